@@ -1,0 +1,78 @@
+#include "platform/console.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/key_script.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+struct ConsoleState {
+    bool batch = false;            // --csv: reports to stderr, no key waits
+    std::string* capture = nullptr;// tests collect the output here
+};
+
+ConsoleState Console;
+
+FILE* OutputStream() { return Console.batch ? stderr : stdout; }
+
+// One key from a terminal: raw (no echo, no line buffering) for the one read, then the
+// rest of a multi-byte key sequence is drained so it cannot answer the next wait.
+uint8_t ReadTerminalKey() {
+    termios saved{};
+    tcgetattr(STDIN_FILENO, &saved);
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    unsigned char key = 0;
+    ssize_t got = read(STDIN_FILENO, &key, 1);
+    raw.c_cc[VMIN] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    unsigned char rest[16];
+    while (read(STDIN_FILENO, rest, sizeof rest) > 0) {
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return got == 1 ? key : 0;
+}
+
+}  // namespace
+
+void InitConsole() { std::setvbuf(stdout, nullptr, _IOLBF, 0); }
+
+void ClearConsole() {
+    if (Console.capture == nullptr && !Console.batch && isatty(STDOUT_FILENO)) {
+        std::fputs("\x1b[2J\x1b[H", stdout);
+        std::fflush(stdout);
+    }
+}
+
+void ConsoleWrite(std::string_view text) {
+    if (Console.capture != nullptr) {
+        Console.capture->append(text);
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), OutputStream());
+    std::fflush(OutputStream());
+}
+
+void ConsoleWriteLine(std::string_view text) {
+    ConsoleWrite(text);
+    ConsoleWrite("\n");
+}
+
+uint8_t ConsoleReadKey() {
+    if (Console.batch) return 0;
+    if (KeyScriptInUse()) return ReadKey();
+    if (isatty(STDIN_FILENO)) return ReadTerminalKey();
+    unsigned char key = 0;
+    return read(STDIN_FILENO, &key, 1) == 1 ? key : 0;
+}
+
+void SetConsoleBatchMode(bool on) { Console.batch = on; }
+
+void SetConsoleCapture(std::string* sink) { Console.capture = sink; }

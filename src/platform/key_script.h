@@ -1,0 +1,29 @@
+#pragma once
+// Key scripts (--keys): tokens separated by blanks, taken only when the program blocks
+// for a key. Key names (F1..F10, Esc, Enter, Tab, Space, Backspace, Up, Down, Left,
+// Right, Home, End, PgUp, PgDn) type that key; any other token is typed character by
+// character; "shot:FILE.png" saves the screen, "page:FILE.png" the printer page;
+// "after:N" makes the following key count as waiting after N more waiting-key tests.
+// A blocking read on a used-up script ends the program: "key script ended", status 3.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr int KeyScriptEndedStatus = 3;
+
+// Replaces the script; false with a message for a malformed directive.
+bool LoadKeyScript(std::string_view text, std::string& error);
+bool KeyScriptInUse();                 // a script was given (it may be used up)
+void DropKeyScript();                  // tests: back to no script at all
+
+// For the keyboard: carries out the directives at the head, then queues the next key;
+// ends the program when the script is used up.
+void TakeNextScriptKey();
+// For the keyboard's waiting-key test: counts down an "after:N" at the head; true once
+// the key after it counts as waiting (it is then queued).
+bool ScriptKeyWaiting();
+
+// The writer that "page:" calls; the printing code installs it. False reports a failure.
+using PagePictureWriter = bool (*)(const std::string& path);
+void SetPagePictureWriter(PagePictureWriter writer);

@@ -1,0 +1,23 @@
+#pragma once
+// The command line. Started without arguments the program runs as a user expects:
+// a window, keys from the keyboard, the printer on $ETHNOSIM_PRINTER or /dev/lp0.
+
+#include <cstdint>
+#include <string>
+
+struct CommandLine {
+    bool headless = false;     // --headless: no window, the screen exists only in memory
+    bool hasKeys = false;      // --keys given
+    std::string keys;          // --keys SCRIPT
+    std::string printer;       // --printer PATH (empty: the default target)
+    bool hasCsv = false;       // --csv given
+    std::string csvPath;       // --csv FILE ("-": standard output)
+    uint16_t timeScale = 1200; // --time-scale N, the span of a --csv run
+    bool showHelp = false;     // --help
+    bool showVersion = false;  // --version
+};
+
+// Reads argv; false with a message (for standard error) when the line is not understood.
+bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
+std::string UsageLine();    // "usage: ethnosim [options]" with every option
+std::string OptionsHelp();  // --help: the usage line and one line per option

@@ -1,0 +1,50 @@
+#include "shell/shell.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/keyboard.h"
+
+ShellState Shell;
+
+const OneBased<const char*, CommandCount> CommandNames = {{
+    "Help (this text)",
+    "Curves of the 1-st ethnos",
+    "Curves of the 2-nd ethnos",
+    "----{Passionarian intensities}",
+    "Legend. Curves to be drawn",
+    "Y Scale",
+    "Time scale",
+    "Print",
+    "Constant editor",
+    "Exit",
+}};
+
+const PaletteEntry ScreenPalette[PaletteSize] = {
+    {0, 0, 0},    {0, 0, 47},   {0, 47, 0},   {0, 47, 32},  {36, 0, 0},   {47, 32, 47},
+    {36, 36, 0},  {40, 40, 40}, {24, 24, 24}, {0, 49, 0},   {39, 0, 20},  {0, 63, 63},
+    {63, 0, 0},   {49, 49, 49}, {63, 63, 0},  {63, 63, 63},
+};
+
+uint8_t WaitForCommandKey() {
+    for (;;) {
+        const uint8_t key = ReadKey();
+        if (key == KeyEsc) return Shell.PreviousCommand;
+        if (key != KeyExtended) continue;  // ordinary characters are not commands here
+        const uint8_t scanCode = ReadKey();
+        if (scanCode >= ScanF1 && scanCode <= ScanF10) return static_cast<uint8_t>(scanCode - 38);
+    }
+}
+
+void StartGraphics() {
+    std::string error;
+    if (!OpenGraphicsScreen(error)) {
+        std::fprintf(stderr, "ethnosim: cannot open the graphics window (%s); set DISPLAY or use --headless\n",
+                     error.c_str());
+        std::exit(1);
+    }
+    for (int i = 0; i < PaletteSize; ++i) SetPaletteEntry(i, ScreenPalette[i]);
+    PresentNow();
+}

@@ -1,0 +1,84 @@
+#include "shell/startup.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/key_script.h"
+#include "platform/printer_port.h"
+#include "platform/runtime_error.h"
+#include "platform/surface.h"
+#include "shell/commands.h"
+#include "shell/shell.h"
+#include "simulation/csv_export.h"
+
+namespace {
+
+bool ShutDownDone = false;
+
+// Step 1 of the start-up: keyboard, console, printer stream and the graphics library.
+bool InitPlatform(const CommandLine& line) {
+    InitConsole();
+    OpenPrinterPort(line.printer.empty() ? DefaultPrinterTarget() : line.printer);
+    std::string error;
+    if (!InitDisplay(line.headless ? DisplayKind::Headless : DisplayKind::Window, error)) {
+        std::fprintf(stderr, "ethnosim: cannot open the graphics window (%s); set DISPLAY or use --headless\n",
+                     error.c_str());
+        return false;
+    }
+    ResetSurface();
+    return true;
+}
+
+}  // namespace
+
+void ShutDown() {
+    if (ShutDownDone) return;
+    ShutDownDone = true;
+    CloseGraphicsScreen();
+    // HOOK: ReleasePage
+    ShutdownDisplay();
+    ClosePrinterPort();
+}
+
+void RunCommandLoop() {
+    do {
+        Shell.PreviousCommand = Shell.CurrentCommand;
+        Shell.CurrentCommand = Shell.PendingCommand;
+        Shell.PendingCommand = DispatchCommand(Shell.PendingCommand);
+    } while (Shell.PendingCommand != CommandExit);
+}
+
+int RunProgram(const CommandLine& line) {
+    if (line.hasKeys || line.headless) {
+        std::string error;
+        if (!LoadKeyScript(line.keys, error)) {
+            std::fprintf(stderr, "ethnosim: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (line.hasCsv) {
+        InitConsole();
+        SetConsoleBatchMode(true);
+        return RunCsvExport(line.csvPath, line.timeScale);
+    }
+
+    if (!InitPlatform(line)) return 1;
+    AtProgramEnd(ShutDown);
+    // HOOK: page and font state
+    ClearConsole();
+    // HOOK: page set-up
+    // HOOK: ReadConstantsFile
+    Shell.CurveFlags = {{true, true, true, true, false, false, false, true}};
+    StartGraphics();
+    SetViewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, false);  // HOOK: ResetViewport
+    SetFillColour(7);
+    FillBar(0, 0, ScreenWidth - 1, ScreenHeight - 1);
+    Shell.YScale = 70;
+    Shell.TimeScale = 1200;
+    Shell.PendingCommand = WaitForCommandKey();  // HOOK: ShowHelp
+
+    if (Shell.PendingCommand != CommandExit) RunCommandLoop();
+    EndProgram(0);  // the end actions close graphics and release the page
+}

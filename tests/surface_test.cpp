@@ -1,0 +1,136 @@
+// Pixel-exact checks of the screen primitives where mistakes hide: corners, clipping at
+// the viewport edges, dotted and thick lines, coordinates after a viewport change.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+#include "platform/surface.h"
+
+namespace {
+
+using Points = std::set<std::pair<int, int>>;
+
+// Every screen pixel (absolute) that is not colour 0.
+Points InkedPixels() {
+    Points points;
+    const uint8_t* pixels = ScreenPixels();
+    for (int y = 0; y < ScreenHeight; ++y) {
+        for (int x = 0; x < ScreenWidth; ++x) {
+            if (pixels[y * ScreenWidth + x] != 0) points.insert({x, y});
+        }
+    }
+    return points;
+}
+
+class SurfaceTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetSurface(); }
+};
+
+TEST_F(SurfaceTest, BarIncludesBothCornersInEitherOrder) {
+    SetFillColour(9);
+    FillBar(12, 8, 10, 5);
+    Points expected;
+    for (int y = 5; y <= 8; ++y)
+        for (int x = 10; x <= 12; ++x) expected.insert({x, y});
+    EXPECT_EQ(InkedPixels(), expected);
+    EXPECT_EQ(GetPixel(10, 5), 9);
+    EXPECT_EQ(GetPixel(12, 8), 9);
+}
+
+TEST_F(SurfaceTest, RectangleOutlineHasBothCorners) {
+    SetColour(4);
+    DrawRectangle(2, 3, 5, 6);
+    Points expected;
+    for (int x = 2; x <= 5; ++x) expected.insert({x, 3}), expected.insert({x, 6});
+    for (int y = 3; y <= 6; ++y) expected.insert({2, y}), expected.insert({5, y});
+    EXPECT_EQ(InkedPixels(), expected);
+}
+
+TEST_F(SurfaceTest, LineIncludesBothEndPoints) {
+    SetColour(1);
+    DrawLine(0, 0, 4, 2);
+    EXPECT_EQ(InkedPixels(), (Points{{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}));
+    ResetSurface();
+    SetColour(1);
+    DrawLine(3, 3, 3, 3);
+    EXPECT_EQ(InkedPixels(), (Points{{3, 3}}));
+}
+
+TEST_F(SurfaceTest, ViewportMakesCoordinatesRelativeAndClipsAtItsEdges) {
+    SetViewport(100, 50, 109, 59, true);
+    SetFillColour(2);
+    FillBar(-5, -5, 20, 20);  // covers the viewport and more
+    Points expected;
+    for (int y = 50; y <= 59; ++y)
+        for (int x = 100; x <= 109; ++x) expected.insert({x, y});
+    EXPECT_EQ(InkedPixels(), expected);
+    EXPECT_EQ(GetPixel(0, 0), 2);  // relative to the viewport
+    EXPECT_EQ(GetPixel(-1, 0), 0);
+}
+
+TEST_F(SurfaceTest, ClippingOffDrawsOutsideTheViewportButNotOffTheScreen) {
+    SetViewport(630, 470, 639, 479, false);
+    SetColour(3);
+    DrawLine(-10, 0, 20, 0);  // reaches x 620..639 on row 470, the rest is off the screen
+    Points expected;
+    for (int x = 620; x <= 639; ++x) expected.insert({x, 470});
+    EXPECT_EQ(InkedPixels(), expected);
+}
+
+TEST_F(SurfaceTest, DottedLineRepeatsTwoOnTwoOff) {
+    SetColour(5);
+    SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
+    DrawLine(0, 0, 9, 0);
+    EXPECT_EQ(InkedPixels(), (Points{{0, 0}, {1, 0}, {4, 0}, {5, 0}, {8, 0}, {9, 0}}));
+    ResetSurface();
+    SetColour(5);
+    SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
+    DrawLine(0, 0, 0, 5);  // the pattern follows the line in any direction
+    EXPECT_EQ(InkedPixels(), (Points{{0, 0}, {0, 1}, {0, 4}, {0, 5}}));
+}
+
+TEST_F(SurfaceTest, ThickLineIsThreeWideAndCentred) {
+    SetColour(6);
+    SetLineStyle(LineStyle::Solid, LineThickness::Thick);
+    DrawLine(10, 10, 13, 10);
+    Points expected;
+    for (int x = 10; x <= 13; ++x)
+        for (int y = 9; y <= 11; ++y) expected.insert({x, y});
+    EXPECT_EQ(InkedPixels(), expected);
+    ResetSurface();
+    SetColour(6);
+    SetLineStyle(LineStyle::Solid, LineThickness::Thick);
+    DrawLine(20, 5, 20, 7);
+    expected.clear();
+    for (int y = 5; y <= 7; ++y)
+        for (int x = 19; x <= 21; ++x) expected.insert({x, y});
+    EXPECT_EQ(InkedPixels(), expected);
+}
+
+TEST_F(SurfaceTest, RelativeLineMovesTheCurrentPosition) {
+    SetViewport(10, 10, 100, 100, true);
+    MoveTo(2, 2);
+    SetColour(7);
+    DrawLineRel(3, 0);
+    DrawLineRel(0, 2);
+    EXPECT_EQ(CurrentX(), 5);
+    EXPECT_EQ(CurrentY(), 4);
+    EXPECT_EQ(InkedPixels(), (Points{{12, 12}, {13, 12}, {14, 12}, {15, 12}, {15, 13}, {15, 14}}));
+    MoveRel(-5, -4);
+    EXPECT_EQ(CurrentX(), 0);
+    EXPECT_EQ(CurrentY(), 0);
+}
+
+TEST_F(SurfaceTest, PutPixelIsClippedAndReadBack) {
+    SetViewport(5, 5, 6, 6, true);
+    PutPixel(0, 0, 12);
+    PutPixel(2, 0, 12);  // outside the viewport
+    PutPixel(-1, 1, 12);
+    EXPECT_EQ(InkedPixels(), (Points{{5, 5}}));
+    EXPECT_EQ(GetPixel(0, 0), 12);
+    EXPECT_EQ(GetPixel(1000, 1000), 0);
+}
+
+}  // namespace
