@@ -107,6 +107,16 @@ bool SdlInit(std::string& error) {
         error = SDL_GetError();
         return false;
     }
+    // Without a window system SDL falls back to drivers that show nothing; a user who
+    // sees no window must be told, unless such a driver was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 ||
+                                                 SDL_strcmp(driver, "dummy") == 0);
+    if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        error = "no window system found";
+        SDL_Quit();
+        return false;
+    }
     return true;
 }
 

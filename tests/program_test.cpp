@@ -1,0 +1,66 @@
+// The program as a user starts it: the start-up screen, the command keys, the exit
+// statuses and the command line.
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+TEST(ProgramTest, StartScreenIsAllBackgroundGreyAndF10Exits) {
+    ScratchDirectory scratch;
+    ProgramResult result = RunEthnosim(scratch.path, "--headless --keys 'shot:start.png F10'");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    Picture picture;
+    ASSERT_TRUE(picture.Read(scratch.path + "/start.png"));
+    ASSERT_EQ(picture.width, 640);
+    ASSERT_EQ(picture.height, 480);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            ASSERT_EQ(picture.At(x, y), 0xA2A2A2u) << "at " << x << ", " << y;
+        }
+    }
+}
+
+TEST(ProgramTest, CommandKeyWaitIgnoresCharactersAndOtherExtendedKeys) {
+    ScratchDirectory scratch;
+    // Esc returns the previous command, still 0; letters, the semicolon (code 59, F1's
+    // scan code) and arrows are no commands.
+    ProgramResult result = RunEthnosim(scratch.path, "--headless --keys 'Esc a ; D Left Home F10'");
+    EXPECT_EQ(result.status, 0) << result.errors;
+}
+
+TEST(ProgramTest, UsedUpKeyScriptEndsWithStatusThree) {
+    ScratchDirectory scratch;
+    ProgramResult result = RunEthnosim(scratch.path, "--headless --keys Esc");
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.errors, "key script ended\n");
+}
+
+TEST(ProgramTest, CommandLineMistakesGiveTheUsageAndStatusOne) {
+    ScratchDirectory scratch;
+    for (const char* arguments : {"--bogus", "--keys", "--time-scale 0", "--time-scale 70000",
+                                  "--time-scale 12a", "--keys after:x"}) {
+        ProgramResult result = RunEthnosim(scratch.path, arguments);
+        EXPECT_EQ(result.status, 1) << arguments;
+        EXPECT_FALSE(result.errors.empty()) << arguments;
+    }
+    EXPECT_NE(RunEthnosim(scratch.path, "--bogus").errors.find("usage: ethnosim"), std::string::npos);
+}
+
+TEST(ProgramTest, HelpListsTheOptions) {
+    ScratchDirectory scratch;
+    ProgramResult result = RunEthnosim(scratch.path, "--help");
+    EXPECT_EQ(result.status, 0);
+    for (const char* option : {"--headless", "--keys", "--printer", "--csv", "--time-scale", "--version"}) {
+        EXPECT_NE(result.output.find(option), std::string::npos) << option;
+    }
+}
+
+TEST(ProgramTest, WindowThatCannotOpenSaysWhatToDo) {
+    ScratchDirectory scratch;
+    ProgramResult result = RunEthnosim(scratch.path, "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.errors.find("set DISPLAY or use --headless"), std::string::npos) << result.errors;
+}
+
+}  // namespace

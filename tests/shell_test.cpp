@@ -1,0 +1,60 @@
+// The command-key wait and the command loop's bookkeeping of the previous command.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/key_script.h"
+#include "platform/keyboard.h"
+#include "shell/shell.h"
+#include "shell/startup.h"
+
+namespace {
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override { Shell = ShellState{}; }
+    void TearDown() override {
+        DropKeyScript();
+        ClearKeyQueue();
+    }
+    static void Keys(const std::string& script) {
+        std::string error;
+        ASSERT_TRUE(LoadKeyScript(script, error)) << error;
+    }
+};
+
+TEST_F(ShellTest, FunctionKeysGiveTheirCommandCodes) {
+    Keys("F1 F2 F9 F10");
+    for (int code : {21, 22, 29, 30}) EXPECT_EQ(WaitForCommandKey(), code);
+}
+
+TEST_F(ShellTest, EscGivesThePreviousCommandAndOtherKeysAreIgnored) {
+    Shell.PreviousCommand = 25;
+    // ';' to 'D' are codes 59..68 but ordinary characters; arrows and Home are other
+    // extended keys.
+    Keys("; D a 7 Up Home Enter Esc");
+    EXPECT_EQ(WaitForCommandKey(), 25);
+    Keys("Left F4");
+    EXPECT_EQ(WaitForCommandKey(), 24);
+}
+
+TEST_F(ShellTest, CommandLoopRemembersTheCommandBeforeTheCurrentOne) {
+    // Commands not built yet wait for the next command key: F5 then F7, then Esc gives
+    // back the command before the current one, then F10 ends the loop.
+    Shell.PendingCommand = 25;
+    Keys("F7 Esc F10");
+    RunCommandLoop();
+    EXPECT_EQ(Shell.PendingCommand, 30);
+    EXPECT_EQ(Shell.CurrentCommand, 25);   // Esc in command 27 returned 25, which ran last
+    EXPECT_EQ(Shell.PreviousCommand, 27);
+}
+
+TEST_F(ShellTest, UnknownCodesWaitForACommandKey) {
+    Shell.PendingCommand = 0;
+    Keys("Esc Esc F10");  // Esc keeps returning 0 while no command has run
+    RunCommandLoop();
+    EXPECT_EQ(Shell.PendingCommand, 30);
+    EXPECT_EQ(Shell.CurrentCommand, 0);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "test_support.h"
+
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+ScratchDirectory::ScratchDirectory() {
+    static std::atomic<int> counter{0};
+    path = (fs::temp_directory_path() /
+            ("ethnosim-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
+               .string();
+    fs::remove_all(path);
+    fs::create_directories(path);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+}
+
+void ScratchDirectory::Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path + "/" + name, std::ios::binary) << bytes;
+}
+
+std::string ScratchDirectory::Read(const std::string& name) const {
+    std::ifstream file(path + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string Quoted(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+ProgramResult RunEthnosim(const std::string& directory, const std::string& arguments,
+                          const std::string& launcher) {
+    const std::string out = directory + "/.stdout", err = directory + "/.stderr";
+    const std::string command = "cd " + Quoted(directory) + " && " + launcher + " " + Quoted(ETHNOSIM_BINARY) + " " +
+                                arguments + " </dev/null >" + Quoted(out) + " 2>" + Quoted(err);
+    ProgramResult result;
+    const int status = std::system(command.c_str());
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto slurp = [](const std::string& name) {
+        std::ifstream file(name, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    };
+    result.output = slurp(out);
+    result.errors = slurp(err);
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return result;
+}
+
+bool Picture::Read(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    rgb.assign(PNG_IMAGE_SIZE(image), 0);
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return true;
+}
+
+uint32_t Picture::At(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    return (uint32_t{rgb[i]} << 16) | (uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
+}

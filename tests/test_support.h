@@ -1,0 +1,35 @@
+#pragma once
+// Shared by the tests: running the built program in a scratch directory, and reading
+// back the PNG pictures it writes.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ProgramResult {
+    int status = -1;       // exit status
+    std::string output;    // standard output
+    std::string errors;    // standard error
+};
+
+// A fresh empty directory for one test, removed by the destructor.
+struct ScratchDirectory {
+    ScratchDirectory();
+    ~ScratchDirectory();
+    std::string path;
+    void Write(const std::string& name, const std::string& bytes) const;
+    std::string Read(const std::string& name) const;
+};
+
+// Runs the program with `arguments` (shell words, quoted by the caller) in `directory`,
+// standard input from /dev/null; `launcher` comes before the program (e.g. "env -u X").
+ProgramResult RunEthnosim(const std::string& directory, const std::string& arguments,
+                          const std::string& launcher = "");
+std::string Quoted(const std::string& word);  // one shell word
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;  // 3 bytes a pixel, row by row
+    bool Read(const std::string& path);
+    uint32_t At(int x, int y) const;  // 0xRRGGBB
+};

@@ -1,0 +1,117 @@
+// The real SDL window under a virtual X server: it shows what the headless screen holds,
+// scaled by a whole factor, and F10 typed into it ends the program with status 0.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+bool HaveTool(const char* name) {
+    return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A window dump in the X window dump format: a big-endian header, colour entries, pixels.
+struct WindowDump {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0xRRGGBB
+
+    bool Read(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        const std::string bytes = text.str();
+        auto field = [&](int index) -> uint32_t {
+            const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 4 * index;
+            return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+        };
+        if (bytes.size() < 100) return false;
+        const uint32_t headerSize = field(0), byteOrder = field(7), bitsPerPixel = field(11);
+        const uint32_t bytesPerLine = field(12), colours = field(19);
+        width = static_cast<int>(field(4));
+        height = static_cast<int>(field(5));
+        const uint32_t redMask = field(14), greenMask = field(15), blueMask = field(16);
+        if (bitsPerPixel != 32) return false;
+        const size_t start = headerSize + static_cast<size_t>(colours) * 12;
+        if (bytes.size() < start + static_cast<size_t>(bytesPerLine) * height) return false;
+        auto channel = [](uint32_t value, uint32_t mask) {
+            int shift = 0;
+            while (mask != 0 && (mask & 1) == 0) mask >>= 1, ++shift;
+            return (value >> shift) & 0xFF;
+        };
+        pixels.resize(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + start +
+                                static_cast<size_t>(y) * bytesPerLine + 4 * x;
+                const uint32_t value = byteOrder == 0
+                    ? (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0]
+                    : (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+                pixels[static_cast<size_t>(y) * width + x] = (channel(value, redMask) << 16) |
+                                                             (channel(value, greenMask) << 8) |
+                                                             channel(value, blueMask);
+            }
+        }
+        return true;
+    }
+};
+
+TEST(WindowTest, WindowShowsTheHeadlessScreenScaledAndF10Exits) {
+    for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+        if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    ScratchDirectory scratch;
+    ProgramResult headless = RunEthnosim(scratch.path, "--headless --keys 'shot:headless.png F10'");
+    ASSERT_EQ(headless.status, 0) << headless.errors;
+    Picture expected;
+    ASSERT_TRUE(expected.Read(scratch.path + "/headless.png"));
+
+    // One script drives the session: a private X server, the program in a window, a dump
+    // of the window once it shows, then F10 typed into it; the program's status is the
+    // script's last line.
+    const std::string display = ":" + std::to_string(90 + getpid() % 400);
+    const std::string script =
+        "cd " + Quoted(scratch.path) + "\n"
+        "Xvfb " + display + " -screen 0 1600x1200x24 -nolisten tcp >xvfb.log 2>&1 &\n"
+        "server=$!\n"
+        "export DISPLAY=" + display + "\n"
+        "for i in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done\n"
+        "" + Quoted(ETHNOSIM_BINARY) + " </dev/null >program.log 2>&1 &\n"
+        "program=$!\n"
+        "window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ethnosim$' | head -n 1)\n"
+        "sleep 1\n"
+        "xwd -silent -id \"$window\" -out window.xwd\n"
+        "xdotool windowfocus --sync \"$window\" key F10\n"
+        "( sleep 20; kill $program 2>/dev/null ) & watchdog=$!\n"
+        "wait $program; echo \"status $?\" >status.txt\n"
+        "kill $watchdog $server 2>/dev/null\n"
+        "wait 2>/dev/null\n";
+    scratch.Write("session.sh", script);
+    std::system(("bash " + Quoted(scratch.path + "/session.sh")).c_str());
+
+    EXPECT_EQ(scratch.Read("status.txt"), "status 0\n") << scratch.Read("program.log");
+    WindowDump dump;
+    ASSERT_TRUE(dump.Read(scratch.path + "/window.xwd")) << "no window dump";
+    const int scale = dump.width / 640;
+    ASSERT_GE(scale, 1);
+    ASSERT_EQ(dump.width, 640 * scale);
+    ASSERT_EQ(dump.height, 480 * scale);
+    for (int y = 0; y < dump.height; ++y) {
+        for (int x = 0; x < dump.width; ++x) {
+            ASSERT_EQ(dump.pixels[static_cast<size_t>(y) * dump.width + x],
+                      expected.At(x / scale, y / scale))
+                << "window pixel " << x << ", " << y;
+        }
+    }
+}
+
+}  // namespace
