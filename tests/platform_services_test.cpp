@@ -62,7 +62,9 @@ TEST(ChildProgramTest, StartFailuresGiveTheirErrorNumbers) {
     EXPECT_EQ(RunChildProgram(scratch.path + "/e.exe", {"New_Mod.cf"}), 2);
     scratch.Write("e.exe", "not a program");
     chmod((scratch.path + "/e.exe").c_str(), 0644);
-    if (geteuid() != 0) EXPECT_EQ(RunChildProgram(scratch.path + "/e.exe", {"New_Mod.cf"}), 5);
+    if (geteuid() != 0) {  // root may start anything
+        EXPECT_EQ(RunChildProgram(scratch.path + "/e.exe", {"New_Mod.cf"}), 5);
+    }
     EXPECT_EQ(RunChildProgram("/bin/false", {}), 0);  // started: its own status is not looked at
 }
 

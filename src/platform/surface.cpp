@@ -50,9 +50,8 @@ ClipBox CurrentClip() {
 
 // [SECTION] pixel and span writers
 // The one place where drawing is clipped: a run of pixels x1..x2 on row y, all three in
-// viewport-relative coordinates, x1 <= x2.
-void WriteSpan(int y, int x1, int x2, uint8_t colour) {
-    const ClipBox clip = CurrentClip();
+// viewport-relative coordinates, x1 <= x2, against the clip box of the primitive.
+void WriteSpan(const ClipBox& clip, int y, int x1, int x2, uint8_t colour) {
     y += Surface.viewport.top;
     x1 += Surface.viewport.left;
     x2 += Surface.viewport.left;
@@ -63,7 +62,12 @@ void WriteSpan(int y, int x1, int x2, uint8_t colour) {
     std::memset(&Surface.pixels[y][x1], colour & 0x0F, static_cast<size_t>(x2 - x1 + 1));
 }
 
-void WritePixel(int x, int y, uint8_t colour) { WriteSpan(y, x, x, colour); }
+void WritePixel(const ClipBox& clip, int x, int y, uint8_t colour) {
+    x += Surface.viewport.left;
+    y += Surface.viewport.top;
+    if (x < clip.left || x > clip.right || y < clip.top || y > clip.bottom) return;
+    Surface.pixels[y][x] = colour & 0x0F;
+}
 
 }  // namespace
 
@@ -116,7 +120,8 @@ LineThickness GetLineThickness() { return Surface.thickness; }
 void FillBar(int x1, int y1, int x2, int y2) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
-    for (int y = y1; y <= y2; ++y) WriteSpan(y, x1, x2, Surface.fillColour);
+    const ClipBox clip = CurrentClip();
+    for (int y = y1; y <= y2; ++y) WriteSpan(clip, y, x1, x2, Surface.fillColour);
 }
 
 void DrawRectangle(int x1, int y1, int x2, int y2) {
@@ -136,10 +141,11 @@ void DrawLine(int x1, int y1, int x2, int y2) {
     const bool dotted = Surface.lineStyle == LineStyle::Dotted;
     const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
     const bool mostlyHorizontal = dx >= dy;
+    const ClipBox clip = CurrentClip();
 
     if (y1 == y2 && !dotted) {  // a solid horizontal line is a span, three when thick
         for (int across = thick ? -1 : 0; across <= (thick ? 1 : 0); ++across) {
-            WriteSpan(y1 + across, std::min(x1, x2), std::max(x1, x2), colour);
+            WriteSpan(clip, y1 + across, std::min(x1, x2), std::max(x1, x2), colour);
         }
         return;
     }
@@ -150,11 +156,11 @@ void DrawLine(int x1, int y1, int x2, int y2) {
     for (int count = 0;; ++count) {
         if (!dotted || count % 4 < 2) {
             if (!thick) {
-                WritePixel(x, y, colour);
+                WritePixel(clip, x, y, colour);
             } else if (mostlyHorizontal) {
-                for (int across = -1; across <= 1; ++across) WritePixel(x, y + across, colour);
+                for (int across = -1; across <= 1; ++across) WritePixel(clip, x, y + across, colour);
             } else {
-                WriteSpan(y, x - 1, x + 1, colour);
+                WriteSpan(clip, y, x - 1, x + 1, colour);
             }
         }
         if (x == x2 && y == y2) break;
@@ -179,7 +185,7 @@ void DrawLineTo(int x, int y) {
 void DrawLineRel(int dx, int dy) { DrawLineTo(Surface.currentX + dx, Surface.currentY + dy); }
 
 // [SECTION] pixels and position
-void PutPixel(int x, int y, uint8_t colour) { WritePixel(x, y, colour); }
+void PutPixel(int x, int y, uint8_t colour) { WritePixel(CurrentClip(), x, y, colour); }
 
 uint8_t GetPixel(int x, int y) {
     x += Surface.viewport.left;
