@@ -9,9 +9,12 @@
 #include "platform/printer_port.h"
 #include "platform/runtime_error.h"
 #include "platform/surface.h"
+#include "printing/page_picture.h"
+#include "printing/printer_page.h"
 #include "shell/commands.h"
 #include "shell/shell.h"
 #include "simulation/csv_export.h"
+#include "toolkit/raster_font.h"
 
 namespace {
 
@@ -37,7 +40,7 @@ void ShutDown() {
     if (ShutDownDone) return;
     ShutDownDone = true;
     CloseGraphicsScreen();
-    // HOOK: ReleasePage
+    ReleasePage();
     ShutdownDisplay();
     ClosePrinterPort();
 }
@@ -66,9 +69,14 @@ int RunProgram(const CommandLine& line) {
 
     if (!InitPlatform(line)) return 1;
     AtProgramEnd(ShutDown);
-    // HOOK: page and font state
+    InitPageState();  // the page and both raster fonts start empty
+    InitRasterFonts();
+    InstallPagePictureWriter();
     ClearConsole();
-    // HOOK: page set-up
+    SetPageResolution(2);  // 120 x 144 dots per inch, standard paper; without memory: exit 2
+    SetPaperFormat(1);
+    AllocatePage();
+    ClearPage();
     // HOOK: ReadConstantsFile
     Shell.CurveFlags = {{true, true, true, true, false, false, false, true}};
     StartGraphics();

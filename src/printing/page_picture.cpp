@@ -1,0 +1,11 @@
+#include "printing/page_picture.h"
+
+#include "platform/key_script.h"
+#include "platform/png_output.h"
+#include "printing/printer_page.h"
+
+bool WritePagePicture(const std::string& path) {
+    return WriteOneBitPng(path, PageWidth(), PageHeight(), PageDot);
+}
+
+void InstallPagePictureWriter() { SetPagePictureWriter(WritePagePicture); }

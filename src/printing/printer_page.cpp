@@ -1,0 +1,270 @@
+// The printer page raster and its drawing operations.
+// [SECTION] constants   [SECTION] state   [SECTION] dot writer   [SECTION] set-up
+// [SECTION] window and settings   [SECTION] drawing   [SECTION] cursor   [SECTION] reading
+#include "printing/printer_page.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+
+#include "model/one_based.h"
+#include "platform/console.h"
+#include "platform/memory.h"
+#include "platform/runtime_error.h"
+
+namespace {
+
+// [SECTION] constants
+constexpr int StripRows = 16;        // rows of one strip: two print-head passes of 8
+constexpr double CmPerInch = 2.54;
+constexpr double UnprintedCm = 1.2;  // paper height left outside the page
+constexpr int PaperFormatCount = 3;
+constexpr int NoMemoryStatus = 2;
+
+struct PaperFormat {
+    double widthCm = 0;
+    double heightCm = 0;
+    const char* name = "";  // code page 866; shown nowhere
+};
+
+const OneBased<PaperFormat, PaperFormatCount> PaperFormats = {{
+    {20.0, 28.7, "\x91\xe2\xa0\xad\xa4\xa0\xe0\xe2"},  // "Стандарт": upright
+    {28.7, 20.0, "\x90\xa0\xa7\xa2\xae\xe0\xae\xe2"},  // "Разворот": sideways
+    {14.3, 20.0, "\x8f\xae\xab\xae\xa2\xa8\xad\xa0"},  // "Половина": half a sheet
+}};
+
+// [SECTION] state
+struct PageWindowBox {
+    int16_t left = 0, top = 0, right = 0, bottom = 0;  // absolute, both edges drawable
+};
+
+struct PrinterPageState {
+    uint8_t* PageBlocks[MaxPageBlocks] = {};  // entries above HighestBlock stay empty
+    uint8_t HighestBlock = 0;                 // the last block that AllocatePage obtains
+    uint8_t HorizontalDpi = 0;
+    uint8_t VerticalDpi = 0;
+    double PaperWidthCm = 0;
+    double PaperHeightCm = 0;
+    int16_t PageWidth = 0;                    // dots; also the bytes of a stored line
+    int16_t PageHeight = 0;
+    int GroupsPerBlock = 0;                   // 16-row strips per block
+    PageWindowBox PageWindow;
+    uint8_t PageInk = 1;
+    uint8_t PagePenWidth = 0;
+    int16_t PageCursorX = 0;
+    int16_t PageCursorY = 0;
+};
+
+PrinterPageState Page;
+
+// [SECTION] dot writer
+// Where an absolute dot is stored: a byte of a block and the bit within it.
+struct DotPlace {
+    uint8_t* block = nullptr;  // nullptr: the dot has no place in the raster
+    int offset = 0;
+    uint8_t bit = 0;
+};
+
+DotPlace LocateDot(int X, int Y) {
+    const int rowsPerBlock = StripRows * Page.GroupsPerBlock;
+    // Column PageWidth lies inside the full-page window but has no byte in its line.
+    if (X < 0 || X >= Page.PageWidth || Y < 0 || rowsPerBlock == 0) return {};
+    const int b = Y / rowsPerBlock;
+    if (b > Page.HighestBlock || b >= MaxPageBlocks || Page.PageBlocks[b] == nullptr) return {};
+    const int r = Y % rowsPerBlock;
+    const int q = r % StripRows;
+    const int line = 2 * (r / StripRows) + q % 2;
+    return {Page.PageBlocks[b], line * Page.PageWidth + X, static_cast<uint8_t>(0x80 >> (q / 2))};
+}
+
+// The one place where dots are clipped: relative (x, y) through the page window.
+void PutDot(int x, int y, uint8_t ink) {
+    if (x <= 0 || y <= 0) return;
+    const int X = Page.PageWindow.left + x;
+    const int Y = Page.PageWindow.top + y;
+    if (X > Page.PageWindow.right || Y > Page.PageWindow.bottom) return;
+    const DotPlace place = LocateDot(X, Y);
+    if (place.block == nullptr) return;
+    if (ink & 1) {
+        place.block[place.offset] |= place.bit;
+    } else {
+        place.block[place.offset] &= static_cast<uint8_t>(~place.bit);
+    }
+}
+
+// Every dot of the box, both corners included, column by column. The ranges are first cut
+// to the window's drawable part, so a huge box costs no more than the window.
+void FillBox(int x1, int y1, int x2, int y2) {
+    const int xFrom = std::max(std::min(x1, x2), 1);
+    const int xTo = std::min(std::max(x1, x2), PageWindowWidth());
+    const int yFrom = std::max(std::min(y1, y2), 1);
+    const int yTo = std::min(std::max(y1, y2), PageWindowHeight());
+    for (int x = xFrom; x <= xTo; ++x) {
+        for (int y = yFrom; y <= yTo; ++y) PutDot(x, y, Page.PageInk);
+    }
+}
+
+int Sign(int value) { return (value > 0) - (value < 0); }
+
+// A run-slice line of one dot's width on a real-number slope: one run per row of a flat
+// line (per column of a steep one), each run ending where the real slope has got to.
+void DrawThinLine(int x1, int y1, int x2, int y2) {
+    const int sx = Sign(x2 - x1), sy = Sign(y2 - y1);
+    // The number of dots spanned in each direction, signed.
+    const int dx = x2 - x1 + sx, dy = y2 - y1 + sy;
+    const int ax = std::abs(dx), ay = std::abs(dy);
+    if (ax == 0 || ay == 0) {  // a horizontal or vertical line, or a single dot
+        FillBox(x1, y1, x2, y2);
+        return;
+    }
+    if (ax > ay) {  // flatter than 45 degrees: a horizontal run on each of the ay rows
+        const double step = static_cast<double>(ax) / ay * sx;
+        double a = x1, b = x1 - sx;
+        int y = y1;
+        do {
+            b += step;
+            FillBox(static_cast<int>(std::trunc(a)), y, static_cast<int>(std::trunc(b)), y);
+            y += sy;
+            a = b + sx;
+        } while (y != y2 + sy);
+    } else {  // 45 degrees or steeper: a vertical run in each of the ax columns
+        const double step = static_cast<double>(ay) / ax * sy;
+        double a = y1, b = y1 - sy;
+        int x = x1;
+        do {
+            b += step;
+            FillBox(x, static_cast<int>(std::trunc(a)), x, static_cast<int>(std::trunc(b)));
+            x += sx;
+            a = b + sy;
+        } while (x != x2 + sx);
+    }
+    // The real steps may add up to just short of the end point; it is always drawn.
+    PutDot(x2, y2, Page.PageInk);
+}
+
+}  // namespace
+
+// [SECTION] set-up
+void InitPageState() {
+    ReleasePage();
+    Page = PrinterPageState{};
+}
+
+void SetPageResolution(uint8_t mode) {
+    switch (mode) {
+        case 1: Page.HorizontalDpi = 60; Page.VerticalDpi = 72; Page.HighestBlock = 3; break;
+        case 2: Page.HorizontalDpi = 120; Page.VerticalDpi = 144; Page.HighestBlock = 6; break;
+        case 4: Page.HorizontalDpi = 240; Page.VerticalDpi = 216; Page.HighestBlock = 19; break;
+        default: Page.HorizontalDpi = 240; Page.VerticalDpi = 144; Page.HighestBlock = 12; break;
+    }
+}
+
+void SetPaperFormat(uint8_t format) {
+    assert(format >= 1 && format <= PaperFormatCount && "paper formats run 1..3");
+    if (format < 1 || format > PaperFormatCount) return;
+    Page.PaperWidthCm = PaperFormats[format].widthCm;
+    Page.PaperHeightCm = PaperFormats[format].heightCm;
+    Page.PageWidth = static_cast<int16_t>(std::trunc(Page.HorizontalDpi * (Page.PaperWidthCm / CmPerInch)));
+    Page.PageHeight = static_cast<int16_t>(
+        std::trunc(Page.VerticalDpi * ((Page.PaperHeightCm - UnprintedCm) / CmPerInch)));
+    // Each strip needs 2 x PageWidth bytes of a 32768-byte block.
+    Page.GroupsPerBlock = Page.PageWidth > 0 ? (PageBlockBytes / 2) / Page.PageWidth : 0;
+    SetFullPageWindow();
+}
+
+void AllocatePage() {
+    for (int i = 0; i <= Page.HighestBlock && i < MaxPageBlocks; ++i) {
+        if (Page.PageBlocks[i] != nullptr) continue;  // kept from an earlier call
+        uint8_t* block = AllocateBlock(PageBlockBytes);
+        if (block == nullptr) {
+            ConsoleWriteLine("PAPER -- Sorry. You have not enough memory.");
+            EndProgram(NoMemoryStatus);
+        }
+        Page.PageBlocks[i] = block;
+    }
+}
+
+void ReleasePage() {
+    // Every entry, not only 0..HighestBlock: a mode changed after allocation leaks nothing.
+    for (uint8_t*& block : Page.PageBlocks) {
+        if (block != nullptr) ReleaseBlock(block);
+        block = nullptr;
+    }
+}
+
+void ClearPage() {
+    for (uint8_t* block : Page.PageBlocks) {
+        if (block != nullptr) std::memset(block, 0, PageBlockBytes);
+    }
+}
+
+// [SECTION] window and settings
+void SetPageInk(uint8_t ink) { Page.PageInk = ink; }
+uint8_t PageInk() { return Page.PageInk; }
+void SetPagePenWidth(uint8_t width) { Page.PagePenWidth = width; }
+
+void SetPageWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    Page.PageWindow = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+void SetFullPageWindow() { SetPageWindow(0, 0, Page.PageWidth, Page.PageHeight); }
+int PageWindowWidth() { return Page.PageWindow.right - Page.PageWindow.left; }
+int PageWindowHeight() { return Page.PageWindow.bottom - Page.PageWindow.top; }
+int PageWidth() { return Page.PageWidth; }
+int PageHeight() { return Page.PageHeight; }
+int GroupsPerBlock() { return Page.GroupsPerBlock; }
+
+// [SECTION] drawing
+void PutPagePixel(int16_t x, int16_t y, uint8_t ink) { PutDot(x, y, ink); }
+
+void FillPageBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { FillBox(x1, y1, x2, y2); }
+
+// The pen is a square of (w + 1) x (w + 1) dots: the thin line is drawn once for every
+// offset from -trunc(w / 2) to trunc((w + 1) / 2) in each direction.
+void DrawPageLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    const int w = Page.PagePenWidth;
+    const int lo = -(w / 2), hi = (w + 1) / 2;
+    for (int i = lo; i <= hi; ++i) {
+        for (int j = lo; j <= hi; ++j) DrawThinLine(x1 + i, y1 + j, x2 + i, y2 + j);
+    }
+}
+
+void DrawPageRectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    DrawPageLine(x1, y1, x1, y2);
+    DrawPageLine(x2, y1, x2, y2);
+    DrawPageLine(x1, y1, x2, y1);
+    DrawPageLine(x1, y2, x2, y2);
+}
+
+// [SECTION] cursor
+void MovePageTo(int16_t x, int16_t y) {
+    Page.PageCursorX = x;
+    Page.PageCursorY = y;
+}
+
+void MovePageRel(int16_t dx, int16_t dy) {
+    Page.PageCursorX = static_cast<int16_t>(static_cast<uint16_t>(Page.PageCursorX + dx));
+    Page.PageCursorY = static_cast<int16_t>(static_cast<uint16_t>(Page.PageCursorY + dy));
+}
+
+int PageX() { return Page.PageCursorX; }
+int PageY() { return Page.PageCursorY; }
+
+// [SECTION] reading
+const uint8_t* PageLineBytes(int block, int line) {
+    if (block < 0 || block >= MaxPageBlocks || Page.PageBlocks[block] == nullptr) return nullptr;
+    if (line < 0 || line >= 2 * Page.GroupsPerBlock) return nullptr;
+    return Page.PageBlocks[block] + line * Page.PageWidth;
+}
+
+uint8_t PageByte(int block, int offset) {
+    if (block < 0 || block >= MaxPageBlocks || Page.PageBlocks[block] == nullptr) return 0;
+    if (offset < 0 || offset >= PageBlockBytes) return 0;
+    return Page.PageBlocks[block][offset];
+}
+
+bool PageDot(int x, int y) {
+    const DotPlace place = LocateDot(x, y);
+    return place.block != nullptr && (place.block[place.offset] & place.bit) != 0;
+}

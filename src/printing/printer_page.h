@@ -1,0 +1,62 @@
+#pragma once
+// The printer page: an off-screen raster of one bit per dot at the printer's resolution,
+// sized from a paper format and held in blocks of 32768 bytes in the printer's own column
+// format, so that printing sends the stored bytes without any conversion.
+//
+// RASTER LAYOUT (K = GroupsPerBlock, W = PageWidth, R = 16 x K rows per block)
+//  - Block b holds the rows b x R .. b x R + R - 1; row r of a block is row q = r mod 16
+//    of strip r div 16.
+//  - Strip g is two stored lines of W bytes: line 2g holds its even rows, line 2g + 1 its
+//    odd rows. Line l starts at byte l x W of the block; byte X of a line is column X.
+//  - Row q of a strip is bit 7 - (q div 2) of its byte: bit 7 (128) is the topmost dot.
+//  - A block uses 2 x K x W bytes; the rest of its 32768 bytes is never addressed.
+//
+// COORDINATE RULES
+//  - Columns grow to the right, rows downward; absolute (0, 0) is the page's top-left dot.
+//  - Every drawing coordinate is relative to the top-left corner (left, top) of the page
+//    window and is a 16-bit signed number.
+//  - A dot (x, y) is stored only if x >= 1, y >= 1, left + x <= right and top + y <= bottom:
+//    relative column 0 and row 0 are NEVER drawn. Dots off the stored raster (absolute
+//    column PageWidth, for one) are dropped too.
+//  - Boxes include BOTH corners; lines include BOTH end points.
+
+#include <cstdint>
+
+constexpr int PageBlockBytes = 32768;  // one block of the raster
+constexpr int MaxPageBlocks = 20;      // the most that any resolution mode uses
+
+// Set-up, in this order: resolution, paper format, AllocatePage; ReleasePage at exit.
+void InitPageState();                  // program start: ink 1, pen 0, cursor (0, 0), no blocks
+void SetPageResolution(uint8_t mode);  // 1: 60 x 72 dpi, 2: 120 x 144, 4: 240 x 216, else 240 x 144
+void SetPaperFormat(uint8_t format);   // 1..3; sizes the page, then sets the full-page window
+void AllocatePage();                   // every block of the mode; without memory: message, exit 2
+void ReleasePage();                    // gives every block back
+void ClearPage();                      // all 32768 bytes of every block to 0 (white)
+
+// Drawing, clipped by the page window; ink: odd is a black dot, even a white one.
+void PutPagePixel(int16_t x, int16_t y, uint8_t ink);              // one dot in `ink`
+void FillPageBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // both corners, in PageInk
+void DrawPageLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2); // both ends, pen, PageInk
+void DrawPageRectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // four DrawPageLines
+
+void SetPageInk(uint8_t ink);          // ink of boxes, lines and rectangles: 1 black, 0 white
+uint8_t PageInk();                     // the ink in force
+void SetPagePenWidth(uint8_t width);   // the pen is a square of width + 1 dots (0: one dot)
+void SetPageWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // absolute, any corners
+void SetFullPageWindow();              // (0, 0)-(PageWidth, PageHeight)
+int PageWindowWidth();                 // right - left
+int PageWindowHeight();                // bottom - top
+int PageWidth();                       // page width in dots; also the bytes of a stored line
+int PageHeight();                      // page height in dots
+int GroupsPerBlock();                  // 16-row strips held by one block
+
+// The cursor of the page text renderer; no drawing operation reads or moves it.
+void MovePageTo(int16_t x, int16_t y); // sets the cursor
+void MovePageRel(int16_t dx, int16_t dy);  // moves it, wrapping around at 16 bits
+int PageX();                           // the cursor's column
+int PageY();                           // the cursor's row
+
+// Reading the raster (printing, the page picture, tests).
+const uint8_t* PageLineBytes(int block, int line);  // the W bytes of a stored line; nullptr outside
+uint8_t PageByte(int block, int offset);            // one stored byte; 0 outside the blocks
+bool PageDot(int x, int y);                         // the absolute dot; false off the raster

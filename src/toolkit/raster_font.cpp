@@ -1,0 +1,284 @@
+// The raster font renderer and its two render targets.
+// [SECTION] file layout   [SECTION] render targets   [SECTION] the two fonts
+// [SECTION] reading the image   [SECTION] loading   [SECTION] measuring and drawing
+#include "toolkit/raster_font.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/memory.h"
+#include "platform/runtime_error.h"
+#include "platform/surface.h"
+#include "printing/printer_page.h"
+
+namespace {
+
+// [SECTION] file layout
+// The fields of a version 2 font file that are read; all little-endian.
+constexpr size_t PixelHeightAt = 88;    // 16 bits, the low byte used
+constexpr size_t FirstCodeAt = 95;
+constexpr size_t LastCodeAt = 96;
+constexpr size_t CharTableAt = 118;     // 4 bytes per code: width (16 bits), offset (16 bits)
+constexpr size_t CharEntryBytes = 4;
+constexpr size_t EntryOffsetAt = 2;     // of the bitmap's offset within an entry
+constexpr int StripColumns = 8;         // a glyph bitmap is stored in column strips of 8
+constexpr uint8_t SpaceCode = 32;       // what codes outside the font's range draw as
+
+}  // namespace
+
+// [SECTION] render targets
+// The page works in 16-bit coordinates; the font's are narrowed on the way in.
+const RenderTarget ScreenTarget = {
+    CurrentX,
+    CurrentY,
+    MoveTo,
+    MoveRel,
+    GetColour,
+    PutPixel,
+    [](int x, int y) { DrawLine(x, y, x + 1, y); },
+};
+
+const RenderTarget PageTarget = {
+    PageX,
+    PageY,
+    [](int x, int y) { MovePageTo(static_cast<int16_t>(x), static_cast<int16_t>(y)); },
+    [](int dx, int dy) { MovePageRel(static_cast<int16_t>(dx), static_cast<int16_t>(dy)); },
+    PageInk,
+    [](int x, int y, uint8_t ink) { PutPagePixel(static_cast<int16_t>(x), static_cast<int16_t>(y), ink); },
+    [](int x, int y) {
+        DrawPageLine(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + 1),
+                     static_cast<int16_t>(y));
+    },
+};
+
+// [SECTION] the two fonts
+namespace {
+
+// No image, no codes, height 0, plain with slant divisor 3, no mapping.
+RasterFont EmptyFont(const RenderTarget* target) {
+    RasterFont font;
+    font.target = target;
+    return font;
+}
+
+}  // namespace
+
+RasterFont ScreenFont = EmptyFont(&ScreenTarget);
+RasterFont PageFont = EmptyFont(&PageTarget);
+
+void InitRasterFonts() {
+    ScreenFont = EmptyFont(&ScreenTarget);
+    PageFont = EmptyFont(&PageTarget);
+}
+
+namespace {
+
+// [SECTION] reading the image
+// Every field is read through these, so nothing outside the image is ever touched.
+std::optional<uint8_t> ImageByte(const RasterFont& font, size_t at) {
+    if (at >= font.image.size()) return std::nullopt;
+    return font.image[at];
+}
+
+std::optional<uint16_t> ImageWord(const RasterFont& font, size_t at) {
+    std::optional<uint8_t> low = ImageByte(font, at), high = ImageByte(font, at + 1);
+    if (!low || !high) return std::nullopt;
+    return static_cast<uint16_t>(*low | *high << 8);
+}
+
+// A glyph as far as the image holds it: its width where the width lies inside the file,
+// and its bitmap only where all of it does.
+struct GlyphPlace {
+    int width = 0;
+    bool hasBitmap = false;
+    size_t bitmapAt = 0;
+};
+
+GlyphPlace LookUpGlyph(const RasterFont& font, uint8_t code) {
+    GlyphPlace glyph;
+    if (!font.loaded) return glyph;
+    if (code < font.firstCode || code > font.lastCode) code = SpaceCode;
+    // A range without the space leaves nothing to draw for the codes outside it.
+    if (code < font.firstCode || code > font.lastCode) return glyph;
+    const size_t entryAt = CharTableAt + CharEntryBytes * static_cast<size_t>(code - font.firstCode);
+    const std::optional<uint8_t> width = ImageByte(font, entryAt);  // the low byte of 16 bits
+    if (!width) return glyph;
+    glyph.width = *width;
+    const std::optional<uint16_t> bitmapAt = ImageWord(font, entryAt + EntryOffsetAt);
+    if (!bitmapAt) return glyph;
+    const size_t strips = (static_cast<size_t>(glyph.width) + StripColumns - 1) / StripColumns;
+    const size_t bitmapBytes = strips * font.pixelHeight;
+    glyph.bitmapAt = *bitmapAt;
+    glyph.hasBitmap = bitmapBytes > 0 && glyph.bitmapAt + bitmapBytes <= font.image.size();
+    return glyph;
+}
+
+uint8_t MappedCode(const RasterFont& font, uint8_t code) {
+    return font.mapCodePage ? MapCodePage(code) : code;
+}
+
+// [SECTION] loading
+bool IsOpenableFile(const std::string& path) {
+    struct stat info{};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    return std::fclose(file) == 0;
+}
+
+// The current directory first, then the fonts that come with the program.
+std::optional<std::string> FindFontFile(std::string_view name) {
+    for (const std::string& directory : {std::string("."), BundledDataDirectory()}) {
+        std::optional<std::string> path = FindFile(name, directory);
+        if (path && IsOpenableFile(*path)) return path;
+    }
+    return std::nullopt;
+}
+
+[[noreturn]] void FontReadError(std::string_view name, int systemError) {
+    RuntimeError(ErrorRead, "read " + std::string(name),
+                 systemError != 0 ? std::strerror(systemError) : "the file is shorter than its size");
+}
+
+void ReleaseImage(RasterFont& font) {
+    std::vector<uint8_t>().swap(font.image);
+    font.loaded = false;
+}
+
+}  // namespace
+
+bool FileExists(std::string_view name) { return FindFontFile(name).has_value(); }
+
+bool LoadFont(RasterFont& font, std::string_view name, bool mapCodePage) {
+    ReleaseImage(font);
+    const std::optional<std::string> path = FindFontFile(name);
+    if (!path) return false;
+
+    // The file exists, so from here on every failure is a read error.
+    FILE* file = std::fopen(path->c_str(), "rb");
+    if (file == nullptr) FontReadError(name, errno);
+    struct stat info{};
+    if (fstat(fileno(file), &info) != 0) {
+        const int systemError = errno;
+        std::fclose(file);
+        FontReadError(name, systemError);
+    }
+    const int64_t length = info.st_size;
+    if (LargestFreeBlock() <= length) {
+        std::fclose(file);
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.resize(static_cast<size_t>(length));
+    } catch (const std::bad_alloc&) {
+        std::fclose(file);
+        return false;
+    } catch (const std::length_error&) {
+        std::fclose(file);
+        return false;
+    }
+    // The whole file in one read, however large: a short read is an error, never a
+    // silently shorter image.
+    errno = 0;
+    const size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
+    int systemError = std::ferror(file) ? errno : 0;
+    bool failed = got != bytes.size();
+    if (std::fclose(file) != 0 && !failed) {
+        systemError = errno;
+        failed = true;
+    }
+    if (failed) FontReadError(name, systemError);
+
+    font.image = std::move(bytes);
+    font.imageLength = length;
+    font.loaded = true;
+    // A header cut short reads as zeros: no height and no range, so nothing is drawn.
+    font.firstCode = ImageByte(font, FirstCodeAt).value_or(0);
+    font.lastCode = ImageByte(font, LastCodeAt).value_or(0);
+    font.pixelHeight = ImageByte(font, PixelHeightAt).value_or(0);
+    font.mapCodePage = mapCodePage;
+    return true;
+}
+
+// [SECTION] measuring and drawing
+// Four plain shifts that together map 0x80..0xFF one-to-one onto itself.
+uint8_t MapCodePage(uint8_t code) {
+    if (code < 0x80) return code;
+    if (code <= 0xAF) return static_cast<uint8_t>(code + 0x40);  // capitals, first small letters
+    if (code <= 0xDF) return static_cast<uint8_t>(code - 0x30);  // box drawing and the rest
+    if (code <= 0xEF) return static_cast<uint8_t>(code + 0x10);  // the last sixteen small letters
+    return static_cast<uint8_t>(code - 0x40);
+}
+
+int TextWidth(const RasterFont& font, std::string_view text) {
+    int width = 0;
+    for (char c : text) width += LookUpGlyph(font, MappedCode(font, static_cast<uint8_t>(c))).width;
+    return width;
+}
+
+void DrawChar(const RasterFont& font, uint8_t code) {
+    if (!font.loaded) return;
+    assert(font.target != nullptr && "a font draws through a target: use ScreenFont or PageFont");
+    const RenderTarget& target = *font.target;
+    const int x0 = target.currentX(), y0 = target.currentY();
+    const uint8_t colour = target.currentColour();
+    const GlyphPlace glyph = LookUpGlyph(font, MappedCode(font, code));
+    const int h = font.pixelHeight;
+    const bool bold = (font.styleFlags & StyleBold) != 0;
+    const bool slant = (font.styleFlags & StyleSlant) != 0;
+    if (glyph.hasBitmap) {
+        // Strip by strip from the left, column by column, each column from the top down.
+        for (int s = 0; s <= (glyph.width - 1) / StripColumns; ++s) {
+            const uint8_t* strip = font.image.data() + glyph.bitmapAt + static_cast<size_t>(s) * h;
+            const int columns = std::min(StripColumns - 1, glyph.width - 1 - StripColumns * s);
+            for (int j = 0; j <= columns; ++j) {
+                for (int r = 0; r < h; ++r) {
+                    if ((strip[r] & (0x80 >> j)) == 0) continue;
+                    // Slanted, the top row shifts right the most and the bottom row not at all.
+                    const int x = x0 + StripColumns * s + j + (slant ? (h - 1 - r) / font.slantDivisor : 0);
+                    const int y = y0 + r;
+                    if (bold) {
+                        target.strokeRight(x, y);
+                    } else {
+                        target.setPixel(x, y, colour);
+                    }
+                }
+            }
+        }
+    }
+    target.moveRel(glyph.width + (bold ? 1 : 0), 0);
+}
+
+void DrawText(const RasterFont& font, std::string_view text) {
+    for (char c : text) DrawChar(font, static_cast<uint8_t>(c));
+}
+
+void DrawTextAt(const RasterFont& font, int x, int y, std::string_view text) {
+    assert(font.target != nullptr && "a font draws through a target: use ScreenFont or PageFont");
+    font.target->moveTo(x, y);
+    DrawText(font, text);
+}
+
+void DrawTextCentred(const RasterFont& font, int left, int right, int y, std::string_view text) {
+    // C++ division truncates toward zero, as the centring wants for a text wider than the room.
+    const int x = left + (right - left - TextWidth(font, text)) / 2;
+    DrawTextAt(font, x, y, text);
+}
+
+void SetFontStyle(RasterFont& font, uint8_t flags, uint8_t slantDivisor) {
+    font.styleFlags = flags;
+    font.slantDivisor = slantDivisor == 0 ? 1 : slantDivisor;
+}
+
+uint8_t FontHeight(const RasterFont& font) { return font.loaded ? font.pixelHeight : 0; }

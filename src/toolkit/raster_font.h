@@ -1,0 +1,67 @@
+#pragma once
+// Raster fonts: Windows raster font files (FNT, version 2 layout) read whole into memory
+// and drawn pixel by pixel, optionally bold and slanted, through a render target: the
+// screen surface (ScreenFont) or the printer page (PageFont).
+//
+// DRAWING RULES
+//  - The target's current position is the top-left corner of the next glyph: a glyph's
+//    top row is drawn at the current y, its leftmost column at the current x.
+//  - Drawing leaves the current position right of the last glyph, on the same y.
+//  - Codes 0x80..0xFF are first remapped from code page 866 onto the font's code page 1251
+//    layout when the font was loaded with mapping on; codes outside the font's range are
+//    drawn and measured as the space.
+//  - A font never makes the renderer read outside its image: a glyph whose bitmap is not
+//    wholly inside the file draws nothing and advances by its width where the width
+//    itself lies inside the file. Without a loaded image a font measures 0, has height 0,
+//    and DrawChar and DrawText neither draw nor move the position.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+constexpr uint8_t StyleBold = 1;   // every inked pixel becomes two side by side; advance + 1
+constexpr uint8_t StyleSlant = 2;  // rows shift right by (height - 1 - row) div divisor
+
+// Where a font draws: six operations of the screen surface or of the printer page.
+struct RenderTarget {
+    int (*currentX)();                              // the current position
+    int (*currentY)();
+    void (*moveTo)(int x, int y);                   // sets the current position
+    void (*moveRel)(int dx, int dy);                // moves it
+    uint8_t (*currentColour)();                     // colour or ink of plain pixels
+    void (*setPixel)(int x, int y, uint8_t colour); // one pixel, clipped by the target
+    void (*strokeRight)(int x, int y);              // a stroke from (x, y) to (x + 1, y)
+};
+
+struct RasterFont {
+    std::vector<uint8_t> image;     // the whole font file as read
+    bool loaded = false;            // image holds a font; false until a load succeeds
+    int64_t imageLength = 0;        // the file's size in bytes
+    uint8_t firstCode = 0;          // first character code in the font (file byte 95)
+    uint8_t lastCode = 0;           // last character code (file byte 96)
+    uint8_t pixelHeight = 0;        // rows of every glyph (low byte of offset 88)
+    uint8_t styleFlags = 0;         // StyleBold, StyleSlant
+    uint8_t slantDivisor = 3;       // 1..255
+    bool mapCodePage = false;       // remap codes 0x80..0xFF (set by each successful load)
+    const RenderTarget* target = nullptr;  // fixed per instance
+};
+
+extern const RenderTarget ScreenTarget;  // the screen surface, viewport-relative
+extern const RenderTarget PageTarget;    // the printer page, window-relative, in PageInk
+extern RasterFont ScreenFont;            // window titles, line input, help and print windows
+extern RasterFont PageFont;              // the texts of the printer page
+
+void InitRasterFonts();                  // program start: both fonts empty, plain, divisor 3
+bool FileExists(std::string_view name);  // a font file of that name can be found and opened
+// Reads the file whole (current directory, then the bundled data); false when it is missing
+// or larger than the free memory, leaving no font. A read error ends the program (100).
+bool LoadFont(RasterFont& font, std::string_view name, bool mapCodePage);
+uint8_t MapCodePage(uint8_t code);       // code page 866 upper half onto the 1251 layout
+int TextWidth(const RasterFont& font, std::string_view text);// sum of widths, bold not counted
+void DrawChar(const RasterFont& font, uint8_t code);          // at the position, advancing it
+void DrawText(const RasterFont& font, std::string_view text); // DrawChar for each character
+void DrawTextAt(const RasterFont& font, int x, int y, std::string_view text);  // top-left (x, y)
+// Centred between left and right (starting left of left when the text is wider), top at y.
+void DrawTextCentred(const RasterFont& font, int left, int right, int y, std::string_view text);
+void SetFontStyle(RasterFont& font, uint8_t flags, uint8_t slantDivisor);  // divisor 0 acts as 1
+uint8_t FontHeight(const RasterFont& font);                  // pixel height; 0 without a font

@@ -1,0 +1,80 @@
+// The fonts the program ships: each loads from the bundled data and draws "Help" as wide
+// as its glyph widths say, on the screen and on the page.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/surface.h"
+#include "printing/printer_page.h"
+#include "toolkit/raster_font.h"
+
+namespace {
+
+struct BundledFont {
+    const char* name;
+    int pixelHeight;
+    int helpWidth;  // H + e + l + p
+};
+
+constexpr BundledFont BundledFonts[] = {
+    {"Sserif10.fnt", 14, 25},
+    {"sserif12.fnt", 16, 31},  // the plot's own spelling of the name
+    {"Sserif14.fnt", 20, 41},
+    {"serif18.fnt", 25, 48},
+};
+
+int InkedColumns(int x0, int y0, int width, int height) {
+    int rightmost = -1;
+    for (int y = y0; y < y0 + height; ++y)
+        for (int x = x0; x < x0 + width; ++x)
+            if (GetPixel(x, y) != 0) rightmost = std::max(rightmost, x - x0);
+    return rightmost + 1;
+}
+
+TEST(BundledFontsTest, EachFontLoadsAndDrawsHelp) {
+    for (const BundledFont& bundled : BundledFonts) {
+        SCOPED_TRACE(bundled.name);
+        InitRasterFonts();
+        ResetSurface();
+        ASSERT_TRUE(LoadFont(ScreenFont, bundled.name, true));
+        EXPECT_EQ(FontHeight(ScreenFont), bundled.pixelHeight);
+        EXPECT_EQ(TextWidth(ScreenFont, "Help"), bundled.helpWidth);
+        SetColour(15);
+        DrawTextAt(ScreenFont, 10, 10, "Help");
+        EXPECT_EQ(CurrentX(), 10 + bundled.helpWidth);
+        const int inked = InkedColumns(10, 10, 80, bundled.pixelHeight);
+        EXPECT_GT(inked, bundled.helpWidth - 4);  // "p" ends a little before its advance
+        EXPECT_LE(inked, bundled.helpWidth);
+        EXPECT_EQ(InkedColumns(10, 10 + bundled.pixelHeight, 80, 10), 0);  // nothing below
+    }
+}
+
+TEST(BundledFontsTest, CyrillicCodesDrawThroughTheCodePageMapping) {
+    InitRasterFonts();
+    ResetSurface();
+    ASSERT_TRUE(LoadFont(ScreenFont, "Sserif12.fnt", true));
+    // Code page 866 capital A (0x80) is drawn with the glyph at 0xC0 of the font.
+    const int width = TextWidth(ScreenFont, "\x80");
+    EXPECT_GT(width, 4);
+    SetColour(15);
+    DrawTextAt(ScreenFont, 0, 0, "\x80");
+    EXPECT_GT(InkedColumns(0, 0, 40, 16), 0);
+}
+
+TEST(BundledFontsTest, PageHeadingFontDrawsOnThePage) {
+    InitPageState();
+    SetPageResolution(2);
+    SetPaperFormat(1);
+    AllocatePage();
+    ClearPage();
+    InitRasterFonts();
+    ASSERT_TRUE(LoadFont(PageFont, "serif18.fnt", true));
+    DrawTextAt(PageFont, 100, 2, "Help");
+    int dots = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 90; x < 160; ++x) dots += PageDot(x, y) ? 1 : 0;
+    EXPECT_GT(dots, 50);
+    ReleasePage();
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+#include "printing/printer_page.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <set>
+#include <utility>
+
+#include "platform/memory.h"
+
+namespace {
+
+using Dot = std::pair<int, int>;  // absolute (x, y)
+using Dots = std::set<Dot>;
+
+// The page the program uses: mode 2, format 1 (944 x 1559 dots, 17 strips per block).
+class PrinterPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FailAllocationsAfter(-1);
+        InitPageState();
+        SetPageResolution(2);
+        SetPaperFormat(1);
+        AllocatePage();
+        ClearPage();
+    }
+    void TearDown() override {
+        InitPageState();
+        FailAllocationsAfter(-1);
+    }
+};
+
+// Every black dot of the absolute box (x1, y1)-(x2, y2).
+Dots DotsIn(int x1, int y1, int x2, int y2) {
+    Dots dots;
+    for (int y = y1; y <= y2; ++y) {
+        for (int x = x1; x <= x2; ++x) {
+            if (PageDot(x, y)) dots.insert({x, y});
+        }
+    }
+    return dots;
+}
+
+Dots Box(int x1, int y1, int x2, int y2) {
+    Dots dots;
+    for (int y = y1; y <= y2; ++y) {
+        for (int x = x1; x <= x2; ++x) dots.insert({x, y});
+    }
+    return dots;
+}
+
+// The number of set bits in every byte of every block, stored strips or not.
+int SetBitsOnPage() {
+    int bits = 0;
+    for (int block = 0; block < MaxPageBlocks; ++block) {
+        for (int offset = 0; offset < PageBlockBytes; ++offset) {
+            bits += __builtin_popcount(PageByte(block, offset));
+        }
+    }
+    return bits;
+}
+
+TEST_F(PrinterPageTest, DotsLandInTheInterleavedStripLayout) {
+    struct Case {
+        int x, y, block, offset;
+        uint8_t mask;
+    };
+    const Case cases[] = {
+        {5, 5, 0, 1 * 944 + 5, 0x20},        // odd row 5: line 1 of strip 0, bit 5
+        {1, 16, 0, 2 * 944 + 1, 0x80},       // the first row of strip 1: line 2, bit 7
+        {10, 300, 1, 1898, 0x02},            // block 1 (rows 272..543), strip 1, row 12: bit 1
+        {943, 1558, 5, 24 * 944 + 943, 0x10},// the last stored dot of the page
+        {7, 271, 0, 33 * 944 + 7, 0x01},     // the last row of block 0: line 33, bit 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "dot (" << c.x << ", " << c.y << ")");
+        ClearPage();
+        PutPagePixel(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), 1);
+        EXPECT_EQ(PageByte(c.block, c.offset), c.mask);
+        EXPECT_EQ(SetBitsOnPage(), 1);
+        EXPECT_TRUE(PageDot(c.x, c.y));
+    }
+}
+
+TEST_F(PrinterPageTest, PrintingReadsStoredLinesStraightFromTheBlocks) {
+    PutPagePixel(10, 300, 1);
+    const uint8_t* line = PageLineBytes(1, 2);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line[10], 0x02);
+    EXPECT_EQ(PageLineBytes(1, 2 * GroupsPerBlock()), nullptr);  // past the block's strips
+    EXPECT_EQ(PageLineBytes(MaxPageBlocks, 0), nullptr);
+}
+
+TEST_F(PrinterPageTest, ColumnZeroRowZeroAndColumnPageWidthAreNeverStored) {
+    PutPagePixel(0, 5, 1);
+    PutPagePixel(5, 0, 1);
+    PutPagePixel(-3, 5, 1);
+    // Inside the full-page window but without a byte: dropped, not written into the next line.
+    PutPagePixel(944, 5, 1);
+    PutPagePixel(945, 5, 1);
+    EXPECT_EQ(SetBitsOnPage(), 0);
+}
+
+TEST_F(PrinterPageTest, OddInksSetAndEvenInksClear) {
+    const struct {
+        uint8_t ink;
+        bool black;
+    } cases[] = {{1, true}, {0, false}, {3, true}, {2, false}, {255, true}, {254, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "ink " << int(c.ink));
+        PutPagePixel(5, 5, c.black ? 0 : 1);  // start from the opposite
+        PutPagePixel(5, 5, c.ink);
+        EXPECT_EQ(PageDot(5, 5), c.black);
+    }
+}
+
+TEST_F(PrinterPageTest, ThinLinesAreRunsOnARealSlope) {
+    struct Case {
+        const char* name;
+        int x1, y1, x2, y2;
+        Dots expected;
+    };
+    const Case cases[] = {
+        {"flat", 10, 10, 20, 12,
+         [] {
+             Dots d = Box(10, 10, 12, 10);
+             d.merge(Box(13, 11, 16, 11));
+             d.merge(Box(17, 12, 20, 12));
+             return d;
+         }()},
+        {"steep", 10, 10, 12, 20,
+         [] {
+             Dots d = Box(10, 10, 10, 12);
+             d.merge(Box(11, 13, 11, 16));
+             d.merge(Box(12, 17, 12, 20));
+             return d;
+         }()},
+        {"diagonal", 5, 5, 8, 8, {{5, 5}, {6, 6}, {7, 7}, {8, 8}}},
+        {"one dot", 30, 30, 30, 30, {{30, 30}}},
+        {"horizontal", 30, 5, 25, 5, Box(25, 5, 30, 5)},
+        {"vertical", 3, 40, 3, 35, Box(3, 35, 3, 40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearPage();
+        SetPagePenWidth(0);
+        DrawPageLine(static_cast<int16_t>(c.x1), static_cast<int16_t>(c.y1), static_cast<int16_t>(c.x2),
+                     static_cast<int16_t>(c.y2));
+        EXPECT_EQ(DotsIn(0, 0, 50, 50), c.expected);
+    }
+}
+
+TEST_F(PrinterPageTest, ThePenIsASquareOfWidthPlusOneDots) {
+    const struct {
+        uint8_t width;
+        Dots expected;
+    } cases[] = {
+        {0, {{50, 50}}},
+        {1, Box(50, 50, 51, 51)},
+        {2, Box(49, 49, 51, 51)},
+        {3, Box(49, 49, 52, 52)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "pen width " << int(c.width));
+        ClearPage();
+        SetPagePenWidth(c.width);
+        DrawPageLine(50, 50, 50, 50);
+        EXPECT_EQ(DotsIn(40, 40, 60, 60), c.expected);
+    }
+}
+
+TEST_F(PrinterPageTest, BoxesAndRectanglesIncludeBothCorners) {
+    FillPageBox(12, 8, 10, 6);
+    EXPECT_EQ(DotsIn(0, 0, 30, 30), Box(10, 6, 12, 8));
+
+    SetPageInk(0);
+    FillPageBox(11, 7, 11, 7);  // white ink clears
+    EXPECT_EQ(DotsIn(0, 0, 30, 30).count({11, 7}), 0u);
+
+    ClearPage();
+    SetPageInk(1);
+    DrawPageRectangle(20, 20, 24, 23);
+    Dots outline = Box(20, 20, 24, 23);
+    for (const Dot& inside : Box(21, 21, 23, 22)) outline.erase(inside);
+    EXPECT_EQ(DotsIn(0, 0, 40, 40), outline);
+}
+
+TEST_F(PrinterPageTest, TheWindowTakesAnyCornersAndClipsItsEdges) {
+    SetPageWindow(100, 80, 20, 10);
+    EXPECT_EQ(PageWindowWidth(), 80);
+    EXPECT_EQ(PageWindowHeight(), 70);
+    PutPagePixel(80, 70, 1);  // the bottom-right corner of the window
+    PutPagePixel(81, 70, 1);  // right of it
+    PutPagePixel(80, 71, 1);  // below it
+    PutPagePixel(1, 1, 1);    // the first drawable dot
+    PutPagePixel(0, 1, 1);    // relative column 0
+    EXPECT_EQ(DotsIn(0, 0, 120, 100), (Dots{{100, 80}, {21, 11}}));
+
+    // A box and a line far beyond the window are cut to it.
+    ClearPage();
+    FillPageBox(-32768, -32768, 32767, 32767);
+    EXPECT_EQ(DotsIn(0, 0, 120, 100), Box(21, 11, 100, 80));
+    ClearPage();
+    DrawPageLine(-32768, 5, 32767, 5);
+    EXPECT_EQ(DotsIn(0, 0, 120, 100), Box(21, 15, 100, 15));
+}
+
+TEST_F(PrinterPageTest, PaperFormatsSizeThePageAtMode2) {
+    const struct {
+        uint8_t format;
+        int width, height, groups;
+    } cases[] = {{1, 944, 1559, 17}, {2, 1355, 1065, 12}, {3, 675, 1065, 24}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "format " << int(c.format));
+        SetPaperFormat(c.format);
+        EXPECT_EQ(PageWidth(), c.width);
+        EXPECT_EQ(PageHeight(), c.height);
+        EXPECT_EQ(GroupsPerBlock(), c.groups);
+        EXPECT_EQ(PageWindowWidth(), c.width);  // the full-page window
+        EXPECT_EQ(PageWindowHeight(), c.height);
+        // The last row of the window lies inside the seven blocks of mode 2.
+        PutPagePixel(1, static_cast<int16_t>(c.height), 1);
+        EXPECT_TRUE(PageDot(1, c.height));
+        ClearPage();
+    }
+}
+
+TEST_F(PrinterPageTest, ClearPageAlsoClearsBytesBeyondTheStrips) {
+    // Format 2 stores 2 x 12 x 1355 = 32520 bytes of a block, format 1 only 32096: fill
+    // the larger layout, then clear under the smaller one.
+    SetPaperFormat(2);
+    FillPageBox(0, 0, 1355, 1065);
+    EXPECT_NE(PageByte(0, 32519), 0);
+    SetPaperFormat(1);
+    ClearPage();
+    EXPECT_EQ(SetBitsOnPage(), 0);
+}
+
+TEST_F(PrinterPageTest, TheCursorWrapsAroundAt16Bits) {
+    MovePageTo(32767, 5);
+    MovePageRel(1, -10);
+    EXPECT_EQ(PageX(), -32768);
+    EXPECT_EQ(PageY(), -5);
+    FillPageBox(1, 1, 5, 5);  // drawing leaves the cursor alone
+    EXPECT_EQ(PageX(), -32768);
+}
+
+TEST_F(PrinterPageTest, APageWithoutBlocksDrawsNothing) {
+    InitPageState();
+    SetPageResolution(2);
+    SetPaperFormat(1);
+    PutPagePixel(5, 5, 1);
+    DrawPageLine(1, 1, 900, 1500);
+    EXPECT_FALSE(PageDot(5, 5));
+    EXPECT_EQ(PageLineBytes(0, 0), nullptr);
+}
+
+TEST_F(PrinterPageTest, AllocationNeedsEveryBlockOfTheMode) {
+    InitPageState();
+    SetPageResolution(2);
+    SetPaperFormat(1);
+    FailAllocationsAfter(7);  // mode 2 takes seven blocks, block 6 never addressed
+    AllocatePage();
+    ClearPage();
+    PutPagePixel(10, 300, 1);
+    EXPECT_TRUE(PageDot(10, 300));
+}
+
+TEST(PrinterPageDeathTest, AMissingBlockEndsTheProgramWithStatus2) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);  // the message goes to the text console
+            InitPageState();
+            SetPageResolution(2);
+            SetPaperFormat(1);
+            FailAllocationsAfter(6);
+            AllocatePage();
+        },
+        ::testing::ExitedWithCode(2), "PAPER -- Sorry\\. You have not enough memory\\.");
+}
+
+}  // namespace
