@@ -7,6 +7,7 @@
 #include "platform/surface.h"
 #include "printing/printer_page.h"
 #include "toolkit/raster_font.h"
+#include "test_support.h"
 
 namespace {
 
@@ -62,11 +63,7 @@ TEST(BundledFontsTest, CyrillicCodesDrawThroughTheCodePageMapping) {
 }
 
 TEST(BundledFontsTest, PageHeadingFontDrawsOnThePage) {
-    InitPageState();
-    SetPageResolution(2);
-    SetPaperFormat(1);
-    AllocatePage();
-    ClearPage();
+    SetUpStandardPage();
     InitRasterFonts();
     ASSERT_TRUE(LoadFont(PageFont, "serif18.fnt", true));
     DrawTextAt(PageFont, 100, 2, "Help");

@@ -12,6 +12,7 @@
 #include "platform/key_script.h"
 #include "platform/memory.h"
 #include "printing/printer_page.h"
+#include "test_support.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ protected:
         char pattern[] = "/tmp/ethnosim-page-picture-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         directory = pattern;
-        FailAllocationsAfter(-1);
-        InitPageState();
-        SetPageResolution(2);
-        SetPaperFormat(1);
-        AllocatePage();
-        ClearPage();
+        SetUpStandardPage();
     }
     void TearDown() override {
         DropKeyScript();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/memory.h"
+#include "test_support.h"
 
 namespace {
 
@@ -17,12 +18,7 @@ using Dots = std::set<Dot>;
 class PrinterPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FailAllocationsAfter(-1);
-        InitPageState();
-        SetPageResolution(2);
-        SetPaperFormat(1);
-        AllocatePage();
-        ClearPage();
+        SetUpStandardPage();
     }
     void TearDown() override {
         InitPageState();

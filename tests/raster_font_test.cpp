@@ -18,6 +18,7 @@
 #include "platform/memory.h"
 #include "platform/surface.h"
 #include "printing/printer_page.h"
+#include "test_support.h"
 
 namespace {
 
@@ -241,12 +242,7 @@ TEST_F(RasterFontTest, ANinePixelGlyphTakesOnlyTheFirstColumnOfItsSecondStrip) {
 }
 
 TEST_F(RasterFontTest, CentredTextStartsLeftOfTheBoundsWhenWider) {
-    FailAllocationsAfter(-1);
-    InitPageState();
-    SetPageResolution(2);
-    SetPaperFormat(1);
-    AllocatePage();
-    ClearPage();
+    SetUpStandardPage();
     WriteFont("fixture.fnt", BuildFont(StandardFixture()));
     ASSERT_TRUE(LoadFont(PageFont, "fixture.fnt", true));
     const struct {

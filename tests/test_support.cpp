@@ -11,6 +11,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/memory.h"
+#include "printing/printer_page.h"
+
 namespace fs = std::filesystem;
 
 ScratchDirectory::ScratchDirectory() {
@@ -80,4 +83,13 @@ bool Picture::Read(const std::string& path) {
 uint32_t Picture::At(int x, int y) const {
     const size_t i = (static_cast<size_t>(y) * width + x) * 3;
     return (uint32_t{rgb[i]} << 16) | (uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
+}
+
+void SetUpStandardPage() {
+    FailAllocationsAfter(-1);
+    InitPageState();
+    SetPageResolution(2);
+    SetPaperFormat(1);
+    AllocatePage();
+    ClearPage();
 }

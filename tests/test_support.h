@@ -27,6 +27,10 @@ ProgramResult RunEthnosim(const std::string& directory, const std::string& argum
                           const std::string& launcher = "");
 std::string Quoted(const std::string& word);  // one shell word
 
+// The page the program uses: mode 2, format 1 (944 x 1559 dots), allocated and cleared,
+// with an allocator that does not fail.
+void SetUpStandardPage();
+
 struct Picture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;  // 3 bytes a pixel, row by row
