@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/key_script.h"
+#include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "printing/printer_page.h"
 #include "test_support.h"
@@ -26,6 +27,7 @@ protected:
     }
     void TearDown() override {
         DropKeyScript();
+        ClearKeyQueue();
         InitPageState();
         std::filesystem::remove_all(directory);
     }

@@ -8,6 +8,7 @@ namespace {
 
 TEST(ProgramTest, StartScreenIsAllBackgroundGreyAndF10Exits) {
     ScratchDirectory scratch;
+    scratch.Write("New_Mod.cf", "");
     ProgramResult result = RunEthnosim(scratch.path, "--headless --keys 'shot:start.png F10'");
     ASSERT_EQ(result.status, 0) << result.errors;
     Picture picture;
@@ -23,6 +24,7 @@ TEST(ProgramTest, StartScreenIsAllBackgroundGreyAndF10Exits) {
 
 TEST(ProgramTest, CommandKeyWaitIgnoresCharactersAndOtherExtendedKeys) {
     ScratchDirectory scratch;
+    scratch.Write("New_Mod.cf", "");
     // Esc returns the previous command, still 0; letters, the semicolon (code 59, F1's
     // scan code) and arrows are no commands.
     ProgramResult result = RunEthnosim(scratch.path, "--headless --keys 'Esc a ; D Left Home F10'");
@@ -31,9 +33,17 @@ TEST(ProgramTest, CommandKeyWaitIgnoresCharactersAndOtherExtendedKeys) {
 
 TEST(ProgramTest, UsedUpKeyScriptEndsWithStatusThree) {
     ScratchDirectory scratch;
+    scratch.Write("New_Mod.cf", "");
     ProgramResult result = RunEthnosim(scratch.path, "--headless --keys Esc");
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.errors, "key script ended\n");
+}
+
+TEST(ProgramTest, MissingConstantsFileIsRuntimeErrorTwo) {
+    ScratchDirectory scratch;
+    ProgramResult result = RunEthnosim(scratch.path, "--headless --keys F10");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.errors.find("Runtime error 2 at open New_Mod.cf"), std::string::npos) << result.errors;
 }
 
 TEST(ProgramTest, CommandLineMistakesGiveTheUsageAndStatusOne) {

@@ -12,7 +12,10 @@ namespace {
 
 class ShellTest : public ::testing::Test {
 protected:
-    void SetUp() override { Shell = ShellState{}; }
+    void SetUp() override {
+        Shell = ShellState{};
+        ClearKeyQueue();
+    }
     void TearDown() override {
         DropKeyScript();
         ClearKeyQueue();

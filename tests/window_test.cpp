@@ -70,6 +70,7 @@ TEST(WindowTest, WindowShowsTheHeadlessScreenScaledAndF10Exits) {
         if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
     }
     ScratchDirectory scratch;
+    scratch.Write("New_Mod.cf", "");
     ProgramResult headless = RunEthnosim(scratch.path, "--headless --keys 'shot:headless.png F10'");
     ASSERT_EQ(headless.status, 0) << headless.errors;
     Picture expected;
@@ -84,16 +85,15 @@ TEST(WindowTest, WindowShowsTheHeadlessScreenScaledAndF10Exits) {
         "Xvfb " + display + " -screen 0 1600x1200x24 -nolisten tcp >xvfb.log 2>&1 &\n"
         "server=$!\n"
         "export DISPLAY=" + display + "\n"
-        "for i in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done\n"
-        "" + Quoted(ETHNOSIM_BINARY) + " </dev/null >program.log 2>&1 &\n"
+        "for i in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done\n"
+        "timeout 30 " + Quoted(ETHNOSIM_BINARY) + " </dev/null >program.log 2>&1 &\n"
         "program=$!\n"
         "window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ethnosim$' | head -n 1)\n"
         "sleep 1\n"
         "xwd -silent -id \"$window\" -out window.xwd\n"
         "xdotool windowfocus --sync \"$window\" key F10\n"
-        "( sleep 20; kill $program 2>/dev/null ) & watchdog=$!\n"
         "wait $program; echo \"status $?\" >status.txt\n"
-        "kill $watchdog $server 2>/dev/null\n"
+        "kill $server 2>/dev/null\n"
         "wait 2>/dev/null\n";
     scratch.Write("session.sh", script);
     std::system(("bash " + Quoted(scratch.path + "/session.sh")).c_str());

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "constants/constants_reader.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/key_script.h"
@@ -77,7 +78,7 @@ int RunProgram(const CommandLine& line) {
     SetPaperFormat(1);
     AllocatePage();
     ClearPage();
-    // HOOK: ReadConstantsFile
+    ReadConstantsFile();  // in text mode, so its reports show before graphics starts
     Shell.CurveFlags = {{true, true, true, true, false, false, false, true}};
     StartGraphics();
     SetViewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, false);  // HOOK: ResetViewport

@@ -1,0 +1,289 @@
+// The simulation run: the Runge-Kutta step against known answers, the step count, the
+// P trend, the stop on a waiting key, the plot hooks and the overflow stop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "model/model_data.h"
+#include "model/model_equations.h"
+#include "platform/key_script.h"
+#include "platform/keyboard.h"
+#include "shell/shell.h"
+#include "simulation/simulation_run.h"
+
+namespace {
+
+// What the plot hooks saw.
+struct PlotLog {
+    int windows = 0;
+    double yScale = 0;
+    uint8_t selector = 0;
+    std::vector<std::vector<double>> steps;  // t, then PlotValues 1..7
+    int finishes = 0;
+};
+
+PlotLog Log;
+
+void LogWindow(double yScale, uint8_t selector) {
+    ++Log.windows;
+    Log.yScale = yScale;
+    Log.selector = selector;
+    EXPECT_TRUE(Log.steps.empty());
+}
+
+void LogStep() {
+    std::vector<double> row = {State.t};
+    for (int v = 1; v <= VariableCount; ++v) row.push_back(CurrentRun.PlotValues[v]);
+    Log.steps.push_back(row);
+}
+
+uint8_t LogFinish() {
+    ++Log.finishes;
+    return WaitForCommandKey();
+}
+
+class SimulationRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetModelData();
+        Shell = ShellState{};
+        Log = PlotLog{};
+        SetPlotHooks({nullptr, nullptr, nullptr});
+        ClearKeyQueue();
+        DropKeyScript();
+    }
+    void TearDown() override {
+        SetPlotHooks({nullptr, nullptr, nullptr});
+        ClearKeyQueue();
+        DropKeyScript();
+        ResetModelData();
+    }
+
+    static void UseKeys(const char* script) {
+        std::string error;
+        ASSERT_TRUE(LoadKeyScript(script, error)) << error;
+    }
+
+    // A whole run without drawing or keys; returns the number of steps.
+    static int RunSilently(uint16_t timeScale, uint8_t selector = 1) {
+        CopyInitialValues();
+        SetUpRun(timeScale, selector);
+        while (RunStepDue() && TakeRunStep()) {
+        }
+        return CurrentRun.StepCount;
+    }
+
+    // Steps from t = 0 of a run over `timeScale` until t reaches `end`.
+    static double ValueAt(uint16_t timeScale, double end) {
+        CopyInitialValues();
+        SetUpRun(timeScale, 1);
+        while (State.t < end - State.h / 4) TakeRunStep();
+        EXPECT_NEAR(State.t, end, 1e-9);
+        return State.P[1];
+    }
+
+    // A model that has both ethnoses and most terms at work.
+    static void UseBusyModel() {
+        Constants.InitP = {{0.2, 0.1}};
+        Constants.InitS = {{2, 1.5}};
+        Constants.InitM = {{8, 6}};
+        Constants.InitO = {{1, 0.8}};
+        Constants.InitT = {{0.5, 0.3}};
+        Constants.InitC = {{0.5, 0.3}};
+        Constants.InitL = {{10, 10}};
+        Constants.dP = {{1, -1}};
+        Constants.KPii = Constants.KSii = Constants.KMii = {{1, 1}};
+        Constants.KPm = {{0.002, 0.003}};
+        Constants.KPp = {{0.005, 0.004}};
+        Constants.P0 = {{0.05, 0.05}};
+        Constants.KMo = {{0.001, 0.001}};
+        Constants.O0 = {{3, 3}};
+        Constants.KPw = {{{{0, 0.001}}, {{0.002, 0}}}};
+        Constants.KOwop = {{{{0, 0.001}}, {{0.001, 0}}}};
+        Constants.KCc = {{{{0, 0.001}}, {{0.002, 0}}}};
+        Constants.KPt = {{{{0.0005, 0.0001}}, {{0, 0.0005}}}};
+    }
+};
+
+// Only the built-in 0.005 P term: P(t) = P(0) e^(0.005 t). The fourth-order method's
+// error at a fixed time falls by about 2^4 = 16 when the step is halved.
+TEST_F(SimulationRunTest, ExponentialGrowthWithFourthOrderError) {
+    Constants.m = 1;
+    Constants.InitP[1] = 1;
+    EXPECT_NEAR(ValueAt(1200, 1200) / std::exp(0.005 * 1200), 1, 1e-12);
+    // Long steps (h = 10 and 5) so the truncation error stands well above the rounding.
+    const double exact = std::exp(0.005 * 20000);
+    const double coarse = std::fabs(ValueAt(40000, 20000) / exact - 1);
+    const double fine = std::fabs(ValueAt(20000, 20000) / exact - 1);
+    EXPECT_GT(coarse, 1e-7);
+    EXPECT_NEAR(coarse / fine, 16, 1);
+}
+
+// The first step, worked out by hand for P' = 0.005 P + 0.001 t (ethnos 1) and
+// P' = 0.005 P + 0.01 (ethnos 2): the rates see t, t + h/2 twice, and t + h.
+TEST_F(SimulationRunTest, FirstStepByHand) {
+    Constants.InitP = {{1, 2}};
+    Constants.KPii = {{1, 1}};
+    CopyInitialValues();
+    SetUpRun(1200, 2);
+    ASSERT_TRUE(TakeRunStep());
+    const double h = 0.3;
+    const double k1 = (1 * 0.005 + 1 * (0.001 * 0)) * h;
+    const double k2 = ((1 + k1 / 2) * 0.005 + 1 * (0.001 * 0.15)) * h;
+    const double k3 = ((1 + k2 / 2) * 0.005 + 1 * (0.001 * 0.15)) * h;
+    const double k4 = ((1 + k3) * 0.005 + 1 * (0.001 * 0.3)) * h;
+    EXPECT_EQ(State.P[1], 1 + (((k1 + 2 * k2) + 2 * k3) + k4) / 6);
+    const double j1 = (2 * 0.005 + 0.01) * h;
+    const double j2 = ((2 + j1 / 2) * 0.005 + 0.01) * h;
+    const double j3 = ((2 + j2 / 2) * 0.005 + 0.01) * h;
+    const double j4 = ((2 + j3) * 0.005 + 0.01) * h;
+    EXPECT_EQ(State.P[2], 2 + (((j1 + 2 * j2) + 2 * j3) + j4) / 6);
+    EXPECT_EQ(CurrentRun.PlotValues[1], State.P[2]);  // the selected ethnos
+    EXPECT_EQ(State.t, 0.15 + 0.15);
+    EXPECT_EQ(State.PRate[1], 0.005);
+    EXPECT_EQ(State.PTrend[2], 2 * 0.005 + 0.01);
+}
+
+// Time advances by two additions of h / 2 a step, and the step count follows from the
+// rounding of those additions: 4000 steps, or one more.
+TEST_F(SimulationRunTest, FourThousandStepsOrOneMoreForEverySpan) {
+    Constants.m = 0;  // no ethnos: only the time stepping
+    int oneMore = 0;
+    for (int timeScale = 1; timeScale <= 65535; timeScale += timeScale < 100 ? 1 : 997) {
+        const double h = timeScale / 4000.0;
+        double t = 0;
+        int expectedSteps = 0;
+        while (t <= timeScale) {
+            t = t + h / 2;
+            t = t + h / 2;
+            ++expectedSteps;
+        }
+        const int steps = RunSilently(static_cast<uint16_t>(timeScale));
+        ASSERT_EQ(steps, expectedSteps) << timeScale;
+        ASSERT_EQ(State.t, t) << timeScale;
+        ASSERT_TRUE(steps == 4000 || steps == 4001) << timeScale;
+        oneMore += steps == 4001;
+    }
+    EXPECT_GT(oneMore, 0);  // both cases occur
+}
+
+// A span of 0 gives h = 0, so t never passes it; the run still ends after 4001 steps.
+TEST_F(SimulationRunTest, ZeroSpanEnds) {
+    Constants.InitP = {{1, 2}};
+    EXPECT_EQ(RunSilently(0), MaxRunSteps);
+    EXPECT_EQ(State.t, 0);
+    EXPECT_EQ(State.P[2], 2);
+}
+
+// The trend the rates see is dP in the first step, then RateP from the start of the
+// step before: with dP < 0 the M to P conversion waits one step.
+TEST_F(SimulationRunTest, TrendComesFromDpThenFromTheStepBefore) {
+    Constants.m = 1;
+    Constants.KPm[1] = 1;
+    Constants.InitM[1] = 1;
+    for (double dP : {-1.0, 1.0}) {
+        Constants.dP[1] = dP;
+        CopyInitialValues();
+        SetUpRun(1200, 1);
+        ASSERT_TRUE(TakeRunStep());
+        EXPECT_EQ(State.P[1] == 0, dP < 0) << dP;
+        EXPECT_EQ(State.PTrend[1], dP < 0 ? 0 : 1) << dP;  // RateP at t = 0: 0 falling, KPm M rising
+        ASSERT_TRUE(TakeRunStep());
+        EXPECT_GT(State.P[1], 0) << dP;
+    }
+}
+
+TEST_F(SimulationRunTest, EthnosesAboveMKeepTheirInitialValues) {
+    Constants.m = 1;
+    Constants.InitP = {{1, 2, 3}};
+    State.P = {{9, 9, 9, 9}};
+    RunSilently(1200, 2);
+    EXPECT_GT(State.P[1], 400);
+    EXPECT_EQ(State.P[2], 2);
+    EXPECT_EQ(State.P[4], 0);  // copied from its initial value as well
+    EXPECT_EQ(CurrentRun.PlotValues[1], 2);
+
+    Constants.m = 0;  // time runs through every step, nothing changes
+    EXPECT_GE(RunSilently(1200), 4000);
+    EXPECT_EQ(State.P[1], 1);
+}
+
+TEST_F(SimulationRunTest, AllEightEthnosesAreIntegrated) {
+    Constants.m = 8;
+    for (int e = 1; e <= 8; ++e) Constants.InitP[e] = 1;
+    Constants.KPii = {{0, 5}};  // ethnos 2 gets the only start impulse
+    RunSilently(1200, 8);
+    EXPECT_EQ(State.P[8], State.P[3]);
+    EXPECT_NEAR(State.P[8], std::exp(0.005 * State.t), 1e-9 * State.P[8]);
+    EXPECT_GT(State.P[2], State.P[8]);
+    EXPECT_EQ(CurrentRun.PlotValues[1], State.P[8]);
+}
+
+TEST_F(SimulationRunTest, HooksSeeEveryStepAndTwoRunsAreIdentical) {
+    UseBusyModel();
+    SetPlotHooks({LogWindow, LogStep, LogFinish});
+    UseKeys("F5 F6");
+    Shell.TimeScale = 1200;
+    EXPECT_EQ(RunAndPlot(70, 2), CommandLegend);
+    EXPECT_EQ(Log.windows, 1);
+    EXPECT_EQ(Log.yScale, 70);
+    EXPECT_EQ(Log.selector, 2);
+    EXPECT_EQ(Log.finishes, 1);
+    ASSERT_TRUE(Log.steps.size() == 4000 || Log.steps.size() == 4001) << Log.steps.size();
+    EXPECT_NEAR(Log.steps[0][0], 0.3, 1e-15);
+    EXPECT_EQ(Log.steps.back()[1], State.P[2]);
+
+    const std::vector<std::vector<double>> first = Log.steps;
+    Log = PlotLog{};
+    EXPECT_EQ(RunAndPlot(70, 2), CommandYScale);
+    EXPECT_EQ(Log.steps, first);  // exactly: every run starts afresh
+}
+
+// A key waiting stops the run before the next step and stays queued for the command
+// wait: Esc gives the command before, a function key its command, any other key is
+// passed over there. Without hooks the run ends in the command-key wait.
+TEST_F(SimulationRunTest, WaitingKeyStopsTheRunAndAnswersTheCommandWait) {
+    UseBusyModel();
+    struct Case {
+        const char* keys;
+        int steps;
+        uint8_t command;
+    };
+    const Case cases[] = {{"after:10 F3", 10, 23}, {"after:0 Esc", 0, 26}, {"after:5 x F10", 5, 30}};
+    for (const Case& c : cases) {
+        UseKeys(c.keys);
+        Shell.PreviousCommand = CommandYScale;
+        EXPECT_EQ(RunAndPlot(70, 1), c.command) << c.keys;
+        EXPECT_EQ(CurrentRun.StepCount, c.steps) << c.keys;
+        EXPECT_FALSE(KeyQueued()) << c.keys;
+    }
+}
+
+// A value that leaves the real range stops the run at that step; the step is not
+// handed to the plot, and the run keeps the time for the plot to show.
+TEST_F(SimulationRunTest, OverflowStopsTheRun) {
+    Constants.m = 1;
+    Constants.InitP[1] = 1;
+    Constants.KPt[1][1] = -1;  // P' = 1.005 P
+    SetPlotHooks({LogWindow, LogStep, LogFinish});
+    UseKeys("F2");
+    EXPECT_EQ(RunAndPlot(70, 1), CommandFirstPlot);
+    EXPECT_TRUE(CurrentRun.Overflowed);
+    EXPECT_EQ(CurrentRun.OverflowTime, State.t);
+    EXPECT_NEAR(CurrentRun.OverflowTime, std::log(std::numeric_limits<double>::max()) / 1.005, 0.5);
+    ASSERT_EQ(static_cast<int>(Log.steps.size()), CurrentRun.StepCount - 1);
+    EXPECT_TRUE(std::isfinite(Log.steps.back()[1]));
+    EXPECT_TRUE(std::isfinite(CurrentRun.PlotValues[1]));
+    EXPECT_FALSE(std::isfinite(State.P[1]));
+
+    RunSilently(1200);  // the next run starts clean
+    EXPECT_TRUE(CurrentRun.Overflowed);
+    Constants.KPt[1][1] = 0;
+    RunSilently(1200);
+    EXPECT_FALSE(CurrentRun.Overflowed);
+}
+
+}  // namespace
