@@ -81,12 +81,12 @@ int RunProgram(const CommandLine& line) {
     ReadConstantsFile();  // in text mode, so its reports show before graphics starts
     Shell.CurveFlags = {{true, true, true, true, false, false, false, true}};
     StartGraphics();
-    SetViewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, false);  // HOOK: ResetViewport
+    SetViewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, false);  // the whole screen, no clipping
     SetFillColour(7);
     FillBar(0, 0, ScreenWidth - 1, ScreenHeight - 1);
     Shell.YScale = 70;
     Shell.TimeScale = 1200;
-    Shell.PendingCommand = WaitForCommandKey();  // HOOK: ShowHelp
+    Shell.PendingCommand = WaitForCommandKey();  // the help window will open here
 
     if (Shell.PendingCommand != CommandExit) RunCommandLoop();
     EndProgram(0);  // the end actions close graphics and release the page
