@@ -78,13 +78,13 @@ TEST(WindowTest, WindowShowsTheHeadlessScreenScaledAndF10Exits) {
 
     // One script drives the session: a private X server, the program in a window, a dump
     // of the window once it shows, then F10 typed into it; the program's status is the
-    // script's last line.
-    const std::string display = ":" + std::to_string(90 + getpid() % 400);
+    // script's last line. Xvfb picks a free display number and writes it to display.txt.
     const std::string script =
         "cd " + Quoted(scratch.path) + "\n"
-        "Xvfb " + display + " -screen 0 1600x1200x24 -nolisten tcp >xvfb.log 2>&1 &\n"
+        "Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>display.txt >xvfb.log 2>&1 &\n"
         "server=$!\n"
-        "export DISPLAY=" + display + "\n"
+        "for i in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done\n"
+        "export DISPLAY=:$(head -n 1 display.txt)\n"
         "for i in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done\n"
         "timeout 30 " + Quoted(ETHNOSIM_BINARY) + " </dev/null >program.log 2>&1 &\n"
         "program=$!\n"
