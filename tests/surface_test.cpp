@@ -2,6 +2,7 @@
 // the viewport edges, dotted and thick lines, coordinates after a viewport change.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <utility>
 
@@ -58,6 +59,55 @@ TEST_F(SurfaceTest, LineIncludesBothEndPoints) {
     EXPECT_EQ(InkedPixels(), (Points{{3, 3}}));
 }
 
+TEST_F(SurfaceTest, LineHasTheSamePixelsInEitherDirection) {
+    const int lines[][4] = {{0, 0, 4, 2}, {3, 1, 17, 6}, {-5, 20, 30, 9}, {8, 0, 2, 40}, {0, 0, 7, 7},
+                            {10, 10, 0, 13}, {5, 5, 6, 30}};
+    for (const auto& line : lines) {
+        SetColour(1);
+        DrawLine(line[0], line[1], line[2], line[3]);
+        const Points forward = InkedPixels();
+        ResetSurface();
+        SetColour(1);
+        DrawLine(line[2], line[3], line[0], line[1]);
+        EXPECT_EQ(InkedPixels(), forward) << line[0] << "," << line[1] << " - " << line[2] << "," << line[3];
+        ResetSurface();
+    }
+}
+
+TEST_F(SurfaceTest, FarEndPointsDrawOnlyTheVisibleStretchOfTheSameLine) {
+    SetColour(2);
+    DrawLine(0, 0, 2000000000, 1000000000);  // slope 1/2, nearly all of it off the screen
+    Points expected;
+    for (int x = 0; x < ScreenWidth; ++x) expected.insert({x, x / 2});
+    EXPECT_EQ(InkedPixels(), expected);
+    ResetSurface();
+    SetViewport(20, 40, 620, 410, true);
+    SetColour(2);
+    DrawLine(300, 350, 301, -2000000000);  // a plot segment of a value that ran away
+    const Points drawn = InkedPixels();
+    ASSERT_FALSE(drawn.empty());
+    for (const auto& [x, y] : drawn) {
+        EXPECT_TRUE(y >= 40 && y <= 390 && (x == 320 || x == 321)) << x << ", " << y;
+    }
+}
+
+TEST_F(SurfaceTest, ExtremeCoordinatesAreClippedWithoutOverflow) {
+    SetFillColour(3);
+    FillBar(INT_MIN, INT_MIN, INT_MAX, INT_MAX);  // the whole screen, row by visible row
+    EXPECT_EQ(InkedPixels().size(), static_cast<size_t>(ScreenWidth * ScreenHeight));
+    ResetSurface();
+    SetColour(3);
+    SetViewport(10, 10, 20, 20, false);
+    DrawLine(INT_MIN, INT_MAX, INT_MAX, INT_MAX);  // entirely off the screen
+    DrawLine(INT_MAX, INT_MIN, INT_MIN, INT_MAX);
+    SetLineStyle(LineStyle::Solid, LineThickness::Thick);
+    DrawLine(INT_MIN, INT_MAX, INT_MAX, INT_MAX);
+    PutPixel(INT_MAX, INT_MAX, 3);
+    EXPECT_EQ(GetPixel(INT_MAX, INT_MIN), 0);
+    const Points drawn = InkedPixels();  // the diagonal through the middle of the screen
+    for (const auto& [x, y] : drawn) EXPECT_NEAR(x + y, 2 * 10 - 1, 1) << x << ", " << y;
+}
+
 TEST_F(SurfaceTest, ViewportMakesCoordinatesRelativeAndClipsAtItsEdges) {
     SetViewport(100, 50, 109, 59, true);
     SetFillColour(2);
@@ -89,6 +139,11 @@ TEST_F(SurfaceTest, DottedLineRepeatsTwoOnTwoOff) {
     SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
     DrawLine(0, 0, 0, 5);  // the pattern follows the line in any direction
     EXPECT_EQ(InkedPixels(), (Points{{0, 0}, {0, 1}, {0, 4}, {0, 5}}));
+    ResetSurface();
+    SetColour(5);
+    SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
+    DrawLine(10, 0, 0, 0);  // the pattern starts at the first end point
+    EXPECT_EQ(InkedPixels(), (Points{{10, 0}, {9, 0}, {6, 0}, {5, 0}, {2, 0}, {1, 0}}));
 }
 
 TEST_F(SurfaceTest, ThickLineIsThreeWideAndCentred) {

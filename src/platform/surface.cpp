@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -49,24 +50,27 @@ ClipBox CurrentClip() {
 }
 
 // [SECTION] pixel and span writers
-// The one place where drawing is clipped: a run of pixels x1..x2 on row y, all three in
-// viewport-relative coordinates, x1 <= x2, against the clip box of the primitive.
-void WriteSpan(const ClipBox& clip, int y, int x1, int x2, uint8_t colour) {
-    y += Surface.viewport.top;
-    x1 += Surface.viewport.left;
-    x2 += Surface.viewport.left;
+// Products of two line spans need more than 64 bits when the end points lie far apart.
+__extension__ typedef unsigned __int128 Wide;
+
+// The one place where drawing is clipped: a run of pixels x1..x2 (x1 <= x2) on row y, in
+// screen coordinates, against the clip box of the primitive.
+void WriteScreenSpan(const ClipBox& clip, int64_t y, int64_t x1, int64_t x2, uint8_t colour) {
     if (y < clip.top || y > clip.bottom) return;
-    x1 = std::max(x1, clip.left);
-    x2 = std::min(x2, clip.right);
+    x1 = std::max<int64_t>(x1, clip.left);
+    x2 = std::min<int64_t>(x2, clip.right);
     if (x1 > x2) return;
     std::memset(&Surface.pixels[y][x1], colour & 0x0F, static_cast<size_t>(x2 - x1 + 1));
 }
 
-void WritePixel(const ClipBox& clip, int x, int y, uint8_t colour) {
-    x += Surface.viewport.left;
-    y += Surface.viewport.top;
+void WriteScreenPixel(const ClipBox& clip, int64_t x, int64_t y, uint8_t colour) {
     if (x < clip.left || x > clip.right || y < clip.top || y > clip.bottom) return;
     Surface.pixels[y][x] = colour & 0x0F;
+}
+
+// A single pixel in viewport-relative coordinates.
+void WritePixel(const ClipBox& clip, int x, int y, uint8_t colour) {
+    WriteScreenPixel(clip, int64_t{x} + Surface.viewport.left, int64_t{y} + Surface.viewport.top, colour);
 }
 
 }  // namespace
@@ -120,8 +124,12 @@ LineThickness GetLineThickness() { return Surface.thickness; }
 void FillBar(int x1, int y1, int x2, int y2) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
+    // Only the rows inside the clip box are visited, however tall the bar.
     const ClipBox clip = CurrentClip();
-    for (int y = y1; y <= y2; ++y) WriteSpan(clip, y, x1, x2, Surface.fillColour);
+    const int64_t top = std::max<int64_t>(int64_t{y1} + Surface.viewport.top, clip.top);
+    const int64_t bottom = std::min<int64_t>(int64_t{y2} + Surface.viewport.top, clip.bottom);
+    const int64_t left = int64_t{x1} + Surface.viewport.left, right = int64_t{x2} + Surface.viewport.left;
+    for (int64_t y = top; y <= bottom; ++y) WriteScreenSpan(clip, y, left, right, Surface.fillColour);
 }
 
 void DrawRectangle(int x1, int y1, int x2, int y2) {
@@ -132,46 +140,77 @@ void DrawRectangle(int x1, int y1, int x2, int y2) {
 }
 
 // [SECTION] lines
-// Bresenham's line with both end points. The dotted style is a pattern indexed by the
-// count of points plotted (2 on, 2 off); a thick line is 3 pixels wide, the two extra
-// pixels across the line's major direction.
+// A line walks its major axis (the longer of its two spans) one pixel at a time, from the
+// end with the smaller major coordinate; at step k its minor coordinate is the one
+// nearest to k x minor span / major span, halves going toward that end. So a line has
+// the same pixels whichever way it is drawn, and only the steps inside the clip box are
+// visited, however far the end points lie off the screen. The dotted pattern (2 on,
+// 2 off) counts the points from the line's first end point; a thick line adds one pixel
+// on either side across its major axis.
 void DrawLine(int x1, int y1, int x2, int y2) {
     const uint8_t colour = Surface.colour;
     const bool thick = Surface.thickness == LineThickness::Thick;
     const bool dotted = Surface.lineStyle == LineStyle::Dotted;
-    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    const bool mostlyHorizontal = dx >= dy;
     const ClipBox clip = CurrentClip();
 
     if (y1 == y2 && !dotted) {  // a solid horizontal line is a span, three when thick
+        const int64_t y = int64_t{y1} + Surface.viewport.top;
+        const int64_t left = int64_t{std::min(x1, x2)} + Surface.viewport.left;
+        const int64_t right = int64_t{std::max(x1, x2)} + Surface.viewport.left;
         for (int across = thick ? -1 : 0; across <= (thick ? 1 : 0); ++across) {
-            WriteSpan(clip, y1 + across, std::min(x1, x2), std::max(x1, x2), colour);
+            WriteScreenSpan(clip, y + across, left, right, colour);
         }
         return;
     }
 
-    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    int error = dx - dy;
-    int x = x1, y = y1;
-    for (int count = 0;; ++count) {
+    const int64_t ax1 = int64_t{x1} + Surface.viewport.left, ay1 = int64_t{y1} + Surface.viewport.top;
+    const int64_t ax2 = int64_t{x2} + Surface.viewport.left, ay2 = int64_t{y2} + Surface.viewport.top;
+    const bool xMajor = std::abs(ax2 - ax1) >= std::abs(ay2 - ay1);
+    int64_t major1 = xMajor ? ax1 : ay1, minor1 = xMajor ? ay1 : ax1;
+    int64_t major2 = xMajor ? ax2 : ay2, minor2 = xMajor ? ay2 : ax2;
+    const bool reversed = major1 > major2;
+    if (reversed) {
+        std::swap(major1, major2);
+        std::swap(minor1, minor2);
+    }
+    const int64_t span = major2 - major1;
+    const int64_t minorStep = minor2 >= minor1 ? 1 : -1;
+    const Wide minorSpan = static_cast<Wide>(minor2 >= minor1 ? minor2 - minor1 : minor1 - minor2);
+    const int64_t firstK = std::max<int64_t>(0, (xMajor ? clip.left : clip.top) - major1);
+    const int64_t lastK = std::min<int64_t>(span, (xMajor ? clip.right : clip.bottom) - major1);
+
+    // offset(k) = (2 k minorSpan + span - 1) div (2 span), carried from step to step as a
+    // quotient and remainder, so only the first visible step divides. A single point
+    // (span 0) has offset 0 throughout.
+    const int64_t divisor = 2 * std::max<int64_t>(span, 1);
+    const int64_t increment = 2 * static_cast<int64_t>(minorSpan);  // never above divisor
+    const int64_t rounding = std::max<int64_t>(span, 1) - 1;
+    int64_t offset = 0, remainder = 0;
+    if (span < (int64_t{1} << 30)) {  // the usual case: 64 bits hold the product
+        const int64_t first = 2 * firstK * static_cast<int64_t>(minorSpan) + rounding;
+        offset = first / divisor;
+        remainder = first % divisor;
+    } else {
+        const Wide first = 2 * static_cast<Wide>(firstK) * minorSpan + static_cast<Wide>(rounding);
+        offset = static_cast<int64_t>(first / static_cast<Wide>(divisor));
+        remainder = static_cast<int64_t>(first % static_cast<Wide>(divisor));
+    }
+    for (int64_t k = firstK; k <= lastK; ++k) {
+        const int64_t count = reversed ? span - k : k;
         if (!dotted || count % 4 < 2) {
+            const int64_t major = major1 + k, minor = minor1 + minorStep * offset;
             if (!thick) {
-                WritePixel(clip, x, y, colour);
-            } else if (mostlyHorizontal) {
-                for (int across = -1; across <= 1; ++across) WritePixel(clip, x, y + across, colour);
+                WriteScreenPixel(clip, xMajor ? major : minor, xMajor ? minor : major, colour);
+            } else if (xMajor) {
+                for (int64_t y = minor - 1; y <= minor + 1; ++y) WriteScreenPixel(clip, major, y, colour);
             } else {
-                WriteSpan(clip, y, x - 1, x + 1, colour);
+                WriteScreenSpan(clip, major, minor - 1, minor + 1, colour);
             }
         }
-        if (x == x2 && y == y2) break;
-        const int doubled = 2 * error;
-        if (doubled > -dy) {
-            error -= dy;
-            x += sx;
-        }
-        if (doubled < dx) {
-            error += dx;
-            y += sy;
+        remainder += increment;
+        if (remainder >= divisor) {
+            remainder -= divisor;
+            ++offset;
         }
     }
 }
@@ -188,10 +227,9 @@ void DrawLineRel(int dx, int dy) { DrawLineTo(Surface.currentX + dx, Surface.cur
 void PutPixel(int x, int y, uint8_t colour) { WritePixel(CurrentClip(), x, y, colour); }
 
 uint8_t GetPixel(int x, int y) {
-    x += Surface.viewport.left;
-    y += Surface.viewport.top;
-    if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return 0;
-    return Surface.pixels[y][x];
+    const int64_t screenX = int64_t{x} + Surface.viewport.left, screenY = int64_t{y} + Surface.viewport.top;
+    if (screenX < 0 || screenX >= ScreenWidth || screenY < 0 || screenY >= ScreenHeight) return 0;
+    return Surface.pixels[screenY][screenX];
 }
 
 void MoveTo(int x, int y) {
