@@ -9,14 +9,14 @@ const OneBased<const char*, CurveCount> CurveNames = {{
 }};
 
 EthnosVector& StateTable(int variable) {
-    EthnosVector* const table[VariableCount] = {&State.P, &State.S, &State.M, &State.O,
+    static EthnosVector* const table[VariableCount] = {&State.P, &State.S, &State.M, &State.O,
                                                 &State.T, &State.C, &State.L};
     assert(variable >= 1 && variable <= VariableCount && "StateTable takes variables 1..7");
     return *table[variable - 1];
 }
 
 EthnosVector& InitialValues(int variable) {
-    EthnosVector* const table[VariableCount] = {
+    static EthnosVector* const table[VariableCount] = {
         &Constants.InitP, &Constants.InitS, &Constants.InitM, &Constants.InitO,
         &Constants.InitT, &Constants.InitC, &Constants.InitL};
     assert(variable >= 1 && variable <= VariableCount && "InitialValues takes variables 1..7");
