@@ -1,11 +1,11 @@
 #include "shell/shell.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/runtime_error.h"
 
 ShellState Shell;
 
@@ -38,13 +38,16 @@ uint8_t WaitForCommandKey() {
     }
 }
 
+void EndWithoutWindow(const std::string& reason) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "ethnosim: cannot open the graphics window (%s); set DISPLAY or use --headless\n",
+                 reason.c_str());
+    EndProgram(1);
+}
+
 void StartGraphics() {
     std::string error;
-    if (!OpenGraphicsScreen(error)) {
-        std::fprintf(stderr, "ethnosim: cannot open the graphics window (%s); set DISPLAY or use --headless\n",
-                     error.c_str());
-        std::exit(1);
-    }
+    if (!OpenGraphicsScreen(error)) EndWithoutWindow(error);
     for (int i = 0; i < PaletteSize; ++i) SetPaletteEntry(i, ScreenPalette[i]);
     PresentNow();
 }

@@ -3,6 +3,7 @@
 // commands. Command codes 21..30 stand for F1..F10; any other value means no command.
 
 #include <cstdint>
+#include <string>
 
 #include "model/one_based.h"
 #include "platform/surface.h"
@@ -32,3 +33,5 @@ extern const PaletteEntry ScreenPalette[PaletteSize];       // the program's 16 
 
 uint8_t WaitForCommandKey();  // F1..F10 give 21..30, Esc gives PreviousCommand
 void StartGraphics();         // opens the 640 x 480 screen and loads ScreenPalette
+// The window cannot be opened: says why and to set DISPLAY or use --headless, status 1.
+[[noreturn]] void EndWithoutWindow(const std::string& reason);

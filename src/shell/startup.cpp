@@ -22,17 +22,14 @@ namespace {
 bool ShutDownDone = false;
 
 // Step 1 of the start-up: keyboard, console, printer stream and the graphics library.
-bool InitPlatform(const CommandLine& line) {
+void InitPlatform(const CommandLine& line) {
     InitConsole();
     OpenPrinterPort(line.printer.empty() ? DefaultPrinterTarget() : line.printer);
     std::string error;
     if (!InitDisplay(line.headless ? DisplayKind::Headless : DisplayKind::Window, error)) {
-        std::fprintf(stderr, "ethnosim: cannot open the graphics window (%s); set DISPLAY or use --headless\n",
-                     error.c_str());
-        return false;
+        EndWithoutWindow(error);
     }
     ResetSurface();
-    return true;
 }
 
 }  // namespace
@@ -64,11 +61,10 @@ int RunProgram(const CommandLine& line) {
     }
     if (line.hasCsv) {
         InitConsole();
-        SetConsoleBatchMode(true);
-        return RunCsvExport(line.csvPath, line.timeScale);
+        return RunCsvExport(line.csvPath, line.timeScale);  // reports go to standard error
     }
 
-    if (!InitPlatform(line)) return 1;
+    InitPlatform(line);
     AtProgramEnd(ShutDown);
     InitPageState();  // the page and both raster fonts start empty
     InitRasterFonts();

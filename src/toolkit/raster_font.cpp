@@ -12,7 +12,6 @@
 #include <cstring>
 #include <new>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "platform/files.h"
@@ -147,7 +146,7 @@ std::optional<std::string> FindFontFile(std::string_view name) {
 
 [[noreturn]] void FontReadError(std::string_view name, int systemError) {
     RuntimeError(ErrorRead, "read " + std::string(name),
-                 systemError != 0 ? std::strerror(systemError) : "the file is shorter than its size");
+                 systemError != 0 ? std::strerror(systemError) : "the file does not hold the size it reports");
 }
 
 void ReleaseImage(RasterFont& font) {
@@ -165,43 +164,21 @@ bool LoadFont(RasterFont& font, std::string_view name, bool mapCodePage) {
     if (!path) return false;
 
     // The file exists, so from here on every failure is a read error.
-    FILE* file = std::fopen(path->c_str(), "rb");
-    if (file == nullptr) FontReadError(name, errno);
     struct stat info{};
-    if (fstat(fileno(file), &info) != 0) {
-        const int systemError = errno;
-        std::fclose(file);
-        FontReadError(name, systemError);
-    }
-    const int64_t length = info.st_size;
-    if (LargestFreeBlock() <= length) {
-        std::fclose(file);
-        return false;
-    }
+    if (stat(path->c_str(), &info) != 0) FontReadError(name, errno);
+    if (LargestFreeBlock() <= info.st_size) return false;
+    // The whole file, however large: a short read is an error, never a silently shorter
+    // image.
     std::vector<uint8_t> bytes;
+    int systemError = 0;
     try {
-        bytes.resize(static_cast<size_t>(length));
+        if (!ReadWholeFile(*path, bytes, systemError)) FontReadError(name, systemError);
     } catch (const std::bad_alloc&) {
-        std::fclose(file);
-        return false;
-    } catch (const std::length_error&) {
-        std::fclose(file);
-        return false;
+        return false;  // the free-memory figure promised more than could be had
     }
-    // The whole file in one read, however large: a short read is an error, never a
-    // silently shorter image.
-    errno = 0;
-    const size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
-    int systemError = std::ferror(file) ? errno : 0;
-    bool failed = got != bytes.size();
-    if (std::fclose(file) != 0 && !failed) {
-        systemError = errno;
-        failed = true;
-    }
-    if (failed) FontReadError(name, systemError);
+    if (static_cast<int64_t>(bytes.size()) != info.st_size) FontReadError(name, 0);
 
     font.image = std::move(bytes);
-    font.imageLength = length;
     font.loaded = true;
     // A header cut short reads as zeros: no height and no range, so nothing is drawn.
     font.firstCode = ImageByte(font, FirstCodeAt).value_or(0);

@@ -34,9 +34,8 @@ struct RenderTarget {
 };
 
 struct RasterFont {
-    std::vector<uint8_t> image;     // the whole font file as read
+    std::vector<uint8_t> image;     // the whole font file as read; its size is the file's
     bool loaded = false;            // image holds a font; false until a load succeeds
-    int64_t imageLength = 0;        // the file's size in bytes
     uint8_t firstCode = 0;          // first character code in the font (file byte 95)
     uint8_t lastCode = 0;           // last character code (file byte 96)
     uint8_t pixelHeight = 0;        // rows of every glyph (low byte of offset 88)
