@@ -1,0 +1,54 @@
+#include "toolkit/dialog_window.h"
+
+#include "platform/surface.h"
+#include "toolkit/raster_font.h"
+
+namespace {
+
+constexpr int FrameExtraWidth = 4;    // W = width + 4
+constexpr int FrameExtraHeight = 22;  // H = height + 18 of title bar + 4
+constexpr int TitleBarBottom = 18;
+constexpr uint8_t Black = 0;
+constexpr uint8_t TitleSlantDivisor = 3;
+
+}  // namespace
+
+InputColourSet InputColours;
+
+void ResetViewport() { SetViewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, false); }
+
+void OpenWindow(int x, int y, int width, int height, int shadow, std::string_view title,
+                uint8_t colour, int mode) {
+    const int w = width + FrameExtraWidth, h = height + FrameExtraHeight;
+    if (mode == WindowOpen || mode == WindowDeactivate) ResetViewport();
+    InputColours.FieldColour = colour;
+
+    uint8_t frame = InactiveFrameColour;
+    if (mode != WindowDeactivate) {
+        SetLineStyle(LineStyle::Solid, LineThickness::Thin);
+        SetFillColour(Black);
+        FillBar(x + shadow, y + shadow, x + w + shadow, y + h + shadow);
+        SetFillColour(colour);
+        FillBar(x, y, x + w, y + h);
+        frame = WindowFrameColour;
+    }
+    // Deactivating keeps the caller's line style: only colours change.
+    SetColour(frame);
+    SetFillColour(frame);
+    FillBar(x, y, x + w, y + TitleBarBottom);
+    DrawRectangle(x, y, x + w, y + h);
+
+    SetFillColour(Black);
+    FillBar(x + 2, y + 2, x + 15, y + 15);
+    DrawRectangle(x + 6, y + 8, x + 11, y + 9);
+
+    // The title twice, one pixel apart, reads as bold.
+    SetColour(Black);
+    LoadFont(ScreenFont, WindowTitleFont, true);
+    SetFontStyle(ScreenFont, 0, TitleSlantDivisor);
+    const int centring = (w - TextWidth(ScreenFont, title)) / 2;
+    DrawTextAt(ScreenFont, x + 7 + centring, y - 1, title);
+    DrawTextAt(ScreenFont, x + 8 + centring, y - 1, title);
+
+    SetViewport(x + 2, y + 20, x + w - 2, y + h - 2, true);
+}

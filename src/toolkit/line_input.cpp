@@ -1,0 +1,151 @@
+// The line input: its state for one call, the caret, typing and deleting, and the edit
+// loop.
+#include "toolkit/line_input.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/keyboard.h"
+#include "platform/surface.h"
+#include "toolkit/dialog_window.h"
+#include "toolkit/raster_font.h"
+
+namespace {
+
+constexpr int FieldHeightPx = 19;  // the field bar spans y .. y + 19
+constexpr uint8_t PromptSlantDivisor = 2;
+constexpr uint8_t ShortFieldLength = 5;
+
+// What one EditLine call holds while it runs.
+struct LineInputState {
+    int y = 0;                              // the line's top
+    std::string text;                       // characters accepted so far
+    int count = 0;                          // characters in text
+    int caretX = 0;                         // caret's left end: where the next character goes
+    int caretPositions[MaxEditLength + 1] = {};  // entry i: the caret x after i characters
+    int lineHeight = 0;                     // FontHeight of the font loaded last
+    int maximumLength = 0;
+};
+
+LineInputState Line;
+
+// The caret: a 10 x 2 bar just below the text line, at the current x.
+void DrawCaret() {
+    SetFillColour(InputColours.TextColour);
+    Line.caretX = CurrentX();
+    FillBar(Line.caretX, Line.y + Line.lineHeight, Line.caretX + 9, Line.y + Line.lineHeight + 1);
+    Line.caretPositions[Line.count] = Line.caretX;
+}
+
+void RemoveCaret() {
+    SetFillColour(InputColours.FieldColour);
+    FillBar(Line.caretX, Line.y + Line.lineHeight, Line.caretX + 9, Line.y + Line.lineHeight + 1);
+    SetFillColour(InputColours.TextColour);
+}
+
+// Takes the character if the field accepts it and has room; anything else is ignored
+// without a signal.
+void TypeCharacter(uint8_t code) {
+    if (!AcceptedInField(code) || Line.count >= Line.maximumLength) return;
+    RemoveCaret();
+    MoveTo(Line.caretX, Line.y);
+    DrawChar(ScreenFont, code);
+    Line.text += static_cast<char>(code);
+    ++Line.count;
+    DrawCaret();
+}
+
+void DeleteLastCharacter() {
+    RemoveCaret();
+    SetFillColour(InputColours.FieldColour);
+    FillBar(Line.caretPositions[Line.count - 1], Line.y, Line.caretPositions[Line.count],
+            Line.y + Line.lineHeight + 1);
+    --Line.count;
+    Line.text.resize(static_cast<size_t>(Line.count));
+    MoveTo(Line.caretPositions[Line.count], Line.y);
+    DrawCaret();
+}
+
+// The result of the extended key whose scan code follows the 0.
+uint8_t ExtendedResult(uint8_t scanCode) {
+    switch (scanCode) {
+        case ScanUp: return EditUp;
+        case ScanDown: return EditDown;
+        case ScanLeft: return EditLeft;
+        case ScanRight: return EditRight;
+        case ScanPgUp: return EditPgUp;
+        case ScanPgDn: return EditPgDn;
+        case ScanHome: return EditHome;
+        case ScanEnd: return EditEnd;
+        default: break;
+    }
+    if (scanCode >= ScanF1 && scanCode <= ScanF10) return static_cast<uint8_t>(scanCode - ScanF1 + EditF1);
+    return EditOtherExtended;
+}
+
+}  // namespace
+
+bool AcceptedInField(uint8_t code) {
+    return code == '.' || (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
+           (code >= 'a' && code <= 'z');
+}
+
+uint8_t EditLine(int x, int y, std::string_view prompt, std::string& text, uint8_t maximumLength,
+                 uint8_t mode) {
+    assert(maximumLength <= MaxEditLength && "a field takes at most 40 characters: the caret table has 41 entries");
+    Line = LineInputState{};
+    Line.y = y;
+    Line.maximumLength = std::min<int>(maximumLength, MaxEditLength);
+
+    // The prompt, in the small font, two pixels lower than the text line.
+    LoadFont(ScreenFont, PromptFont, true);
+    Line.lineHeight = FontHeight(ScreenFont);
+    SetFontStyle(ScreenFont, 0, PromptSlantDivisor);
+    SetColour(InputColours.PromptColour);
+    SetFillColour(InputColours.TextColour);
+    MoveTo(x, y + 2);
+    DrawText(ScreenFont, prompt);
+    MoveRel(0, -2);
+    DrawCaret();
+    // The empty field covers that first caret whenever the prompt font is at most 18 high.
+    SetFillColour(InputColours.FieldColour);
+    FillBar(Line.caretX, y, Line.caretX + EditCellWidthPx * Line.maximumLength, y + FieldHeightPx);
+
+    SetFillColour(InputColours.TextColour);
+    LoadFont(ScreenFont, FieldFont, true);
+    SetColour(InputColours.TextColour);
+    Line.lineHeight = FontHeight(ScreenFont);
+    for (char c : text) TypeCharacter(static_cast<uint8_t>(c));
+
+    if (mode >= EditDisplayOnly) {
+        RemoveCaret();
+        return EditEnter;
+    }
+
+    uint8_t key = 0;
+    do {
+        key = ReadKey();
+        TypeCharacter(key);
+        if (key == KeyBackspace && Line.count > 0) DeleteLastCharacter();
+    } while (key != KeyExtended && key != KeyTab && key != KeyEnter && key != KeyEsc);
+
+    uint8_t result = EditEnter;
+    switch (key) {
+        case KeyEsc: result = EditEsc; break;
+        case KeyTab: result = EditTab; break;
+        case KeyExtended: result = ExtendedResult(ReadKey()); break;
+        default: break;
+    }
+    text = Line.text;
+    if (mode == EditWipeAtEnd) {
+        SetFillColour(InputColours.FieldColour);
+        FillBar(x, y, Line.caretX + 9, y + Line.lineHeight + 4);
+    } else {
+        RemoveCaret();
+    }
+    return result;
+}
+
+uint8_t EditShortField(int x, int y, std::string_view prompt, std::string& text) {
+    return EditLine(x, y, prompt, text, ShortFieldLength, EditKeepText);
+}

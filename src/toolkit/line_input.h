@@ -1,0 +1,49 @@
+#pragma once
+// The line input: a one-line field after a prompt, with an underline caret, that takes
+// digits, letters and the point. It ends on Enter, Esc, Tab, a cursor key or a function
+// key and says which (EditResult); F1..F10 come back as the command codes 21..30, so a
+// dialog can hand a command chosen while typing straight to the command loop.
+//
+// LAYOUT, relative to the viewport in force (x, y given by the caller):
+//  - the prompt in the small window font, its top at y + 2, in PromptColour;
+//  - the field right after it, 10 pixels per character and 20 high, in FieldColour;
+//  - the typed text in the title font, top at y, in TextColour; the caret is a bar
+//    10 x 2 just below the text line.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// EditResult codes.
+constexpr uint8_t EditEnter = 0;      // also the result of the display-only mode
+constexpr uint8_t EditUp = 1;
+constexpr uint8_t EditDown = 2;
+constexpr uint8_t EditLeft = 3;
+constexpr uint8_t EditRight = 4;
+constexpr uint8_t EditEsc = 5;
+constexpr uint8_t EditTab = 6;
+constexpr uint8_t EditPgUp = 11;
+constexpr uint8_t EditPgDn = 12;
+constexpr uint8_t EditHome = 13;
+constexpr uint8_t EditEnd = 14;
+constexpr uint8_t EditF1 = 21;             // F1..F10 give 21..30, the command codes
+constexpr uint8_t EditOtherExtended = 255; // an extended key of no listed meaning
+
+// EditLine modes.
+constexpr uint8_t EditWipeAtEnd = 0;   // edits, then wipes prompt, text and caret
+constexpr uint8_t EditKeepText = 1;    // edits, then leaves the text standing without caret
+constexpr uint8_t EditDisplayOnly = 2; // 2 or more: shows prompt and text, reads no key
+
+constexpr int MaxEditLength = 40;      // the most characters a field takes
+constexpr int EditCellWidthPx = 10;    // field width per character
+constexpr const char* PromptFont = "Sserif10.fnt";
+constexpr const char* FieldFont = "Sserif12.fnt";
+
+bool AcceptedInField(uint8_t code);    // ".", "0".."9", "A".."Z", "a".."z"
+// Edits `text` (in and out) after `prompt`; characters the field does not take and
+// those beyond `maximumLength` are dropped from the initial text. Display-only mode
+// leaves `text` as it was passed.
+uint8_t EditLine(int x, int y, std::string_view prompt, std::string& text, uint8_t maximumLength,
+                 uint8_t mode);
+// A five-character field that keeps its text standing: the scale dialogs' field.
+uint8_t EditShortField(int x, int y, std::string_view prompt, std::string& text);

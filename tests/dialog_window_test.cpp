@@ -1,0 +1,122 @@
+// Dialog windows, pixel by pixel: shadow, body, title bar, close box, frame, title and
+// the client area, opened and then deactivated.
+#include "toolkit/dialog_window.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/surface.h"
+#include "toolkit/raster_font.h"
+
+namespace {
+
+// A window at (40, 30), 100 x 60, shadow 8, body colour 8: W = 104, H = 82.
+constexpr int X = 40, Y = 30, Width = 100, Height = 60, Shadow = 8, W = Width + 4, H = Height + 22;
+
+class DialogWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSurface();
+        InitRasterFonts();
+        SetFillColour(7);
+        FillBar(0, 0, ScreenWidth - 1, ScreenHeight - 1);
+        InputColours = InputColourSet{};
+        OpenWindow(X, Y, Width, Height, Shadow, "Help", 8, WindowOpen);
+    }
+    static uint8_t At(int x, int y) {
+        ResetViewport();
+        return GetPixel(x, y);
+    }
+};
+
+TEST_F(DialogWindowTest, OpenDrawsShadowBodyTitleBarCloseBoxAndFrame) {
+    const Viewport client = GetViewport();
+    EXPECT_EQ(client.left, X + 2);
+    EXPECT_EQ(client.top, Y + 20);
+    EXPECT_EQ(client.right, X + W - 2);
+    EXPECT_EQ(client.bottom, Y + H - 2);
+    EXPECT_TRUE(client.clip);
+    EXPECT_EQ(client.right - client.left + 1, Width + 1);
+    EXPECT_EQ(client.bottom - client.top + 1, Height + 1);
+    EXPECT_EQ(InputColours.FieldColour, 8);
+    EXPECT_EQ(GetColour(), 0);
+
+    const struct {
+        int x, y;
+        uint8_t colour;
+        const char* what;
+    } pixels[] = {
+        {X + W + Shadow, Y + H + Shadow, 0, "shadow's far corner"},
+        {X + W + 1, Y + Shadow, 0, "shadow right of the body"},
+        {X + W + Shadow + 1, Y + H + Shadow, 7, "past the shadow"},
+        {X + Shadow - 1, Y + H + 1, 7, "left of the shadow"},
+        {X + 1, Y + 19, 8, "body under the title bar"},
+        {X + W - 1, Y + H - 1, 8, "body's far corner"},
+        {X, Y, 15, "frame corner"},
+        {X + W, Y + H, 15, "frame's far corner"},
+        {X, Y + H / 2, 15, "frame's left side"},
+        {X + W - 1, Y + 18, 15, "title bar's last row"},
+        {X + W - 3, Y + 5, 15, "title bar right of the title"},
+        {X + 2, Y + 2, 0, "close box corner"},
+        {X + 15, Y + 15, 0, "close box far corner"},
+        {X + 6, Y + 8, 15, "close box bar"},
+        {X + 11, Y + 9, 15, "close box bar's far corner"},
+        {X + 5, Y + 8, 0, "close box left of its bar"},
+    };
+    for (const auto& p : pixels) EXPECT_EQ(At(p.x, p.y), p.colour) << p.what;
+}
+
+TEST_F(DialogWindowTest, TitleIsCentredInBlackAndBold) {
+    const int titleWidth = TextWidth(ScreenFont, "Help");
+    ASSERT_GT(titleWidth, 0);
+    const int left = X + 7 + (W - titleWidth) / 2;
+    int blackColumns = 0, firstBlack = -1, lastBlack = -1;
+    for (int x = X + 16; x < X + W; ++x) {
+        for (int y = Y; y <= Y + 17; ++y) {
+            if (At(x, y) == 0) {
+                if (firstBlack < 0) firstBlack = x;
+                lastBlack = x;
+                ++blackColumns;
+                break;
+            }
+        }
+    }
+    EXPECT_GE(firstBlack, left);
+    EXPECT_LE(lastBlack, left + titleWidth + 1);  // the second copy one pixel further right
+    EXPECT_GT(blackColumns, titleWidth / 2);
+}
+
+TEST_F(DialogWindowTest, ClientCoordinatesAreRelativeAndClipped) {
+    SetFillColour(2);
+    FillBar(-5, -5, 1000, 1000);
+    EXPECT_EQ(At(X + 2, Y + 20), 2);
+    EXPECT_EQ(At(X + W - 2, Y + H - 2), 2);
+    EXPECT_EQ(At(X + 1, Y + 20), 8);  // body between frame and client area
+    EXPECT_NE(At(X + 2, Y + 19), 2);
+    EXPECT_NE(At(X + W - 1, Y + H - 1), 2);
+}
+
+TEST_F(DialogWindowTest, DeactivateRepaintsTitleBarFrameAndCloseBoxOnly) {
+    SetFillColour(4);
+    FillBar(10, 10, 20, 20);  // client contents
+    SetLineStyle(LineStyle::Solid, LineThickness::Thin);
+    OpenWindow(X, Y, Width, Height, Shadow, "Help", 8, WindowDeactivate);
+    EXPECT_EQ(GetViewport().left, X + 2);
+    EXPECT_EQ(GetViewport().top, Y + 20);
+    const struct {
+        int x, y;
+        uint8_t colour;
+        const char* what;
+    } pixels[] = {
+        {X, Y, 13, "frame corner"},
+        {X + W, Y + H, 13, "frame's far corner"},
+        {X + W - 3, Y + 5, 13, "title bar"},
+        {X + 2, Y + 2, 0, "close box"},
+        {X + 6, Y + 8, 13, "close box bar"},
+        {X + 1, Y + 19, 8, "body"},
+        {X + 2 + 15, Y + 20 + 15, 4, "client contents"},
+        {X + W + Shadow, Y + H + Shadow, 0, "shadow"},
+    };
+    for (const auto& p : pixels) EXPECT_EQ(At(p.x, p.y), p.colour) << p.what;
+}
+
+}  // namespace
