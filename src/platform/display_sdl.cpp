@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "platform/keyboard.h"
+#include "platform/key_queue.h"
 #include "platform/png_output.h"
 #include "platform/runtime_error.h"
 #include "platform/surface.h"
