@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "model/one_based.h"
+#include "platform/one_based.h"
 #include "platform/surface.h"
 #include "toolkit/command_keys.h"
 

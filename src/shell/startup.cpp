@@ -11,6 +11,7 @@
 #include "platform/runtime_error.h"
 #include "platform/surface.h"
 #include "printing/page_picture.h"
+#include "printing/page_target.h"
 #include "printing/printer_page.h"
 #include "shell/commands.h"
 #include "shell/shell.h"
@@ -70,6 +71,7 @@ int RunProgram(const CommandLine& line) {
     AtProgramEnd(ShutDown);
     InitPageState();  // the page and both raster fonts start empty
     InitRasterFonts();
+    InitPageFont();
     InstallPagePictureWriter();
     ClearConsole();
     SetPageResolution(2);  // 120 x 144 dots per inch, standard paper; without memory: exit 2

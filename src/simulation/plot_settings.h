@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "model/model_data.h"
-#include "model/one_based.h"
+#include "platform/one_based.h"
 
 using CurveSelection = OneBased<bool, CurveCount>;  // [curve 1..8]: drawn or not
 
