@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/surface.h"
+#include "printing/page_target.h"
 #include "printing/printer_page.h"
 #include "toolkit/raster_font.h"
 #include "test_support.h"
@@ -64,7 +65,7 @@ TEST(BundledFontsTest, CyrillicCodesDrawThroughTheCodePageMapping) {
 
 TEST(BundledFontsTest, PageHeadingFontDrawsOnThePage) {
     SetUpStandardPage();
-    InitRasterFonts();
+    InitPageFont();
     ASSERT_TRUE(LoadFont(PageFont, "serif18.fnt", true));
     DrawTextAt(PageFont, 100, 2, "Help");
     int dots = 0;

@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/surface.h"
+#include "printing/page_target.h"
 #include "printing/printer_page.h"
 #include "test_support.h"
 
@@ -104,11 +105,13 @@ protected:
         ASSERT_EQ(chdir(directory.c_str()), 0);
         SetLargestFreeBlockForTesting(-1);
         InitRasterFonts();
+        InitPageFont();
         ResetSurface();
         SetColour(15);
     }
     void TearDown() override {
         InitRasterFonts();
+        InitPageFont();
         InitPageState();
         SetLargestFreeBlockForTesting(-1);
         EXPECT_EQ(chdir(savedDirectory), 0);

@@ -5,15 +5,15 @@
 
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
-#include "shell/shell.h"
 #include "shell/startup.h"
+#include "toolkit/command_keys.h"
 
 namespace {
 
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Shell = ShellState{};
+        Commands = CommandState{};
         ClearKeyQueue();
     }
     void TearDown() override {
@@ -32,7 +32,7 @@ TEST_F(ShellTest, FunctionKeysGiveTheirCommandCodes) {
 }
 
 TEST_F(ShellTest, EscGivesThePreviousCommandAndOtherKeysAreIgnored) {
-    Shell.PreviousCommand = 25;
+    Commands.PreviousCommand = 25;
     // ';' to 'D' are codes 59..68 but ordinary characters; arrows and Home are other
     // extended keys.
     Keys("; D a 7 Up Home Enter Esc");
@@ -44,20 +44,20 @@ TEST_F(ShellTest, EscGivesThePreviousCommandAndOtherKeysAreIgnored) {
 TEST_F(ShellTest, CommandLoopRemembersTheCommandBeforeTheCurrentOne) {
     // Commands not built yet wait for the next command key: F5 then F7, then Esc gives
     // back the command before the current one, then F10 ends the loop.
-    Shell.PendingCommand = 25;
+    Commands.PendingCommand = 25;
     Keys("F7 Esc F10");
     RunCommandLoop();
-    EXPECT_EQ(Shell.PendingCommand, 30);
-    EXPECT_EQ(Shell.CurrentCommand, 25);   // Esc in command 27 returned 25, which ran last
-    EXPECT_EQ(Shell.PreviousCommand, 27);
+    EXPECT_EQ(Commands.PendingCommand, 30);
+    EXPECT_EQ(Commands.CurrentCommand, 25);   // Esc in command 27 returned 25, which ran last
+    EXPECT_EQ(Commands.PreviousCommand, 27);
 }
 
 TEST_F(ShellTest, UnknownCodesWaitForACommandKey) {
-    Shell.PendingCommand = 0;
+    Commands.PendingCommand = 0;
     Keys("Esc Esc F10");  // Esc keeps returning 0 while no command has run
     RunCommandLoop();
-    EXPECT_EQ(Shell.PendingCommand, 30);
-    EXPECT_EQ(Shell.CurrentCommand, 0);
+    EXPECT_EQ(Commands.PendingCommand, 30);
+    EXPECT_EQ(Commands.CurrentCommand, 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The simulation run: the Runge-Kutta step against known answers, the step count, the
-// P trend, the stop on a waiting key, the plot hooks and the overflow stop.
+// P trend, the stop on a waiting key, the run of the plot commands and the overflow stop.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,52 +11,22 @@
 #include "model/model_equations.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
-#include "shell/shell.h"
+#include "simulation/plot_settings.h"
 #include "simulation/simulation_run.h"
+#include "toolkit/command_keys.h"
 
 namespace {
-
-// What the plot hooks saw.
-struct PlotLog {
-    int windows = 0;
-    double yScale = 0;
-    uint8_t selector = 0;
-    std::vector<std::vector<double>> steps;  // t, then PlotValues 1..7
-    int finishes = 0;
-};
-
-PlotLog Log;
-
-void LogWindow(double yScale, uint8_t selector) {
-    ++Log.windows;
-    Log.yScale = yScale;
-    Log.selector = selector;
-    EXPECT_TRUE(Log.steps.empty());
-}
-
-void LogStep() {
-    std::vector<double> row = {State.t};
-    for (int v = 1; v <= VariableCount; ++v) row.push_back(CurrentRun.PlotValues[v]);
-    Log.steps.push_back(row);
-}
-
-uint8_t LogFinish() {
-    ++Log.finishes;
-    return WaitForCommandKey();
-}
 
 class SimulationRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetModelData();
-        Shell = ShellState{};
-        Log = PlotLog{};
-        SetPlotHooks({nullptr, nullptr, nullptr});
+        Commands = CommandState{};
+        Settings = PlotSettings{};
         ClearKeyQueue();
         DropKeyScript();
     }
     void TearDown() override {
-        SetPlotHooks({nullptr, nullptr, nullptr});
         ClearKeyQueue();
         DropKeyScript();
         ResetModelData();
@@ -222,29 +192,40 @@ TEST_F(SimulationRunTest, AllEightEthnosesAreIntegrated) {
     EXPECT_EQ(CurrentRun.PlotValues[1], State.P[8]);
 }
 
-TEST_F(SimulationRunTest, HooksSeeEveryStepAndTwoRunsAreIdentical) {
+// The plot commands run over the time span of the settings, and every run starts
+// afresh: two runs, and a run without the command wait, end in exactly the same state.
+TEST_F(SimulationRunTest, PlotCommandsRunTheSpanOfTheSettingsAndTwoRunsAreIdentical) {
     UseBusyModel();
-    SetPlotHooks({LogWindow, LogStep, LogFinish});
     UseKeys("F5 F6");
-    Shell.TimeScale = 1200;
+    Settings.TimeScale = 600;
     EXPECT_EQ(RunAndPlot(70, 2), CommandLegend);
-    EXPECT_EQ(Log.windows, 1);
-    EXPECT_EQ(Log.yScale, 70);
-    EXPECT_EQ(Log.selector, 2);
-    EXPECT_EQ(Log.finishes, 1);
-    ASSERT_TRUE(Log.steps.size() == 4000 || Log.steps.size() == 4001) << Log.steps.size();
-    EXPECT_NEAR(Log.steps[0][0], 0.3, 1e-15);
-    EXPECT_EQ(Log.steps.back()[1], State.P[2]);
+    EXPECT_EQ(State.h, 600.0 / 4000);
+    ASSERT_TRUE(CurrentRun.StepCount == 4000 || CurrentRun.StepCount == 4001) << CurrentRun.StepCount;
+    EXPECT_GT(State.t, 600);
+    EXPECT_EQ(CurrentRun.EthnosSelector, 2);
+    EXPECT_EQ(CurrentRun.PlotValues[1], State.P[2]);
 
-    const std::vector<std::vector<double>> first = Log.steps;
-    Log = PlotLog{};
+    // Every variable of both ethnoses at the end, and the time and steps it took.
+    RunTable end;
+    for (int v = 1; v <= VariableCount; ++v) end[v] = StateTable(v);
+    const double endTime = State.t;
+    const int steps = CurrentRun.StepCount;
+    auto expectSameEnd = [&](const char* which) {
+        EXPECT_EQ(State.t, endTime) << which;
+        EXPECT_EQ(CurrentRun.StepCount, steps) << which;
+        for (int v = 1; v <= VariableCount; ++v) {
+            for (int e = 1; e <= 2; ++e) EXPECT_EQ(StateTable(v)[e], end[v][e]) << which << " " << v << " " << e;
+        }
+    };
     EXPECT_EQ(RunAndPlot(70, 2), CommandYScale);
-    EXPECT_EQ(Log.steps, first);  // exactly: every run starts afresh
+    expectSameEnd("second run");
+    RunSilently(600, 2);
+    expectSameEnd("run without the command wait");
 }
 
 // A key waiting stops the run before the next step and stays queued for the command
 // wait: Esc gives the command before, a function key its command, any other key is
-// passed over there. Without hooks the run ends in the command-key wait.
+// passed over there.
 TEST_F(SimulationRunTest, WaitingKeyStopsTheRunAndAnswersTheCommandWait) {
     UseBusyModel();
     struct Case {
@@ -255,27 +236,24 @@ TEST_F(SimulationRunTest, WaitingKeyStopsTheRunAndAnswersTheCommandWait) {
     const Case cases[] = {{"after:10 F3", 10, 23}, {"after:0 Esc", 0, 26}, {"after:5 x F10", 5, 30}};
     for (const Case& c : cases) {
         UseKeys(c.keys);
-        Shell.PreviousCommand = CommandYScale;
+        Commands.PreviousCommand = CommandYScale;
         EXPECT_EQ(RunAndPlot(70, 1), c.command) << c.keys;
         EXPECT_EQ(CurrentRun.StepCount, c.steps) << c.keys;
         EXPECT_FALSE(KeyQueued()) << c.keys;
     }
 }
 
-// A value that leaves the real range stops the run at that step; the step is not
-// handed to the plot, and the run keeps the time for the plot to show.
+// A value that leaves the real range stops the run at that step; the plotted values stay
+// those of the step before, and the run keeps the time for the plot to show.
 TEST_F(SimulationRunTest, OverflowStopsTheRun) {
     Constants.m = 1;
     Constants.InitP[1] = 1;
     Constants.KPt[1][1] = -1;  // P' = 1.005 P
-    SetPlotHooks({LogWindow, LogStep, LogFinish});
     UseKeys("F2");
     EXPECT_EQ(RunAndPlot(70, 1), CommandFirstPlot);
     EXPECT_TRUE(CurrentRun.Overflowed);
     EXPECT_EQ(CurrentRun.OverflowTime, State.t);
     EXPECT_NEAR(CurrentRun.OverflowTime, std::log(std::numeric_limits<double>::max()) / 1.005, 0.5);
-    ASSERT_EQ(static_cast<int>(Log.steps.size()), CurrentRun.StepCount - 1);
-    EXPECT_TRUE(std::isfinite(Log.steps.back()[1]));
     EXPECT_TRUE(std::isfinite(CurrentRun.PlotValues[1]));
     EXPECT_FALSE(std::isfinite(State.P[1]));
 

@@ -1,6 +1,5 @@
 #include "constants/constants_reader.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -53,9 +52,6 @@ void TakeLine(std::string text) {
 }
 
 bool IsCommentLine() { return Reader.LineText.empty() || Reader.LineText[0] == '-'; }
-
-// The ethnoses a vector or matrix key covers: m, never more than the storage holds.
-int EthnosesInForce() { return std::min<int>(Constants.m, MaxEthnoses); }
 
 // Off the character that ended the last item, then over blanks.
 void SkipBlanks() {
@@ -121,7 +117,7 @@ void MoveToNextRowLine() {
 }
 
 void ReadMatrix(EthnosMatrix& matrix) {
-    const int m = EthnosesInForce();
+    const int m = EthnosInUse();
     for (int r = 1; r <= m; ++r) {
         for (int c = 1; c <= m; ++c) matrix[r][c] = ReadNumber();
         if (r < m) MoveToNextRowLine();
@@ -145,7 +141,7 @@ void ReadKeyLine() {
     switch (entry->kind) {
         case ConstantKind::Vector: {
             EthnosVector& vector = Constants.*(entry->vector);
-            const int m = EthnosesInForce();
+            const int m = EthnosInUse();
             for (int k = 1; k <= m; ++k) vector[k] = ReadNumber();
             break;
         }

@@ -1,5 +1,7 @@
 #include "model/model_data.h"
 
+#include <algorithm>
+
 ModelConstants Constants;
 ModelState State;
 
@@ -7,6 +9,8 @@ const OneBased<const char*, CurveCount> CurveNames = {{
     "Passionarians", "Subpassionarians", "Harmonius people", "State", "Science", "Art",
     "Landscape", "Pass. intensity",
 }};
+
+int EthnosInUse() { return std::min<int>(Constants.m, MaxEthnoses); }
 
 EthnosVector& StateTable(int variable) {
     static EthnosVector* const table[VariableCount] = {&State.P, &State.S, &State.M, &State.O,

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "model/one_based.h"
+#include "platform/one_based.h"
 
 constexpr int MaxEthnoses = 8;    // room in every vector and matrix
 constexpr int VariableCount = 7;  // P, S, M, O, T, C, L
@@ -45,6 +45,7 @@ extern ModelState State;          // the single instance of the working state
 
 extern const OneBased<const char*, CurveCount> CurveNames;  // display names in curve order
 
+int EthnosInUse();                         // m, at most the 8 ethnoses the model holds
 EthnosVector& StateTable(int variable);    // current-value vector of variable 1..7 (P..L)
 EthnosVector& InitialValues(int variable); // InitP..InitL of variable 1..7
 void ResetModelData();                     // back to the program-start values

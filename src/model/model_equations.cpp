@@ -1,6 +1,5 @@
 #include "model/model_equations.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -58,8 +57,6 @@ double ContactSum(const EthnosMatrix& matrix, uint8_t a, double value, int m, bo
 }
 
 }  // namespace
-
-int EthnosInUse() { return std::min<int>(Constants.m, MaxEthnoses); }
 
 double Sign(double x) {
     if (x < 0) return -1;

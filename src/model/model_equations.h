@@ -10,8 +10,6 @@
 
 #include "model/model_data.h"
 
-int EthnosInUse();                      // m, at most the 8 ethnoses the model holds
-
 double Sign(double x);                  // -1, 0 or +1
 double Step(double x);                  // 1 for x >= 0, else 0 (gates open at equality)
 double StartImpulse(uint8_t a);         // ethnos 1: 0.001 t, ethnos 2: 0.01, while t < 5; others 0

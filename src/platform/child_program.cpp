@@ -5,24 +5,9 @@
 
 #include <cerrno>
 
+#include "platform/runtime_error.h"
+
 extern char** environ;
-
-namespace {
-
-// The numbers the program reports for a start that failed, as the system of its users
-// numbers them: 2 not found, 5 access denied, 8 not enough memory.
-int StartErrorNumber(int systemError) {
-    switch (systemError) {
-        case ENOENT:
-        case ENOTDIR: return 2;
-        case EACCES:
-        case EPERM: return 5;
-        case ENOMEM: return 8;
-        default: return systemError;
-    }
-}
-
-}  // namespace
 
 int RunChildProgram(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
@@ -31,10 +16,10 @@ int RunChildProgram(const std::string& program, const std::vector<std::string>& 
     argv.push_back(nullptr);
     pid_t child = 0;
     int error = posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (error != 0) return StartErrorNumber(error);
+    if (error != 0) return ErrorNumberFor(error, FailedCall::Start, error);
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return StartErrorNumber(errno);
+        if (errno != EINTR) return ErrorNumberFor(errno, FailedCall::Start, errno);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/display.h"
 
-#include <SDL.h>
+#include <chrono>
+#include <cstdint>
 
 #include "platform/display_sdl.h"
 
@@ -16,6 +17,12 @@ struct DisplayState {
 };
 
 DisplayState Display;
+
+// Milliseconds of a clock that never goes back, for the present throttle.
+uint64_t NowMs() {
+    const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count());
+}
 
 bool Windowed() { return Display.kind == DisplayKind::Window && Display.initialised; }
 
@@ -55,18 +62,18 @@ void ShutdownDisplay() {
 void PresentNow() {
     if (!Windowed() || !Display.open) return;
     SdlPresent();
-    Display.lastPresentMs = SDL_GetTicks64();
+    Display.lastPresentMs = NowMs();
 }
 
 void PresentThrottled() {
     if (!Windowed() || !Display.open) return;
-    if (SDL_GetTicks64() - Display.lastPresentMs >= PresentIntervalMs) PresentNow();
+    if (NowMs() - Display.lastPresentMs >= PresentIntervalMs) PresentNow();
 }
 
 void WaitForWindowKeys() {
     if (!Windowed()) return;
     SdlWaitForKeys();
-    Display.lastPresentMs = SDL_GetTicks64();
+    Display.lastPresentMs = NowMs();
 }
 
 void PollWindowEvents() {

@@ -6,8 +6,7 @@
 
 #include <algorithm>
 
-#include "platform/keyboard.h"
-#include "platform/png_output.h"
+#include "platform/key_queue.h"
 #include "platform/runtime_error.h"
 #include "platform/surface.h"
 
@@ -162,11 +161,7 @@ void SdlShutdown() {
 void SdlPresent() {
     if (Sdl.texture == nullptr) return;
     uint32_t palette[PaletteSize];
-    for (int i = 0; i < PaletteSize; ++i) {
-        const PaletteEntry entry = GetPaletteEntry(i);
-        palette[i] = (uint32_t{SixBitToEightBit(entry.red)} << 16) |
-                     (uint32_t{SixBitToEightBit(entry.green)} << 8) | SixBitToEightBit(entry.blue);
-    }
+    for (int i = 0; i < PaletteSize; ++i) palette[i] = PaletteRgb(i);
     const uint8_t* pixels = ScreenPixels();
     for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) Sdl.rgb[i] = palette[pixels[i] & 0x0F];
     SDL_UpdateTexture(Sdl.texture, nullptr, Sdl.rgb, ScreenWidth * 4);

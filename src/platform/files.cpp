@@ -86,7 +86,7 @@ TextFile OpenTextFile(std::string_view name) {
     TextFile file;
     int systemError = 0;
     if (!ReadWholeFile(*path, file.bytes, systemError)) {
-        RuntimeError(ErrorNumberFor(systemError, ErrorRead), "read " + std::string(name),
+        RuntimeError(ErrorNumberFor(systemError, FailedCall::Read, ErrorRead), "read " + std::string(name),
                      std::strerror(systemError));
     }
     return file;

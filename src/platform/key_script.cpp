@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/key_queue.h"
 #include "platform/png_output.h"
 #include "platform/runtime_error.h"
 
@@ -12,16 +12,23 @@ namespace {
 
 struct NamedKey {
     const char* name;
-    uint8_t code;      // the character, or 0 for an extended key
+    uint8_t code;      // the character, or KeyExtended
     uint8_t scanCode;  // for extended keys
 };
 
 constexpr NamedKey NamedKeys[] = {
-    {"F1", 0, 59},  {"F2", 0, 60},       {"F3", 0, 61},     {"F4", 0, 62},     {"F5", 0, 63},
-    {"F6", 0, 64},  {"F7", 0, 65},       {"F8", 0, 66},     {"F9", 0, 67},     {"F10", 0, 68},
-    {"Esc", 27, 0}, {"Enter", 13, 0},    {"Tab", 9, 0},     {"Space", 32, 0},  {"Backspace", 8, 0},
-    {"Up", 0, 72},  {"Down", 0, 80},     {"Left", 0, 75},   {"Right", 0, 77},  {"Home", 0, 71},
-    {"End", 0, 79}, {"PgUp", 0, 73},     {"PgDn", 0, 81},
+    {"F1", KeyExtended, ScanF1},          {"F2", KeyExtended, ScanF1 + 1},
+    {"F3", KeyExtended, ScanF1 + 2},      {"F4", KeyExtended, ScanF1 + 3},
+    {"F5", KeyExtended, ScanF1 + 4},      {"F6", KeyExtended, ScanF1 + 5},
+    {"F7", KeyExtended, ScanF1 + 6},      {"F8", KeyExtended, ScanF1 + 7},
+    {"F9", KeyExtended, ScanF1 + 8},      {"F10", KeyExtended, ScanF10},
+    {"Esc", KeyEsc, 0},                   {"Enter", KeyEnter, 0},
+    {"Tab", KeyTab, 0},                   {"Space", KeySpace, 0},
+    {"Backspace", KeyBackspace, 0},       {"Up", KeyExtended, ScanUp},
+    {"Down", KeyExtended, ScanDown},      {"Left", KeyExtended, ScanLeft},
+    {"Right", KeyExtended, ScanRight},    {"Home", KeyExtended, ScanHome},
+    {"End", KeyExtended, ScanEnd},        {"PgUp", KeyExtended, ScanPgUp},
+    {"PgDn", KeyExtended, ScanPgDn},
 };
 
 enum class TokenKind { Named, Typed, Shot, Page, After };
@@ -109,7 +116,7 @@ bool AdvanceToKey() {
 void QueueHeadKey() {
     const Token& token = Script.tokens[Script.next];
     if (token.kind == TokenKind::Named) {
-        if (token.key.code == 0) {
+        if (token.key.code == KeyExtended) {
             PushExtendedKey(token.key.scanCode);
         } else {
             PushKey(token.key.code);

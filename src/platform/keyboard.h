@@ -1,32 +1,11 @@
 #pragma once
-// The keyboard: one queue of key bytes, filled by the window or by the key script, so
-// the program cannot tell them apart. An extended key arrives as 0 followed by its scan
-// code.
+// The keyboard: the key reads of the program. Both take their bytes from the key queue
+// (key_queue.h, whose key codes this header brings along) and, when it is empty, ask
+// the key script or the window for more.
 
 #include <cstdint>
 
-constexpr uint8_t KeyExtended = 0;
-constexpr uint8_t KeyBackspace = 8;
-constexpr uint8_t KeyTab = 9;
-constexpr uint8_t KeyEnter = 13;
-constexpr uint8_t KeyEsc = 27;
-constexpr uint8_t KeySpace = 32;
+#include "platform/key_queue.h"
 
-// Scan codes of the extended keys (the byte after 0).
-constexpr uint8_t ScanF1 = 59;   // F1..F10 are 59..68
-constexpr uint8_t ScanF10 = 68;
-constexpr uint8_t ScanHome = 71;
-constexpr uint8_t ScanUp = 72;
-constexpr uint8_t ScanPgUp = 73;
-constexpr uint8_t ScanLeft = 75;
-constexpr uint8_t ScanRight = 77;
-constexpr uint8_t ScanEnd = 79;
-constexpr uint8_t ScanDown = 80;
-constexpr uint8_t ScanPgDn = 81;
-
-uint8_t ReadKey();        // waits for the next key byte and removes it
-bool KeyPressed();        // whether a key is waiting; never removes it
-void PushKey(uint8_t code);            // an ordinary character into the queue
-void PushExtendedKey(uint8_t scanCode);// 0 and the scan code into the queue
-bool KeyQueued();                      // a byte is in the queue (script and window not asked)
-void ClearKeyQueue();                  // tests: forget every queued key
+uint8_t ReadKey();    // waits for the next key byte and removes it
+bool KeyPressed();    // whether a key is waiting; never removes it

@@ -39,25 +39,16 @@ bool WritePng(const std::string& path, int width, int height, int colourType, in
 
 }  // namespace
 
-uint8_t SixBitToEightBit(uint16_t value) {
-    return static_cast<uint8_t>(((value & 63) * 255 + 31) / 63);
-}
-
 bool WriteScreenPng(const std::string& path) {
-    uint8_t rgb[PaletteSize][3];
-    for (int i = 0; i < PaletteSize; ++i) {
-        const PaletteEntry entry = GetPaletteEntry(i);
-        rgb[i][0] = SixBitToEightBit(entry.red);
-        rgb[i][1] = SixBitToEightBit(entry.green);
-        rgb[i][2] = SixBitToEightBit(entry.blue);
-    }
+    uint32_t rgb[PaletteSize];
+    for (int i = 0; i < PaletteSize; ++i) rgb[i] = PaletteRgb(i);
     const uint8_t* pixels = ScreenPixels();
     auto fillRow = [&](int y, png_byte* row) {
         for (int x = 0; x < ScreenWidth; ++x) {
-            const uint8_t* colour = rgb[pixels[y * ScreenWidth + x] & 0x0F];
-            row[3 * x] = colour[0];
-            row[3 * x + 1] = colour[1];
-            row[3 * x + 2] = colour[2];
+            const uint32_t colour = rgb[pixels[y * ScreenWidth + x] & 0x0F];
+            row[3 * x] = static_cast<png_byte>(colour >> 16);
+            row[3 * x + 1] = static_cast<png_byte>(colour >> 8);
+            row[3 * x + 2] = static_cast<png_byte>(colour);
         }
     };
     return WritePng(path, ScreenWidth, ScreenHeight, PNG_COLOR_TYPE_RGB, 8, fillRow,

@@ -1,6 +1,7 @@
 #pragma once
-// PNG pictures: the screen as 640 x 480 RGB through the palette (6-bit value v shown as
-// round(v x 255 / 63)), and one-bit pictures (black dots on white) for the printer page.
+// PNG pictures: the screen as 640 x 480 RGB through the palette (PaletteRgb: 6-bit value
+// v shown as round(v x 255 / 63)), and one-bit pictures (black dots on white) for the
+// printer page.
 
 #include <cstdint>
 #include <string>
@@ -9,4 +10,3 @@ bool WriteScreenPng(const std::string& path);
 // A one-bit picture; `dotAt(x, y)` says whether (x, y) is black.
 bool WriteOneBitPng(const std::string& path, int width, int height,
                     bool (*dotAt)(int x, int y));
-uint8_t SixBitToEightBit(uint16_t value);  // round(v x 255 / 63)

@@ -19,13 +19,14 @@ EndState End;
 
 }  // namespace
 
-int ErrorNumberFor(int systemError, int otherwise) {
+int ErrorNumberFor(int systemError, FailedCall call, int otherwise) {
     switch (systemError) {
-        case ENOENT: return ErrorFileNotFound;
-        case ENOTDIR: return ErrorPathNotFound;
+        case ENOENT: return call == FailedCall::Create ? ErrorPathNotFound : ErrorFileNotFound;
+        case ENOTDIR: return call == FailedCall::Start ? ErrorFileNotFound : ErrorPathNotFound;
         case EACCES:
         case EPERM:
         case EROFS: return ErrorAccessDenied;
+        case ENOMEM: return call == FailedCall::Start ? ErrorNotEnoughMemory : otherwise;
         default: return otherwise;
     }
 }

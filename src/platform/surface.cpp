@@ -19,6 +19,9 @@ constexpr PaletteEntry DefaultPalette[PaletteSize] = {
     {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
 };
 
+// A 6-bit palette value as 8 bits: round(v x 255 / 63).
+uint32_t SixBitToEightBit(uint16_t value) { return ((value & 63u) * 255 + 31) / 63; }
+
 // [SECTION] state
 struct SurfaceState {
     uint8_t pixels[ScreenHeight][ScreenWidth] = {};
@@ -98,6 +101,11 @@ void SetPaletteEntry(int index, PaletteEntry entry) {
 PaletteEntry GetPaletteEntry(int index) {
     assert(index >= 0 && index < PaletteSize && "palette indexes run 0..15");
     return Surface.palette[index];
+}
+
+uint32_t PaletteRgb(int index) {
+    const PaletteEntry entry = GetPaletteEntry(index);
+    return SixBitToEightBit(entry.red) << 16 | SixBitToEightBit(entry.green) << 8 | SixBitToEightBit(entry.blue);
 }
 
 const uint8_t* ScreenPixels() { return &Surface.pixels[0][0]; }

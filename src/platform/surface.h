@@ -32,6 +32,7 @@ enum class LineThickness : uint8_t { Thin = 1, Thick = 3 };  // thick: 3 wide, c
 void ResetSurface();                                  // black, default palette, full viewport
 void SetPaletteEntry(int index, PaletteEntry entry);  // index 0..15
 PaletteEntry GetPaletteEntry(int index);
+uint32_t PaletteRgb(int index);                       // as 0xRRGGBB, 6-bit v shown as round(v x 255 / 63)
 const uint8_t* ScreenPixels();                        // 640 x 480 colour indexes, row by row
 
 void SetViewport(int left, int top, int right, int bottom, bool clip);  // screen coordinates

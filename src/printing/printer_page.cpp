@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "model/one_based.h"
 #include "platform/console.h"
 #include "platform/memory.h"
+#include "platform/one_based.h"
 #include "platform/runtime_error.h"
 
 namespace {

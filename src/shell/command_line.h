@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "simulation/plot_settings.h"
+
 struct CommandLine {
     bool headless = false;     // --headless: no window, the screen exists only in memory
     bool hasKeys = false;      // --keys given
@@ -12,7 +14,7 @@ struct CommandLine {
     std::string printer;       // --printer PATH (empty: the default target)
     bool hasCsv = false;       // --csv given
     std::string csvPath;       // --csv FILE ("-": standard output)
-    uint16_t timeScale = 1200; // --time-scale N, the span of a --csv run
+    uint16_t timeScale = StartTimeScale;  // --time-scale N, the span of a --csv run
     bool showHelp = false;     // --help
     bool showVersion = false;  // --version
 };

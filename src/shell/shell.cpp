@@ -4,10 +4,7 @@
 #include <string>
 
 #include "platform/display.h"
-#include "platform/keyboard.h"
 #include "platform/runtime_error.h"
-
-ShellState Shell;
 
 const OneBased<const char*, CommandCount> CommandNames = {{
     "Help (this text)",
@@ -27,16 +24,6 @@ const PaletteEntry ScreenPalette[PaletteSize] = {
     {36, 36, 0},  {40, 40, 40}, {24, 24, 24}, {0, 49, 0},   {39, 0, 20},  {0, 63, 63},
     {63, 0, 0},   {49, 49, 49}, {63, 63, 0},  {63, 63, 63},
 };
-
-uint8_t WaitForCommandKey() {
-    for (;;) {
-        const uint8_t key = ReadKey();
-        if (key == KeyEsc) return Shell.PreviousCommand;
-        if (key != KeyExtended) continue;  // ordinary characters are not commands here
-        const uint8_t scanCode = ReadKey();
-        if (scanCode >= ScanF1 && scanCode <= ScanF10) return static_cast<uint8_t>(scanCode - 38);
-    }
-}
 
 void EndWithoutWindow(const std::string& reason) {
     std::fflush(stdout);

@@ -11,10 +11,13 @@
 #include "platform/runtime_error.h"
 #include "platform/surface.h"
 #include "printing/page_picture.h"
+#include "printing/page_target.h"
 #include "printing/printer_page.h"
 #include "shell/commands.h"
 #include "shell/shell.h"
 #include "simulation/csv_export.h"
+#include "simulation/plot_settings.h"
+#include "toolkit/command_keys.h"
 #include "toolkit/raster_font.h"
 
 namespace {
@@ -45,10 +48,10 @@ void ShutDown() {
 
 void RunCommandLoop() {
     do {
-        Shell.PreviousCommand = Shell.CurrentCommand;
-        Shell.CurrentCommand = Shell.PendingCommand;
-        Shell.PendingCommand = DispatchCommand(Shell.PendingCommand);
-    } while (Shell.PendingCommand != CommandExit);
+        Commands.PreviousCommand = Commands.CurrentCommand;
+        Commands.CurrentCommand = Commands.PendingCommand;
+        Commands.PendingCommand = DispatchCommand(Commands.PendingCommand);
+    } while (Commands.PendingCommand != CommandExit);
 }
 
 int RunProgram(const CommandLine& line) {
@@ -68,6 +71,7 @@ int RunProgram(const CommandLine& line) {
     AtProgramEnd(ShutDown);
     InitPageState();  // the page and both raster fonts start empty
     InitRasterFonts();
+    InitPageFont();
     InstallPagePictureWriter();
     ClearConsole();
     SetPageResolution(2);  // 120 x 144 dots per inch, standard paper; without memory: exit 2
@@ -75,15 +79,14 @@ int RunProgram(const CommandLine& line) {
     AllocatePage();
     ClearPage();
     ReadConstantsFile();  // in text mode, so its reports show before graphics starts
-    Shell.CurveFlags = {{true, true, true, true, false, false, false, true}};
+    ResetCurveFlags();
     StartGraphics();
     SetViewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, false);  // the whole screen, no clipping
     SetFillColour(7);
     FillBar(0, 0, ScreenWidth - 1, ScreenHeight - 1);
-    Shell.YScale = 70;
-    Shell.TimeScale = 1200;
-    Shell.PendingCommand = WaitForCommandKey();  // the help window will open here
+    ResetScales();
+    Commands.PendingCommand = WaitForCommandKey();  // the help window will open here
 
-    if (Shell.PendingCommand != CommandExit) RunCommandLoop();
+    if (Commands.PendingCommand != CommandExit) RunCommandLoop();
     EndProgram(0);  // the end actions close graphics and release the page
 }

@@ -41,9 +41,8 @@ CsvOutput OpenOutput(const std::string& path) {
     output.stream = std::fopen(path.c_str(), "wb");
     if (output.stream == nullptr) {
         const int systemError = errno;
-        // A missing component of the path is the path's fault, not the file's.
-        const int number = systemError == ENOENT ? ErrorPathNotFound : ErrorNumberFor(systemError, ErrorWrite);
-        RuntimeError(number, "create " + path, std::strerror(systemError));
+        RuntimeError(ErrorNumberFor(systemError, FailedCall::Create, ErrorWrite), "create " + path,
+                     std::strerror(systemError));
     }
     output.ownsStream = true;
     return output;

@@ -6,13 +6,12 @@
 
 #include "model/model_equations.h"
 #include "platform/keyboard.h"
-#include "shell/shell.h"
+#include "simulation/plot_settings.h"
+#include "toolkit/command_keys.h"
 
 RunRecord CurrentRun;
 
 namespace {
-
-PlotHooks Hooks = {nullptr, nullptr, nullptr};
 
 // The current-value vectors P..L, taken once per step rather than per value.
 using StateView = OneBased<EthnosVector*, VariableCount>;
@@ -48,8 +47,6 @@ bool StateFinite(const StateView& y, int m) {
 }
 
 }  // namespace
-
-void SetPlotHooks(const PlotHooks& hooks) { Hooks = hooks; }
 
 void CopyInitialValues() {
     for (int v = 1; v <= VariableCount; ++v) StateTable(v) = InitialValues(v);
@@ -112,15 +109,18 @@ bool TakeRunStep() {
     return true;
 }
 
-uint8_t RunAndPlot(double yScale, uint8_t ethnosSelector) {
+// The result plot is not drawn yet: the run computes silently and ends in the
+// command-key wait. The three places marked PLOT are where its drawing goes.
+uint8_t RunAndPlot([[maybe_unused]] double yScale, uint8_t ethnosSelector) {
     CopyInitialValues();
-    if (Hooks.DrawWindowAndGrids != nullptr) Hooks.DrawWindowAndGrids(yScale, ethnosSelector);
-    SetUpRun(Shell.TimeScale, ethnosSelector);
+    // PLOT: DrawPlotWindowAndGrids(yScale, ethnosSelector) draws the window and grids here.
+    SetUpRun(Settings.TimeScale, ethnosSelector);
     // The waiting-key test comes after the time test, once before every step, and
     // leaves the key in the queue for the command-key wait.
     while (RunStepDue() && !KeyPressed()) {
         if (!TakeRunStep()) break;
-        if (Hooks.DrawStep != nullptr) Hooks.DrawStep();
+        // PLOT: DrawPlotStep() draws the step here.
     }
-    return Hooks.FinishPlot != nullptr ? Hooks.FinishPlot() : WaitForCommandKey();
+    // PLOT: FinishPlot() finishes the picture here and returns the next command.
+    return WaitForCommandKey();
 }

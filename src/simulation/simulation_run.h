@@ -2,8 +2,8 @@
 // The simulation run: the model integrated from time 0 to the time span with the
 // classical fourth-order Runge-Kutta method in fixed steps of span / 4000, every
 // variable of every ethnos 1..m at once. RunAndPlot is the whole operation of the plot
-// commands; the result plot attaches its drawing through the three PlotHooks, and
-// without them a run computes silently and ends in the command-key wait.
+// commands; until the result plot draws from it, a run computes silently and ends in the
+// command-key wait.
 
 #include <cstdint>
 
@@ -26,20 +26,12 @@ struct RunRecord {
     double OverflowTime = 0;                        // the end time of the step where it did
 };
 
-// The plot's three entry points, called in this order; any of them may be missing.
-struct PlotHooks {
-    void (*DrawWindowAndGrids)(double yScale, uint8_t ethnosSelector);  // before the run
-    void (*DrawStep)();                                                 // after every step
-    uint8_t (*FinishPlot)();                                            // after the run: next command
-};
-
 extern RunRecord CurrentRun;  // the single instance, read by the plot
 
-void SetPlotHooks(const PlotHooks& hooks);  // the result plot attaches here
 void CopyInitialValues();                   // InitP..InitL of all 8 ethnoses into P..L
 void SetUpRun(uint16_t timeScale, uint8_t ethnosSelector);  // t := 0, h, PTrend := dP, counters
 bool RunStepDue();   // t has not passed the span (and the step limit is not reached)
 bool TakeRunStep();  // one step; false, and nothing plotted, when a value became inf or nan
-// The plot commands: copy, draw, step until the span is covered or a key waits (the key
-// stays queued for the wait that follows), then return the next command code.
+// The plot commands: copy, step until the span is covered or a key waits (the key stays
+// queued for the wait that follows), then return the next command code.
 uint8_t RunAndPlot(double yScale, uint8_t ethnosSelector);

@@ -1,5 +1,5 @@
-// The raster font renderer and its two render targets.
-// [SECTION] file layout   [SECTION] render targets   [SECTION] the two fonts
+// The raster font renderer and the screen as its render target.
+// [SECTION] file layout   [SECTION] render targets   [SECTION] the screen font
 // [SECTION] reading the image   [SECTION] loading   [SECTION] measuring and drawing
 #include "toolkit/raster_font.h"
 
@@ -18,7 +18,6 @@
 #include "platform/memory.h"
 #include "platform/runtime_error.h"
 #include "platform/surface.h"
-#include "printing/printer_page.h"
 
 namespace {
 
@@ -36,7 +35,6 @@ constexpr uint8_t SpaceCode = 32;       // what codes outside the font's range d
 }  // namespace
 
 // [SECTION] render targets
-// The page works in 16-bit coordinates; the font's are narrowed on the way in.
 const RenderTarget ScreenTarget = {
     CurrentX,
     CurrentY,
@@ -47,38 +45,16 @@ const RenderTarget ScreenTarget = {
     [](int x, int y) { DrawLine(x, y, x + 1, y); },
 };
 
-const RenderTarget PageTarget = {
-    PageX,
-    PageY,
-    [](int x, int y) { MovePageTo(static_cast<int16_t>(x), static_cast<int16_t>(y)); },
-    [](int dx, int dy) { MovePageRel(static_cast<int16_t>(dx), static_cast<int16_t>(dy)); },
-    PageInk,
-    [](int x, int y, uint8_t ink) { PutPagePixel(static_cast<int16_t>(x), static_cast<int16_t>(y), ink); },
-    [](int x, int y) {
-        DrawPageLine(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + 1),
-                     static_cast<int16_t>(y));
-    },
-};
-
-// [SECTION] the two fonts
-namespace {
-
-// No image, no codes, height 0, plain with slant divisor 3, no mapping.
+// [SECTION] the screen font
 RasterFont EmptyFont(const RenderTarget* target) {
     RasterFont font;
     font.target = target;
     return font;
 }
 
-}  // namespace
-
 RasterFont ScreenFont = EmptyFont(&ScreenTarget);
-RasterFont PageFont = EmptyFont(&PageTarget);
 
-void InitRasterFonts() {
-    ScreenFont = EmptyFont(&ScreenTarget);
-    PageFont = EmptyFont(&PageTarget);
-}
+void InitRasterFonts() { ScreenFont = EmptyFont(&ScreenTarget); }
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Raster fonts: Windows raster font files (FNT, version 2 layout) read whole into memory
 // and drawn pixel by pixel, optionally bold and slanted, through a render target: the
-// screen surface (ScreenFont) or the printer page (PageFont).
+// screen surface (ScreenFont, here) or the printer page (PageFont, printing/page_target.h).
 //
 // DRAWING RULES
 //  - The target's current position is the top-left corner of the next glyph: a glyph's
@@ -22,7 +22,7 @@
 constexpr uint8_t StyleBold = 1;   // every inked pixel becomes two side by side; advance + 1
 constexpr uint8_t StyleSlant = 2;  // rows shift right by (height - 1 - row) div divisor
 
-// Where a font draws: six operations of the screen surface or of the printer page.
+// Where a font draws: seven operations of the screen surface or of the printer page.
 struct RenderTarget {
     int (*currentX)();                              // the current position
     int (*currentY)();
@@ -46,11 +46,10 @@ struct RasterFont {
 };
 
 extern const RenderTarget ScreenTarget;  // the screen surface, viewport-relative
-extern const RenderTarget PageTarget;    // the printer page, window-relative, in PageInk
 extern RasterFont ScreenFont;            // window titles, line input, help and print windows
-extern RasterFont PageFont;              // the texts of the printer page
 
-void InitRasterFonts();                  // program start: both fonts empty, plain, divisor 3
+RasterFont EmptyFont(const RenderTarget* target);  // no image, plain, divisor 3, drawing on target
+void InitRasterFonts();                  // program start: ScreenFont empty, plain, divisor 3
 bool FileExists(std::string_view name);  // a font file of that name can be found and opened
 // Reads the file whole (current directory, then the bundled data); false when it is missing
 // or larger than the free memory, leaving no font. A read error ends the program (100).

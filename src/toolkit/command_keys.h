@@ -1,0 +1,26 @@
+#pragma once
+// The command keys: F1..F10 stand for the command codes 21..30, and Esc in a window for
+// the command before the current one. Any other value of a code means no command.
+
+#include <cstdint>
+
+constexpr uint8_t CommandHelp = 21;       // F1
+constexpr uint8_t CommandFirstPlot = 22;  // F2; F3 and F4 are 23 and 24
+constexpr uint8_t CommandLegend = 25;     // F5
+constexpr uint8_t CommandYScale = 26;     // F6
+constexpr uint8_t CommandTimeScale = 27;  // F7
+constexpr uint8_t CommandPrint = 28;      // F8
+constexpr uint8_t CommandEditor = 29;     // F9
+constexpr uint8_t CommandExit = 30;       // F10
+constexpr int CommandCount = 10;
+
+// The command loop's three codes, kept here because Esc answers with PreviousCommand.
+struct CommandState {
+    uint8_t PendingCommand = 0;   // the command to carry out next
+    uint8_t CurrentCommand = 0;   // the command being carried out
+    uint8_t PreviousCommand = 0;  // the one before it; Esc in a window returns it
+};
+
+extern CommandState Commands;  // the single instance
+
+uint8_t WaitForCommandKey();  // F1..F10 give 21..30, Esc gives PreviousCommand
