@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(ProgramTest, StartScreenIsAllBackgroundGreyAndF10Exits) {
+TEST(ProgramTest, StartScreenIsBackgroundGreyAroundTheHelpWindowAndF10Exits) {
     ScratchDirectory scratch;
     scratch.Write("New_Mod.cf", "");
     ProgramResult result = RunEthnosim(scratch.path, "--headless --keys 'shot:start.png F10'");
@@ -17,7 +17,10 @@ TEST(ProgramTest, StartScreenIsAllBackgroundGreyAndF10Exits) {
     ASSERT_EQ(picture.height, 480);
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
-            ASSERT_EQ(picture.At(x, y), 0xA2A2A2u) << "at " << x << ", " << y;
+            const bool help = x >= 70 && x <= 70 + 384 + 14 && y >= 80 && y <= 80 + 262 + 14;
+            if (!help) {
+                ASSERT_EQ(picture.At(x, y), 0xA2A2A2u) << "at " << x << ", " << y;
+            }
         }
     }
 }

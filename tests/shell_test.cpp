@@ -42,13 +42,13 @@ TEST_F(ShellTest, EscGivesThePreviousCommandAndOtherKeysAreIgnored) {
 }
 
 TEST_F(ShellTest, CommandLoopRemembersTheCommandBeforeTheCurrentOne) {
-    // Commands not built yet wait for the next command key: F5 then F7, then Esc gives
-    // back the command before the current one, then F10 ends the loop.
+    // The legend's A opens the time scale (27), whose Enter gives back the command
+    // before it, the legend (25); F10 there ends the loop.
     Commands.PendingCommand = 25;
-    Keys("F7 Esc F10");
+    Keys("A Esc Enter F10");
     RunCommandLoop();
     EXPECT_EQ(Commands.PendingCommand, 30);
-    EXPECT_EQ(Commands.CurrentCommand, 25);   // Esc in command 27 returned 25, which ran last
+    EXPECT_EQ(Commands.CurrentCommand, 25);   // Enter in command 27 returned 25, which ran last
     EXPECT_EQ(Commands.PreviousCommand, 27);
 }
 

@@ -1,5 +1,6 @@
 // The real SDL window under a virtual X server: it shows what the headless screen holds,
-// scaled by a whole factor, and F10 typed into it ends the program with status 0.
+// scaled by a whole factor (the help window at start-up, then the plot that F2 typed
+// into it draws), and F10 typed into it ends the program with status 0.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -65,16 +66,31 @@ struct WindowDump {
     }
 };
 
+void ExpectSameScreen(const WindowDump& dump, const Picture& expected, const char* what) {
+    const int scale = dump.width / 640;
+    ASSERT_GE(scale, 1) << what;
+    ASSERT_EQ(dump.width, 640 * scale) << what;
+    ASSERT_EQ(dump.height, 480 * scale) << what;
+    for (int y = 0; y < dump.height; ++y) {
+        for (int x = 0; x < dump.width; ++x) {
+            ASSERT_EQ(dump.pixels[static_cast<size_t>(y) * dump.width + x], expected.At(x / scale, y / scale))
+                << what << ": window pixel " << x << ", " << y;
+        }
+    }
+}
+
 TEST(WindowTest, WindowShowsTheHeadlessScreenScaledAndF10Exits) {
     for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
         if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
     }
     ScratchDirectory scratch;
-    scratch.Write("New_Mod.cf", "");
-    ProgramResult headless = RunEthnosim(scratch.path, "--headless --keys 'shot:headless.png F10'");
+    scratch.Write("New_Mod.cf", "Ethnoses: m 1\r\nPassionarians: P 1\r\nSubpassionarians: S 2\r\n"
+                                "Reference: n0 1\r\n");
+    ProgramResult headless = RunEthnosim(scratch.path, "--headless --keys 'shot:help.png F2 shot:plot.png F10'");
     ASSERT_EQ(headless.status, 0) << headless.errors;
-    Picture expected;
-    ASSERT_TRUE(expected.Read(scratch.path + "/headless.png"));
+    Picture help, plot;
+    ASSERT_TRUE(help.Read(scratch.path + "/help.png"));
+    ASSERT_TRUE(plot.Read(scratch.path + "/plot.png"));
 
     // One script drives the session: a private X server, the program in a window, a dump
     // of the window once it shows, then F10 typed into it; the program's status is the
@@ -90,7 +106,10 @@ TEST(WindowTest, WindowShowsTheHeadlessScreenScaledAndF10Exits) {
         "program=$!\n"
         "window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ethnosim$' | head -n 1)\n"
         "sleep 1\n"
-        "xwd -silent -id \"$window\" -out window.xwd\n"
+        "xwd -silent -id \"$window\" -out help.xwd\n"
+        "xdotool windowfocus --sync \"$window\" key F2\n"
+        "sleep 1\n"
+        "xwd -silent -id \"$window\" -out plot.xwd\n"
         "xdotool windowfocus --sync \"$window\" key F10\n"
         "wait $program; echo \"status $?\" >status.txt\n"
         "kill $server 2>/dev/null\n"
@@ -99,19 +118,11 @@ TEST(WindowTest, WindowShowsTheHeadlessScreenScaledAndF10Exits) {
     std::system(("bash " + Quoted(scratch.path + "/session.sh")).c_str());
 
     EXPECT_EQ(scratch.Read("status.txt"), "status 0\n") << scratch.Read("program.log");
-    WindowDump dump;
-    ASSERT_TRUE(dump.Read(scratch.path + "/window.xwd")) << "no window dump";
-    const int scale = dump.width / 640;
-    ASSERT_GE(scale, 1);
-    ASSERT_EQ(dump.width, 640 * scale);
-    ASSERT_EQ(dump.height, 480 * scale);
-    for (int y = 0; y < dump.height; ++y) {
-        for (int x = 0; x < dump.width; ++x) {
-            ASSERT_EQ(dump.pixels[static_cast<size_t>(y) * dump.width + x],
-                      expected.At(x / scale, y / scale))
-                << "window pixel " << x << ", " << y;
-        }
-    }
+    WindowDump helpDump, plotDump;
+    ASSERT_TRUE(helpDump.Read(scratch.path + "/help.xwd")) << "no window dump";
+    ASSERT_TRUE(plotDump.Read(scratch.path + "/plot.xwd")) << "no window dump after F2";
+    ExpectSameScreen(helpDump, help, "help window");
+    ExpectSameScreen(plotDump, plot, "plot");
 }
 
 }  // namespace

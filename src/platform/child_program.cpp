@@ -9,13 +9,15 @@
 
 extern char** environ;
 
-int RunChildProgram(const std::string& program, const std::vector<std::string>& arguments) {
+int RunChildProgram(const std::string& program, const std::vector<std::string>& arguments,
+                    bool searchPath) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t child = 0;
-    int error = posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    const auto spawn = searchPath ? posix_spawnp : posix_spawn;
+    int error = spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (error != 0) return ErrorNumberFor(error, FailedCall::Start, error);
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {

@@ -1,6 +1,10 @@
 #include "shell/commands.h"
 
+#include "shell/constant_editor.h"
+#include "shell/help_window.h"
+#include "simulation/legend_window.h"
 #include "simulation/plot_settings.h"
+#include "simulation/scale_dialogs.h"
 #include "simulation/simulation_run.h"
 #include "toolkit/command_keys.h"
 
@@ -13,15 +17,15 @@ uint8_t NotBuiltYet() { return WaitForCommandKey(); }
 
 // Entry c - 21 belongs to command code c (F1..F10). Attaching a command is one line here.
 constexpr CommandAction CommandTable[CommandCount] = {
-    NotBuiltYet,  // 21 F1  ShowHelp
+    ShowHelp,     // 21 F1
     [] { return RunAndPlot(Settings.YScale, 1); },  // 22 F2  RunAndPlot(YScale, 1)
     [] { return RunAndPlot(Settings.YScale, 2); },  // 23 F3  RunAndPlot(YScale, 2)
     [] { return RunAndPlot(Settings.YScale, 3); },  // 24 F4  RunAndPlot(YScale, 3)
-    NotBuiltYet,  // 25 F5  ShowLegend
-    NotBuiltYet,  // 26 F6  AskYScale(YScale)
-    NotBuiltYet,  // 27 F7  AskTimeScale(TimeScale)
+    ShowLegend,   // 25 F5
+    [] { return AskYScale(Settings.YScale); },        // 26 F6
+    [] { return AskTimeScale(Settings.TimeScale); },  // 27 F7
     NotBuiltYet,  // 28 F8  PrintCommand
-    NotBuiltYet,  // 29 F9  RunConstantEditor
+    RunConstantEditor,  // 29 F9
     nullptr,      // 30 F10 Exit: the command loop ends
 };
 

@@ -14,6 +14,7 @@
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
 #include "shell/commands.h"
+#include "shell/help_window.h"
 #include "shell/shell.h"
 #include "simulation/csv_export.h"
 #include "simulation/plot_settings.h"
@@ -85,7 +86,7 @@ int RunProgram(const CommandLine& line) {
     SetFillColour(7);
     FillBar(0, 0, ScreenWidth - 1, ScreenHeight - 1);
     ResetScales();
-    Commands.PendingCommand = WaitForCommandKey();  // the help window will open here
+    Commands.PendingCommand = ShowHelp();
 
     if (Commands.PendingCommand != CommandExit) RunCommandLoop();
     EndProgram(0);  // the end actions close graphics and release the page

@@ -7,6 +7,7 @@
 #include "model/model_equations.h"
 #include "platform/keyboard.h"
 #include "simulation/plot_settings.h"
+#include "simulation/result_plot.h"
 #include "toolkit/command_keys.h"
 
 RunRecord CurrentRun;
@@ -109,18 +110,16 @@ bool TakeRunStep() {
     return true;
 }
 
-// The result plot is not drawn yet: the run computes silently and ends in the
-// command-key wait. The three places marked PLOT are where its drawing goes.
-uint8_t RunAndPlot([[maybe_unused]] double yScale, uint8_t ethnosSelector) {
+uint8_t RunAndPlot(double yScale, uint8_t ethnosSelector) {
     CopyInitialValues();
-    // PLOT: DrawPlotWindowAndGrids(yScale, ethnosSelector) draws the window and grids here.
+    DrawPlotWindowAndGrids(yScale, ethnosSelector);
     SetUpRun(Settings.TimeScale, ethnosSelector);
     // The waiting-key test comes after the time test, once before every step, and
-    // leaves the key in the queue for the command-key wait.
+    // leaves the key in the queue for the command-key wait. It also shows the growing
+    // curves in the window, at most about 60 times a second.
     while (RunStepDue() && !KeyPressed()) {
         if (!TakeRunStep()) break;
-        // PLOT: DrawPlotStep() draws the step here.
+        DrawPlotStep();
     }
-    // PLOT: FinishPlot() finishes the picture here and returns the next command.
-    return WaitForCommandKey();
+    return FinishPlot();
 }

@@ -14,7 +14,7 @@ constexpr double LargestThousandths = 9.0e15;
 
 }  // namespace
 
-std::string IntToText(int16_t value) { return std::to_string(value); }
+std::string IntToText(int value) { return std::to_string(value); }
 
 std::string RealToText(double x) {
     // n: x in thousandths, rounded halves away from zero.

@@ -1,0 +1,36 @@
+#pragma once
+// The result plot: the drawing half of the plot commands. Before the run it opens the
+// result window and draws the time and value grids, on the screen and into the printer
+// page; after every step it draws one segment of each chosen curve on both; after the
+// run it waits for the next command and marks the window inactive.
+//
+// SCREEN, relative to the client area (601 x 371, x 0..600, y 0..370, clipped):
+//  - time t maps to x = (t / TimeScale) x 600; the zero line of the values lies at
+//    y = 350 and a value v at 350 - v x PixelsPerUnit (YScale / 5 pixels per unit);
+//  - time labels stand at the top edge, value labels at x = 560.
+// PAGE, relative to the page window inside the frame (W x H dots):
+//  - t maps to (t / TimeScale) x W; the zero line lies at H - 20.
+// Curves 1..7 are drawn in colour 16 - v with page pens 0 (v <= 4) or 1 and the column
+// patterns solid, 4-on-4-off, 2-on-2-off and 8-2-4-2; Pass. intensity in colour 1 with
+// pen 2 on every step. "All the ethnoses" draws the Pass. intensity of each ethnos 1..m,
+// ethnos k in the colour, pen and pattern of curve k (curve 8's for ethnos 8).
+
+#include <cstdint>
+#include <string>
+
+constexpr int PlotWindowX = 20, PlotWindowY = 40;
+constexpr int PlotWindowWidth = 600, PlotWindowHeight = 370;
+constexpr int PlotZeroY = 350;       // the values' zero line on the screen
+constexpr int PlotSpanPx = 600;      // the time span on the screen
+constexpr uint8_t AllEthnosesSelector = 3;
+
+std::string PlotTitleFor(uint8_t ethnosSelector);  // "The 1-st ethnos", ..., "All the ethnoses"
+// Grid steps: the first time step at least 30 pixels apart on the screen, the first value
+// step at least 20; the last entry when none is (a span above 10000, a scale of 0).
+int ChooseTimeGridStep(uint16_t timeScale);
+double ChooseValueGridStep(double pixelsPerUnit);
+bool PageColumnDrawn(int curve, int column);       // the column pattern of curve 1..7
+
+void DrawPlotWindowAndGrids(double yScale, uint8_t ethnosSelector);  // before the run
+void DrawPlotStep();                                // after every step of the run
+uint8_t FinishPlot();                               // after the run: the next command

@@ -1,0 +1,17 @@
+#pragma once
+// The scale dialogs: "Scale Y" (F6) sets YScale, "Scale Time" (F7) sets TimeScale, each
+// as the text of a five-digit field. Only Enter or a function key leaves, and only with
+// a number the plot can draw: 1..65535 for YScale, 1..10000 for TimeScale, after the
+// entry's low 16 bits are taken. Anything else is edited again.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+constexpr uint16_t LargestTimeScale = 10000;  // the time grid has no step for more
+
+// The setting a field's text gives: its whole decimal digits, the low 16 bits; nothing
+// when the text is not digits alone.
+std::optional<uint16_t> ParseScaleText(std::string_view text);
+uint8_t AskYScale(uint16_t& yScale);        // Enter: PreviousCommand; F1..F10: 21..30
+uint8_t AskTimeScale(uint16_t& timeScale);  // the same for the time span

@@ -1,0 +1,294 @@
+// The result plot: grid steps and lines at the default and other scales, the page's
+// heading, frame and grids, curves in their colours and page patterns, a run stopped
+// early, all curves off, the overflow message, Pass. intensity without a denominator,
+// and "All the ethnoses".
+#include "simulation/result_plot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "model/model_data.h"
+#include "platform/key_queue.h"
+#include "platform/key_script.h"
+#include "platform/surface.h"
+#include "printing/page_target.h"
+#include "printing/printer_page.h"
+#include "simulation/plot_settings.h"
+#include "simulation/simulation_run.h"
+#include "toolkit/command_keys.h"
+#include "toolkit/dialog_window.h"
+#include "toolkit/raster_font.h"
+#include "test_support.h"
+
+namespace {
+
+// The client area's top-left corner on the screen.
+constexpr int ClientX = PlotWindowX + 2, ClientY = PlotWindowY + 20;
+// The page window inside the frame, for the standard page (944 x 1559 dots).
+constexpr int PageLeft = 12, PageTop = 37, PageW = 944 - 7 - 12, PageH = 1559 / 2 + 23 - 37;
+
+uint8_t ClientPixel(int x, int y) {
+    ResetViewport();
+    return GetPixel(ClientX + x, ClientY + y);
+}
+
+bool PageWindowDot(int x, int y) { return PageDot(PageLeft + x, PageTop + y); }
+
+// Constant curves: P is held by an equal loss, nothing else moves, so each curve is a
+// horizontal line at its initial value.
+void UseConstantModel() {
+    ResetModelData();
+    Constants.m = 2;
+    Constants.KPe = {{0.005, 0.005}};
+    Constants.InitP = {{5, 10}};
+    Constants.InitS = {{2.5, 1}};
+    Constants.InitO = {{10, 1}};
+    Constants.InitT = {{12, 1}};
+    Constants.InitC = {{14, 1}};
+    Constants.InitL = {{16, 1}};
+    Constants.n0 = 1;
+}
+
+class ResultPlotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DropKeyScript();
+        ClearKeyQueue();
+        ResetSurface();
+        InitRasterFonts();
+        SetUpStandardPage();
+        Settings = PlotSettings{};
+        Commands = CommandState{};
+        UseConstantModel();
+    }
+    void TearDown() override { DropKeyScript(); }
+
+    // The window, the grids and every step of a run, without the command wait.
+    static void PlotWithoutFinish(uint8_t selector) {
+        CopyInitialValues();
+        DrawPlotWindowAndGrids(Settings.YScale, selector);
+        SetUpRun(Settings.TimeScale, selector);
+        while (RunStepDue() && TakeRunStep()) DrawPlotStep();
+    }
+    // The whole plot command through a key script that answers its command wait.
+    static uint8_t PlotCommand(const std::string& keys, uint8_t selector = 1) {
+        std::string error;
+        EXPECT_TRUE(LoadKeyScript(keys, error)) << error;
+        return RunAndPlot(Settings.YScale, selector);
+    }
+    static std::set<uint8_t> ClientColours() {
+        std::set<uint8_t> colours;
+        for (int y = 0; y <= PlotWindowHeight; ++y) {
+            for (int x = 0; x <= PlotWindowWidth; ++x) colours.insert(ClientPixel(x, y));
+        }
+        return colours;
+    }
+};
+
+TEST(ResultPlotGridTest, StepsComeFromTheirTablesAndNeverReadPastThem) {
+    const struct {
+        uint16_t span;
+        int step;
+    } times[] = {{1200, 100}, {3000, 200}, {300, 20}, {1, 1}, {20, 1}, {10000, 500}, {65535, 500}};
+    for (const auto& c : times) EXPECT_EQ(ChooseTimeGridStep(c.span), c.step) << c.span;
+    const struct {
+        double pixelsPerUnit, step;
+    } values[] = {{14, 2}, {28, 1}, {0.2, 100}, {0.1, 150}, {0, 150}, {13107, 0.002}};
+    for (const auto& c : values) EXPECT_EQ(ChooseValueGridStep(c.pixelsPerUnit), c.step) << c.pixelsPerUnit;
+}
+
+TEST(ResultPlotGridTest, PageColumnPatterns) {
+    // Over one period of 16 columns: solid, 4 on 4 off, 2 on 2 off, 8 on 2 off 4 on 2 off.
+    const char* patterns[] = {"################", "####....####....", "##..##..##..##..",
+                              "########..####.."};
+    for (int curve = 1; curve <= 7; ++curve) {
+        std::string seen;
+        for (int c = 32; c < 48; ++c) seen += PageColumnDrawn(curve, c) ? '#' : '.';
+        EXPECT_EQ(seen, patterns[(curve - 1) % 4]) << curve;
+    }
+}
+
+TEST_F(ResultPlotTest, DefaultGridsOnTheScreen) {
+    Settings.CurveFlags = {};
+    PlotWithoutFinish(1);
+    // Vertical dotted lines at 100, 200, ..., 1100: x = 50, 100, ..., 550, 2 on 2 off.
+    for (int x = 0; x <= 600; ++x) {
+        const bool line = x % 50 == 0 && x > 0 && x < 600;
+        EXPECT_EQ(ClientPixel(x, 100) == 0, line) << x;
+        if (line) {
+            EXPECT_EQ(ClientPixel(x, 102), 8) << x;
+        }
+    }
+    // Horizontal lines from 0 to 22 at y = 350, 322, ..., 42; none above.
+    for (int y = 20; y <= 360; ++y) {
+        const bool line = y <= 350 && (350 - y) % 28 == 0;
+        EXPECT_EQ(ClientPixel(120, y) == 0 && ClientPixel(121, y) == 0, line) << y;
+        if (line) {
+            EXPECT_EQ(ClientPixel(122, y), 8) << y;
+        }
+    }
+    // Labels in colour 7: the time labels at the top, the value labels at x = 560.
+    const auto hasLabel = [](int x1, int y1, int x2, int y2) {
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x)
+                if (ClientPixel(x, y) == 7) return true;
+        return false;
+    };
+    EXPECT_TRUE(hasLabel(40, 2, 60, 9));    // "100"
+    EXPECT_TRUE(hasLabel(540, 2, 560, 9));  // "1100"
+    EXPECT_TRUE(hasLabel(560, 343, 600, 350));  // "0." beside the zero line
+    EXPECT_TRUE(hasLabel(560, 35, 600, 42));    // "22."
+    EXPECT_FALSE(hasLabel(560, 15, 600, 30));  // nothing above the top value line
+}
+
+TEST_F(ResultPlotTest, TimeGridFollowsTheSpan) {
+    for (uint16_t span : {uint16_t{3000}, uint16_t{300}}) {
+        Settings.TimeScale = span;
+        Settings.CurveFlags = {};
+        PlotWithoutFinish(1);
+        // 200, 400, ..., 2800 or 20, 40, ..., 280: every 40 pixels up to 560.
+        for (int x = 1; x <= 600; ++x) EXPECT_EQ(ClientPixel(x, 100) == 0, x % 40 == 0 && x <= 560) << span << " " << x;
+    }
+}
+
+TEST_F(ResultPlotTest, PageHeadingFrameAndGrids) {
+    Settings.CurveFlags = {};
+    PlotWithoutFinish(1);
+    EXPECT_EQ(PageWindowWidth(), PageW);
+    EXPECT_EQ(PageWindowHeight(), PageH);
+    // The heading stands between the top and the frame.
+    int headingDots = 0;
+    for (int y = 0; y < 35; ++y)
+        for (int x = 0; x < PageWidth(); ++x) headingDots += PageDot(x, y);
+    EXPECT_GT(headingDots, 200);
+    // The frame, drawn with a pen of 2 x 2 dots, from (10, 35) to (939, 804).
+    EXPECT_TRUE(PageDot(400, 35));
+    EXPECT_TRUE(PageDot(400, 804));
+    EXPECT_TRUE(PageDot(10, 400));
+    EXPECT_TRUE(PageDot(939, 400));
+    EXPECT_FALSE(PageDot(400, 33));
+    // The first vertical grid line at round(100 / 1200 x W) = 77, a dot every 10 rows.
+    const int xp = 77;
+    EXPECT_TRUE(PageWindowDot(xp, 400));
+    EXPECT_FALSE(PageWindowDot(xp, 401));
+    EXPECT_FALSE(PageWindowDot(xp + 1, 400));
+    // The zero line 20 dots above the window's bottom, a dot every 10 columns.
+    const int zero = PageH - 20;
+    EXPECT_TRUE(PageWindowDot(200, zero));
+    EXPECT_FALSE(PageWindowDot(201, zero));
+    // The top value line, 22 units up: round(22 x (14 / 370) x H).
+    const int top = zero - static_cast<int>(std::round(22 * (14.0 / 370 * PageH)));
+    EXPECT_TRUE(PageWindowDot(200, top));
+    // Nothing below the frame: the lower half of the page stays white.
+    for (int y = 806; y < PageHeight(); y += 7)
+        for (int x = 0; x < PageWidth(); x += 3) ASSERT_FALSE(PageDot(x, y)) << x << " " << y;
+}
+
+TEST_F(ResultPlotTest, CurvesInTheirColoursAndPagePatterns) {
+    for (int v = 1; v <= CurveCount; ++v) Settings.CurveFlags[v] = true;
+    PlotWithoutFinish(1);
+    const struct {
+        double value;
+        uint8_t colour;
+    } curves[] = {{5, 15}, {2.5, 14}, {0, 13}, {10, 12}, {12, 11}, {14, 10}, {16, 9}, {7.5, 1}};
+    for (const auto& c : curves) {
+        const int y = 350 - static_cast<int>(c.value * 14);
+        EXPECT_EQ(ClientPixel(300, y), c.colour) << c.value;
+        EXPECT_EQ(ClientPixel(600, y), c.colour) << c.value;  // the last step reaches the edge
+    }
+    // The first segments rise from the zero line at the left edge, the last drawn on top.
+    EXPECT_EQ(ClientPixel(0, 300), 9);
+    // Page: P solid, pen 1 dot; S 4 on 4 off; Pass. intensity 3 dots thick.
+    const double perUnit = 14.0 / 370 * PageH;
+    const int pY = PageH - 20 - static_cast<int>(5 * perUnit);
+    for (int c = 400; c < 416; ++c) EXPECT_TRUE(PageWindowDot(c, pY)) << c;
+    EXPECT_FALSE(PageWindowDot(405, pY + 1));
+    const int sY = PageH - 20 - static_cast<int>(2.5 * perUnit);
+    std::string pattern;
+    for (int c = 400; c < 416; ++c) pattern += PageWindowDot(c, sY) ? '#' : '.';
+    // A segment reaches from the column before to an admitted column.
+    EXPECT_EQ(pattern, "####...#####...#");
+    const int iY = PageH - 20 - static_cast<int>(7.5 * perUnit);
+    for (int dy = -2; dy <= 2; ++dy) EXPECT_EQ(PageWindowDot(300, iY + dy), dy >= -1 && dy <= 1) << dy;
+}
+
+TEST_F(ResultPlotTest, RunStoppedEarlyKeepsWhatItDrewAndTheWindowTurnsInactive) {
+    EXPECT_EQ(PlotCommand("after:100 F10"), CommandExit);
+    const int y = 350 - 5 * 14;
+    EXPECT_EQ(ClientPixel(10, y), 15);
+    EXPECT_NE(ClientPixel(300, y), 15);
+    ResetViewport();
+    EXPECT_EQ(GetPixel(PlotWindowX + 550, PlotWindowY + 5), InactiveFrameColour);
+    EXPECT_GT(CurrentRun.StepCount, 90);
+    EXPECT_LT(CurrentRun.StepCount, 110);
+}
+
+TEST_F(ResultPlotTest, EscReturnsThePreviousCommandAndOtherKeysAreSkipped) {
+    Commands.PreviousCommand = CommandLegend;
+    EXPECT_EQ(PlotCommand("after:5 x Left Esc"), CommandLegend);
+}
+
+TEST_F(ResultPlotTest, AllCurvesOffLeavesOnlyTheGridsAndTheRunTakesItsTime) {
+    Settings.CurveFlags = {};
+    PlotCommand("F10");
+    EXPECT_EQ(ClientColours(), (std::set<uint8_t>{0, 7, 8}));
+    EXPECT_GE(CurrentRun.StepCount, 4000);
+}
+
+TEST_F(ResultPlotTest, NoIntensityWhereItsDenominatorIsZero) {
+    Constants.n0 = 0;
+    Settings.CurveFlags = {};
+    Settings.CurveFlags[8] = true;
+    PlotCommand("F10");
+    EXPECT_EQ(ClientColours(), (std::set<uint8_t>{0, 7, 8}));
+}
+
+TEST_F(ResultPlotTest, OverflowStopsTheCurvesAndSaysWhen) {
+    Constants.InitP = {{1e300, 1}};
+    Constants.KPt[1][1] = -1e10;  // P loses P x -1e10 per unit of time: infinity at once
+    PlotCommand("F10");
+    EXPECT_TRUE(CurrentRun.Overflowed);
+    EXPECT_TRUE(ClientColours().count(14)) << "no message in yellow";
+    int messagePixels = 0;
+    for (int y = 351; y <= 370; ++y)
+        for (int x = 0; x <= 300; ++x) messagePixels += ClientPixel(x, y) == 14;
+    EXPECT_GT(messagePixels, 50);
+}
+
+TEST_F(ResultPlotTest, ValuesOfAnySizeAreClippedAtTheWindowEdge) {
+    Constants.InitO = {{1e30, 1}};
+    Constants.InitS = {{-1e30, 1}};
+    ResetViewport();
+    const uint8_t outside = GetPixel(PlotWindowX + 300, PlotWindowY + PlotWindowHeight + 30);
+    PlotCommand("F10");
+    EXPECT_EQ(GetPixel(PlotWindowX + 300, PlotWindowY + PlotWindowHeight + 30), outside);
+    // The first segments rise and fall from the zero line to the edges and are cut there;
+    // the rest lies far outside and leaves nothing.
+    EXPECT_EQ(ClientPixel(0, 0), 12);    // O
+    EXPECT_EQ(ClientPixel(0, 370), 14);  // S
+    EXPECT_NE(ClientPixel(300, 0), 12);
+    EXPECT_NE(ClientPixel(300, 370), 14);
+}
+
+TEST_F(ResultPlotTest, AllTheEthnosesShowsEachPassIntensity) {
+    Settings.CurveFlags = {};  // not used by this plot
+    PlotCommand("F10", AllEthnosesSelector);
+    EXPECT_EQ(ClientPixel(300, 350 - static_cast<int>(7.5 * 14)), 15);  // ethnos 1: 5 + 2.5
+    EXPECT_EQ(ClientPixel(300, 350 - 11 * 14), 14);                      // ethnos 2: 10 + 1
+    // On the page, ethnos 2 has curve 2's pattern.
+    const int y = PageH - 20 - static_cast<int>(11 * (14.0 / 370 * PageH));
+    std::string pattern;
+    for (int c = 400; c < 416; ++c) pattern += PageWindowDot(c, y) ? '#' : '.';
+    EXPECT_EQ(pattern, "####...#####...#");
+}
+
+TEST_F(ResultPlotTest, TitlesNameThePlot) {
+    EXPECT_EQ(PlotTitleFor(1), "The 1-st ethnos");
+    EXPECT_EQ(PlotTitleFor(2), "The 2-nd ethnos");
+    EXPECT_EQ(PlotTitleFor(3), "All the ethnoses");
+}
+
+}  // namespace
