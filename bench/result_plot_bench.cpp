@@ -1,0 +1,50 @@
+// One whole F2 command headless: the run with the result plot drawn on the screen and
+// into the printer page, up to the command wait, beside the same run without drawing.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench_models.h"
+#include "model/model_data.h"
+#include "platform/display.h"
+#include "platform/key_script.h"
+#include "platform/memory.h"
+#include "platform/surface.h"
+#include "printing/page_target.h"
+#include "printing/printer_page.h"
+#include "simulation/plot_settings.h"
+#include "simulation/simulation_run.h"
+#include "toolkit/raster_font.h"
+
+namespace {
+
+void SetUpHeadlessScreenAndPage() {
+    std::string error;
+    InitDisplay(DisplayKind::Headless, error);
+    ResetSurface();
+    InitRasterFonts();
+    InitPageFont();
+    InitPageState();
+    SetPageResolution(2);
+    SetPaperFormat(1);
+    AllocatePage();
+    ClearPage();
+}
+
+void BM_PlotCommandF2(benchmark::State& state) {
+    SetUpHeadlessScreenAndPage();
+    UseTwoEthnosModel();
+    Settings = PlotSettings{};
+    for (int v = 1; v <= CurveCount; ++v) Settings.CurveFlags[v] = true;  // every curve drawn
+    std::string error;
+    for (auto _ : state) {
+        // The key after more waiting-key tests than a run makes answers the command wait.
+        LoadKeyScript("after:5000 F10", error);
+        benchmark::DoNotOptimize(RunAndPlot(Settings.YScale, 1));
+    }
+    if (CurrentRun.Overflowed) state.SkipWithError("the model overflowed");
+    state.counters["steps"] = CurrentRun.StepCount;
+}
+BENCHMARK(BM_PlotCommandF2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
