@@ -1,9 +1,18 @@
 // The printer port, child programs, the run-time error report and memory figures.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/child_program.h"
 #include "platform/memory.h"
@@ -18,10 +27,13 @@ TEST(PrinterPortTest, FileTargetIsCreatedAndAppendedToNeverTruncated) {
     const std::string target = scratch.path + "/printer.out";
     scratch.Write("printer.out", "earlier print|");
     OpenPrinterPort(target);
+    EXPECT_TRUE(PrinterPortOpen());
+    EXPECT_EQ(PrinterOpenError(), "");
     const uint8_t bytes[] = {0x1B, '*', 0x00, '\n'};
     WritePrinterBytes(bytes, sizeof bytes);
-    ClosePrinterPort();
+    // Nothing is held back: the bytes are in the file before the port is closed.
     EXPECT_EQ(scratch.Read("printer.out"), std::string("earlier print|\x1B*\0\n", 18));
+    ClosePrinterPort();
 
     OpenPrinterPort(scratch.path + "/new.out");
     WritePrinterBytes(bytes, 2);
@@ -29,13 +41,71 @@ TEST(PrinterPortTest, FileTargetIsCreatedAndAppendedToNeverTruncated) {
     EXPECT_EQ(scratch.Read("new.out"), "\x1B*");
 }
 
-TEST(PrinterPortTest, TargetThatCannotBeOpenedFailsAtTheFirstWrite) {
+TEST(PrinterPortTest, TargetThatCannotBeOpenedIsRememberedWithItsReason) {
     ScratchDirectory scratch;
-    OpenPrinterPort(scratch.path + "/no/such/dir/printer");  // opening reports nothing
+    const std::string target = scratch.path + "/no/such/dir/printer";
+    OpenPrinterPort(target);  // opening reports nothing
+    EXPECT_FALSE(PrinterPortOpen());
+    EXPECT_EQ(PrinterPortTarget(), target);
+    EXPECT_EQ(PrinterOpenError(), std::strerror(ENOENT));
+    // Writing without asking first is still the run-time error, with the open's reason.
     const uint8_t byte = 'x';
     EXPECT_EXIT(WritePrinterBytes(&byte, 1), ::testing::ExitedWithCode(160),
-                "Runtime error 160 at write .*/no/such/dir/printer");
+                "Runtime error 160 at write .*/no/such/dir/printer: No such file or directory");
     ClosePrinterPort();
+}
+
+// A FIFO that nobody reads would make a blocking open wait for ever; the program starts
+// and ends as without a printer.
+TEST(PrinterPortTest, FifoWithoutReaderDoesNotHoldUpTheProgram) {
+    ScratchDirectory scratch;
+    scratch.Write("New_Mod.cf", "");
+    ASSERT_EQ(mkfifo((scratch.path + "/fifo").c_str(), 0600), 0);
+    // timeout turns a hang into a failure (status 124) instead of a stuck suite.
+    ProgramResult result = RunEthnosim(scratch.path, "--headless --printer fifo --keys F10", "timeout 60");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.errors, "");
+
+    // The port says why, for the Print command to show. In a child with an alarm, so a
+    // blocking open fails the test rather than hanging it.
+    const std::string fifo = scratch.path + "/fifo";
+    EXPECT_EXIT(
+        {
+            alarm(60);
+            OpenPrinterPort(fifo);
+            std::fprintf(stderr, "open %d: %s\n", PrinterPortOpen(), PrinterOpenError().c_str());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "open 0: No such device or address");
+}
+
+// Once open, writes wait for the reader: a full FIFO (or a busy printer) is no write fault.
+TEST(PrinterPortTest, WritesWaitForASlowReader) {
+    ScratchDirectory scratch;
+    const std::string fifo = scratch.path + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EXIT(
+        {
+            const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            OpenPrinterPort(fifo);
+            if (reader < 0 || !PrinterPortOpen()) std::exit(1);
+            fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+            constexpr size_t Total = 1 << 20;  // many times what a pipe holds
+            size_t received = 0;
+            std::thread drain([&] {
+                // Starts late, so the pipe is full long before anything is read.
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                char chunk[4096];
+                ssize_t got = 0;
+                while ((got = read(reader, chunk, sizeof chunk)) > 0) received += static_cast<size_t>(got);
+            });
+            const std::vector<uint8_t> bytes(Total, 0x55);
+            WritePrinterBytes(bytes.data(), bytes.size());
+            ClosePrinterPort();
+            drain.join();
+            std::exit(received == Total ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(PrinterPortTest, MissingDeviceIsNotCreated) {

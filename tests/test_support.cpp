@@ -49,8 +49,13 @@ std::string Quoted(const std::string& word) {
 
 ProgramResult RunEthnosim(const std::string& directory, const std::string& arguments,
                           const std::string& launcher) {
+    return RunBuiltProgram(ETHNOSIM_BINARY, directory, arguments, launcher);
+}
+
+ProgramResult RunBuiltProgram(const std::string& binary, const std::string& directory,
+                              const std::string& arguments, const std::string& launcher) {
     const std::string out = directory + "/.stdout", err = directory + "/.stderr";
-    const std::string command = "cd " + Quoted(directory) + " && " + launcher + " " + Quoted(ETHNOSIM_BINARY) + " " +
+    const std::string command = "cd " + Quoted(directory) + " && " + launcher + " " + Quoted(binary) + " " +
                                 arguments + " </dev/null >" + Quoted(out) + " 2>" + Quoted(err);
     ProgramResult result;
     const int status = std::system(command.c_str());

@@ -25,6 +25,9 @@ struct ScratchDirectory {
 // standard input from /dev/null; `launcher` comes before the program (e.g. "env -u X").
 ProgramResult RunEthnosim(const std::string& directory, const std::string& arguments,
                           const std::string& launcher = "");
+// The same for another program of the build (escp2png).
+ProgramResult RunBuiltProgram(const std::string& binary, const std::string& directory,
+                              const std::string& arguments, const std::string& launcher = "");
 std::string Quoted(const std::string& word);  // one shell word
 
 // The page the program uses: mode 2, format 1 (944 x 1559 dots), allocated and cleared,

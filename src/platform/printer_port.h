@@ -1,14 +1,22 @@
 #pragma once
 // The printer port: a raw byte stream to a device or a file, opened once at start-up.
 // Target: --printer, else $ETHNOSIM_PRINTER, else /dev/lp0. A regular file is appended
-// to (created if missing), never truncated. When the target cannot be opened, that is
-// reported at the first write, as the failed write (run-time error 160).
+// to (created if missing), never truncated. Opening never waits: a printer that is not
+// there (or a FIFO that nobody reads) leaves the port closed, and the port remembers why.
+// A target that cannot be opened is not an error: whoever prints asks PrinterPortOpen()
+// first and says so in its own words. Writes are not held back: the bytes have reached
+// the target when WritePrinterBytes returns.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 std::string DefaultPrinterTarget();          // $ETHNOSIM_PRINTER or /dev/lp0
-void OpenPrinterPort(const std::string& target);
-void WritePrinterBytes(const uint8_t* bytes, size_t count);  // all or the run-time error
-void ClosePrinterPort();
+void OpenPrinterPort(const std::string& target);  // never blocks; a failure is only remembered
+bool PrinterPortOpen();                      // the target of the last OpenPrinterPort opened
+std::string PrinterPortTarget();             // the path given to the last OpenPrinterPort
+std::string PrinterOpenError();              // why it did not open (the system's text); "" if open
+// All bytes or run-time error 160 naming the target and the reason; also 160 on a port
+// that never opened (callers check PrinterPortOpen first, so that is a missing check).
+void WritePrinterBytes(const uint8_t* bytes, size_t count);
+void ClosePrinterPort();                     // the target is still remembered

@@ -1,0 +1,18 @@
+#pragma once
+// Printer output: the printer page sent to a dot-matrix printer as bit-image graphics,
+// strip by strip, through the printer port.
+//
+// THE STREAM OF ONE PAGE (W = PageWidth, nL nH = W as two bytes, low first)
+//  - Once: 1B 41 08 1B 32 (line spacing 8/72 inch, put in force), then 1B 35 00.
+//  - Per strip of 16 rows: 1B 2A 03 nL nH and the W bytes of its even-row line,
+//    1B 4A 02 0D (2/216 inch down), 1B 2A 03 nL nH and the W bytes of its odd-row line,
+//    1B 6A 02 0D 0A (2/216 inch back, one line of 8/72 inch down).
+//  - Strips run over blocks 0..5 up to strip (PageHeight - 1) div 16 of the page; nothing
+//    follows the last strip (no form feed, the line spacing is left as it is).
+//  - Between strips a waiting key is read: Space pauses until the next key (read and
+//    dropped, Esc included), Esc stops the page, any other key is ignored.
+//
+// The caller checks PrinterPortOpen() first; every write is checked by the port, and a
+// failed one ends the program with run-time error 160.
+
+void PrintPage();  // sends the whole page, reading keys between strips

@@ -1,0 +1,197 @@
+// The page as a printer stream: the set-up and the framing of every strip byte for byte,
+// the strips of every block in page order, the pause and stop keys between strips, and a
+// write that fails.
+#include "printing/printer_output.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/key_script.h"
+#include "platform/keyboard.h"
+#include "platform/printer_port.h"
+#include "printing/printer_page.h"
+#include "test_support.h"
+
+namespace {
+
+// The standard page: 944 dots a line (B0 03), 98 strips down to rows 1552..1567.
+constexpr int LineBytes = 944;
+constexpr int StripCount = 98;
+const std::string SetUpBytes("\x1B\x41\x08\x1B\x32\x1B\x35\x00", 8);
+const std::string PassHeader("\x1B\x2A\x03\xB0\x03", 5);
+const std::string BetweenPasses("\x1B\x4A\x02\x0D", 4);
+const std::string AfterStrip("\x1B\x6A\x02\x0D\x0A", 5);
+const size_t StripBytes = 2 * (PassHeader.size() + LineBytes) + BetweenPasses.size() + AfterStrip.size();
+
+// The column bytes of one strip as they were sent.
+struct SentStrip {
+    std::string evenRows, oddRows;
+};
+
+// Splits a stream into its strips; every framing byte is checked on the way.
+std::vector<SentStrip> SplitStrips(const std::string& stream) {
+    std::vector<SentStrip> strips;
+    EXPECT_EQ(stream.substr(0, SetUpBytes.size()), SetUpBytes);
+    size_t at = SetUpBytes.size();
+    EXPECT_EQ((stream.size() - at) % StripBytes, 0u) << "a strip is cut short";
+    while (at + StripBytes <= stream.size()) {
+        const size_t strip = strips.size();
+        auto take = [&](const std::string& expected, const char* what) {
+            EXPECT_EQ(stream.substr(at, expected.size()), expected) << what << " of strip " << strip;
+            at += expected.size();
+        };
+        SentStrip sent;
+        take(PassHeader, "first pass header");
+        sent.evenRows = stream.substr(at, LineBytes);
+        at += LineBytes;
+        take(BetweenPasses, "feed between passes");
+        take(PassHeader, "second pass header");
+        sent.oddRows = stream.substr(at, LineBytes);
+        at += LineBytes;
+        take(AfterStrip, "feed after the strip");
+        strips.push_back(sent);
+    }
+    return strips;
+}
+
+class PrinterOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetUpStandardPage();
+        DropKeyScript();
+        ClearKeyQueue();
+        OpenPrinterPort(scratch.path + "/plot.prn");
+        ASSERT_TRUE(PrinterPortOpen());
+    }
+    void TearDown() override {
+        ClosePrinterPort();
+        DropKeyScript();
+        ClearKeyQueue();
+        InitPageState();
+    }
+    static void UseKeys(const std::string& script) {
+        std::string error;
+        ASSERT_TRUE(LoadKeyScript(script, error)) << error;
+    }
+    std::string Printed() const { return scratch.Read("plot.prn"); }
+    ScratchDirectory scratch;
+};
+
+TEST_F(PrinterOutputTest, StreamBeginsWithTheSetUpAndBothPassesOfTheFirstStrip) {
+    PutPagePixel(7, 2, 1);    // row 2: even rows, bit 6
+    PutPagePixel(943, 14, 1); // row 14: even rows, bit 0, the last column
+    PutPagePixel(5, 5, 1);    // row 5: odd rows, bit 5
+    PutPagePixel(1, 15, 1);   // row 15: odd rows, bit 0
+    UseKeys("");
+    PrintPage();
+
+    std::string evenRows(LineBytes, '\0'), oddRows(LineBytes, '\0');
+    evenRows[7] = '\x40';
+    evenRows[943] = '\x01';
+    oddRows[5] = '\x20';
+    oddRows[1] = '\x01';
+    const std::string expected = std::string("\x1B\x41\x08\x1B\x32\x1B\x35\x00\x1B\x2A\x03\xB0\x03", 13) + evenRows +
+                                 std::string("\x1B\x4A\x02\x0D\x1B\x2A\x03\xB0\x03", 9) + oddRows +
+                                 std::string("\x1B\x6A\x02\x0D\x0A", 5);
+    const std::string printed = Printed();
+    ASSERT_GE(printed.size(), expected.size());
+    EXPECT_EQ(printed.substr(0, expected.size()), expected);
+}
+
+// The column bytes of a line that are not blank, as (column, byte) pairs.
+std::vector<std::pair<int, int>> InkedBytes(const std::string& line) {
+    std::vector<std::pair<int, int>> inked;
+    for (size_t x = 0; x < line.size(); ++x) {
+        if (line[x] != '\0') inked.push_back({static_cast<int>(x), static_cast<uint8_t>(line[x])});
+    }
+    return inked;
+}
+
+// One dot in every strip, in a different row and column each, shows that the strips go
+// out in page order across the blocks (17 from each of blocks 0..4, 13 from block 5, the
+// last one down to row 1559, the full-page window's bottom) and nothing follows the last.
+TEST_F(PrinterOutputTest, WholePageIsNinetyEightStripsInPageOrder) {
+    auto rowInStrip = [](int s) { return 1 + s % 7; };  // never row 0, which is not drawn
+    for (int s = 0; s < StripCount; ++s) {
+        PutPagePixel(static_cast<int16_t>(s + 1), static_cast<int16_t>(16 * s + rowInStrip(s)), 1);
+    }
+    UseKeys("");
+    PrintPage();
+    const std::string printed = Printed();
+    EXPECT_EQ(printed.size(), 186894u);
+    const std::vector<SentStrip> strips = SplitStrips(printed);
+    ASSERT_EQ(strips.size(), static_cast<size_t>(StripCount));
+    using Inked = std::vector<std::pair<int, int>>;
+    for (int s = 0; s < StripCount; ++s) {
+        const int q = rowInStrip(s);
+        const Inked dot = {{s + 1, 0x80 >> (q / 2)}};
+        EXPECT_EQ(InkedBytes(strips[s].evenRows), q % 2 == 0 ? dot : Inked{}) << "strip " << s;
+        EXPECT_EQ(InkedBytes(strips[s].oddRows), q % 2 == 1 ? dot : Inked{}) << "strip " << s;
+    }
+}
+
+TEST_F(PrinterOutputTest, EmptyPageIsPrintedInFull) {
+    UseKeys("");
+    PrintPage();
+    const std::string printed = Printed();
+    EXPECT_EQ(printed.size(), 186894u);
+    const std::vector<SentStrip> strips = SplitStrips(printed);
+    ASSERT_EQ(strips.size(), static_cast<size_t>(StripCount));
+    for (size_t s = 0; s < strips.size(); ++s) {
+        EXPECT_TRUE(InkedBytes(strips[s].evenRows).empty()) << "strip " << s;
+        EXPECT_TRUE(InkedBytes(strips[s].oddRows).empty()) << "strip " << s;
+    }
+}
+
+// Keys are tested once after every strip, so "after:N" lets N strips pass before the key
+// counts and the key is read after strip N + 1.
+TEST_F(PrinterOutputTest, EscStopsAfterTheStripAndSpaceOnlyPauses) {
+    struct Case {
+        const char* keys;
+        int strips;
+    };
+    const Case cases[] = {
+        {"after:0 Esc", 1},
+        {"after:16 Esc", 17},               // the last strip of block 0
+        {"after:97 Esc", StripCount},       // read after the last strip: nothing more follows
+        {"after:2 x after:3 Esc", 7},       // other keys are read and ignored
+        {"after:3 F10", StripCount},        // so are extended keys, both of their bytes
+        {"after:1 Space Esc", StripCount},  // the Esc only ends the pause
+        {"after:1 Space x after:0 Esc", 3}, // printing goes on after the pause
+    };
+    for (const Case& c : cases) {
+        OpenPrinterPort(scratch.path + "/keys.prn");
+        UseKeys(c.keys);
+        PrintPage();
+        ClosePrinterPort();
+        const std::string printed = scratch.Read("keys.prn");
+        std::remove((scratch.path + "/keys.prn").c_str());
+        EXPECT_EQ(printed.size(), SetUpBytes.size() + c.strips * StripBytes) << c.keys;
+        EXPECT_EQ(SplitStrips(printed).size(), static_cast<size_t>(c.strips)) << c.keys;
+        EXPECT_FALSE(KeyQueued()) << c.keys << ": every key was read";
+    }
+}
+
+// The pause is a real wait for a key: with none to come, the used-up script ends the
+// program there, and the strips sent before it have already reached the printer.
+TEST_F(PrinterOutputTest, PauseWaitsForAKeyWithTheStripsAlreadySent) {
+    UseKeys("after:1 Space");
+    EXPECT_EXIT(PrintPage(), [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; },
+                "key script ended");
+    EXPECT_EQ(Printed().size(), SetUpBytes.size() + 2 * StripBytes);
+}
+
+TEST_F(PrinterOutputTest, WriteThatFailsIsRuntimeError160) {
+    OpenPrinterPort("/dev/full");
+    ASSERT_TRUE(PrinterPortOpen());
+    UseKeys("");
+    EXPECT_EXIT(PrintPage(), ::testing::ExitedWithCode(160),
+                "^Runtime error 160 at write /dev/full: No space left on device\n$");
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// escp2png: the picture that a printer stream of ethnosim would print, as a one-bit PNG
+// at 120 x 144 dots per inch. Usage: escp2png STREAM PICTURE.png
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "escp2png/stream_reader.h"
+#include "platform/files.h"
+#include "platform/png_output.h"
+
+namespace {
+
+constexpr int FailureStatus = 1;
+
+// The picture being written; WriteOneBitPng asks for its dots one by one.
+PrintedPicture Picture;
+
+bool DotOfPicture(int x, int y) { return Picture.Dot(x, y); }
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "escp2png: %s\n", message.c_str());
+    return FailureStatus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) return Fail("usage: escp2png STREAM PICTURE.png");
+    const std::string streamPath = argv[1], picturePath = argv[2];
+    std::vector<uint8_t> stream;
+    int systemError = 0;
+    if (!ReadWholeFile(streamPath, stream, systemError)) {
+        return Fail("cannot read " + streamPath + ": " + std::strerror(systemError));
+    }
+    std::string error;
+    if (!ReadPrinterStream(stream, Picture, error)) return Fail(streamPath + ": " + error);
+    if (!WriteOneBitPng(picturePath, Picture.width, Picture.height, DotOfPicture)) {
+        return Fail("cannot write " + picturePath);
+    }
+    return 0;
+}
