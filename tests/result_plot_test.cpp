@@ -14,6 +14,7 @@
 #include "platform/key_queue.h"
 #include "platform/key_script.h"
 #include "platform/surface.h"
+#include "printing/page_pens.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
 #include "simulation/plot_settings.h"
@@ -106,9 +107,12 @@ TEST(ResultPlotGridTest, PageColumnPatterns) {
                               "########..####.."};
     for (int curve = 1; curve <= 7; ++curve) {
         std::string seen;
-        for (int c = 32; c < 48; ++c) seen += PageColumnDrawn(curve, c) ? '#' : '.';
+        for (int c = 32; c < 48; ++c) seen += CurvePatternHasDot(curve, c) ? '#' : '.';
         EXPECT_EQ(seen, patterns[(curve - 1) % 4]) << curve;
+        EXPECT_EQ(CurvePagePen(curve), curve <= 4 ? 0 : 1) << curve;
     }
+    for (int c = 0; c < 16; ++c) EXPECT_TRUE(CurvePatternHasDot(8, c));
+    EXPECT_EQ(CurvePagePen(8), 2);
 }
 
 TEST_F(ResultPlotTest, DefaultGridsOnTheScreen) {

@@ -1,5 +1,6 @@
 #include "shell/commands.h"
 
+#include "printing/print_command.h"
 #include "shell/constant_editor.h"
 #include "shell/help_window.h"
 #include "simulation/legend_window.h"
@@ -12,9 +13,6 @@ namespace {
 
 using CommandAction = uint8_t (*)();
 
-// A command whose window does not exist yet: straight back to the command-key wait.
-uint8_t NotBuiltYet() { return WaitForCommandKey(); }
-
 // Entry c - 21 belongs to command code c (F1..F10). Attaching a command is one line here.
 constexpr CommandAction CommandTable[CommandCount] = {
     ShowHelp,     // 21 F1
@@ -24,7 +22,7 @@ constexpr CommandAction CommandTable[CommandCount] = {
     ShowLegend,   // 25 F5
     [] { return AskYScale(Settings.YScale); },        // 26 F6
     [] { return AskTimeScale(Settings.TimeScale); },  // 27 F7
-    NotBuiltYet,  // 28 F8  PrintCommand
+    PrintCommand, // 28 F8
     RunConstantEditor,  // 29 F9
     nullptr,      // 30 F10 Exit: the command loop ends
 };

@@ -10,6 +10,7 @@
 #include "model/model_data.h"
 #include "platform/stroke_font.h"
 #include "platform/surface.h"
+#include "printing/page_pens.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
 #include "simulation/plot_settings.h"
@@ -36,7 +37,6 @@ constexpr int ValueLabelX = 560;
 constexpr int PageZeroAboveBottom = 20;   // the page's zero line above the window's bottom
 constexpr int PageDotSpacing = 10;        // dotted page grid lines: a dot every 10
 constexpr uint8_t GridColour = 0, LabelColour = 7, IntensityColour = 1, MessageColour = 14;
-constexpr uint8_t IntensityPen = 2;
 constexpr int IntensityCurve = 8;
 constexpr const char* HeadingFont = "serif18.fnt";
 constexpr const char* PageLabelFont = "sserif12.fnt";
@@ -117,9 +117,8 @@ void DrawValueGrid() {
 }
 
 // [SECTION] one step
-// A curve's segment from the step before to this one, on the screen and, where the
-// pattern allows, on the page. `last` and `now` are the values already multiplied by
-// nothing: the scale factors are applied here, after `divisor` (1 but for intensities).
+// A curve's segment from the step before (`last`) to this one (`now`), in model units;
+// the drawing functions scale them to pixels or dots.
 struct Segment {
     int x1, x2;
     double last, now;
@@ -151,7 +150,6 @@ void DrawIntensity(int x1, int x2, double lastSum, double sum, uint8_t colour, u
     if (onPage && IntensitySegment(x1, x2, lastSum, sum, Plot.PageDotsPerUnit, page)) DrawPageSegment(page, 1, pen);
 }
 
-uint8_t CurvePen(int curve) { return curve == IntensityCurve ? IntensityPen : curve > 4 ? 1 : 0; }
 uint8_t CurveColour(int curve) { return curve == IntensityCurve ? IntensityColour : static_cast<uint8_t>(16 - curve); }
 bool PageAdvanced() { return Plot.PageColumn > Plot.LastPageColumn; }
 
@@ -159,8 +157,8 @@ void DrawEveryEthnosIntensity(int x1, int x2) {
     const int m = EthnosInUse();
     for (int k = 1; k <= m; ++k) {
         const double sum = (State.P[k] + State.S[k]) + State.M[k];
-        const bool onPage = k == IntensityCurve || (PageAdvanced() && PageColumnDrawn(k, Plot.PageColumn));
-        DrawIntensity(x1, x2, Plot.LastIntensitySums[k], sum, CurveColour(k), CurvePen(k), onPage);
+        const bool onPage = k == IntensityCurve || (PageAdvanced() && CurvePatternHasDot(k, Plot.PageColumn));
+        DrawIntensity(x1, x2, Plot.LastIntensitySums[k], sum, CurveColour(k), CurvePagePen(k), onPage);
         Plot.LastIntensitySums[k] = sum;
     }
 }
@@ -170,14 +168,14 @@ void DrawChosenCurves(int x1, int x2) {
     if (Settings.CurveFlags[IntensityCurve]) {
         const double lastSum = (run.LastPlotValues[1] + run.LastPlotValues[2]) + run.LastPlotValues[3];
         const double sum = (run.PlotValues[1] + run.PlotValues[2]) + run.PlotValues[3];
-        DrawIntensity(x1, x2, lastSum, sum, IntensityColour, IntensityPen, true);
+        DrawIntensity(x1, x2, lastSum, sum, IntensityColour, CurvePagePen(IntensityCurve), true);
     }
     for (int v = 1; v <= VariableCount; ++v) {
         if (Settings.CurveFlags[v]) {
             const Segment segment{x1, x2, run.LastPlotValues[v], run.PlotValues[v]};
             DrawScreenSegment(segment, Plot.PixelsPerUnit, CurveColour(v));
-            if (PageAdvanced() && PageColumnDrawn(v, Plot.PageColumn)) {
-                DrawPageSegment(segment, Plot.PageDotsPerUnit, CurvePen(v));
+            if (PageAdvanced() && CurvePatternHasDot(v, Plot.PageColumn)) {
+                DrawPageSegment(segment, Plot.PageDotsPerUnit, CurvePagePen(v));
             }
         }
         run.LastPlotValues[v] = run.PlotValues[v];
@@ -206,16 +204,6 @@ double ChooseValueGridStep(double pixelsPerUnit) {
         if (step * pixelsPerUnit >= MinValueGridPx) return step;
     }
     return std::end(ValueGridSteps)[-1];
-}
-
-bool PageColumnDrawn(int curve, int column) {
-    const int phase = column % 16;
-    switch ((curve - 1) % 4) {
-        case 0: return true;                                  // solid
-        case 1: return (phase & 4) == 0;                      // 4 on, 4 off
-        case 2: return (phase & 2) == 0;                      // 2 on, 2 off
-        default: return phase <= 7 || (phase >= 10 && phase <= 13);  // 8 on, 2 off, 4 on, 2 off
-    }
 }
 
 // [SECTION] window and grids

@@ -10,9 +10,9 @@
 //  - time labels stand at the top edge, value labels at x = 560.
 // PAGE, relative to the page window inside the frame (W x H dots):
 //  - t maps to (t / TimeScale) x W; the zero line lies at H - 20.
-// Curves 1..7 are drawn in colour 16 - v with page pens 0 (v <= 4) or 1 and the column
-// patterns solid, 4-on-4-off, 2-on-2-off and 8-2-4-2; Pass. intensity in colour 1 with
-// pen 2 on every step. "All the ethnoses" draws the Pass. intensity of each ethnos 1..m,
+// Curves 1..7 are drawn in colour 16 - v and on the page with their pens and column
+// patterns (printing/page_pens.h) where the page column has advanced; Pass. intensity in
+// colour 1, and on the page on every step. "All the ethnoses" draws the Pass. intensity of each ethnos 1..m,
 // ethnos k in the colour, pen and pattern of curve k (curve 8's for ethnos 8).
 
 #include <cstdint>
@@ -29,7 +29,6 @@ std::string PlotTitleFor(uint8_t ethnosSelector);  // "The 1-st ethnos", ..., "A
 // step at least 20; the last entry when none is (a span above 10000, a scale of 0).
 int ChooseTimeGridStep(uint16_t timeScale);
 double ChooseValueGridStep(double pixelsPerUnit);
-bool PageColumnDrawn(int curve, int column);       // the column pattern of curve 1..7
 
 void DrawPlotWindowAndGrids(double yScale, uint8_t ethnosSelector);  // before the run
 void DrawPlotStep();                                // after every step of the run

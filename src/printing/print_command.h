@@ -1,0 +1,10 @@
+#pragma once
+// The Print command (F8): a legend panel is added to the printer page, which holds the
+// last plot, and the page is sent to the printer while a small window says how to pause
+// and stop. Without a printer the panel is still drawn, and the window says why nothing
+// can be printed and how to print into a file instead.
+
+#include <cstdint>
+
+void DrawPageLegendPanel();  // the eight curve names with their pen and pattern samples
+uint8_t PrintCommand();      // the whole command; returns the next command

@@ -1,0 +1,120 @@
+// The Print command as a user reaches it: the legend panel on the page, the stream in
+// the printer file and what it prints, the keys while printing and after, and a
+// printer that is not there or cannot be written.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+constexpr size_t StartBytes = 8;             // 1B 41 08 1B 32 1B 35 00
+constexpr size_t StripBytes = 2 * (5 + 944) + 4 + 5;  // two passes and their feeds
+constexpr size_t PageStreamBytes = StartBytes + 98 * StripBytes;
+constexpr uint32_t Yellow = 0xFFFF00, White = 0xFFFFFF;
+
+class PrintCommandTest : public ::testing::Test {
+protected:
+    ScratchDirectory scratch;
+    void SetUp() override {
+        scratch.Write("New_Mod.cf", "Ethnoses: m 1\r\nLoss of P: KPe 0.005\r\nPassionarians: P 5\r\n"
+                                    "Reference: n0 1\r\n");
+    }
+    ProgramResult Run(const std::string& keys, const std::string& printer = "plot.prn") {
+        return RunEthnosim(scratch.path, "--headless --printer " + Quoted(printer) + " --keys " + Quoted(keys));
+    }
+    Picture Read(const std::string& name) {
+        Picture picture;
+        EXPECT_TRUE(picture.Read(scratch.path + "/" + name)) << name;
+        return picture;
+    }
+    static bool HasColour(const Picture& picture, uint32_t colour, int x1, int y1, int x2, int y2) {
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x)
+                if (picture.At(x, y) == colour) return true;
+        return false;
+    }
+};
+
+TEST_F(PrintCommandTest, PrintsThePlotWithItsLegendAndThePrintoutIsThePageDotForDot) {
+    ProgramResult result = Run("F2 F8 shot:printed.png page:page.png F10");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const std::string stream = scratch.Read("plot.prn");
+    ASSERT_EQ(stream.size(), PageStreamBytes);
+    EXPECT_EQ(stream.substr(0, 13), std::string("\x1b\x41\x08\x1b\x32\x1b\x35\x00\x1b\x2a\x03\xb0\x03", 13));
+    EXPECT_EQ(stream.substr(stream.size() - 5), "\x1bj\x02\r\n");
+
+    // "Graphics printed." in yellow in the window's client area (172, 320).
+    Picture printed = Read("printed.png");
+    EXPECT_TRUE(HasColour(printed, Yellow, 172, 320, 472, 336));
+    EXPECT_FALSE(HasColour(printed, Yellow, 172, 337, 472, 370));
+
+    ProgramResult converted = RunBuiltProgram(ESCP2PNG_BINARY, scratch.path, "plot.prn printout.png");
+    ASSERT_EQ(converted.status, 0) << converted.errors;
+    Picture page = Read("page.png"), printout = Read("printout.png");
+    ASSERT_EQ(printout.width, page.width);
+    ASSERT_GE(printout.height, page.height);
+    int black = 0;
+    for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            ASSERT_EQ(printout.At(x, y), page.At(x, y)) << x << ", " << y;
+            black += page.At(x, y) == 0;
+        }
+    }
+    // The legend panel's frame, (40, 65)-(300, 233), and a sample of Passionarians.
+    EXPECT_EQ(page.At(40, 150), 0u);
+    EXPECT_EQ(page.At(300, 150), 0u);
+    EXPECT_EQ(page.At(42 + 12 + 20, 67 + 18), 0u);
+    EXPECT_GT(black, 5000);
+}
+
+TEST_F(PrintCommandTest, EscStopsAfterTheStripAndSpacePausesUntilTheNextKey) {
+    // Keys are looked at after each strip: after:N lets the key arrive after strip N + 1.
+    ASSERT_EQ(Run("F8 after:4 Esc F10").status, 0);
+    EXPECT_EQ(scratch.Read("plot.prn").size(), StartBytes + 5 * StripBytes);
+    std::remove((scratch.path + "/plot.prn").c_str());
+    // The pause ends with Esc, which does not stop the printing; the next Esc, at
+    // "Graphics printed.", returns the command before (none yet: the wait goes on).
+    ProgramResult result = Run("F8 after:2 Space Esc Esc F10");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(scratch.Read("plot.prn").size(), PageStreamBytes);
+}
+
+TEST_F(PrintCommandTest, EscAtGraphicsPrintedReturnsThePreviousCommand) {
+    ProgramResult result = Run("F2 F8 Esc shot:replot.png F10");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(Read("replot.png").At(20 + 550, 40 + 10), White);  // F2's window, active again
+    EXPECT_EQ(scratch.Read("plot.prn").size(), PageStreamBytes);
+}
+
+TEST_F(PrintCommandTest, BeforeAnyPlotThePageCarriesOnlyTheLegendPanel) {
+    ASSERT_EQ(Run("F8 page:page.png F10").status, 0);
+    Picture page = Read("page.png");
+    for (int y = 0; y < page.height; y += 2) {
+        for (int x = 0; x < page.width; x += 2) {
+            const bool panel = x >= 40 && x <= 301 && y >= 65 && y <= 234;
+            if (!panel) {
+                ASSERT_EQ(page.At(x, y), 0xFFFFFFu) << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST_F(PrintCommandTest, WithoutAPrinterTheWindowSaysWhyAndTheProgramGoesOn) {
+    ProgramResult result = Run("F2 F8 shot:none.png page:page.png Esc F10", "missing/printer.prn");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    Picture none = Read("none.png");
+    EXPECT_TRUE(HasColour(none, Yellow, 172, 352, 472, 368));  // the third line: how to choose one
+    EXPECT_EQ(Read("page.png").At(40, 150), 0u);                // the panel is drawn all the same
+    EXPECT_EQ(Read("none.png").At(170 + 280, 300 + 10), White);
+}
+
+TEST_F(PrintCommandTest, PrinterThatCannotBeWrittenIsRuntimeError160) {
+    ProgramResult result = Run("F8 F10", "/dev/full");
+    EXPECT_EQ(result.status, 160);
+    EXPECT_NE(result.errors.find("Runtime error 160 at write /dev/full"), std::string::npos) << result.errors;
+}
+
+}  // namespace
