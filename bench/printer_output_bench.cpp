@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/printer_port.h"
+#include "printing/page_target.h"
+#include "printing/print_command.h"
 #include "printing/printer_output.h"
 #include "printing/printer_page.h"
 
@@ -56,5 +58,31 @@ void BM_PrintPageToAFile(benchmark::State& state) {
     InitPageState();
 }
 BENCHMARK(BM_PrintPageToAFile);
+
+// What F8 does to the page and the printer: the legend panel (its font loaded, its
+// names and samples drawn), then the page sent to a file.
+void BM_PrintWithLegendToAFile(benchmark::State& state) {
+    SetUpPage();
+    InitPageFont();
+    char path[] = "/tmp/ethnosim-print-bench-XXXXXX";
+    const int file = mkstemp(path);
+    if (file < 0) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    close(file);
+    OpenPrinterPort(path);
+    for (auto _ : state) {
+        DrawPageLegendPanel();
+        PrintPage();
+        state.PauseTiming();
+        if (truncate(path, 0) != 0) state.SkipWithError("cannot empty the file");
+        state.ResumeTiming();
+    }
+    ClosePrinterPort();
+    std::remove(path);
+    InitPageState();
+}
+BENCHMARK(BM_PrintWithLegendToAFile);
 
 }  // namespace
