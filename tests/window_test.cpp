@@ -79,50 +79,81 @@ void ExpectSameScreen(const WindowDump& dump, const Picture& expected, const cha
     }
 }
 
-TEST(WindowTest, WindowShowsTheHeadlessScreenScaledAndF10Exits) {
+bool HaveWindowTools() {
     for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
-        if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+        if (!HaveTool(tool)) return false;
     }
-    ScratchDirectory scratch;
-    scratch.Write("New_Mod.cf", "Ethnoses: m 1\r\nPassionarians: P 1\r\nSubpassionarians: S 2\r\n"
-                                "Reference: n0 1\r\n");
-    ProgramResult headless = RunEthnosim(scratch.path, "--headless --keys 'shot:help.png F2 shot:plot.png F10'");
-    ASSERT_EQ(headless.status, 0) << headless.errors;
-    Picture help, plot;
-    ASSERT_TRUE(help.Read(scratch.path + "/help.png"));
-    ASSERT_TRUE(plot.Read(scratch.path + "/plot.png"));
+    return true;
+}
 
-    // One script drives the session: a private X server, the program in a window, a dump
-    // of the window once it shows, then F10 typed into it; the program's status is the
-    // script's last line. Xvfb picks a free display number and writes it to display.txt.
+// One script drives a session: a private X server, the program in a window started with
+// `arguments`, then `steps` (shell lines that may use $window, e.g. "type F2" or
+// "dump plot"), and finally F10; the program's status ends up in status.txt. Xvfb picks
+// a free display number and writes it to display.txt.
+void RunWindowSession(const ScratchDirectory& scratch, const std::string& arguments,
+                      const std::string& steps) {
     const std::string script =
         "cd " + Quoted(scratch.path) + "\n"
+        "type() { xdotool windowfocus --sync \"$window\" key \"$1\"; sleep 0.5; }\n"
+        "dump() { xwd -silent -id \"$window\" -out \"$1.xwd\"; }\n"
         "Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>display.txt >xvfb.log 2>&1 &\n"
         "server=$!\n"
         "for i in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done\n"
         "export DISPLAY=:$(head -n 1 display.txt)\n"
         "for i in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done\n"
-        "timeout 30 " + Quoted(ETHNOSIM_BINARY) + " </dev/null >program.log 2>&1 &\n"
+        "timeout 30 " + Quoted(ETHNOSIM_BINARY) + " " + arguments + " </dev/null >program.log 2>&1 &\n"
         "program=$!\n"
         "window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ethnosim$' | head -n 1)\n"
-        "sleep 1\n"
-        "xwd -silent -id \"$window\" -out help.xwd\n"
-        "xdotool windowfocus --sync \"$window\" key F2\n"
-        "sleep 1\n"
-        "xwd -silent -id \"$window\" -out plot.xwd\n"
+        "sleep 1\n" +
+        steps +
         "xdotool windowfocus --sync \"$window\" key F10\n"
         "wait $program; echo \"status $?\" >status.txt\n"
         "kill $server 2>/dev/null\n"
         "wait 2>/dev/null\n";
     scratch.Write("session.sh", script);
     std::system(("bash " + Quoted(scratch.path + "/session.sh")).c_str());
+}
 
+void ExpectWindowShows(const ScratchDirectory& scratch, const std::string& dumpName, const std::string& shotName) {
+    WindowDump dump;
+    ASSERT_TRUE(dump.Read(scratch.path + "/" + dumpName + ".xwd")) << "no window dump " << dumpName;
+    Picture expected;
+    ASSERT_TRUE(expected.Read(scratch.path + "/" + shotName)) << shotName;
+    ExpectSameScreen(dump, expected, dumpName.c_str());
+}
+
+TEST(WindowTest, WindowShowsTheHeadlessScreenScaledAndF10Exits) {
+    if (!HaveWindowTools()) GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed";
+    ScratchDirectory scratch;
+    scratch.Write("New_Mod.cf", "Ethnoses: m 1\r\nPassionarians: P 1\r\nSubpassionarians: S 2\r\n"
+                                "Reference: n0 1\r\n");
+    ProgramResult headless = RunEthnosim(scratch.path, "--headless --keys 'shot:help.png F2 shot:plot.png F10'");
+    ASSERT_EQ(headless.status, 0) << headless.errors;
+    RunWindowSession(scratch, "", "dump help\ntype F2\ndump plot\n");
     EXPECT_EQ(scratch.Read("status.txt"), "status 0\n") << scratch.Read("program.log");
-    WindowDump helpDump, plotDump;
-    ASSERT_TRUE(helpDump.Read(scratch.path + "/help.xwd")) << "no window dump";
-    ASSERT_TRUE(plotDump.Read(scratch.path + "/plot.xwd")) << "no window dump after F2";
-    ExpectSameScreen(helpDump, help, "help window");
-    ExpectSameScreen(plotDump, plot, "plot");
+    ExpectWindowShows(scratch, "help", "help.png");
+    ExpectWindowShows(scratch, "plot", "plot.png");
+}
+
+// A new user's session in a fresh folder holding the bundled model and fonts: the first
+// ethnos, the legend with State switched off, the replot, a print into a file.
+TEST(WindowTest, NewUserPlotsChangesTheLegendReplotsAndPrints) {
+    if (!HaveWindowTools()) GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed";
+    ScratchDirectory scratch;
+    const std::string data = std::string(ETHNOSIM_SOURCE_DIR) + "/data/";
+    ASSERT_EQ(std::system(("cp " + Quoted(data) + "New_Mod.cf " + Quoted(data) + "*.fnt " + Quoted(scratch.path)).c_str()), 0);
+    const std::string keys = "F2 F5 Down Space Enter";
+    ProgramResult headless = RunEthnosim(scratch.path, "--headless --printer headless.prn --keys " +
+                                                           Quoted(keys + " shot:replot.png F8 F10"));
+    ASSERT_EQ(headless.status, 0) << headless.errors;
+    RunWindowSession(scratch, "--printer plot.prn",
+                     "type F2\ntype F5\ntype Down\ntype space\ntype Return\ndump replot\ntype F8\n");
+    EXPECT_EQ(scratch.Read("status.txt"), "status 0\n") << scratch.Read("program.log");
+    const std::string stream = scratch.Read("plot.prn");
+    EXPECT_EQ(stream.size(), 186894u);
+    EXPECT_EQ(stream.substr(0, 13), std::string("\x1b\x41\x08\x1b\x32\x1b\x35\x00\x1b\x2a\x03\xb0\x03", 13));
+    EXPECT_EQ(stream, scratch.Read("headless.prn"));
+    ExpectWindowShows(scratch, "replot", "replot.png");
 }
 
 }  // namespace
