@@ -81,6 +81,23 @@ TEST_F(CommandsTest, PlotsOfTheFirstAndSecondEthnosAndAllTheEthnoses) {
     EXPECT_EQ(all.At(20 + 550, 40 + 10), White);  // active while it waits for a command
 }
 
+TEST_F(CommandsTest, DigitKeysPlotTheEthnosesInUseAndIgnoreTheRest) {
+    scratch.Write("New_Mod.cf", "Ethnoses: m 4\r\nLoss of P: KPe 0.005 0.005 0.005 0.005\r\n"
+                                "Passionarians: P 1 2 3 4\r\nReference: n0 1\r\n");
+    ProgramResult result = Run("3 shot:third.png 5 9 0 shot:still.png Esc shot:again.png F10");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    Picture third = Shot("third.png"), still = Shot("still.png");
+    EXPECT_EQ(PlotPixel(third, 300, 350 - 3 * 14), White);  // P of ethnos 3
+    EXPECT_NE(PlotPixel(third, 300, 350 - 1 * 14), White);
+    // 5, 9 and 0 name no ethnos in use: nothing happened.
+    for (int y = 0; y < 480; y += 3)
+        for (int x = 0; x < 640; x += 3) {
+            ASSERT_EQ(still.At(x, y), third.At(x, y)) << x << ", " << y;
+        }
+    // Esc left the plot for the command before it, none yet: the window is left inactive.
+    EXPECT_EQ(Shot("again.png").At(20 + 550, 40 + 10), LightGrey);
+}
+
 TEST_F(CommandsTest, LegendSpaceOnScienceThenEnterReplotsWithScience) {
     ProgramResult result = Run("F2 F5 Down Down Down Down Space shot:legend.png Enter shot:plot.png F10");
     ASSERT_EQ(result.status, 0) << result.errors;

@@ -292,7 +292,9 @@ TEST_F(ResultPlotTest, AllTheEthnosesShowsEachPassIntensity) {
 TEST_F(ResultPlotTest, TitlesNameThePlot) {
     EXPECT_EQ(PlotTitleFor(1), "The 1-st ethnos");
     EXPECT_EQ(PlotTitleFor(2), "The 2-nd ethnos");
-    EXPECT_EQ(PlotTitleFor(3), "All the ethnoses");
+    EXPECT_EQ(PlotTitleFor(3), "The 3-rd ethnos");
+    EXPECT_EQ(PlotTitleFor(8), "The 8-th ethnos");
+    EXPECT_EQ(PlotTitleFor(AllEthnosesSelector), "All the ethnoses");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "shell/help_window.h"
 #include "simulation/legend_window.h"
 #include "simulation/plot_settings.h"
+#include "simulation/result_plot.h"
 #include "simulation/scale_dialogs.h"
 #include "simulation/simulation_run.h"
 #include "toolkit/command_keys.h"
@@ -16,9 +17,9 @@ using CommandAction = uint8_t (*)();
 // Entry c - 21 belongs to command code c (F1..F10). Attaching a command is one line here.
 constexpr CommandAction CommandTable[CommandCount] = {
     ShowHelp,     // 21 F1
-    [] { return RunAndPlot(Settings.YScale, 1); },  // 22 F2  RunAndPlot(YScale, 1)
-    [] { return RunAndPlot(Settings.YScale, 2); },  // 23 F3  RunAndPlot(YScale, 2)
-    [] { return RunAndPlot(Settings.YScale, 3); },  // 24 F4  RunAndPlot(YScale, 3)
+    [] { return RunAndPlot(Settings.YScale, 1); },  // 22 F2  the first ethnos
+    [] { return RunAndPlot(Settings.YScale, 2); },  // 23 F3  the second ethnos
+    [] { return RunAndPlot(Settings.YScale, AllEthnosesSelector); },  // 24 F4  All the ethnoses
     ShowLegend,   // 25 F5
     [] { return AskYScale(Settings.YScale); },        // 26 F6
     [] { return AskTimeScale(Settings.TimeScale); },  // 27 F7
@@ -31,6 +32,9 @@ constexpr CommandAction CommandTable[CommandCount] = {
 
 uint8_t DispatchCommand(uint8_t code) {
     if (code == CommandExit) return CommandExit;
+    if (code >= CommandEthnosPlot && code < CommandEthnosPlot + MaxEthnoses) {
+        return RunAndPlot(Settings.YScale, static_cast<uint8_t>(code - CommandEthnosPlot + 1));
+    }
     if (code < CommandHelp || code > CommandExit) return WaitForCommandKey();
     return CommandTable[code - CommandHelp]();
 }

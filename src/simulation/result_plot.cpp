@@ -186,9 +186,11 @@ void DrawChosenCurves(int x1, int x2) {
 
 std::string PlotTitleFor(uint8_t ethnosSelector) {
     switch (ethnosSelector) {
+        case AllEthnosesSelector: return "All the ethnoses";
         case 1: return "The 1-st ethnos";
         case 2: return "The 2-nd ethnos";
-        default: return "All the ethnoses";
+        case 3: return "The 3-rd ethnos";
+        default: return "The " + std::to_string(ethnosSelector) + "-th ethnos";
     }
 }
 

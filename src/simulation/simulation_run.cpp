@@ -54,13 +54,15 @@ void CopyInitialValues() {
 }
 
 void SetUpRun(uint16_t timeScale, uint8_t ethnosSelector) {
-    assert(ethnosSelector >= 1 && ethnosSelector <= MaxEthnoses && "the plot commands select ethnos 1..8");
+    assert(ethnosSelector <= MaxEthnoses && "the plot commands select ethnos 1..8, or 0 for all of them");
     State.t = 0;
     State.h = static_cast<double>(timeScale) / RunStepDivisor;
     const int m = EthnosInUse();
     for (int e = 1; e <= m; ++e) State.PTrend[e] = Constants.dP[e];
     CurrentRun.LastPlotValues = {};
     CurrentRun.TimeScale = timeScale;
+    // "All the ethnoses" (0) reads the state of every ethnos itself; PlotValues then
+    // follow ethnos 1.
     CurrentRun.EthnosSelector = std::clamp<uint8_t>(ethnosSelector, 1, MaxEthnoses);
     CurrentRun.StepCount = 0;
     CurrentRun.Overflowed = false;

@@ -13,6 +13,7 @@ constexpr uint8_t CommandPrint = 28;      // F8
 constexpr uint8_t CommandEditor = 29;     // F9
 constexpr uint8_t CommandExit = 30;       // F10
 constexpr int CommandCount = 10;
+constexpr uint8_t CommandEthnosPlot = 41; // the digit k (1..m) plots ethnos k: codes 41..48
 
 // The command loop's three codes, kept here because Esc answers with PreviousCommand.
 struct CommandState {
@@ -23,4 +24,6 @@ struct CommandState {
 
 extern CommandState Commands;  // the single instance
 
-uint8_t WaitForCommandKey();  // F1..F10 give 21..30, Esc gives PreviousCommand
+// F1..F10 give 21..30, Esc gives PreviousCommand, a digit k of an ethnos in use
+// (1..m) gives CommandEthnosPlot + k - 1; every other key is ignored.
+uint8_t WaitForCommandKey();
