@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench_support.h"
 #include "platform/printer_port.h"
 #include "printing/page_target.h"
 #include "printing/print_command.h"
@@ -16,11 +17,7 @@ namespace {
 
 // The program's page with a frame and a diagonal, so the passes carry ink.
 void SetUpPage() {
-    InitPageState();
-    SetPageResolution(2);
-    SetPaperFormat(1);
-    AllocatePage();
-    ClearPage();
+    SetUpProgramPage();
     DrawPageRectangle(1, 1, 943, 1558);
     DrawPageLine(1, 1, 943, 1558);
 }
@@ -35,54 +32,30 @@ void BM_PrintPageToDevNull(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintPageToDevNull);
 
-void BM_PrintPageToAFile(benchmark::State& state) {
+// The page sent to a file; with the legend, what F8 does to the page and the printer:
+// the legend panel (its font loaded, its names and samples drawn), then the page.
+void PrintToAFile(benchmark::State& state, bool withLegend) {
     SetUpPage();
-    char path[] = "/tmp/ethnosim-print-bench-XXXXXX";
-    const int file = mkstemp(path);
-    if (file < 0) {
+    InitPageFont();
+    const TemporaryFile file;
+    if (file.path.empty()) {
         state.SkipWithError("no temporary file");
         return;
     }
-    close(file);
-    OpenPrinterPort(path);
+    OpenPrinterPort(file.path);
     for (auto _ : state) {
+        if (withLegend) DrawPageLegendPanel();
         PrintPage();
         state.PauseTiming();
         // The port appends; start every page on an empty file.
-        if (truncate(path, 0) != 0) state.SkipWithError("cannot empty the file");
+        if (!file.Empty()) state.SkipWithError("cannot empty the file");
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * 186894);
     ClosePrinterPort();
-    std::remove(path);
     InitPageState();
 }
-BENCHMARK(BM_PrintPageToAFile);
-
-// What F8 does to the page and the printer: the legend panel (its font loaded, its
-// names and samples drawn), then the page sent to a file.
-void BM_PrintWithLegendToAFile(benchmark::State& state) {
-    SetUpPage();
-    InitPageFont();
-    char path[] = "/tmp/ethnosim-print-bench-XXXXXX";
-    const int file = mkstemp(path);
-    if (file < 0) {
-        state.SkipWithError("no temporary file");
-        return;
-    }
-    close(file);
-    OpenPrinterPort(path);
-    for (auto _ : state) {
-        DrawPageLegendPanel();
-        PrintPage();
-        state.PauseTiming();
-        if (truncate(path, 0) != 0) state.SkipWithError("cannot empty the file");
-        state.ResumeTiming();
-    }
-    ClosePrinterPort();
-    std::remove(path);
-    InitPageState();
-}
-BENCHMARK(BM_PrintWithLegendToAFile);
+BENCHMARK_CAPTURE(PrintToAFile, PageToAFile, false);
+BENCHMARK_CAPTURE(PrintToAFile, PrintWithLegendToAFile, true);
 
 }  // namespace

@@ -2,22 +2,14 @@
 // the clearing that starts every plot.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
 #include "printing/printer_page.h"
 
 namespace {
 
-// The program's page: mode 2, format 1 (944 x 1559 dots in seven blocks).
-void SetUpPage() {
-    InitPageState();
-    SetPageResolution(2);
-    SetPaperFormat(1);
-    AllocatePage();
-    ClearPage();
-}
-
 // 64 long lines fanned across the page, as the frame and the grid lines cross it.
 void BM_DrawPageLineAcrossThePage(benchmark::State& state) {
-    SetUpPage();
+    SetUpProgramPage();
     SetPagePenWidth(static_cast<uint8_t>(state.range(0)));
     for (auto _ : state) {
         for (int i = 0; i < 64; ++i) {
@@ -32,7 +24,7 @@ BENCHMARK(BM_DrawPageLineAcrossThePage)->Arg(0)->Arg(1)->Arg(2);
 
 // 1000 short segments, as a curve grows by one step at a time.
 void BM_DrawPageLineCurveSegments(benchmark::State& state) {
-    SetUpPage();
+    SetUpProgramPage();
     SetPagePenWidth(static_cast<uint8_t>(state.range(0)));
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) {
@@ -48,7 +40,7 @@ void BM_DrawPageLineCurveSegments(benchmark::State& state) {
 BENCHMARK(BM_DrawPageLineCurveSegments)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_ClearPage(benchmark::State& state) {
-    SetUpPage();
+    SetUpProgramPage();
     for (auto _ : state) {
         ClearPage();
         benchmark::ClobberMemory();

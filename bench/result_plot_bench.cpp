@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "bench_models.h"
+#include "bench_support.h"
 #include "model/model_data.h"
 #include "platform/display.h"
 #include "platform/key_script.h"
@@ -24,11 +24,7 @@ void SetUpHeadlessScreenAndPage() {
     ResetSurface();
     InitRasterFonts();
     InitPageFont();
-    InitPageState();
-    SetPageResolution(2);
-    SetPaperFormat(1);
-    AllocatePage();
-    ClearPage();
+    SetUpProgramPage();
 }
 
 void BM_PlotCommandF2(benchmark::State& state) {

@@ -6,7 +6,7 @@
 #include "model/model_data.h"
 #include "model/model_equations.h"
 #include "simulation/simulation_run.h"
-#include "bench_models.h"
+#include "bench_support.h"
 
 namespace {
 

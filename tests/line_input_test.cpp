@@ -21,10 +21,7 @@ constexpr uint8_t Background = 8, Field = 1;
 class LineInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DropKeyScript();
-        ClearKeyQueue();
-        ResetSurface();
-        InitRasterFonts();
+        ResetScreenFontsAndKeys();
         ResetViewport();
         SetFillColour(Background);
         FillBar(0, 0, ScreenWidth - 1, ScreenHeight - 1);

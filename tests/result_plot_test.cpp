@@ -56,10 +56,7 @@ void UseConstantModel() {
 class ResultPlotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DropKeyScript();
-        ClearKeyQueue();
-        ResetSurface();
-        InitRasterFonts();
+        ResetScreenFontsAndKeys();
         SetUpStandardPage();
         Settings = PlotSettings{};
         Commands = CommandState{};

@@ -11,16 +11,14 @@
 #include "platform/surface.h"
 #include "toolkit/command_keys.h"
 #include "toolkit/raster_font.h"
+#include "test_support.h"
 
 namespace {
 
 class ScaleDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DropKeyScript();
-        ClearKeyQueue();
-        ResetSurface();
-        InitRasterFonts();
+        ResetScreenFontsAndKeys();
         Commands = CommandState{};
         Commands.PreviousCommand = 22;
     }

@@ -11,8 +11,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/key_queue.h"
+#include "platform/key_script.h"
 #include "platform/memory.h"
+#include "platform/surface.h"
+#include "printing/page_target.h"
 #include "printing/printer_page.h"
+#include "toolkit/raster_font.h"
 
 namespace fs = std::filesystem;
 
@@ -97,4 +102,12 @@ void SetUpStandardPage() {
     SetPaperFormat(1);
     AllocatePage();
     ClearPage();
+}
+
+void ResetScreenFontsAndKeys() {
+    DropKeyScript();
+    ClearKeyQueue();
+    ResetSurface();
+    InitRasterFonts();
+    InitPageFont();
 }

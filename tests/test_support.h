@@ -30,6 +30,10 @@ ProgramResult RunBuiltProgram(const std::string& binary, const std::string& dire
                               const std::string& arguments, const std::string& launcher = "");
 std::string Quoted(const std::string& word);  // one shell word
 
+// The screen, the raster fonts and the keys as at program start: no script, no queued
+// key, a black screen with the default palette.
+void ResetScreenFontsAndKeys();
+
 // The page the program uses: mode 2, format 1 (944 x 1559 dots), allocated and cleared,
 // with an allocator that does not fail.
 void SetUpStandardPage();

@@ -1,8 +1,13 @@
-#include "bench_models.h"
+#include "bench_support.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "model/model_data.h"
+#include "printing/printer_page.h"
 
 void UseTwoEthnosModel() {
     ResetModelData();
@@ -34,3 +39,25 @@ void UseTwoEthnosModel() {
     Constants.InitL = {{10, 10}};
     Constants.dP = {{1, 1}};
 }
+
+void SetUpProgramPage() {
+    InitPageState();
+    SetPageResolution(2);
+    SetPaperFormat(1);
+    AllocatePage();
+    ClearPage();
+}
+
+TemporaryFile::TemporaryFile() {
+    char name[] = "/tmp/ethnosim-bench-XXXXXX";
+    const int file = mkstemp(name);
+    if (file < 0) return;
+    close(file);
+    path = name;
+}
+
+TemporaryFile::~TemporaryFile() {
+    if (!path.empty()) std::remove(path.c_str());
+}
+
+bool TemporaryFile::Empty() const { return !path.empty() && truncate(path.c_str(), 0) == 0; }

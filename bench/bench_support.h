@@ -1,0 +1,18 @@
+#pragma once
+// Set-ups shared by the benchmarks.
+
+#include <string>
+
+// Two ethnoses with every constant non-zero and small, so no gate is closed for good
+// and nothing overflows over the default span.
+void UseTwoEthnosModel();
+// The program's printer page: mode 2, format 1 (944 x 1559 dots in seven blocks), clear.
+void SetUpProgramPage();
+
+// An empty file in /tmp for the length of a benchmark, removed afterwards.
+struct TemporaryFile {
+    TemporaryFile();
+    ~TemporaryFile();
+    std::string path;  // empty when no file could be made
+    bool Empty() const;  // truncates the file to 0 bytes; false when that fails
+};
