@@ -4,9 +4,14 @@
 // printer page.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 bool WriteScreenPng(const std::string& path);
 // A one-bit picture; `dotAt(x, y)` says whether (x, y) is black.
 bool WriteOneBitPng(const std::string& path, int width, int height,
                     bool (*dotAt)(int x, int y));
+// The same into an open file, which stays open; false with the reason (the system's,
+// for a failed write).
+bool WriteOneBitPngTo(std::FILE* file, int width, int height, bool (*dotAt)(int x, int y),
+                      std::string& error);

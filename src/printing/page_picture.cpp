@@ -8,4 +8,8 @@ bool WritePagePicture(const std::string& path) {
     return WriteOneBitPng(path, PageWidth(), PageHeight(), PageDot);
 }
 
+bool WritePagePictureTo(std::FILE* file, std::string& error) {
+    return WriteOneBitPngTo(file, PageWidth(), PageHeight(), PageDot, error);
+}
+
 void InstallPagePictureWriter() { SetPagePictureWriter(WritePagePicture); }

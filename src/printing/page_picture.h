@@ -1,8 +1,11 @@
 #pragma once
 // The printer page as a picture: the key scripts' "page:FILE.png" directive writes it as a
-// one-bit PNG of PageWidth x PageHeight, black dots on white.
+// one-bit PNG of PageWidth x PageHeight, black dots on white. A page file (page_file.h)
+// of a ".png" target is the same picture.
 
+#include <cstdio>
 #include <string>
 
 bool WritePagePicture(const std::string& path);  // false when the file cannot be written
+bool WritePagePictureTo(std::FILE* file, std::string& error);  // into an open file; false with why
 void InstallPagePictureWriter();                 // makes "page:" directives call WritePagePicture

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "model/model_data.h"
+#include "platform/display.h"
 #include "platform/printer_port.h"
 #include "platform/surface.h"
+#include "printing/page_file.h"
 #include "printing/page_pens.h"
 #include "printing/page_target.h"
 #include "printing/printer_output.h"
@@ -40,6 +42,40 @@ void ShowMessages(std::initializer_list<std::string> lines) {
     }
 }
 
+// Clears the client area for the next messages.
+void ClearMessages() {
+    SetFillColour(0);
+    FillBar(0, 0, PrintWidth, PrintHeight);
+}
+
+// `lead` and a file name on one line of the client area: a name too long for it loses
+// its directory first, then as many leading characters as it must ("...").
+std::string LineWithName(const std::string& lead, const std::string& name) {
+    auto fits = [](const std::string& line) { return TextWidth(ScreenFont, line) <= PrintWidth; };
+    if (fits(lead + name)) return lead + name;
+    const size_t slash = name.rfind('/');
+    std::string shown = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (fits(lead + shown)) return lead + shown;
+    while (shown.size() > 1 && !fits(lead + "..." + shown)) shown.erase(0, 1);
+    return lead + "..." + shown;
+}
+
+// A page file in place of the printer: the page is written at once, so there is nothing
+// to pause or stop; the window names the file, or says why there is none.
+void PrintIntoPageFile() {
+    const std::string expected = NextPageFileName();
+    ShowMessages({LineWithName("Writing ", expected)});
+    PresentNow();
+    std::string written, error;
+    const bool saved = WritePageFile(written, error);
+    ClearMessages();
+    if (saved) {
+        ShowMessages({"Graphics printed.", LineWithName("Saved as ", written)});
+    } else {
+        ShowMessages({LineWithName("Could not write ", expected), error});
+    }
+}
+
 }  // namespace
 
 void DrawPageLegendPanel() {
@@ -67,11 +103,12 @@ uint8_t PrintCommand() {
     LoadFont(ScreenFont, MessageFont, true);
     SetFontStyle(ScreenFont, 0, 0);
     DrawPageLegendPanel();
-    if (PrinterPortOpen()) {
+    if (!PageFileTarget().empty()) {
+        PrintIntoPageFile();
+    } else if (PrinterPortOpen()) {
         ShowMessages({"Press <space> to pause", "Press <Esc> to stop"});
         PrintPage();
-        SetFillColour(0);
-        FillBar(0, 0, PrintWidth, PrintHeight);
+        ClearMessages();
         ShowMessages({"Graphics printed."});
     } else {
         // Nothing is sent: the window says why, and how to print into a file instead.

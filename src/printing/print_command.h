@@ -1,8 +1,10 @@
 #pragma once
 // The Print command (F8): a legend panel is added to the printer page, which holds the
 // last plot, and the page is sent to the printer while a small window says how to pause
-// and stop. Without a printer the panel is still drawn, and the window says why nothing
-// can be printed and how to print into a file instead.
+// and stop. A page file target (page_file.h) gets the page as a PDF or PNG file instead,
+// and the window names the file written or says why it could not be. Without a printer
+// the panel is still drawn, and the window says why nothing can be printed and how to
+// print into a file instead.
 
 #include <cstdint>
 

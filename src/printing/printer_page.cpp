@@ -214,6 +214,8 @@ int PageWindowHeight() { return Page.PageWindow.bottom - Page.PageWindow.top; }
 int PageWidth() { return Page.PageWidth; }
 int PageHeight() { return Page.PageHeight; }
 int GroupsPerBlock() { return Page.GroupsPerBlock; }
+int HorizontalDpi() { return Page.HorizontalDpi; }
+int VerticalDpi() { return Page.VerticalDpi; }
 
 // [SECTION] drawing
 void PutPagePixel(int16_t x, int16_t y, uint8_t ink) { PutDot(x, y, ink); }

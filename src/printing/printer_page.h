@@ -49,6 +49,8 @@ int PageWindowHeight();                // bottom - top
 int PageWidth();                       // page width in dots; also the bytes of a stored line
 int PageHeight();                      // page height in dots
 int GroupsPerBlock();                  // 16-row strips held by one block
+int HorizontalDpi();                   // dots per inch across the paper
+int VerticalDpi();                     // dots per inch down the paper
 
 // The cursor of the page text renderer; no drawing operation reads or moves it.
 void MovePageTo(int16_t x, int16_t y); // sets the cursor

@@ -10,6 +10,7 @@
 #include "platform/printer_port.h"
 #include "platform/runtime_error.h"
 #include "platform/surface.h"
+#include "printing/page_file.h"
 #include "printing/page_picture.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
@@ -28,7 +29,10 @@ bool ShutDownDone = false;
 // Step 1 of the start-up: keyboard, console, printer stream and the graphics library.
 void InitPlatform(const CommandLine& line) {
     InitConsole();
-    OpenPrinterPort(line.printer.empty() ? DefaultPrinterTarget() : line.printer);
+    const std::string printer = line.printer.empty() ? DefaultPrinterTarget() : line.printer;
+    // A page file is made afresh by each print; only a printer stream is opened now.
+    SetPageFileTarget(IsPageFileName(printer) ? printer : "");
+    if (PageFileTarget().empty()) OpenPrinterPort(printer);
     std::string error;
     if (!InitDisplay(line.headless ? DisplayKind::Headless : DisplayKind::Window, error)) {
         EndWithoutWindow(error);

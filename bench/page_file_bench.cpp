@@ -1,0 +1,81 @@
+// Printing one whole page into a page file: the PDF and PNG encodings alone (into
+// /dev/null), and a whole print into a new file (temporary file, sync, move to its name).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/pdf_output.h"
+#include "platform/png_output.h"
+#include "printing/page_file.h"
+#include "printing/printer_page.h"
+
+namespace {
+
+// The program's page with a frame, a diagonal and a grid of dotted lines, so that the
+// image carries ink in every strip.
+void SetUpPage() {
+    InitPageState();
+    SetPageResolution(2);
+    SetPaperFormat(1);
+    AllocatePage();
+    ClearPage();
+    DrawPageRectangle(1, 1, 943, 1558);
+    DrawPageLine(1, 1, 943, 1558);
+    for (int16_t y = 50; y < 1559; y += 50)
+        for (int16_t x = 1; x < 944; x += 3) PutPagePixel(x, y, 1);
+}
+
+void BM_EncodePagePdf(benchmark::State& state) {
+    SetUpPage();
+    std::FILE* sink = std::fopen("/dev/null", "wb");
+    std::string error;
+    for (auto _ : state) {
+        if (!WriteOneBitPdf(sink, PageWidth(), PageHeight(), HorizontalDpi(), VerticalDpi(), PageDot, error)) {
+            state.SkipWithError(error.c_str());
+        }
+    }
+    std::fclose(sink);
+    InitPageState();
+}
+BENCHMARK(BM_EncodePagePdf)->Unit(benchmark::kMillisecond);
+
+void BM_EncodePagePng(benchmark::State& state) {
+    SetUpPage();
+    std::FILE* sink = std::fopen("/dev/null", "wb");
+    std::string error;
+    for (auto _ : state) {
+        if (!WriteOneBitPngTo(sink, PageWidth(), PageHeight(), PageDot, error)) state.SkipWithError(error.c_str());
+    }
+    std::fclose(sink);
+    InitPageState();
+}
+BENCHMARK(BM_EncodePagePng)->Unit(benchmark::kMillisecond);
+
+// Arg 0: plot.pdf, 1: plot.png. Each print makes a new file; it is removed untimed.
+void BM_PrintIntoAPageFile(benchmark::State& state) {
+    SetUpPage();
+    char pattern[] = "/tmp/ethnosim-page-file-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    const std::string directory = pattern;
+    SetPageFileTarget(directory + (state.range(0) == 0 ? "/plot.pdf" : "/plot.png"));
+    std::string written, error;
+    for (auto _ : state) {
+        if (!WritePageFile(written, error)) state.SkipWithError(error.c_str());
+        state.PauseTiming();
+        state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(written));
+        std::filesystem::remove(written);
+        state.ResumeTiming();
+    }
+    SetPageFileTarget("");
+    std::filesystem::remove_all(directory);
+    InitPageState();
+}
+BENCHMARK(BM_PrintIntoAPageFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

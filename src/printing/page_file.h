@@ -1,0 +1,20 @@
+#pragma once
+// Printing into a page file. A printer target whose name ends in ".pdf" or ".png" (in any
+// letter case) is not a printer stream: each print writes the printer page into a new
+// file of the target's series (plot.pdf, plot-2.pdf, plot-3.pdf, ...), never over one
+// that exists, and leaves no partial file when the write fails.
+//  - ".pdf": one page at the page's true size, PageWidth / HorizontalDpi by PageHeight /
+//    VerticalDpi inches (7.87 x 10.83 at 120 x 144 dpi), the dots as a one-bit image
+//    drawn without smoothing;
+//  - ".png": the one-bit picture of PageWidth x PageHeight dots, black on white, that
+//    the key scripts' "page:" writes.
+
+#include <string>
+
+bool IsPageFileName(const std::string& target);     // ends in .pdf or .png, any letter case
+void SetPageFileTarget(const std::string& target);  // the first name of the series; "" for none
+const std::string& PageFileTarget();                // "" while printing goes to the printer port
+std::string NextPageFileName();                     // the name that the next print would take now
+// The page into the next free name of the series: true with that name, or false with the
+// reason (and no file left).
+bool WritePageFile(std::string& writtenName, std::string& error);

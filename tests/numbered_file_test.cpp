@@ -1,0 +1,91 @@
+// New files of a numbered series: the names of the series, a file that appears while one
+// is written, and failures that must leave nothing behind.
+#include "platform/numbered_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+std::set<std::string> Entries(const std::string& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST(NumberedFileTest, TheNumberGoesBeforeTheExtensionOfTheFileName) {
+    struct Case {
+        const char* first;
+        int number;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"plot.pdf", 1, "plot.pdf"},
+        {"plot.pdf", 2, "plot-2.pdf"},
+        {"out/PLOT.PDF", 13, "out/PLOT-13.PDF"},
+        {"a.b/plot", 2, "a.b/plot-2"},        // a dot of the directory is no extension
+        {"page.tar.png", 3, "page.tar-3.png"},
+        {"dir/.png", 2, "dir/.png-2"},        // nor is the dot of a hidden name
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SeriesFileName(c.first, c.number), c.name) << c.first << " " << c.number;
+    }
+}
+
+// What the writers below write, and a name that "someone else" fills meanwhile.
+std::string RivalPath;
+
+bool WriteOursWhileARivalTakesTheName(std::FILE* file, std::string&) {
+    std::ofstream(RivalPath, std::ios::binary) << "theirs";
+    return std::fputs("ours", file) >= 0;
+}
+
+bool WriteHalfThenFail(std::FILE* file, std::string& error) {
+    std::fputs("half a file", file);
+    error = "the picture broke";
+    return false;
+}
+
+bool WriteOurs(std::FILE* file, std::string&) { return std::fputs("ours", file) >= 0; }
+
+TEST(NumberedFileTest, AFileThatAppearsUnderTheFreeNameDuringTheWriteIsKept) {
+    ScratchDirectory scratch;
+    const std::string first = scratch.path + "/plot.pdf";
+    scratch.Write("plot.pdf", "mine");
+    EXPECT_EQ(NextFreeSeriesName(first), scratch.path + "/plot-2.pdf");
+
+    RivalPath = scratch.path + "/plot-2.pdf";
+    std::string written, error;
+    ASSERT_TRUE(WriteNewSeriesFile(first, WriteOursWhileARivalTakesTheName, written, error)) << error;
+    EXPECT_EQ(written, scratch.path + "/plot-3.pdf");
+    EXPECT_EQ(scratch.Read("plot.pdf"), "mine");
+    EXPECT_EQ(scratch.Read("plot-2.pdf"), "theirs");
+    EXPECT_EQ(scratch.Read("plot-3.pdf"), "ours");
+    EXPECT_EQ(Entries(scratch.path), (std::set<std::string>{"plot.pdf", "plot-2.pdf", "plot-3.pdf"}));
+}
+
+TEST(NumberedFileTest, AFailedWriteLeavesNoFileAndSaysWhy) {
+    ScratchDirectory scratch;
+    std::string written, error;
+    EXPECT_FALSE(WriteNewSeriesFile(scratch.path + "/plot.pdf", WriteHalfThenFail, written, error));
+    EXPECT_EQ(error, "the picture broke");
+    EXPECT_EQ(written, "");
+    EXPECT_TRUE(Entries(scratch.path).empty());
+
+    EXPECT_FALSE(WriteNewSeriesFile(scratch.path + "/missing/plot.pdf", WriteOurs, written, error));
+    EXPECT_EQ(error, std::strerror(ENOENT));
+    EXPECT_TRUE(Entries(scratch.path).empty());
+}
+
+}  // namespace
