@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "platform/pdf_output.h"
 #include "platform/png_output.h"
 #include "printing/page_file.h"
@@ -17,11 +18,7 @@ namespace {
 // The program's page with a frame, a diagonal and a grid of dotted lines, so that the
 // image carries ink in every strip.
 void SetUpPage() {
-    InitPageState();
-    SetPageResolution(2);
-    SetPaperFormat(1);
-    AllocatePage();
-    ClearPage();
+    SetUpProgramPage();
     DrawPageRectangle(1, 1, 943, 1558);
     DrawPageLine(1, 1, 943, 1558);
     for (int16_t y = 50; y < 1559; y += 50)
