@@ -392,14 +392,39 @@ TEST(ConstantsReaderFileTest, MissingOrUnreadableFileEndsTheProgram) {
     ScratchDirectory directory;
     ASSERT_EQ(std::system(("mkdir " + Quoted(directory.path + "/New_Mod.cf")).c_str()), 0);
     ProgramResult unreadable = RunEthnosim(directory.path, "--csv -");
-    EXPECT_EQ(unreadable.status, 100);
-    EXPECT_EQ(unreadable.errors.rfind("Runtime error 100 at ", 0), 0u) << unreadable.errors;
+    EXPECT_EQ(unreadable.status, 5);
+    EXPECT_EQ(unreadable.errors.rfind("Runtime error 5 at open New_Mod.cf", 0), 0u) << unreadable.errors;
 
     ScratchDirectory otherCase;  // the name is matched without regard to letter case
     otherCase.Write("new_mod.CF", "x: m 0\r\n");
     ProgramResult found = RunEthnosim(otherCase.path, "--csv -");
     EXPECT_EQ(found.status, 0) << found.errors;
     EXPECT_EQ(found.output.substr(0, 4), "t\n0\n");
+}
+
+// Only a regular file is read: a FIFO, a device or a link that leads nowhere fails the
+// open at once in either mode, and nothing waits for a writer that never comes.
+TEST(ConstantsReaderFileTest, AnythingButARegularFileIsAFailedOpen) {
+    struct Case {
+        const char* make;  // shell command that makes New_Mod.cf
+        int status;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"mkfifo New_Mod.cf", 5, "Runtime error 5 at open New_Mod.cf: not a regular file\n"},
+        {"ln -s /dev/zero New_Mod.cf", 5, "Runtime error 5 at open New_Mod.cf: not a regular file\n"},
+        {"ln -s nowhere.cf New_Mod.cf", 2, "Runtime error 2 at open New_Mod.cf: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        for (const char* mode : {"--headless --keys F10", "--csv -"}) {
+            ScratchDirectory scratch;
+            ASSERT_EQ(std::system(("cd " + Quoted(scratch.path) + " && " + c.make).c_str()), 0) << c.make;
+            const ProgramResult result = RunEthnosim(scratch.path, mode, "timeout 10");
+            EXPECT_EQ(result.status, c.status) << c.make << ", " << mode;
+            EXPECT_EQ(result.errors, c.report) << c.make << ", " << mode;
+            EXPECT_EQ(result.output, "") << c.make << ", " << mode;
+        }
+    }
 }
 
 }  // namespace

@@ -93,9 +93,10 @@ TEST_F(FilesTest, MissingTextFileIsRuntimeErrorTwo) {
                 "Runtime error 2 at open New_Mod.cf");
 }
 
-TEST_F(FilesTest, UnreadableTextFileIsAReadError) {
+TEST_F(FilesTest, TextFileThatIsNoRegularFileIsAFailedOpen) {
     fs::create_directories("New_Mod.cf");  // exists, but cannot be read as a file
-    EXPECT_EXIT(OpenTextFile("new_mod.cf"), ::testing::ExitedWithCode(100), "Runtime error 100 at read");
+    EXPECT_EXIT(OpenTextFile("new_mod.cf"), ::testing::ExitedWithCode(5),
+                "Runtime error 5 at open new_mod.cf: not a regular file");
 }
 
 TEST_F(FilesTest, TextFileFoundWithoutRegardToCase) {

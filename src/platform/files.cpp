@@ -1,7 +1,9 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -80,15 +82,37 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int& sy
 }
 
 TextFile OpenTextFile(std::string_view name) {
+    const std::string place = "open " + std::string(name);
     std::optional<std::string> path = FindFile(name);
-    std::string place = "open " + std::string(name);
     if (!path) RuntimeError(ErrorFileNotFound, place, "file not found");
-    TextFile file;
-    int systemError = 0;
-    if (!ReadWholeFile(*path, file.bytes, systemError)) {
-        RuntimeError(ErrorNumberFor(systemError, FailedCall::Read, ErrorRead), "read " + std::string(name),
-                     std::strerror(systemError));
+    // O_NONBLOCK: the open itself never waits (a FIFO without a writer would hold it for
+    // good). The kind of file is taken from the open descriptor, not from the name, so a
+    // file swapped in after the look-up is checked as well.
+    const int descriptor = open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        const int systemError = errno;
+        RuntimeError(ErrorNumberFor(systemError, FailedCall::Read, ErrorRead), place, std::strerror(systemError));
     }
+    struct stat info{};
+    if (fstat(descriptor, &info) != 0) {
+        const int systemError = errno;
+        RuntimeError(ErrorNumberFor(systemError, FailedCall::Read, ErrorRead), place, std::strerror(systemError));
+    }
+    if (!S_ISREG(info.st_mode)) RuntimeError(ErrorAccessDenied, place, "not a regular file");
+    TextFile file;
+    uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t got = read(descriptor, chunk, sizeof chunk);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            const int systemError = errno;
+            RuntimeError(ErrorNumberFor(systemError, FailedCall::Read, ErrorRead), "read " + std::string(name),
+                         std::strerror(systemError));
+        }
+        file.bytes.insert(file.bytes.end(), chunk, chunk + got);
+    }
+    close(descriptor);
     return file;
 }
 

@@ -27,8 +27,10 @@ struct TextFile {
     size_t position = 0;         // next byte to read
 };
 
-// Opens the text file `name` of the current directory whole; ends the program with the
-// run-time error report when it does not exist (2) or cannot be read (5, 100).
+// Opens the text file `name` of the current directory whole. It must be a regular file:
+// a missing name or a link that leads nowhere ends the program with the run-time error
+// report "at open" (2), as does anything else that is not a regular file (5); a failed
+// read ends it "at read" (100).
 TextFile OpenTextFile(std::string_view name);
 bool AtEndOfText(const TextFile& file);  // end of the bytes, or a Ctrl-Z next
 std::string ReadTextLine(TextFile& file);// the next line, without its end, at most 255 chars
