@@ -2,8 +2,15 @@
 // the reports with their line numbers, the ethnos count, and files of any bytes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -52,8 +59,7 @@ protected:
         PushKey('a');
         PushKey('b');
         SetConsoleCapture(&reading.reports);
-        TextFile file;
-        file.bytes.assign(bytes.begin(), bytes.end());
+        TextFile file = TextFileFromBytes(bytes);
         ReadConstantsText(file);
         SetConsoleCapture(nullptr);
         reading.keyAwaited = ReadKey() == 'b';
@@ -425,6 +431,45 @@ TEST(ConstantsReaderFileTest, AnythingButARegularFileIsAFailedOpen) {
             EXPECT_EQ(result.output, "") << c.make << ", " << mode;
         }
     }
+}
+
+// Runs `ethnosim --csv -` in `directory`, standard error into `errors`; returns the
+// program's peak resident memory in kilobytes (-1 when it did not end by itself).
+long PeakMemoryOfCsvRun(const std::string& directory, const std::string& errors) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int nothing = open("/dev/null", O_RDWR);
+        const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (nothing < 0 || errorFile < 0 || chdir(directory.c_str()) != 0) _exit(127);
+        dup2(nothing, STDIN_FILENO);
+        dup2(nothing, STDOUT_FILENO);
+        dup2(errorFile, STDERR_FILENO);
+        execl(ETHNOSIM_BINARY, "ethnosim", "--csv", "-", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) return -1;
+    return usage.ru_maxrss;
+}
+
+// A file far larger than the memory the reader may take: ten million lines and then one
+// line of 200 MB (a hole in the file, so the disk holds only the lines). The reader keeps
+// a line at a time, so the program's memory does not grow with the file.
+TEST(ConstantsReaderFileTest, BigFileIsReadInBoundedMemory) {
+    ScratchDirectory scratch;
+    const std::string path = scratch.path + "/New_Mod.cf";
+    {
+        std::ofstream file(path, std::ios::binary);
+        std::string block;
+        for (int i = 0; i < 100000; ++i) block += "-\r\n";
+        for (int i = 0; i < 100; ++i) file << block;
+    }
+    std::filesystem::resize_file(path, 256u << 20);
+    const long peakKilobytes = PeakMemoryOfCsvRun(scratch.path, scratch.path + "/errors");
+    EXPECT_EQ(scratch.Read("errors"), "Line No 10000001: Symbol \":\" not found\n");
+    EXPECT_GT(peakKilobytes, 0);
+    EXPECT_LT(peakKilobytes, 64 * 1024) << "the program took more memory than a line needs";
 }
 
 }  // namespace

@@ -56,8 +56,7 @@ TEST_F(FilesTest, LookupInAnotherDirectory) {
 }
 
 std::vector<std::string> Lines(const std::string& bytes) {
-    TextFile file;
-    file.bytes.assign(bytes.begin(), bytes.end());
+    TextFile file = TextFileFromBytes(bytes);
     std::vector<std::string> lines;
     while (!AtEndOfText(file)) lines.push_back(ReadTextLine(file));
     return lines;
@@ -88,6 +87,33 @@ TEST_F(FilesTest, LinesKeepTheirFirst255Characters) {
     EXPECT_EQ(lines[1], "next");
 }
 
+// A file is read a piece at a time: a line end split between two pieces, a line longer
+// than a piece and a Ctrl-Z in a later piece read as they do from the whole text.
+TEST_F(FilesTest, PiecesOfAFileReadAsTheWholeText) {
+    const size_t piece = TextPieceBytes;
+    const std::string texts[] = {
+        std::string(piece - 1, 'a') + "\r\nb\r\n",                   // CR ends one piece, LF begins the next
+        std::string(piece - 1, 'a') + "\rb",                          // CR alone at the end of a piece
+        "x\r\n" + std::string(3 * piece, 'c') + "\r\ny",               // a line across four pieces
+        std::string(piece + 10, '-') + "\r\nz\x1a" "after\r\n",      // Ctrl-Z in the second piece
+        std::string(piece, 'd') + "\x1a" "after",                      // Ctrl-Z first in a piece
+    };
+    for (const std::string& text : texts) {
+        Write("New_Mod.cf", text);
+        TextFile whole = TextFileFromBytes(text);
+        TextFile file = OpenTextFile("New_Mod.cf");
+        int lines = 0;
+        while (!AtEndOfText(whole)) {
+            ASSERT_FALSE(AtEndOfText(file)) << "line " << lines;
+            ASSERT_EQ(ReadTextLine(file), ReadTextLine(whole)) << "line " << lines;
+            ++lines;
+        }
+        EXPECT_TRUE(AtEndOfText(file));
+        EXPECT_GE(lines, 1);
+        CloseTextFile(file);
+    }
+}
+
 TEST_F(FilesTest, MissingTextFileIsRuntimeErrorTwo) {
     EXPECT_EXIT(OpenTextFile("New_Mod.cf"), ::testing::ExitedWithCode(2),
                 "Runtime error 2 at open New_Mod.cf");
@@ -104,6 +130,7 @@ TEST_F(FilesTest, TextFileFoundWithoutRegardToCase) {
     TextFile file = OpenTextFile("New_Mod.cf");
     EXPECT_EQ(ReadTextLine(file), "x: m 2");
     EXPECT_TRUE(AtEndOfText(file));
+    CloseTextFile(file);
 }
 
 }  // namespace

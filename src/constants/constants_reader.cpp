@@ -170,4 +170,5 @@ void ReadConstantsText(TextFile& file) {
 void ReadConstantsFile() {
     TextFile file = OpenTextFile(ConstantsFileName);
     ReadConstantsText(file);
+    CloseTextFile(file);
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,32 @@ bool Exists(const std::string& path) {
 std::string JoinPath(const std::string& directory, std::string_view name) {
     if (directory == ".") return std::string(name);
     return directory + "/" + std::string(name);
+}
+
+// The bytes before the first Ctrl-Z: the text ends there for the reader.
+size_t UpToCtrlZ(const uint8_t* bytes, size_t count) {
+    if (count == 0) return 0;
+    const void* ctrlZ = std::memchr(bytes, CtrlZ, count);
+    return ctrlZ != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(ctrlZ) - bytes) : count;
+}
+
+// Once the buffer has been taken: its next piece of the file. False at the end of the
+// text (the end of the file, or a Ctrl-Z seen); a failed read ends the program.
+bool ReadNextPiece(TextFile& file) {
+    if (file.endOfText) return false;
+    ssize_t got = 0;
+    do {
+        got = read(file.descriptor, file.buffer.data(), file.buffer.size());
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        const int systemError = errno;
+        RuntimeError(ErrorNumberFor(systemError, FailedCall::Read, ErrorRead), "read " + file.name,
+                     std::strerror(systemError));
+    }
+    file.position = 0;
+    file.filled = UpToCtrlZ(file.buffer.data(), static_cast<size_t>(got));
+    file.endOfText = got == 0 || file.filled < static_cast<size_t>(got);
+    return file.filled > 0;
 }
 
 }  // namespace
@@ -100,38 +127,45 @@ TextFile OpenTextFile(std::string_view name) {
     }
     if (!S_ISREG(info.st_mode)) RuntimeError(ErrorAccessDenied, place, "not a regular file");
     TextFile file;
-    uint8_t chunk[65536];
-    for (;;) {
-        const ssize_t got = read(descriptor, chunk, sizeof chunk);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int systemError = errno;
-            RuntimeError(ErrorNumberFor(systemError, FailedCall::Read, ErrorRead), "read " + std::string(name),
-                         std::strerror(systemError));
-        }
-        file.bytes.insert(file.bytes.end(), chunk, chunk + got);
-    }
-    close(descriptor);
+    file.descriptor = descriptor;
+    file.name = std::string(name);
+    file.buffer.resize(TextPieceBytes);
     return file;
 }
 
-bool AtEndOfText(const TextFile& file) {
-    return file.position >= file.bytes.size() || file.bytes[file.position] == CtrlZ;
+TextFile TextFileFromBytes(std::string_view bytes) {
+    TextFile file;
+    file.buffer.assign(bytes.begin(), bytes.end());
+    file.filled = UpToCtrlZ(file.buffer.data(), file.buffer.size());
+    file.endOfText = true;
+    return file;
 }
+
+void CloseTextFile(TextFile& file) {
+    if (file.descriptor >= 0) close(file.descriptor);
+    file = TextFile{};
+}
+
+bool AtEndOfText(TextFile& file) { return file.position >= file.filled && !ReadNextPiece(file); }
 
 std::string ReadTextLine(TextFile& file) {
     std::string line;
-    const size_t size = file.bytes.size();
-    while (file.position < size) {
-        uint8_t c = file.bytes[file.position];
-        if (c == CtrlZ) break;  // the end of the file; left in place for AtEndOfText
+    while (file.position < file.filled || ReadNextPiece(file)) {
+        const uint8_t* start = file.buffer.data() + file.position;
+        const size_t available = file.filled - file.position;
+        const void* lineEnd = std::memchr(start, '\r', available);
+        const size_t length = lineEnd != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(lineEnd) - start)
+                                                 : available;
+        const size_t room = MaxTextLineLength - line.size();
+        line.append(reinterpret_cast<const char*>(start), std::min(length, room));
+        file.position += length;
+        if (lineEnd == nullptr) continue;  // the line goes on in the next piece
         ++file.position;
-        if (c == '\r') {
-            if (file.position < size && file.bytes[file.position] == '\n') ++file.position;
-            break;
+        // A LF right after the CR belongs to the line end, even at the start of the next piece.
+        if ((file.position < file.filled || ReadNextPiece(file)) && file.buffer[file.position] == '\n') {
+            ++file.position;
         }
-        if (line.size() < MaxTextLineLength) line.push_back(static_cast<char>(c));
+        break;
     }
     return line;
 }

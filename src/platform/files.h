@@ -12,6 +12,7 @@
 
 constexpr int MaxTextLineLength = 255;
 constexpr uint8_t CtrlZ = 26;
+constexpr size_t TextPieceBytes = 65536;  // read from a text file at a time
 
 // The path of the file `name` in `directory` (default: the current one), matched without
 // regard to letter case; an exact match wins. Nothing for paths, empty names, no match.
@@ -22,15 +23,23 @@ std::string BundledDataDirectory();
 // Reads a whole file; false with `systemError` set (an errno) when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int& systemError);
 
+// A text file read one piece at a time: only the piece in `buffer` is held, so reading
+// takes the same memory whatever the size of the file.
 struct TextFile {
-    std::vector<uint8_t> bytes;  // the whole file
-    size_t position = 0;         // next byte to read
+    int descriptor = -1;          // the open file; -1 when the whole text is in `buffer`
+    std::string name;             // as asked for, for the report of a failed read
+    std::vector<uint8_t> buffer;  // the piece of the file read last
+    size_t position = 0;          // its next byte to take
+    size_t filled = 0;            // its bytes that belong to the text
+    bool endOfText = false;       // nothing after this piece: the file ended, or a Ctrl-Z came
 };
 
-// Opens the text file `name` of the current directory whole. It must be a regular file:
-// a missing name or a link that leads nowhere ends the program with the run-time error
+// Opens the text file `name` of the current directory. It must be a regular file: a
+// missing name or a link that leads nowhere ends the program with the run-time error
 // report "at open" (2), as does anything else that is not a regular file (5); a failed
 // read ends it "at read" (100).
 TextFile OpenTextFile(std::string_view name);
-bool AtEndOfText(const TextFile& file);  // end of the bytes, or a Ctrl-Z next
+TextFile TextFileFromBytes(std::string_view bytes);  // the same reading over bytes in memory
+void CloseTextFile(TextFile& file);                  // closes it; safe on a closed one
+bool AtEndOfText(TextFile& file);        // the end of the file, or a Ctrl-Z next
 std::string ReadTextLine(TextFile& file);// the next line, without its end, at most 255 chars
