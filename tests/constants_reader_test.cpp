@@ -252,6 +252,18 @@ TEST_F(ConstantsReaderTest, LineEndsCtrlZAndLongLines) {
     EXPECT_EQ(cut.reports, "Line No 2: Wring number \nLine No 3: Wring number \nLine No 3: Wring number \n");
 }
 
+TEST_F(ConstantsReaderTest, FileWithoutACrHasLfLineEnds) {
+    const Reading reading = Read("-- saved with LF line ends\nx: m 3\nx: P 1 2 3\nbad\n");
+    EXPECT_EQ(Constants.m, 3);
+    EXPECT_EQ(Constants.InitP[3], 3);
+    EXPECT_EQ(reading.reports, "Line No 4: Symbol \":\" not found\n");
+    // One CR, even at the very end, makes the LFs characters of the line again.
+    ResetModelData();
+    Read("-- saved with LF line ends\nx: m 3\nx: P 1 2 3\r");
+    EXPECT_EQ(Constants.m, 2);
+    EXPECT_EQ(Constants.InitP[1], 0);
+}
+
 TEST_F(ConstantsReaderTest, ControlCharactersAreNotEchoedToTheConsole) {
     const Reading reading = Read(Lines({std::string("x: KP\0ii 1 2", 12), "x: KPii 1\x1b[2J 2"}));
     EXPECT_EQ(reading.reports, "Line No 1: Wrong constant KP?ii\nLine No 2: Wring number 1?[2J\n");

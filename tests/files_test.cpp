@@ -73,6 +73,18 @@ TEST_F(FilesTest, TextLinesEndAtCrLfOrCrButNotAtLf) {
     EXPECT_EQ(Lines(std::string("a\0b\r\n", 5)), (L{std::string("a\0b", 3)}));
 }
 
+// A text without a single CR has LF line ends; one CR anywhere in it keeps the rule
+// above for the whole text, its first line included.
+TEST_F(FilesTest, TextWithoutACrHasLfLineEnds) {
+    using L = std::vector<std::string>;
+    EXPECT_EQ(Lines("a\nb\n"), (L{"a", "b"}));
+    EXPECT_EQ(Lines("a\n\nb"), (L{"a", "", "b"}));
+    EXPECT_EQ(Lines("\n"), (L{""}));
+    EXPECT_EQ(Lines("a\nb\x1a" "c\r\n"), (L{"a", "b"}));  // a CR after the Ctrl-Z is not in the text
+    EXPECT_EQ(Lines("a\nb\nc\r"), (L{"a\nb\nc"}));
+    EXPECT_EQ(Lines(std::string(300, 'x') + "\ny"), (L{std::string(255, 'x'), "y"}));
+}
+
 TEST_F(FilesTest, CtrlZEndsTheFileWhereverItStands) {
     using L = std::vector<std::string>;
     EXPECT_EQ(Lines("a\r\nb\x1a" "c\r\nd\r\n"), (L{"a", "b"}));
@@ -97,6 +109,8 @@ TEST_F(FilesTest, PiecesOfAFileReadAsTheWholeText) {
         "x\r\n" + std::string(3 * piece, 'c') + "\r\ny",               // a line across four pieces
         std::string(piece + 10, '-') + "\r\nz\x1a" "after\r\n",      // Ctrl-Z in the second piece
         std::string(piece, 'd') + "\x1a" "after",                      // Ctrl-Z first in a piece
+        std::string(piece - 1, 'e') + "\nf\n",                         // LF line ends across pieces
+        "-\n" + std::string(2 * piece, 'g') + "\n\r\n",                 // the only CR in the third piece
     };
     for (const std::string& text : texts) {
         Write("New_Mod.cf", text);

@@ -60,6 +60,25 @@ bool ReadNextPiece(TextFile& file) {
     return file.filled > 0;
 }
 
+// Whether the text holds a CR before its end (the end of the file or its first Ctrl-Z),
+// looked for one piece at a time from the start, without moving the file's offset.
+bool FileTextHoldsCr(TextFile& file) {
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = pread(file.descriptor, file.buffer.data(), file.buffer.size(), offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int systemError = errno;
+            RuntimeError(ErrorNumberFor(systemError, FailedCall::Read, ErrorRead), "read " + file.name,
+                         std::strerror(systemError));
+        }
+        const size_t text = UpToCtrlZ(file.buffer.data(), static_cast<size_t>(got));
+        if (text > 0 && std::memchr(file.buffer.data(), '\r', text) != nullptr) return true;
+        if (got == 0 || text < static_cast<size_t>(got)) return false;
+        offset += got;
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> FindFile(std::string_view name, const std::string& directory) {
@@ -130,6 +149,7 @@ TextFile OpenTextFile(std::string_view name) {
     file.descriptor = descriptor;
     file.name = std::string(name);
     file.buffer.resize(TextPieceBytes);
+    file.lineFeedEnds = !FileTextHoldsCr(file);
     return file;
 }
 
@@ -138,6 +158,7 @@ TextFile TextFileFromBytes(std::string_view bytes) {
     file.buffer.assign(bytes.begin(), bytes.end());
     file.filled = UpToCtrlZ(file.buffer.data(), file.buffer.size());
     file.endOfText = true;
+    file.lineFeedEnds = file.filled == 0 || std::memchr(file.buffer.data(), '\r', file.filled) == nullptr;
     return file;
 }
 
@@ -153,7 +174,7 @@ std::string ReadTextLine(TextFile& file) {
     while (file.position < file.filled || ReadNextPiece(file)) {
         const uint8_t* start = file.buffer.data() + file.position;
         const size_t available = file.filled - file.position;
-        const void* lineEnd = std::memchr(start, '\r', available);
+        const void* lineEnd = std::memchr(start, file.lineFeedEnds ? '\n' : '\r', available);
         const size_t length = lineEnd != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(lineEnd) - start)
                                                  : available;
         const size_t room = MaxTextLineLength - line.size();
@@ -161,8 +182,9 @@ std::string ReadTextLine(TextFile& file) {
         file.position += length;
         if (lineEnd == nullptr) continue;  // the line goes on in the next piece
         ++file.position;
-        // A LF right after the CR belongs to the line end, even at the start of the next piece.
-        if ((file.position < file.filled || ReadNextPiece(file)) && file.buffer[file.position] == '\n') {
+        // A LF right after a CR belongs to the line end, even at the start of the next piece.
+        if (!file.lineFeedEnds && (file.position < file.filled || ReadNextPiece(file)) &&
+            file.buffer[file.position] == '\n') {
             ++file.position;
         }
         break;

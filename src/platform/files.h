@@ -2,7 +2,10 @@
 // Files by bare name. A bare name is looked up in a directory without regard to letter
 // case; a name holding a slash is never looked up. Text files are read with the rules of
 // the constants file: CR LF or CR ends a line, LF alone is a character of the line,
-// Ctrl-Z ends the file, and at most 255 characters of a line are kept.
+// Ctrl-Z ends the file, and at most 255 characters of a line are kept. A text without a
+// single CR before its end was saved with LF line ends: there a LF ends a line. Which
+// rule holds is settled before the first line is read, by a look through the text for a
+// CR (as far as the first one), so every line of a file is read by the same rule.
 
 #include <cstdint>
 #include <optional>
@@ -32,6 +35,7 @@ struct TextFile {
     size_t position = 0;          // its next byte to take
     size_t filled = 0;            // its bytes that belong to the text
     bool endOfText = false;       // nothing after this piece: the file ended, or a Ctrl-Z came
+    bool lineFeedEnds = false;    // the text holds no CR: a LF ends a line
 };
 
 // Opens the text file `name` of the current directory. It must be a regular file: a
