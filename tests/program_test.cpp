@@ -103,6 +103,19 @@ TEST(ProgramTest, HelpListsTheOptions) {
     }
 }
 
+TEST(ProgramTest, HelpAndVersionThatCannotBeWrittenGiveStatusOne) {
+    ScratchDirectory scratch;
+    for (const char* output : {">/dev/full", ">&-"}) {
+        const std::string launcher = std::string("sh -c 'exec \"$0\" \"$@\" ") + output + "'";
+        for (const char* option : {"--help", "--version"}) {
+            const ProgramResult result = RunEthnosim(scratch.path, option, launcher);
+            EXPECT_EQ(result.status, 1) << option << " " << output;
+            EXPECT_EQ(result.errors.rfind("ethnosim: cannot write to standard output: ", 0), 0u)
+                << option << " " << output << ": " << result.errors;
+        }
+    }
+}
+
 TEST(ProgramTest, WindowThatCannotOpenSaysWhatToDo) {
     ScratchDirectory scratch;
     ProgramResult result = RunEthnosim(scratch.path, "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
