@@ -85,6 +85,7 @@ int RunProgram(const CommandLine& line) {
     SetFillColour(7);
     FillBar(0, 0, ScreenWidth - 1, ScreenHeight - 1);
     ResetScales();
+    Settings.TimeScale = line.timeScale;  // the command line's start value (default StartTimeScale)
     Commands.PendingCommand = WaitForCommandKey();  // the help window will open here
 
     if (Commands.PendingCommand != CommandExit) RunCommandLoop();
