@@ -33,6 +33,25 @@ std::string Lines(const std::vector<std::string>& lines) {
     return text;
 }
 
+// Whether `text` is UTF-8 whose only control character is the line break: no byte of it
+// can reach a terminal as a control code.
+bool ShowsNoControlCharacter(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        uint32_t character = length == 1 ? lead : lead & (length == 2 ? 0x1F : 0x0F);
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            character = character << 6 | (next & 0x3F);
+        }
+        if ((character < 32 && character != '\n') || (character >= 127 && character < 160)) return false;
+        i += static_cast<size_t>(length);
+    }
+    return true;
+}
+
 struct Reading {
     std::string reports;  // everything written to the console
     bool keyAwaited = false;
@@ -269,6 +288,16 @@ TEST_F(ConstantsReaderTest, ControlCharactersAreNotEchoedToTheConsole) {
     EXPECT_EQ(reading.reports, "Line No 1: Wrong constant KP?ii\nLine No 2: Wring number 1?[2J\n");
 }
 
+// The file's text is code page 866: a report shows its letters in UTF-8, and a byte that
+// a terminal would take as a control code (0x9B, CSI there) shows as its letter.
+TEST_F(ConstantsReaderTest, ReportsShowTheTextOfTheFileInUtf8) {
+    const Reading reading = Read(Lines({"x: \x8A\x8F\xA8\xA8 1 2", "x: KPii 1\x9B[2J 2", "x: \xCD\xB3\xFC 1"}));
+    EXPECT_EQ(reading.reports,
+              "Line No 1: Wrong constant \u041A\u041F\u0438\u0438\n"   // КПии
+              "Line No 2: Wring number 1\u042B[2J\n"                     // Ы
+              "Line No 3: Wrong constant \u2550\u2502\u2116\n");        // ═│№
+}
+
 TEST_F(ConstantsReaderTest, SecondReadingOverwritesOnlyWhatTheFileNames) {
     Read(Lines({"x: KPii 1 2", "x: KPo 3 4", "x: KPw 1 2", " 3 4", "x: Nn 5"}));
     Read(Lines({"x: m 1", "x: KPii 7", "x: KPw 9", "x: KPii 8"}));
@@ -355,10 +384,7 @@ TEST_F(ConstantsReaderTest, AnyBytesAreReadToTheEnd) {
         ResetModelData();
         const Reading reading = Read(text);
         ASSERT_LE(Constants.m, MaxEthnoses);
-        for (char c : reading.reports) {
-            const auto code = static_cast<unsigned char>(c);
-            ASSERT_TRUE(code >= 32 || c == '\n') << "control character " << int(code) << " reported";
-        }
+        ASSERT_TRUE(ShowsNoControlCharacter(reading.reports)) << reading.reports;
     }
     std::string manyKeys;
     for (int i = 0; i < 5000; ++i) manyKeys += "x: KPw 1 2\r\n 3 4\r\nx: Kp\r\n";
