@@ -35,11 +35,11 @@ TEST(ProgramTest, CommandKeyWaitIgnoresCharactersAndOtherExtendedKeys) {
     EXPECT_EQ(result.status, 0) << result.errors;
 }
 
-TEST(ProgramTest, UsedUpKeyScriptEndsWithStatusThree) {
+TEST(ProgramTest, UsedUpKeyScriptEndsWithStatusFour) {
     ScratchDirectory scratch;
     scratch.Write("New_Mod.cf", "");
     ProgramResult result = RunEthnosim(scratch.path, "--headless --keys Esc");
-    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.status, 4);
     EXPECT_EQ(result.errors, "key script ended\n");
 }
 
@@ -101,6 +101,7 @@ TEST(ProgramTest, HelpListsTheOptions) {
     for (const char* option : {"--headless", "--keys", "--printer", "--csv", "--time-scale", "--version"}) {
         EXPECT_NE(result.output.find(option), std::string::npos) << option;
     }
+    EXPECT_NE(result.output.find("used up, the program ends with status 4"), std::string::npos) << result.output;
 }
 
 TEST(ProgramTest, HelpAndVersionThatCannotBeWrittenGiveStatusOne) {

@@ -4,14 +4,15 @@
 // Right, Home, End, PgUp, PgDn) type that key; any other token is typed character by
 // character; "shot:FILE.png" saves the screen, "page:FILE.png" the printer page;
 // "after:N" makes the following key count as waiting after N more waiting-key tests.
-// A blocking read on a used-up script ends the program: "key script ended", status 3.
+// A blocking read on a used-up script ends the program: "key script ended", status 4
+// (a status of its own: 3 is run-time error 3, path not found).
 // A picture that cannot be written ends it with the reason, status 1.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-constexpr int KeyScriptEndedStatus = 3;
+constexpr int KeyScriptEndedStatus = 4;
 constexpr int PictureNotWrittenStatus = 1;
 
 // Replaces the script; false with a message for a malformed directive.
