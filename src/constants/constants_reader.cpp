@@ -155,7 +155,7 @@ void ReadConstantsText(TextFile& file) {
     }
     const bool reported = Reader.ErrorCount > 0;
     Reader = ReaderState{};
-    if (reported) ConsoleReadKey();  // the user confirms the reports; the key is discarded
+    if (reported) ConsoleAwaitKeyPress();  // the user confirms the reports; the key is discarded
 }
 
 void ReadConstantsFile() {

@@ -87,8 +87,17 @@ uint8_t ConsoleReadKey() {
     if (Console.batch) return 0;
     if (KeyScriptInUse()) return ReadKey();
     if (isatty(STDIN_FILENO)) return ReadTerminalKey();
-    unsigned char key = 0;
-    return read(STDIN_FILENO, &key, 1) == 1 ? key : 0;
+    // Console waits come while no window is open, so no key can come from anywhere.
+    std::fflush(stdout);
+    std::fprintf(stderr, "ethnosim: no key can be read to go on (standard input is no terminal and no key "
+                         "script is given); going on\n");
+    return 0;
+}
+
+void ConsoleAwaitKeyPress() {
+    if (Console.batch) return;
+    if (!KeyScriptInUse() && isatty(STDIN_FILENO)) ConsoleWriteLine("Press any key to continue");
+    ConsoleReadKey();
 }
 
 void SetConsoleBatchMode(bool on) { Console.batch = on; }
