@@ -2,8 +2,15 @@
 // the reports with their line numbers, the ethnos count, and files of any bytes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -24,6 +31,25 @@ std::string Lines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     return text;
+}
+
+// Whether `text` is UTF-8 whose only control character is the line break: no byte of it
+// can reach a terminal as a control code.
+bool ShowsNoControlCharacter(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        uint32_t character = length == 1 ? lead : lead & (length == 2 ? 0x1F : 0x0F);
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            character = character << 6 | (next & 0x3F);
+        }
+        if ((character < 32 && character != '\n') || (character >= 127 && character < 160)) return false;
+        i += static_cast<size_t>(length);
+    }
+    return true;
 }
 
 struct Reading {
@@ -52,8 +78,7 @@ protected:
         PushKey('a');
         PushKey('b');
         SetConsoleCapture(&reading.reports);
-        TextFile file;
-        file.bytes.assign(bytes.begin(), bytes.end());
+        TextFile file = TextFileFromBytes(bytes);
         ReadConstantsText(file);
         SetConsoleCapture(nullptr);
         reading.keyAwaited = ReadKey() == 'b';
@@ -246,9 +271,31 @@ TEST_F(ConstantsReaderTest, LineEndsCtrlZAndLongLines) {
     EXPECT_EQ(cut.reports, "Line No 2: Wring number \nLine No 3: Wring number \nLine No 3: Wring number \n");
 }
 
+TEST_F(ConstantsReaderTest, FileWithoutACrHasLfLineEnds) {
+    const Reading reading = Read("-- saved with LF line ends\nx: m 3\nx: P 1 2 3\nbad\n");
+    EXPECT_EQ(Constants.m, 3);
+    EXPECT_EQ(Constants.InitP[3], 3);
+    EXPECT_EQ(reading.reports, "Line No 4: Symbol \":\" not found\n");
+    // One CR, even at the very end, makes the LFs characters of the line again.
+    ResetModelData();
+    Read("-- saved with LF line ends\nx: m 3\nx: P 1 2 3\r");
+    EXPECT_EQ(Constants.m, 2);
+    EXPECT_EQ(Constants.InitP[1], 0);
+}
+
 TEST_F(ConstantsReaderTest, ControlCharactersAreNotEchoedToTheConsole) {
     const Reading reading = Read(Lines({std::string("x: KP\0ii 1 2", 12), "x: KPii 1\x1b[2J 2"}));
     EXPECT_EQ(reading.reports, "Line No 1: Wrong constant KP?ii\nLine No 2: Wring number 1?[2J\n");
+}
+
+// The file's text is code page 866: a report shows its letters in UTF-8, and a byte that
+// a terminal would take as a control code (0x9B, CSI there) shows as its letter.
+TEST_F(ConstantsReaderTest, ReportsShowTheTextOfTheFileInUtf8) {
+    const Reading reading = Read(Lines({"x: \x8A\x8F\xA8\xA8 1 2", "x: KPii 1\x9B[2J 2", "x: \xCD\xB3\xFC 1"}));
+    EXPECT_EQ(reading.reports,
+              "Line No 1: Wrong constant \u041A\u041F\u0438\u0438\n"   // КПии
+              "Line No 2: Wring number 1\u042B[2J\n"                     // Ы
+              "Line No 3: Wrong constant \u2550\u2502\u2116\n");        // ═│№
 }
 
 TEST_F(ConstantsReaderTest, SecondReadingOverwritesOnlyWhatTheFileNames) {
@@ -337,10 +384,7 @@ TEST_F(ConstantsReaderTest, AnyBytesAreReadToTheEnd) {
         ResetModelData();
         const Reading reading = Read(text);
         ASSERT_LE(Constants.m, MaxEthnoses);
-        for (char c : reading.reports) {
-            const auto code = static_cast<unsigned char>(c);
-            ASSERT_TRUE(code >= 32 || c == '\n') << "control character " << int(code) << " reported";
-        }
+        ASSERT_TRUE(ShowsNoControlCharacter(reading.reports)) << reading.reports;
     }
     std::string manyKeys;
     for (int i = 0; i < 5000; ++i) manyKeys += "x: KPw 1 2\r\n 3 4\r\nx: Kp\r\n";
@@ -392,14 +436,78 @@ TEST(ConstantsReaderFileTest, MissingOrUnreadableFileEndsTheProgram) {
     ScratchDirectory directory;
     ASSERT_EQ(std::system(("mkdir " + Quoted(directory.path + "/New_Mod.cf")).c_str()), 0);
     ProgramResult unreadable = RunEthnosim(directory.path, "--csv -");
-    EXPECT_EQ(unreadable.status, 100);
-    EXPECT_EQ(unreadable.errors.rfind("Runtime error 100 at ", 0), 0u) << unreadable.errors;
+    EXPECT_EQ(unreadable.status, 5);
+    EXPECT_EQ(unreadable.errors.rfind("Runtime error 5 at open New_Mod.cf", 0), 0u) << unreadable.errors;
 
     ScratchDirectory otherCase;  // the name is matched without regard to letter case
     otherCase.Write("new_mod.CF", "x: m 0\r\n");
     ProgramResult found = RunEthnosim(otherCase.path, "--csv -");
     EXPECT_EQ(found.status, 0) << found.errors;
     EXPECT_EQ(found.output.substr(0, 4), "t\n0\n");
+}
+
+// Only a regular file is read: a FIFO, a device or a link that leads nowhere fails the
+// open at once in either mode, and nothing waits for a writer that never comes.
+TEST(ConstantsReaderFileTest, AnythingButARegularFileIsAFailedOpen) {
+    struct Case {
+        const char* make;  // shell command that makes New_Mod.cf
+        int status;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"mkfifo New_Mod.cf", 5, "Runtime error 5 at open New_Mod.cf: not a regular file\n"},
+        {"ln -s /dev/zero New_Mod.cf", 5, "Runtime error 5 at open New_Mod.cf: not a regular file\n"},
+        {"ln -s nowhere.cf New_Mod.cf", 2, "Runtime error 2 at open New_Mod.cf: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        for (const char* mode : {"--headless --keys F10", "--csv -"}) {
+            ScratchDirectory scratch;
+            ASSERT_EQ(std::system(("cd " + Quoted(scratch.path) + " && " + c.make).c_str()), 0) << c.make;
+            const ProgramResult result = RunEthnosim(scratch.path, mode, "timeout 10");
+            EXPECT_EQ(result.status, c.status) << c.make << ", " << mode;
+            EXPECT_EQ(result.errors, c.report) << c.make << ", " << mode;
+            EXPECT_EQ(result.output, "") << c.make << ", " << mode;
+        }
+    }
+}
+
+// Runs `ethnosim --csv -` in `directory`, standard error into `errors`; returns the
+// program's peak resident memory in kilobytes (-1 when it did not end by itself).
+long PeakMemoryOfCsvRun(const std::string& directory, const std::string& errors) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int nothing = open("/dev/null", O_RDWR);
+        const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (nothing < 0 || errorFile < 0 || chdir(directory.c_str()) != 0) _exit(127);
+        dup2(nothing, STDIN_FILENO);
+        dup2(nothing, STDOUT_FILENO);
+        dup2(errorFile, STDERR_FILENO);
+        execl(ETHNOSIM_BINARY, "ethnosim", "--csv", "-", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) return -1;
+    return usage.ru_maxrss;
+}
+
+// A file far larger than the memory the reader may take: ten million lines and then one
+// line of 200 MB (a hole in the file, so the disk holds only the lines). The reader keeps
+// a line at a time, so the program's memory does not grow with the file.
+TEST(ConstantsReaderFileTest, BigFileIsReadInBoundedMemory) {
+    ScratchDirectory scratch;
+    const std::string path = scratch.path + "/New_Mod.cf";
+    {
+        std::ofstream file(path, std::ios::binary);
+        std::string block;
+        for (int i = 0; i < 100000; ++i) block += "-\r\n";
+        for (int i = 0; i < 100; ++i) file << block;
+    }
+    std::filesystem::resize_file(path, 256u << 20);
+    const long peakKilobytes = PeakMemoryOfCsvRun(scratch.path, scratch.path + "/errors");
+    EXPECT_EQ(scratch.Read("errors"), "Line No 10000001: Symbol \":\" not found\n");
+    EXPECT_GT(peakKilobytes, 0);
+    EXPECT_LT(peakKilobytes, 64 * 1024) << "the program took more memory than a line needs";
 }
 
 }  // namespace

@@ -56,8 +56,7 @@ TEST_F(FilesTest, LookupInAnotherDirectory) {
 }
 
 std::vector<std::string> Lines(const std::string& bytes) {
-    TextFile file;
-    file.bytes.assign(bytes.begin(), bytes.end());
+    TextFile file = TextFileFromBytes(bytes);
     std::vector<std::string> lines;
     while (!AtEndOfText(file)) lines.push_back(ReadTextLine(file));
     return lines;
@@ -74,6 +73,18 @@ TEST_F(FilesTest, TextLinesEndAtCrLfOrCrButNotAtLf) {
     EXPECT_EQ(Lines(std::string("a\0b\r\n", 5)), (L{std::string("a\0b", 3)}));
 }
 
+// A text without a single CR has LF line ends; one CR anywhere in it keeps the rule
+// above for the whole text, its first line included.
+TEST_F(FilesTest, TextWithoutACrHasLfLineEnds) {
+    using L = std::vector<std::string>;
+    EXPECT_EQ(Lines("a\nb\n"), (L{"a", "b"}));
+    EXPECT_EQ(Lines("a\n\nb"), (L{"a", "", "b"}));
+    EXPECT_EQ(Lines("\n"), (L{""}));
+    EXPECT_EQ(Lines("a\nb\x1a" "c\r\n"), (L{"a", "b"}));  // a CR after the Ctrl-Z is not in the text
+    EXPECT_EQ(Lines("a\nb\nc\r"), (L{"a\nb\nc"}));
+    EXPECT_EQ(Lines(std::string(300, 'x') + "\ny"), (L{std::string(255, 'x'), "y"}));
+}
+
 TEST_F(FilesTest, CtrlZEndsTheFileWhereverItStands) {
     using L = std::vector<std::string>;
     EXPECT_EQ(Lines("a\r\nb\x1a" "c\r\nd\r\n"), (L{"a", "b"}));
@@ -88,14 +99,44 @@ TEST_F(FilesTest, LinesKeepTheirFirst255Characters) {
     EXPECT_EQ(lines[1], "next");
 }
 
+// A file is read a piece at a time: a line end split between two pieces, a line longer
+// than a piece and a Ctrl-Z in a later piece read as they do from the whole text.
+TEST_F(FilesTest, PiecesOfAFileReadAsTheWholeText) {
+    const size_t piece = TextPieceBytes;
+    const std::string texts[] = {
+        std::string(piece - 1, 'a') + "\r\nb\r\n",                   // CR ends one piece, LF begins the next
+        std::string(piece - 1, 'a') + "\rb",                          // CR alone at the end of a piece
+        "x\r\n" + std::string(3 * piece, 'c') + "\r\ny",               // a line across four pieces
+        std::string(piece + 10, '-') + "\r\nz\x1a" "after\r\n",      // Ctrl-Z in the second piece
+        std::string(piece, 'd') + "\x1a" "after",                      // Ctrl-Z first in a piece
+        std::string(piece - 1, 'e') + "\nf\n",                         // LF line ends across pieces
+        "-\n" + std::string(2 * piece, 'g') + "\n\r\n",                 // the only CR in the third piece
+    };
+    for (const std::string& text : texts) {
+        Write("New_Mod.cf", text);
+        TextFile whole = TextFileFromBytes(text);
+        TextFile file = OpenTextFile("New_Mod.cf");
+        int lines = 0;
+        while (!AtEndOfText(whole)) {
+            ASSERT_FALSE(AtEndOfText(file)) << "line " << lines;
+            ASSERT_EQ(ReadTextLine(file), ReadTextLine(whole)) << "line " << lines;
+            ++lines;
+        }
+        EXPECT_TRUE(AtEndOfText(file));
+        EXPECT_GE(lines, 1);
+        CloseTextFile(file);
+    }
+}
+
 TEST_F(FilesTest, MissingTextFileIsRuntimeErrorTwo) {
     EXPECT_EXIT(OpenTextFile("New_Mod.cf"), ::testing::ExitedWithCode(2),
                 "Runtime error 2 at open New_Mod.cf");
 }
 
-TEST_F(FilesTest, UnreadableTextFileIsAReadError) {
+TEST_F(FilesTest, TextFileThatIsNoRegularFileIsAFailedOpen) {
     fs::create_directories("New_Mod.cf");  // exists, but cannot be read as a file
-    EXPECT_EXIT(OpenTextFile("new_mod.cf"), ::testing::ExitedWithCode(100), "Runtime error 100 at read");
+    EXPECT_EXIT(OpenTextFile("new_mod.cf"), ::testing::ExitedWithCode(5),
+                "Runtime error 5 at open new_mod.cf: not a regular file");
 }
 
 TEST_F(FilesTest, TextFileFoundWithoutRegardToCase) {
@@ -103,6 +144,7 @@ TEST_F(FilesTest, TextFileFoundWithoutRegardToCase) {
     TextFile file = OpenTextFile("New_Mod.cf");
     EXPECT_EQ(ReadTextLine(file), "x: m 2");
     EXPECT_TRUE(AtEndOfText(file));
+    CloseTextFile(file);
 }
 
 }  // namespace

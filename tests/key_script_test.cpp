@@ -62,10 +62,11 @@ TEST_F(KeyScriptTest, MalformedDirectivesAreRefused) {
     }
 }
 
-TEST_F(KeyScriptTest, UsedUpScriptEndsTheProgramWithStatusThree) {
+// Status 4 is the used-up script's own: 3 is run-time error 3, path not found.
+TEST_F(KeyScriptTest, UsedUpScriptEndsTheProgramWithStatusFour) {
     Load("Esc");
     EXPECT_EQ(ReadKey(), KeyEsc);
-    EXPECT_EXIT(ReadKey(), ::testing::ExitedWithCode(3), "key script ended");
+    EXPECT_EXIT(ReadKey(), ::testing::ExitedWithCode(4), "key script ended");
 }
 
 TEST_F(KeyScriptTest, ExtendedKeyIsQueuedWholeOrNotAtAll) {

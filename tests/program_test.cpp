@@ -2,6 +2,10 @@
 // statuses and the command line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "test_support.h"
 
 namespace {
@@ -34,12 +38,45 @@ TEST(ProgramTest, CommandKeyWaitIgnoresCharactersAndOtherExtendedKeys) {
     EXPECT_EQ(result.status, 0) << result.errors;
 }
 
-TEST(ProgramTest, UsedUpKeyScriptEndsWithStatusThree) {
+TEST(ProgramTest, UsedUpKeyScriptEndsWithStatusFour) {
     ScratchDirectory scratch;
     scratch.Write("New_Mod.cf", "");
     ProgramResult result = RunEthnosim(scratch.path, "--headless --keys Esc");
-    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.status, 4);
     EXPECT_EQ(result.errors, "key script ended\n");
+}
+
+// A picture that cannot be written ends the program with status 1 and the reason, and
+// leaves no file behind, neither the picture nor a part of it. A file size limit stands
+// in for a full disk.
+TEST(ProgramTest, PictureThatCannotBeWrittenEndsTheProgram) {
+    const std::string fullDisk = "sh -c 'trap \"\" XFSZ; exec prlimit --fsize=200 \"$0\" \"$@\"'";
+    struct Case {
+        const char* picture;
+        std::string launcher;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"shot:/dev/full", "", "not a regular file"},
+        {"shot:missing/start.png", "", "No such file or directory"},
+        {"page:missing/page.png", "", "No such file or directory"},
+        {"shot:start.png", fullDisk, "File too large"},
+        {"page:page.png", fullDisk, "File too large"},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory scratch;
+        scratch.Write("New_Mod.cf", "");
+        const ProgramResult result = RunEthnosim(scratch.path, "--headless --keys " + Quoted(std::string(c.picture) + " F10"),
+                                                 c.launcher);
+        EXPECT_EQ(result.status, 1) << c.picture;
+        const std::string file = std::string(c.picture).substr(5);
+        EXPECT_EQ(result.errors, "ethnosim: could not write the picture " + file + ": " + c.reason + "\n") << c.picture;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.path)) {
+            left.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(left, std::vector<std::string>{"New_Mod.cf"}) << c.picture;
+    }
 }
 
 TEST(ProgramTest, MissingConstantsFileIsRuntimeErrorTwo) {
@@ -66,6 +103,20 @@ TEST(ProgramTest, HelpListsTheOptions) {
     EXPECT_EQ(result.status, 0);
     for (const char* option : {"--headless", "--keys", "--printer", "--csv", "--time-scale", "--version"}) {
         EXPECT_NE(result.output.find(option), std::string::npos) << option;
+    }
+    EXPECT_NE(result.output.find("used up, the program ends with status 4"), std::string::npos) << result.output;
+}
+
+TEST(ProgramTest, HelpAndVersionThatCannotBeWrittenGiveStatusOne) {
+    ScratchDirectory scratch;
+    for (const char* output : {">/dev/full", ">&-"}) {
+        const std::string launcher = std::string("sh -c 'exec \"$0\" \"$@\" ") + output + "'";
+        for (const char* option : {"--help", "--version"}) {
+            const ProgramResult result = RunEthnosim(scratch.path, option, launcher);
+            EXPECT_EQ(result.status, 1) << option << " " << output;
+            EXPECT_EQ(result.errors.rfind("ethnosim: cannot write to standard output: ", 0), 0u)
+                << option << " " << output << ": " << result.errors;
+        }
     }
 }
 

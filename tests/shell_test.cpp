@@ -1,11 +1,17 @@
 // The command-key wait and the command loop's bookkeeping of the previous command.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
+#include "platform/runtime_error.h"
+#include "shell/command_line.h"
 #include "shell/startup.h"
+#include "simulation/plot_settings.h"
+#include "test_support.h"
 #include "toolkit/command_keys.h"
 
 namespace {
@@ -58,6 +64,26 @@ TEST_F(ShellTest, UnknownCodesWaitForACommandKey) {
     RunCommandLoop();
     EXPECT_EQ(Commands.PendingCommand, 30);
     EXPECT_EQ(Commands.CurrentCommand, 0);
+}
+
+// The time scale of the command line is the window's start value, as the plots read it
+// after the start-up (here seen by an end action when F10 ends the program).
+TEST(StartupTest, CommandLineTimeScaleIsTheStartValue) {
+    ScratchDirectory scratch;
+    scratch.Write("New_Mod.cf", "");
+    CommandLine line;
+    line.headless = true;
+    line.hasKeys = true;
+    line.keys = "F10";
+    line.printer = scratch.path + "/printer.out";
+    line.timeScale = 600;
+    EXPECT_EXIT(
+        {
+            if (chdir(scratch.path.c_str()) != 0) std::exit(99);
+            AtProgramEnd([] { std::fprintf(stderr, "time scale %d\n", Settings.TimeScale); });
+            RunProgram(line);
+        },
+        ::testing::ExitedWithCode(0), "^time scale 600\n$");
 }
 
 }  // namespace

@@ -29,20 +29,11 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 char CharAt(int position) { return Reader.LineText[static_cast<size_t>(position - 1)]; }
 
-// Shown in place of control characters of the file, so that a report cannot send the
-// terminal a control sequence.
-std::string Printable(std::string text) {
-    for (char& c : text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 32 || code == 127) c = '?';
-    }
-    return text;
-}
-
-// ReportLineError: "Line No " + the line number + ": " + the message.
+// ReportLineError: "Line No " + the line number + ": " + the message. The console shows
+// the bytes of the file that the message holds as their characters, never as controls.
 void ReportLineError(const std::string& message) {
     ++Reader.ErrorCount;
-    ConsoleWriteLine("Line No " + std::to_string(Reader.LineNumber) + ": " + Printable(message));
+    ConsoleWriteLine("Line No " + std::to_string(Reader.LineNumber) + ": " + message);
 }
 
 void TakeLine(std::string text) {
@@ -164,10 +155,11 @@ void ReadConstantsText(TextFile& file) {
     }
     const bool reported = Reader.ErrorCount > 0;
     Reader = ReaderState{};
-    if (reported) ConsoleReadKey();  // the user confirms the reports; the key is discarded
+    if (reported) ConsoleAwaitKeyPress();  // the user confirms the reports; the key is discarded
 }
 
 void ReadConstantsFile() {
     TextFile file = OpenTextFile(ConstantsFileName);
     ReadConstantsText(file);
+    CloseTextFile(file);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "platform/code_page.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
 
@@ -18,6 +19,33 @@ struct ConsoleState {
 ConsoleState Console;
 
 FILE* OutputStream() { return Console.batch ? stderr : stdout; }
+
+// The program's text, code page 866, as a UTF-8 terminal shows it: codes 128..255 as
+// their characters, so no byte of the text can reach the terminal as a control code;
+// the control characters below 32 and 127 as "?".
+std::string ShownText(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (char c : text) {
+        const auto code = static_cast<uint8_t>(c);
+        if (code < 32 || code == 127) {
+            shown.push_back('?');
+        } else {
+            AppendUtf8(shown, Cp866Character(code));
+        }
+    }
+    return shown;
+}
+
+// Bytes as they are, to the capture of the tests or the output stream.
+void WriteBytes(std::string_view bytes) {
+    if (Console.capture != nullptr) {
+        Console.capture->append(bytes);
+        return;
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), OutputStream());
+    std::fflush(OutputStream());
+}
 
 // One key from a terminal: raw (no echo, no line buffering) for the one read, then the
 // rest of a multi-byte key sequence is drained so it cannot answer the next wait.
@@ -51,26 +79,25 @@ void ClearConsole() {
     }
 }
 
-void ConsoleWrite(std::string_view text) {
-    if (Console.capture != nullptr) {
-        Console.capture->append(text);
-        return;
-    }
-    std::fwrite(text.data(), 1, text.size(), OutputStream());
-    std::fflush(OutputStream());
-}
+void ConsoleWrite(std::string_view text) { WriteBytes(ShownText(text)); }
 
-void ConsoleWriteLine(std::string_view text) {
-    ConsoleWrite(text);
-    ConsoleWrite("\n");
-}
+void ConsoleWriteLine(std::string_view text) { WriteBytes(ShownText(text) + "\n"); }
 
 uint8_t ConsoleReadKey() {
     if (Console.batch) return 0;
     if (KeyScriptInUse()) return ReadKey();
     if (isatty(STDIN_FILENO)) return ReadTerminalKey();
-    unsigned char key = 0;
-    return read(STDIN_FILENO, &key, 1) == 1 ? key : 0;
+    // Console waits come while no window is open, so no key can come from anywhere.
+    std::fflush(stdout);
+    std::fprintf(stderr, "ethnosim: no key can be read to go on (standard input is no terminal and no key "
+                         "script is given); going on\n");
+    return 0;
+}
+
+void ConsoleAwaitKeyPress() {
+    if (Console.batch) return;
+    if (!KeyScriptInUse() && isatty(STDIN_FILENO)) ConsoleWriteLine("Press any key to continue");
+    ConsoleReadKey();
 }
 
 void SetConsoleBatchMode(bool on) { Console.batch = on; }

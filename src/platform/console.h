@@ -1,7 +1,9 @@
 #pragma once
 // The text console: the terminal that started the program. Lines go to standard output
-// (standard error in batch mode); key waits read standard input, raw when it is a
-// terminal, or take the next key of the key script when one is in use.
+// (standard error in batch mode); key waits take the next key of the key script when one
+// is in use, else read the terminal on standard input, raw, one key. The text written
+// is the program's, in code page 866: it reaches the terminal in UTF-8, every control
+// character of it as "?", so only ConsoleWriteLine starts a new line.
 
 #include <cstdint>
 #include <string>
@@ -9,8 +11,11 @@
 
 void InitConsole();                          // remembers the terminal; restores it at exit
 void ClearConsole();                         // clear sequence, only when stdout is a terminal
-void ConsoleWrite(std::string_view text);    // text at the cursor
+void ConsoleWrite(std::string_view text);    // text at the cursor, shown as above
 void ConsoleWriteLine(std::string_view text);// text and a line break
-uint8_t ConsoleReadKey();                    // waits for one key; 0 at end of input
+// Waits for one key: the key script's, else the terminal's. Where none can come (standard
+// input no terminal, no key script) it says so on standard error and returns 0 at once.
+uint8_t ConsoleReadKey();
+void ConsoleAwaitKeyPress();  // ConsoleReadKey, after "Press any key to continue" on a terminal
 void SetConsoleBatchMode(bool on);           // writes to stderr, key waits return at once
 void SetConsoleCapture(std::string* sink);   // tests: collect writes here (nullptr: off)

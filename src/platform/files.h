@@ -2,7 +2,10 @@
 // Files by bare name. A bare name is looked up in a directory without regard to letter
 // case; a name holding a slash is never looked up. Text files are read with the rules of
 // the constants file: CR LF or CR ends a line, LF alone is a character of the line,
-// Ctrl-Z ends the file, and at most 255 characters of a line are kept.
+// Ctrl-Z ends the file, and at most 255 characters of a line are kept. A text without a
+// single CR before its end was saved with LF line ends: there a LF ends a line. Which
+// rule holds is settled before the first line is read, by a look through the text for a
+// CR (as far as the first one), so every line of a file is read by the same rule.
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +15,7 @@
 
 constexpr int MaxTextLineLength = 255;
 constexpr uint8_t CtrlZ = 26;
+constexpr size_t TextPieceBytes = 65536;  // read from a text file at a time
 
 // The path of the file `name` in `directory` (default: the current one), matched without
 // regard to letter case; an exact match wins. Nothing for paths, empty names, no match.
@@ -22,13 +26,24 @@ std::string BundledDataDirectory();
 // Reads a whole file; false with `systemError` set (an errno) when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int& systemError);
 
+// A text file read one piece at a time: only the piece in `buffer` is held, so reading
+// takes the same memory whatever the size of the file.
 struct TextFile {
-    std::vector<uint8_t> bytes;  // the whole file
-    size_t position = 0;         // next byte to read
+    int descriptor = -1;          // the open file; -1 when the whole text is in `buffer`
+    std::string name;             // as asked for, for the report of a failed read
+    std::vector<uint8_t> buffer;  // the piece of the file read last
+    size_t position = 0;          // its next byte to take
+    size_t filled = 0;            // its bytes that belong to the text
+    bool endOfText = false;       // nothing after this piece: the file ended, or a Ctrl-Z came
+    bool lineFeedEnds = false;    // the text holds no CR: a LF ends a line
 };
 
-// Opens the text file `name` of the current directory whole; ends the program with the
-// run-time error report when it does not exist (2) or cannot be read (5, 100).
+// Opens the text file `name` of the current directory. It must be a regular file: a
+// missing name or a link that leads nowhere ends the program with the run-time error
+// report "at open" (2), as does anything else that is not a regular file (5); a failed
+// read ends it "at read" (100).
 TextFile OpenTextFile(std::string_view name);
-bool AtEndOfText(const TextFile& file);  // end of the bytes, or a Ctrl-Z next
+TextFile TextFileFromBytes(std::string_view bytes);  // the same reading over bytes in memory
+void CloseTextFile(TextFile& file);                  // closes it; safe on a closed one
+bool AtEndOfText(TextFile& file);        // the end of the file, or a Ctrl-Z next
 std::string ReadTextLine(TextFile& file);// the next line, without its end, at most 255 chars

@@ -91,12 +91,19 @@ bool ParseToken(std::string_view text, Token& token, std::string& error) {
 
 void CarryOutPicture(const Token& token) {
     bool written = false;
+    std::string reason = "there is no printer page";
     if (token.kind == TokenKind::Shot) {
         written = WriteScreenPng(token.text);
+        reason = PictureFailure();
     } else if (Script.pageWriter != nullptr) {
         written = Script.pageWriter(token.text);
+        reason = PictureFailure();
     }
-    if (!written) std::fprintf(stderr, "ethnosim: could not write %s\n", token.text.c_str());
+    if (!written) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "ethnosim: could not write the picture %s: %s\n", token.text.c_str(), reason.c_str());
+        EndProgram(PictureNotWrittenStatus);
+    }
 }
 
 // Carries out the directives at the head and drops any after: there (a blocking read

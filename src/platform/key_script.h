@@ -4,13 +4,16 @@
 // Right, Home, End, PgUp, PgDn) type that key; any other token is typed character by
 // character; "shot:FILE.png" saves the screen, "page:FILE.png" the printer page;
 // "after:N" makes the following key count as waiting after N more waiting-key tests.
-// A blocking read on a used-up script ends the program: "key script ended", status 3.
+// A blocking read on a used-up script ends the program: "key script ended", status 4
+// (a status of its own: 3 is run-time error 3, path not found).
+// A picture that cannot be written ends it with the reason, status 1.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-constexpr int KeyScriptEndedStatus = 3;
+constexpr int KeyScriptEndedStatus = 4;
+constexpr int PictureNotWrittenStatus = 1;
 
 // Replaces the script; false with a message for a malformed directive.
 bool LoadKeyScript(std::string_view text, std::string& error);
@@ -24,6 +27,7 @@ void TakeNextScriptKey();
 // the key after it counts as waiting (it is then queued).
 bool ScriptKeyWaiting();
 
-// The writer that "page:" calls; the printing code installs it. False reports a failure.
+// The writer that "page:" calls; the printing code installs it. False reports a failure,
+// whose reason is PictureFailure() of png_output.h.
 using PagePictureWriter = bool (*)(const std::string& path);
 void SetPagePictureWriter(PagePictureWriter writer);

@@ -1,77 +1,162 @@
 #include "platform/png_output.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "platform/surface.h"
 
 namespace {
 
-// What went wrong inside libpng: the system error of a failed write, else its message.
-struct PngFailure {
-    int systemError = 0;
-    std::string message;
+struct PictureState {
+    std::string failure;  // why the last picture could not be written
 };
 
-[[noreturn]] void StopPng(png_structp png, png_const_charp message) {
-    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
-    failure->systemError = errno;
-    failure->message = message != nullptr ? message : "";
+PictureState Picture;
+
+void Fail(std::string reason) {
+    if (Picture.failure.empty()) Picture.failure = std::move(reason);
+}
+
+// Where a picture goes: a new file under the name given, or the regular file that an
+// existing name leads to (through any links, which are kept). Devices, FIFOs and
+// directories are refused: a picture is never sent to them, nor renamed over them.
+bool ResolveTarget(const std::string& path, std::string& target) {
+    struct stat info{};
+    if (stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT) {
+            Fail(std::strerror(errno));
+            return false;
+        }
+        target = path;
+        return true;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        Fail("not a regular file");
+        return false;
+    }
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) {
+        Fail(std::strerror(errno));
+        return false;
+    }
+    target = real;
+    std::free(real);
+    return true;
+}
+
+// A new file beside the target, under a name of its own, that becomes the picture only
+// when all of it has been written.
+FILE* CreateTemporary(const std::string& target, std::string& temporary) {
+    for (int attempt = 0;; ++attempt) {
+        temporary = target + ".part-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            FILE* file = fdopen(descriptor, "wb");
+            if (file == nullptr) {
+                Fail(std::strerror(errno));
+                close(descriptor);
+                unlink(temporary.c_str());
+            }
+            return file;
+        }
+        if (errno != EEXIST || attempt == 100) {
+            Fail(std::strerror(errno));
+            return nullptr;
+        }
+    }
+}
+
+void WriteBytes(png_structp png, png_bytep data, size_t length) {
+    FILE* file = static_cast<FILE*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, length, file) != length) {
+        Fail(std::strerror(errno));
+        png_error(png, "write failed");
+    }
+}
+
+void FlushBytes(png_structp png) {
+    if (std::fflush(static_cast<FILE*>(png_get_io_ptr(png))) != 0) {
+        Fail(std::strerror(errno));
+        png_error(png, "write failed");
+    }
+}
+
+// libpng's own errors end the picture without a word on the console.
+void StopPicture(png_structp png, png_const_charp message) {
+    Fail(message);
     png_longjmp(png, 1);
 }
 
-void IgnorePngWarning(png_structp, png_const_charp) {}
+void IgnoreWarning(png_structp, png_const_charp) {}
 
-// Writes rows produced by `fillRow` (row index -> bytes of that row) as a PNG into an open
-// file, which stays open; false with the reason in `error`.
+// Encodes rows produced by `fillRow` (row index -> bytes of that row) into `file`.
 template <typename FillRow>
-bool WritePngTo(std::FILE* file, int width, int height, int colourType, int bitDepth,
-                FillRow fillRow, size_t rowBytes, std::string& error) {
-    // Made before libpng can jump back here, so that no object is skipped on the way out;
-    // the failure is recorded off the stack, where the jump keeps what was written.
-    std::vector<png_byte> row(rowBytes);
-    const auto failure = std::make_unique<PngFailure>();
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure.get(), StopPng, IgnorePngWarning);
+bool EncodePng(FILE* file, int width, int height, int colourType, int bitDepth, FillRow fillRow,
+               size_t rowBytes) {
+    std::vector<png_byte> row(rowBytes);  // before setjmp: a jump back must not skip its end
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, StopPicture, IgnoreWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    if (info == nullptr) {
+        Fail("not enough memory");
         png_destroy_write_struct(&png, &info);
-        if (failure->systemError != 0) {
-            error = std::strerror(failure->systemError);
-        } else {
-            error = failure->message.empty() ? "the picture cannot be made" : failure->message;
-        }
         return false;
     }
-    png_init_io(png, file);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, file, WriteBytes, FlushBytes);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
                  bitDepth, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         fillRow(y, row.data());
-        errno = 0;
         png_write_row(png, row.data());
     }
-    errno = 0;
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
 }
 
-// The same into a file of its own, created or emptied first.
+// Everything on the disk before the file is closed, so a full disk shows here and not
+// after the picture has taken the target's name.
+bool FinishFile(FILE* file) {
+    bool finished = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    if (!finished) Fail(std::strerror(errno));
+    if (std::fclose(file) != 0 && finished) {
+        Fail(std::strerror(errno));
+        finished = false;
+    }
+    return finished;
+}
+
+// Writes the picture under a temporary name beside the target and renames it, so the
+// target is either the whole picture or untouched, and nothing else is left behind.
 template <typename FillRow>
 bool WritePng(const std::string& path, int width, int height, int colourType, int bitDepth,
               FillRow fillRow, size_t rowBytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    Picture.failure.clear();
+    std::string target, temporary;
+    if (!ResolveTarget(path, target)) return false;
+    FILE* file = CreateTemporary(target, temporary);
     if (file == nullptr) return false;
-    std::string ignored;
-    const bool written = WritePngTo(file, width, height, colourType, bitDepth, fillRow, rowBytes, ignored);
-    return std::fclose(file) == 0 && written;
+    bool written = EncodePng(file, width, height, colourType, bitDepth, fillRow, rowBytes);
+    written = FinishFile(file) && written;
+    if (written && std::rename(temporary.c_str(), target.c_str()) != 0) {
+        Fail(std::strerror(errno));
+        written = false;
+    }
+    if (!written) unlink(temporary.c_str());
+    return written;
 }
 
 // One-bit grey rows, 1 white, so a black dot is a cleared bit.
@@ -103,17 +188,25 @@ bool WriteScreenPng(const std::string& path) {
 }
 
 bool WriteOneBitPng(const std::string& path, int width, int height, bool (*dotAt)(int x, int y)) {
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0) {
+        Picture.failure = "the picture has no pixels";
+        return false;
+    }
     return WritePng(path, width, height, PNG_COLOR_TYPE_GRAY, 1, OneBitRows(width, dotAt),
                     static_cast<size_t>((width + 7) / 8));
 }
 
 bool WriteOneBitPngTo(std::FILE* file, int width, int height, bool (*dotAt)(int x, int y),
                       std::string& error) {
+    Picture.failure.clear();
     if (width <= 0 || height <= 0) {
-        error = "the picture has no size";
+        error = "the picture has no pixels";
         return false;
     }
-    return WritePngTo(file, width, height, PNG_COLOR_TYPE_GRAY, 1, OneBitRows(width, dotAt),
-                      static_cast<size_t>((width + 7) / 8), error);
+    const bool written = EncodePng(file, width, height, PNG_COLOR_TYPE_GRAY, 1, OneBitRows(width, dotAt),
+                                   static_cast<size_t>((width + 7) / 8));
+    if (!written) error = Picture.failure.empty() ? "the picture cannot be made" : Picture.failure;
+    return written;
 }
+
+const std::string& PictureFailure() { return Picture.failure; }

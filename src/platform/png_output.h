@@ -1,13 +1,15 @@
 #pragma once
 // PNG pictures: the screen as 640 x 480 RGB through the palette (PaletteRgb: 6-bit value
 // v shown as round(v x 255 / 63)), and one-bit pictures (black dots on white) for the
-// printer page.
+// printer page. A picture is written under a temporary name beside its file and renamed
+// when it is whole: a write that fails leaves neither the picture nor a part of it. An
+// existing name must be a regular file (links to one are followed and kept).
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-bool WriteScreenPng(const std::string& path);
+bool WriteScreenPng(const std::string& path);  // false when it could not be written
 // A one-bit picture; `dotAt(x, y)` says whether (x, y) is black.
 bool WriteOneBitPng(const std::string& path, int width, int height,
                     bool (*dotAt)(int x, int y));
@@ -15,3 +17,4 @@ bool WriteOneBitPng(const std::string& path, int width, int height,
 // for a failed write).
 bool WriteOneBitPngTo(std::FILE* file, int width, int height, bool (*dotAt)(int x, int y),
                       std::string& error);
+const std::string& PictureFailure();  // why the last picture could not be written

@@ -14,7 +14,7 @@ struct CommandLine {
     std::string printer;       // --printer PATH (empty: the default target)
     bool hasCsv = false;       // --csv given
     std::string csvPath;       // --csv FILE ("-": standard output)
-    uint16_t timeScale = StartTimeScale;  // --time-scale N, the span of a --csv run
+    uint16_t timeScale = StartTimeScale;  // --time-scale N: the window's first time scale, or the --csv span
     bool showHelp = false;     // --help
     bool showVersion = false;  // --version
 };

@@ -1,9 +1,26 @@
 // The program entry: reads the command line and runs the program.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "shell/command_line.h"
 #include "shell/startup.h"
+
+namespace {
+
+// --help and --version: the text on standard output, which must take all of it (a full
+// disk or a closed output is an error like any other failed write).
+int WriteToStandardOutput(const std::string& text) {
+    errno = 0;
+    const bool written = std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) == 0;
+    if (written) return 0;
+    const int systemError = errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "ethnosim: cannot write to standard output: %s\n", std::strerror(systemError));
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CommandLine line;
@@ -12,13 +29,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ethnosim: %s\n%s\n", error.c_str(), UsageLine().c_str());
         return 1;
     }
-    if (line.showHelp) {
-        std::fputs(OptionsHelp().c_str(), stdout);
-        return 0;
-    }
-    if (line.showVersion) {
-        std::printf("ethnosim %s\n", ETHNOSIM_VERSION);
-        return 0;
-    }
+    if (line.showHelp) return WriteToStandardOutput(OptionsHelp());
+    if (line.showVersion) return WriteToStandardOutput(std::string("ethnosim ") + ETHNOSIM_VERSION + "\n");
     return RunProgram(line);
 }

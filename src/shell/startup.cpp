@@ -90,6 +90,7 @@ int RunProgram(const CommandLine& line) {
     SetFillColour(7);
     FillBar(0, 0, ScreenWidth - 1, ScreenHeight - 1);
     ResetScales();
+    Settings.TimeScale = line.timeScale;  // the command line's start value (default StartTimeScale)
     Commands.PendingCommand = ShowHelp();
 
     if (Commands.PendingCommand != CommandExit) RunCommandLoop();

@@ -1,0 +1,96 @@
+// The key wait after the constants reports: a prompt when the key comes from a terminal,
+// none from a key script, and no wait at all where no key can come.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "constants/constants_reader.h"
+#include "model/model_data.h"
+#include "platform/console.h"
+#include "platform/key_script.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+// Standard input replaced by `descriptor` for the life of the object.
+struct StandardInputFrom {
+    explicit StandardInputFrom(int descriptor) : saved(dup(STDIN_FILENO)) { dup2(descriptor, STDIN_FILENO); }
+    ~StandardInputFrom() {
+        dup2(saved, STDIN_FILENO);
+        close(saved);
+    }
+    int saved;
+};
+
+class ConsoleKeyWaitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetModelData();
+        DropKeyScript();
+        ClearKeyQueue();
+    }
+    void TearDown() override {
+        SetConsoleCapture(nullptr);
+        DropKeyScript();
+        ClearKeyQueue();
+    }
+    // Reads a file of one bad line; returns what the console showed.
+    static std::string ReadBadFile() {
+        std::string shown;
+        SetConsoleCapture(&shown);
+        TextFile file = TextFileFromBytes("no colon\r\n");
+        ReadConstantsText(file);
+        SetConsoleCapture(nullptr);
+        return shown;
+    }
+};
+
+TEST_F(ConsoleKeyWaitTest, KeyFromATerminalIsAskedForAfterTheLastReport) {
+    int terminal = -1, user = -1;
+    ASSERT_EQ(openpty(&user, &terminal, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(write(user, "k", 1), 1);  // typed ahead, so the wait returns at once
+    std::string shown;
+    {
+        StandardInputFrom input(terminal);
+        testing::internal::CaptureStderr();
+        shown = ReadBadFile();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+    EXPECT_EQ(shown, "Line No 1: Symbol \":\" not found\nPress any key to continue\n");
+    close(terminal);
+    close(user);
+}
+
+TEST_F(ConsoleKeyWaitTest, KeyFromAScriptIsTakenWithoutAPrompt) {
+    std::string error;
+    ASSERT_TRUE(LoadKeyScript("a b", error)) << error;
+    EXPECT_EQ(ReadBadFile(), "Line No 1: Symbol \":\" not found\n");
+    EXPECT_EQ(ReadKey(), 'b');  // the wait took the first key
+}
+
+// Standard input is a pipe, no terminal, and there is no key script: nothing is read
+// from it (the byte in the pipe stays), the reason goes to standard error.
+TEST_F(ConsoleKeyWaitTest, NoKeyCanComeSoTheWaitSaysSoAndGoesOn) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    ASSERT_EQ(write(pipeEnds[1], "k", 1), 1);
+    std::string shown, errors;
+    {
+        StandardInputFrom input(pipeEnds[0]);
+        testing::internal::CaptureStderr();
+        shown = ReadBadFile();
+        errors = testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(shown, "Line No 1: Symbol \":\" not found\n");
+    EXPECT_EQ(errors, "ethnosim: no key can be read to go on (standard input is no terminal and no key "
+                      "script is given); going on\n");
+    close(pipeEnds[1]);  // so the read below cannot wait
+    char left = 0;
+    EXPECT_EQ(read(pipeEnds[0], &left, 1), 1);
+    EXPECT_EQ(left, 'k');
+    close(pipeEnds[0]);
+}
+
+}  // namespace
