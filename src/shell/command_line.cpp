@@ -125,10 +125,13 @@ std::string OptionsHelp() {
            "                    Left Right Home End PgUp PgDn, other words typed as letters,\n"
            "                    shot:FILE.png, page:FILE.png, after:N; when the script is\n"
            "                    used up, the program ends with status 4\n"
-           "  --printer PATH    where printing goes (default $ETHNOSIM_PRINTER, else /dev/lp0)\n"
+           "  --printer PATH    where printing goes (default $ETHNOSIM_PRINTER, else /dev/lp0);\n"
+           "                    a name ending in .pdf or .png gets each print as a new file\n"
            "  --csv FILE        no screen: integrate and write the curves as CSV (- : stdout)\n"
            "  --time-scale N    the time span at start: the window's first time scale\n"
            "                    (1..10000, default 1200), or of a --csv run (1..65535)\n"
            "  --help            this text\n"
-           "  --version         the program's version\n";
+           "  --version         the program's version\n"
+           "Keys: F1 help, F2 F3 the first and second ethnos, F4 all the ethnoses, 1..8 that\n"
+           "ethnos, F5 legend, F6 F7 scales, F8 print, F9 constant editor, F10 exit.\n";
 }
