@@ -1,17 +1,14 @@
 #include "platform/png_output.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/surface.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -23,55 +20,6 @@ PictureState Picture;
 
 void Fail(std::string reason) {
     if (Picture.failure.empty()) Picture.failure = std::move(reason);
-}
-
-// Where a picture goes: a new file under the name given, or the regular file that an
-// existing name leads to (through any links, which are kept). Devices, FIFOs and
-// directories are refused: a picture is never sent to them, nor renamed over them.
-bool ResolveTarget(const std::string& path, std::string& target) {
-    struct stat info{};
-    if (stat(path.c_str(), &info) != 0) {
-        if (errno != ENOENT) {
-            Fail(std::strerror(errno));
-            return false;
-        }
-        target = path;
-        return true;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        Fail("not a regular file");
-        return false;
-    }
-    char* real = realpath(path.c_str(), nullptr);
-    if (real == nullptr) {
-        Fail(std::strerror(errno));
-        return false;
-    }
-    target = real;
-    std::free(real);
-    return true;
-}
-
-// A new file beside the target, under a name of its own, that becomes the picture only
-// when all of it has been written.
-FILE* CreateTemporary(const std::string& target, std::string& temporary) {
-    for (int attempt = 0;; ++attempt) {
-        temporary = target + ".part-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0) {
-            FILE* file = fdopen(descriptor, "wb");
-            if (file == nullptr) {
-                Fail(std::strerror(errno));
-                close(descriptor);
-                unlink(temporary.c_str());
-            }
-            return file;
-        }
-        if (errno != EEXIST || attempt == 100) {
-            Fail(std::strerror(errno));
-            return nullptr;
-        }
-    }
 }
 
 void WriteBytes(png_structp png, png_bytep data, size_t length) {
@@ -127,35 +75,19 @@ bool EncodePng(FILE* file, int width, int height, int colourType, int bitDepth, 
     return true;
 }
 
-// Everything on the disk before the file is closed, so a full disk shows here and not
-// after the picture has taken the target's name.
-bool FinishFile(FILE* file) {
-    bool finished = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    if (!finished) Fail(std::strerror(errno));
-    if (std::fclose(file) != 0 && finished) {
-        Fail(std::strerror(errno));
-        finished = false;
-    }
-    return finished;
-}
-
-// Writes the picture under a temporary name beside the target and renames it, so the
-// target is either the whole picture or untouched, and nothing else is left behind.
+// The picture written whole under its name: a failed write leaves nothing of it.
 template <typename FillRow>
 bool WritePng(const std::string& path, int width, int height, int colourType, int bitDepth,
               FillRow fillRow, size_t rowBytes) {
     Picture.failure.clear();
-    std::string target, temporary;
-    if (!ResolveTarget(path, target)) return false;
-    FILE* file = CreateTemporary(target, temporary);
-    if (file == nullptr) return false;
-    bool written = EncodePng(file, width, height, colourType, bitDepth, fillRow, rowBytes);
-    written = FinishFile(file) && written;
-    if (written && std::rename(temporary.c_str(), target.c_str()) != 0) {
-        Fail(std::strerror(errno));
-        written = false;
-    }
-    if (!written) unlink(temporary.c_str());
+    std::string error;
+    const bool written = WriteWholeFile(
+        path,
+        [&](std::FILE* file, std::string&) {
+            return EncodePng(file, width, height, colourType, bitDepth, fillRow, rowBytes);
+        },
+        error);
+    if (!written) Fail(error);
     return written;
 }
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "platform/numbered_file.h"
+#include "platform/whole_file.h"
 #include "platform/pdf_output.h"
 #include "printing/page_picture.h"
 #include "printing/printer_page.h"

@@ -1,6 +1,5 @@
-// New files of a numbered series: written under a temporary name, then moved without
-// replacing onto the first free name.
-#include "platform/numbered_file.h"
+// Files written whole: under a temporary name beside them, then moved into place.
+#include "platform/whole_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -42,7 +42,7 @@ int CreateTemporary(const std::string& first, std::string& temporary) {
 }
 
 // The whole content into the temporary file, and the file onto the disk.
-bool WriteTemporary(int descriptor, FileContentWriter writeContent, std::string& error) {
+bool WriteTemporary(int descriptor, const FileContentWriter& writeContent, std::string& error) {
     std::FILE* file = fdopen(descriptor, "wb");
     if (file == nullptr) {
         error = SystemReason(errno, "the file cannot be written");
@@ -67,6 +67,48 @@ bool WriteTemporary(int descriptor, FileContentWriter writeContent, std::string&
         written = false;
     }
     return written;
+}
+
+// The whole content under a temporary name beside `path`; false with the reason, and
+// nothing left, when it cannot be written.
+bool WriteTemporaryBeside(const std::string& path, const FileContentWriter& writeContent, std::string& temporary,
+                          std::string& error) {
+    const int descriptor = CreateTemporary(path, temporary);
+    if (descriptor < 0) {
+        error = SystemReason(errno, "the file cannot be created");
+        return false;
+    }
+    if (!WriteTemporary(descriptor, writeContent, error)) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Where a file of its own goes: the name given when nothing holds it, or the regular
+// file that an existing name leads to (through any links, which are kept).
+bool ResolveTarget(const std::string& path, std::string& target, std::string& error) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT) {
+            error = SystemReason(errno, "the file cannot be reached");
+            return false;
+        }
+        target = path;
+        return true;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "not a regular file";
+        return false;
+    }
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) {
+        error = SystemReason(errno, "the file cannot be reached");
+        return false;
+    }
+    target = real;
+    std::free(real);
+    return true;
 }
 
 // Renames `from` to `to` unless `to` exists; where the file system cannot rename that
@@ -99,20 +141,26 @@ std::string NextFreeSeriesName(const std::string& first) {
     return SeriesFileName(first, MaxSeriesNumber + 1);
 }
 
-bool WriteNewSeriesFile(const std::string& first, FileContentWriter writeContent,
+bool WriteWholeFile(const std::string& path, const FileContentWriter& writeContent, std::string& error) {
+    error.clear();
+    std::string target, temporary;
+    if (!ResolveTarget(path, target, error) || !WriteTemporaryBeside(target, writeContent, temporary, error)) {
+        return false;
+    }
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = SystemReason(errno, "the file cannot be named");
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WriteNewSeriesFile(const std::string& first, const FileContentWriter& writeContent,
                         std::string& writtenName, std::string& error) {
     writtenName.clear();
     error.clear();
     std::string temporary;
-    const int descriptor = CreateTemporary(first, temporary);
-    if (descriptor < 0) {
-        error = SystemReason(errno, "the file cannot be created");
-        return false;
-    }
-    if (!WriteTemporary(descriptor, writeContent, error)) {
-        unlink(temporary.c_str());
-        return false;
-    }
+    if (!WriteTemporaryBeside(first, writeContent, temporary, error)) return false;
     for (int number = 1; number <= MaxSeriesNumber; ++number) {
         const std::string name = SeriesFileName(first, number);
         if (MoveWithoutReplacing(temporary, name)) {

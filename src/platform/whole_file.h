@@ -1,0 +1,29 @@
+#pragma once
+// Files written whole: a file is either all of its content or not there at all.
+//  - The content is written in full to a temporary name in the same directory (a hidden
+//    ".plot.pdf.PID-N.tmp", created exclusively), flushed and synced to the disk.
+//  - Only then is it moved to its name. A file of its own (a picture) replaces what the
+//    name held, which must be a regular file (a link to one is followed and kept): a
+//    device, a FIFO or a folder is never written to nor renamed over.
+//  - New files of a numbered series (the series of "out/plot.pdf" is out/plot.pdf,
+//    out/plot-2.pdf, out/plot-3.pdf, ...) go to the first name that nothing holds, by a
+//    move that fails instead of replacing: a file that appears under that name at the
+//    same moment is never overwritten, the next number is taken instead.
+//  - Any failure removes the temporary file: no partial file is ever left behind.
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+// Writes the whole content into the open file; false with the reason when it cannot.
+using FileContentWriter = std::function<bool(std::FILE* file, std::string& error)>;
+
+// The content under `path`, replacing a regular file of that name; false with the reason.
+bool WriteWholeFile(const std::string& path, const FileContentWriter& writeContent, std::string& error);
+
+std::string SeriesFileName(const std::string& first, int number);  // 1: first; n: stem-n.ext
+std::string NextFreeSeriesName(const std::string& first);  // the first name nothing holds now
+// The content under the next free name of the series: true with that name, or false with
+// the system's reason (and no file left).
+bool WriteNewSeriesFile(const std::string& first, const FileContentWriter& writeContent,
+                        std::string& writtenName, std::string& error);
