@@ -1,5 +1,6 @@
 #include "model/model_equations.h"
 
+#include <cassert>
 #include <cmath>
 #include <numbers>
 
@@ -34,7 +35,9 @@ double ImpulseOf(uint8_t a, const TimeTerms& time) {
 
 // One pass over i = 1..m in increasing order; each sum starts from zero and adds its
 // own summands only, so it is the sum its table gives whatever else the pass does.
-CrossTerms CrossTermsOf(uint8_t a, const VariableTable& y, bool contact, int m) {
+// m is a template argument so that the passes over the ethnoses are laid out in full.
+template <int m>
+CrossTerms CrossTermsOf(uint8_t a, const VariableTable& y, bool contact) {
     const EthnosVector &P = y[1], &S = y[2], &M = y[3], &O = y[4], &T = y[5], &C = y[6];
     CrossTerms x;
     for (int i = 1; i <= m; ++i) {
@@ -60,10 +63,11 @@ CrossTerms CrossTermsOf(uint8_t a, const VariableTable& y, bool contact, int m) 
 }
 
 // The seven rates of ethnos a into rates[1..7][a].
+template <int m>
 void EvaluateEthnosRates(uint8_t a, const VariableTable& y, const TimeTerms& time, const EthnosVector& trend,
-                         const RowSums& sums, int m, VariableTable& rates) {
+                         const RowSums& sums, VariableTable& rates) {
     const double p = y[1][a], s = y[2][a], mm = y[3][a], o = y[4][a], sci = y[5][a], c = y[6][a], l = y[7][a];
-    const CrossTerms x = CrossTermsOf(a, y, time.contact, m);
+    const CrossTerms x = CrossTermsOf<m>(a, y, time.contact);
     // Step(Sign(PTrend[a])): 1 while the P trend is rising (or flat), 0 while it falls.
     const double rising = Step(Sign(trend[a]));
     const double impulse = ImpulseOf(a, time);
@@ -145,6 +149,29 @@ void EvaluateEthnosRates(uint8_t a, const VariableTable& y, const TimeTerms& tim
     rates[7][a] = rate;
 }
 
+// The rates of ethnoses a..last (all of them: 1..m, or one: a..a).
+template <int m>
+void EvaluateEthnoses(int first, int last, const VariableTable& values, const TimeTerms& time,
+                      const EthnosVector& trend, const RowSums& sums, VariableTable& rates) {
+    for (int a = first; a <= last; ++a) EvaluateEthnosRates<m>(static_cast<uint8_t>(a), values, time, trend, sums, rates);
+}
+
+// The same for the m of the run, 0..8.
+void EvaluateEthnosesOf(int m, int first, int last, const VariableTable& values, const TimeTerms& time,
+                        const EthnosVector& trend, const RowSums& sums, VariableTable& rates) {
+    switch (m) {
+        case 1: return EvaluateEthnoses<1>(first, last, values, time, trend, sums, rates);
+        case 2: return EvaluateEthnoses<2>(first, last, values, time, trend, sums, rates);
+        case 3: return EvaluateEthnoses<3>(first, last, values, time, trend, sums, rates);
+        case 4: return EvaluateEthnoses<4>(first, last, values, time, trend, sums, rates);
+        case 5: return EvaluateEthnoses<5>(first, last, values, time, trend, sums, rates);
+        case 6: return EvaluateEthnoses<6>(first, last, values, time, trend, sums, rates);
+        case 7: return EvaluateEthnoses<7>(first, last, values, time, trend, sums, rates);
+        case 8: return EvaluateEthnoses<8>(first, last, values, time, trend, sums, rates);
+        default: assert(m == 0 && "the rates take m = 0..8 ethnoses"); return;
+    }
+}
+
 // Sum over every ethnos i = 1..m of row a of a matrix.
 double RowSum(const EthnosMatrix& matrix, int a, int m) {
     double sum = 0;
@@ -157,7 +184,7 @@ double WorkingStateRate(int v, uint8_t a) {
     const int m = EthnosInUse();
     VariableTable values, rates;
     for (int w = 1; w <= VariableCount; ++w) values[w] = StateTable(w);
-    EvaluateEthnosRates(a, values, TimeTermsAt(State.t), State.PTrend, ConstantRowSums(m), m, rates);
+    EvaluateEthnosesOf(m, a, a, values, TimeTermsAt(State.t), State.PTrend, ConstantRowSums(m), rates);
     return rates[v][a];
 }
 
@@ -215,5 +242,5 @@ RowSums ConstantRowSums(int m) {
 
 void EvaluateRates(const VariableTable& values, const TimeTerms& time, const EthnosVector& trend,
                    const RowSums& sums, int m, VariableTable& rates) {
-    for (int a = 1; a <= m; ++a) EvaluateEthnosRates(static_cast<uint8_t>(a), values, time, trend, sums, m, rates);
+    EvaluateEthnosesOf(m, 1, m, values, time, trend, sums, rates);
 }

@@ -33,7 +33,8 @@ const TimeTerms& StartTimeTermsOf(double t) {
 
 // k := rates x h, the increments of a stage (k holds the rates on entry), and the trial
 // values of the next stage, StepStartState + k / divisor.
-void TakeIncrements(RunTable& k, double h, double divisor, int m) {
+template <int m>
+void TakeIncrements(RunTable& k, double h, double divisor) {
     RunRecord& run = CurrentRun;
     for (int v = 1; v <= VariableCount; ++v) {
         for (int e = 1; e <= m; ++e) {
@@ -71,9 +72,13 @@ void SetUpRun(uint16_t timeScale, uint8_t ethnosSelector) {
 // and the run would otherwise go on until a key is pressed.
 bool RunStepDue() { return State.t <= CurrentRun.TimeScale && CurrentRun.StepCount < MaxRunSteps; }
 
-bool TakeRunStep() {
+namespace {
+
+// One step for m ethnoses; m is a template argument so that the loops over the
+// ethnoses are laid out in full.
+template <int m>
+bool TakeStepOf() {
     RunRecord& run = CurrentRun;
-    const int m = EthnosInUse();
     const double h = State.h;
     const StateView y = CurrentState();
     for (int v = 1; v <= VariableCount; ++v) {
@@ -83,15 +88,15 @@ bool TakeRunStep() {
     // state, time and trend)
     EvaluateRates(run.StepStartState, StartTimeTermsOf(State.t), State.PTrend, run.Sums, m, run.K1);
     for (int e = 1; e <= m; ++e) State.PRate[e] = run.K1[1][e];
-    TakeIncrements(run.K1, h, 2, m);
+    TakeIncrements<m>(run.K1, h, 2);
     // k2 = f(t + h/2, y + k1/2) h
     State.t = State.t + h / 2;
     run.MiddleTimeTerms = TimeTermsAt(State.t);
     EvaluateRates(run.TrialState, run.MiddleTimeTerms, State.PTrend, run.Sums, m, run.K2);
-    TakeIncrements(run.K2, h, 2, m);
+    TakeIncrements<m>(run.K2, h, 2);
     // k3 = f(t + h/2, y + k2/2) h
     EvaluateRates(run.TrialState, run.MiddleTimeTerms, State.PTrend, run.Sums, m, run.K3);
-    TakeIncrements(run.K3, h, 1, m);
+    TakeIncrements<m>(run.K3, h, 1);
     // k4 = f(t + h, y + k3) h; t reaches the end of the step by a second half step
     State.t = State.t + h / 2;
     run.EndTimeTerms = TimeTermsAt(State.t);
@@ -116,6 +121,22 @@ bool TakeRunStep() {
     for (int v = 1; v <= VariableCount; ++v) run.PlotValues[v] = (*y[v])[run.EthnosSelector];
     for (int e = 1; e <= m; ++e) State.PTrend[e] = State.PRate[e];
     return true;
+}
+
+}  // namespace
+
+bool TakeRunStep() {
+    switch (EthnosInUse()) {
+        case 1: return TakeStepOf<1>();
+        case 2: return TakeStepOf<2>();
+        case 3: return TakeStepOf<3>();
+        case 4: return TakeStepOf<4>();
+        case 5: return TakeStepOf<5>();
+        case 6: return TakeStepOf<6>();
+        case 7: return TakeStepOf<7>();
+        case 8: return TakeStepOf<8>();
+        default: return TakeStepOf<0>();
+    }
 }
 
 uint8_t RunAndPlot(double yScale, uint8_t ethnosSelector) {
