@@ -9,9 +9,9 @@
 #include "model/model_data.h"
 #include "printing/printer_page.h"
 
-void UseTwoEthnosModel() {
+void UseBusyModel(int m) {
     ResetModelData();
-    Constants.m = 2;
+    Constants.m = static_cast<uint8_t>(m);
     double value = 0.0003;
     auto next = [&value] { return value = value * 1.37 > 0.004 ? 0.0003 : value * 1.37; };
     for (EthnosVector* v :
@@ -19,26 +19,34 @@ void UseTwoEthnosModel() {
           &Constants.KPp, &Constants.KPl, &Constants.KPc, &Constants.KSii, &Constants.KMii, &Constants.KMo,
           &Constants.KMl, &Constants.KOm, &Constants.KOt1, &Constants.KOt2, &Constants.KOc1, &Constants.KOc2,
           &Constants.KLo, &Constants.KLc}) {
-        for (int e = 1; e <= 2; ++e) (*v)[e] = next();
+        for (int e = 1; e <= m; ++e) (*v)[e] = next();
     }
     for (EthnosMatrix* k : {&Constants.KPw, &Constants.KPt, &Constants.KSw, &Constants.KMt, &Constants.KMc,
                             &Constants.KMw, &Constants.KOwop, &Constants.KOwom, &Constants.KCc}) {
-        for (int r = 1; r <= 2; ++r)
-            for (int c = 1; c <= 2; ++c) (*k)[r][c] = next();
+        for (int r = 1; r <= m; ++r)
+            for (int c = 1; c <= m; ++c) (*k)[r][c] = next();
     }
-    Constants.KPii = Constants.KSii = Constants.KMii = {{1, 1}};
-    Constants.P0 = {{0.05, 0.05}};
-    Constants.O0 = {{3, 3}};
-    Constants.O1 = {{2, 2}};
-    Constants.InitP = {{0.2, 0.1}};
-    Constants.InitS = {{2, 1.5}};
-    Constants.InitM = {{8, 6}};
-    Constants.InitO = {{1, 0.8}};
-    Constants.InitT = {{0.5, 0.3}};
-    Constants.InitC = {{0.5, 0.3}};
-    Constants.InitL = {{10, 10}};
-    Constants.dP = {{1, 1}};
+    for (int e = 1; e <= m; ++e) {
+        // Ethnoses 1 and 2 start as in the two-ethnos model, the others between them.
+        auto between = [e](double first, double second) {
+            return e == 1 ? first : e == 2 ? second : second + (first - second) * (e - 2) / 7;
+        };
+        Constants.KPii[e] = Constants.KSii[e] = Constants.KMii[e] = 1;
+        Constants.P0[e] = 0.05;
+        Constants.O0[e] = 3;
+        Constants.O1[e] = 2;
+        Constants.InitP[e] = between(0.2, 0.1);
+        Constants.InitS[e] = between(2, 1.5);
+        Constants.InitM[e] = between(8, 6);
+        Constants.InitO[e] = between(1, 0.8);
+        Constants.InitT[e] = between(0.5, 0.3);
+        Constants.InitC[e] = between(0.5, 0.3);
+        Constants.InitL[e] = 10;
+        Constants.dP[e] = 1;
+    }
 }
+
+void UseTwoEthnosModel() { UseBusyModel(2); }
 
 void SetUpProgramPage() {
     InitPageState();

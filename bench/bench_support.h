@@ -3,9 +3,11 @@
 
 #include <string>
 
-// Two ethnoses with every constant non-zero and small, so no gate is closed for good
-// and nothing overflows over the default span.
-void UseTwoEthnosModel();
+// m ethnoses (1..8) with every constant non-zero and small, so no gate is closed for
+// good and nothing overflows over the default span; the start impulses reach ethnoses
+// 1 and 2 only, as the model gives them.
+void UseBusyModel(int m);
+void UseTwoEthnosModel();  // the busy model of two ethnoses
 // The program's printer page: mode 2, format 1 (944 x 1559 dots in seven blocks), clear.
 void SetUpProgramPage();
 

@@ -225,7 +225,11 @@ protected:
         State.C = {{0.2, 0.35, 0.8}};
         State.L = {{9.1, 8.3, 7.7}};
         double seed = 0.3;
-        auto next = [&seed] { return seed = std::fmod(seed * 13.7 + 0.311, 1.0) * 0.01 + 1e-7; };
+        // The sequence runs on unscaled, so the constants stay unlike one another.
+        auto next = [&seed] {
+            seed = std::fmod(seed * 13.7 + 0.311, 1.0);
+            return seed * 0.01 + 1e-7;
+        };
         for (EthnosVector* v : {&Constants.KPii, &Constants.KPm, &Constants.KPsp, &Constants.KPsm, &Constants.KPo,
                                 &Constants.KPe, &Constants.KPp, &Constants.KPl, &Constants.KPc, &Constants.KSii,
                                 &Constants.KMii, &Constants.KMo, &Constants.KMl, &Constants.KOm, &Constants.KOt1,

@@ -2,7 +2,9 @@
 // P trend, the stop on a waiting key, the run of the plot commands and the overflow stop.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -221,6 +223,106 @@ TEST_F(SimulationRunTest, PlotCommandsRunTheSpanOfTheSettingsAndTwoRunsAreIdenti
     expectSameEnd("second run");
     RunSilently(600, 2);
     expectSameEnd("run without the command wait");
+}
+
+// One step as the algorithm is written: the rate table on the working state, the
+// trial values of each stage stored in the state before its rates are taken.
+void StepThroughTheRateTable() {
+    const int m = EthnosInUse();
+    const double h = State.h;
+    RunTable start, k1, k2, k3, k4;
+    for (int e = 1; e <= m; ++e) State.PRate[e] = RateP(static_cast<uint8_t>(e));
+    for (int v = 1; v <= VariableCount; ++v) start[v] = StateTable(v);
+    auto stage = [&](RunTable& k) {
+        for (int v = 1; v <= VariableCount; ++v) {
+            for (int e = 1; e <= m; ++e) k[v][e] = RateTable[v](static_cast<uint8_t>(e)) * h;
+        }
+    };
+    auto trial = [&](const RunTable& k, double divisor) {
+        for (int v = 1; v <= VariableCount; ++v) {
+            for (int e = 1; e <= m; ++e) StateTable(v)[e] = start[v][e] + k[v][e] / divisor;
+        }
+    };
+    stage(k1);
+    State.t = State.t + h / 2;
+    trial(k1, 2);
+    stage(k2);
+    trial(k2, 2);
+    stage(k3);
+    State.t = State.t + h / 2;
+    trial(k3, 1);
+    stage(k4);
+    for (int v = 1; v <= VariableCount; ++v) {
+        for (int e = 1; e <= m; ++e) {
+            StateTable(v)[e] = start[v][e] + (((k1[v][e] + 2 * k2[v][e]) + 2 * k3[v][e]) + k4[v][e]) / 6;
+        }
+    }
+    for (int e = 1; e <= m; ++e) State.PTrend[e] = State.PRate[e];
+}
+
+// The bits of every variable of ethnoses 1..m, t and the P trends, after every step.
+std::vector<uint64_t> WholeRun(bool throughTheRateTable) {
+    const int m = EthnosInUse();
+    std::vector<uint64_t> bits;
+    CopyInitialValues();
+    SetUpRun(1200, 1);
+    while (RunStepDue()) {
+        if (throughTheRateTable) {
+            StepThroughTheRateTable();
+            ++CurrentRun.StepCount;
+        } else {
+            EXPECT_TRUE(TakeRunStep());
+        }
+        bits.push_back(std::bit_cast<uint64_t>(State.t));
+        for (int e = 1; e <= m; ++e) {
+            for (int v = 1; v <= VariableCount; ++v) bits.push_back(std::bit_cast<uint64_t>(StateTable(v)[e]));
+            bits.push_back(std::bit_cast<uint64_t>(State.PTrend[e]));
+        }
+    }
+    return bits;
+}
+
+// The run takes its row sums once, its time terms once for each stage time and all seven
+// rates of an ethnos in one pass; over whole runs with every term at work (signs mixed,
+// contacts on and off, t past 600, trends rising and falling) it gives the bits of the
+// algorithm taken literally.
+TEST_F(SimulationRunTest, WholeRunsGiveTheBitsOfTheRateTableStepByStep) {
+    for (int m : {1, 2, 3, 8}) {
+        ResetModelData();
+        Constants.m = static_cast<uint8_t>(m);
+        double seed = 0.41;
+        auto next = [&seed] { return seed = std::fmod(seed * 11.3 + 0.217, 1.0); };
+        auto small = [&next] { return (next() - 0.2) * 0.006; };  // a fifth of them negative
+        for (EthnosVector* v : {&Constants.KPii, &Constants.KPm, &Constants.KPsp, &Constants.KPsm, &Constants.KPo,
+                                &Constants.KPe, &Constants.KPp, &Constants.KPl, &Constants.KPc, &Constants.KSii,
+                                &Constants.KMii, &Constants.KMo, &Constants.KMl, &Constants.KOm, &Constants.KOt1,
+                                &Constants.KOt2, &Constants.KOc1, &Constants.KOc2, &Constants.KLo, &Constants.KLc}) {
+            for (int e = 1; e <= m; ++e) (*v)[e] = small();
+        }
+        for (EthnosMatrix* k : {&Constants.KPw, &Constants.KPt, &Constants.KSw, &Constants.KMt, &Constants.KMc,
+                                &Constants.KMw, &Constants.KOwop, &Constants.KOwom, &Constants.KCc}) {
+            for (int r = 1; r <= m; ++r)
+                for (int c = 1; c <= m; ++c) (*k)[r][c] = small() / 2;
+        }
+        for (int e = 1; e <= m; ++e) {
+            Constants.InitP[e] = 0.1 + next() * 0.2;
+            Constants.InitS[e] = 1 + next() * 2;
+            Constants.InitM[e] = 5 + next() * 10;
+            Constants.InitO[e] = 0.3 + next();
+            Constants.InitT[e] = 0.1 + next() * 0.4;
+            Constants.InitC[e] = 0.1 + next() * 0.4;
+            Constants.InitL[e] = 5 + next() * 5;
+            Constants.dP[e] = e % 2 == 0 ? -1 : 1;
+            Constants.P0[e] = 0.05;
+            Constants.O0[e] = 1;
+            Constants.O1[e] = 0.5;
+        }
+        const std::vector<uint64_t> literal = WholeRun(true);
+        const std::vector<uint64_t> run = WholeRun(false);
+        ASSERT_EQ(run.size(), literal.size()) << m;
+        for (size_t i = 0; i < run.size(); ++i) ASSERT_EQ(run[i], literal[i]) << "m " << m << ", value " << i;
+        EXPECT_FALSE(CurrentRun.Overflowed) << m;
+    }
 }
 
 // A key waiting stops the run before the next step and stays queued for the command

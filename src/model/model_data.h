@@ -13,6 +13,7 @@ constexpr int CurveCount = 8;     // the seven variables and "Pass. intensity"
 
 using EthnosVector = OneBased<double, MaxEthnoses>;        // one real per ethnos
 using EthnosMatrix = OneBased<EthnosVector, MaxEthnoses>;  // [row][column]
+using VariableTable = OneBased<EthnosVector, VariableCount>;  // [variable 1..7][ethnos 1..8]
 
 // Everything the constants file sets; all zero at program start except m = 2.
 struct ModelConstants {

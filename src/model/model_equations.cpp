@@ -1,59 +1,191 @@
 #include "model/model_equations.h"
 
+#include <cassert>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
-// Each rate below is written as the table of its terms, one statement a term, in the
-// order in which they are combined.
+// The rates below are written as the tables of their terms, one statement a term, in the
+// order in which they are combined. A product or sum that two rates share is formed
+// once, in the order both tables give it, so sharing it changes no bit.
 
 namespace {
 
 const ModelConstants& K = Constants;
-const ModelState& Y = State;
 
-// The two functions of time alone that the rates use, kept for the time they were
-// computed at: every rate of a stage sees the same t, so sin and exp are taken once a
-// stage instead of once a rate. The values are the same either way.
-struct TimeFunctions {
-    double t = std::numeric_limits<double>::quiet_NaN();  // equal to no time at all
-    bool contact = false;                                  // sin(t pi / 5) > 0.5
-    double ageing = 0;                                     // 1 - e^(-0.03 t)
+// The products and sums that several rates of ethnos a take from the other ethnoses.
+struct CrossTerms {
+    double kpw = 0;      // sum over i in contact of KPw[a][i] P[a]       (RateP 6, RateO 3)
+    double ksw = 0;      // sum over i in contact of KSw[a][i] S[a]       (RateS 3)
+    double kmw = 0;      // sum over i in contact of KMw[a][i] M[a]       (RateM 4)
+    double kswKmw = 0;   // per i (KSw[a][i] S[a] + sum) + KMw[a][i] M[a] (RateO 4)
+    double won = 0;      // KOwop: a at least equal to i takes from O[i]  (RateO 5)
+    double lost = 0;     // KOwom: i at least equal to a takes from O[a]  (RateO 7)
+    double gains = 0;    // per i (KMt[a][i] T[i] + sum) + KMc[a][i] C[i] (RateM 2)
+    double kptIn = 0;    // sum over all i of KPt[i][a] P[i], column a    (RateT 1)
+    double ccIn = 0;     // sum over i != a of KCc[i][a] C[i], column a   (RateC 2)
+    double ccOut = 0;    // sum over i != a of KCc[a][i] C[a]             (RateC 7)
 };
 
-TimeFunctions TimeCache;
-
-const TimeFunctions& AtCurrentTime() {
-    if (!(TimeCache.t == Y.t)) {
-        TimeCache.t = Y.t;
-        TimeCache.contact = std::sin(Y.t * std::numbers::pi / 5) > 0.5;
-        TimeCache.ageing = 1 - std::exp(-0.03 * Y.t);
-    }
-    return TimeCache;
+// StartImpulse(a) among the time terms.
+double ImpulseOf(uint8_t a, const TimeTerms& time) {
+    if (a == 1) return time.rampImpulse;
+    if (a == 2) return time.flatImpulse;
+    return 0;
 }
 
-// InContact's value at the current time. It does not depend on the pair, so a rate
-// takes it once rather than once for every other ethnos.
-bool ContactNow() { return AtCurrentTime().contact; }
+// One pass over i = 1..m in increasing order; each sum starts from zero and adds its
+// own summands only, so it is the sum its table gives whatever else the pass does.
+// m is a template argument so that the passes over the ethnoses are laid out in full.
+template <int m>
+CrossTerms CrossTermsOf(uint8_t a, const VariableTable& y, bool contact) {
+    const EthnosVector &P = y[1], &S = y[2], &M = y[3], &O = y[4], &T = y[5], &C = y[6];
+    CrossTerms x;
+    for (int i = 1; i <= m; ++i) {
+        x.gains = (K.KMt[a][i] * T[i] + x.gains) + K.KMc[a][i] * C[i];
+        x.kptIn = x.kptIn + K.KPt[i][a] * P[i];
+        if (i == a) continue;
+        x.ccIn = x.ccIn + K.KCc[i][a] * C[i];
+        x.ccOut = x.ccOut + K.KCc[a][i] * C[a];
+        if (!contact) continue;
+        const double fromS = K.KSw[a][i] * S[a], fromM = K.KMw[a][i] * M[a];
+        x.kpw = x.kpw + K.KPw[a][i] * P[a];
+        x.ksw = x.ksw + fromS;
+        x.kmw = x.kmw + fromM;
+        x.kswKmw = (fromS + x.kswKmw) + fromM;
+        // a at least equal to i in M, P, O and T takes from i's State
+        x.won = x.won + K.KOwop[a][i] * Step(M[a] - M[i]) * Step(P[a] - P[i]) * Step(O[a] - O[i]) *
+                            Step(T[a] - T[i]) * O[i];
+        // i at least equal to a in M, P, O and T takes from a's State
+        x.lost = x.lost + K.KOwom[a][i] * Step(M[i] - M[a]) * Step(P[i] - P[a]) * Step(O[i] - O[a]) *
+                              Step(T[i] - T[a]) * O[a];
+    }
+    return x;
+}
 
-// Step(Sign(PTrend[a])): 1 while the P trend is rising (or flat), 0 while it falls.
-double TrendRising(uint8_t a) { return Step(Sign(Y.PTrend[a])); }
+// The seven rates of ethnos a into rates[1..7][a].
+template <int m>
+void EvaluateEthnosRates(uint8_t a, const VariableTable& y, const TimeTerms& time, const EthnosVector& trend,
+                         const RowSums& sums, VariableTable& rates) {
+    const double p = y[1][a], s = y[2][a], mm = y[3][a], o = y[4][a], sci = y[5][a], c = y[6][a], l = y[7][a];
+    const CrossTerms x = CrossTermsOf<m>(a, y, time.contact);
+    // Step(Sign(PTrend[a])): 1 while the P trend is rising (or flat), 0 while it falls.
+    const double rising = Step(Sign(trend[a]));
+    const double impulse = ImpulseOf(a, time);
+    const double pAtLeastP0 = Step(p - K.P0[a]);
+    const double oAtLeastO1 = Step(o - K.O1[a]);
+    // The terms that appear in two rates, once with + and once with -.
+    const double kpo = K.KPo[a] * Step(K.KPo[a]) * Step(p) * p;            // P to O
+    const double kmo = K.KMo[a] * Step(K.O0[a] - o) * time.early * mm;     // M to O
+    const double kot1 = K.KOt1[a] * oAtLeastO1 * o;                        // O to T
+    const double kot2 = K.KOt2[a] * EthnosFactor(a) * o;                   // off O and off T
+    const double koc1 = K.KOc1[a] * o;                                     // O to C
+    const double koc2 = K.KOc2[a] * EthnosFactor(a) * o;                   // off O and off C
+    const double kpl = K.KPl[a] * p, kpc = K.KPc[a] * p, kml = K.KMl[a] * mm;
+    const double klo = K.KLo[a] * l, klc = K.KLc[a] * l;
+
+    double rate = p * 0.005;
+    rate = rate + K.KPii[a] * impulse;
+    rate = rate + K.KPm[a] * rising * pAtLeastP0 * mm;
+    rate = rate + K.KPsp[a] * rising * pAtLeastP0 * s;
+    rate = rate - kpo;
+    rate = rate - x.kpw;
+    rate = rate - K.KPe[a] * EthnosFactor(a) * p;
+    rate = rate - K.KPp[a] * time.ageing * p;
+    rate = rate - K.KPsm[a] * time.late * Step(K.P0[a] - p) * s;
+    rate = rate - kpl;
+    rate = rate - kpc;
+    rate = rate - p * sums.KPt[a];
+    rates[1][a] = rate;
+
+    rate = K.KSii[a] * impulse;
+    rate = rate - K.KPsp[a] * rising * s;
+    rate = rate - x.ksw;
+    rate = rate + time.late * 0.005 * mm;
+    rates[2][a] = rate;
+
+    rate = K.KMii[a] * impulse;
+    rate = rate + x.gains;
+    rate = rate - K.KPm[a] * rising * mm;
+    rate = rate - x.kmw;
+    rate = rate - kmo;
+    rate = rate - kml;
+    rate = rate - time.late * 0.01 * mm;
+    rates[3][a] = rate;
+
+    rate = kpo;
+    rate = rate + kmo;
+    rate = rate + x.kpw;
+    rate = rate + x.kswKmw;
+    rate = rate + x.won;
+    rate = rate + klo;
+    rate = rate - x.lost;
+    rate = rate - K.KOm[a] * oAtLeastO1 * time.late * o;
+    rate = rate - kot1;
+    rate = rate - koc1;
+    rate = rate - kot2;
+    rate = rate - koc2;
+    rates[4][a] = rate;
+
+    rate = x.kptIn;
+    rate = rate + kot1;
+    rate = rate - kot2;
+    rate = rate - sci * sums.KMt[a];
+    rates[5][a] = rate;
+
+    rate = kpc;
+    // Art flows in from the others only while P falls from at least P0, from t = 600 on.
+    rate = rate + (1 - rising) * x.ccIn * pAtLeastP0 * time.late;
+    rate = rate + koc1;
+    rate = rate + klc;
+    rate = rate - koc2;
+    rate = rate - c * sums.KMc[a];
+    rate = rate - x.ccOut;
+    rates[6][a] = rate;
+
+    rate = kpl;
+    rate = rate + kml;
+    rate = rate - klo;
+    rate = rate - klc;
+    rates[7][a] = rate;
+}
+
+// The rates of ethnoses a..last (all of them: 1..m, or one: a..a).
+template <int m>
+void EvaluateEthnoses(int first, int last, const VariableTable& values, const TimeTerms& time,
+                      const EthnosVector& trend, const RowSums& sums, VariableTable& rates) {
+    for (int a = first; a <= last; ++a) EvaluateEthnosRates<m>(static_cast<uint8_t>(a), values, time, trend, sums, rates);
+}
+
+// The same for the m of the run, 0..8.
+void EvaluateEthnosesOf(int m, int first, int last, const VariableTable& values, const TimeTerms& time,
+                        const EthnosVector& trend, const RowSums& sums, VariableTable& rates) {
+    switch (m) {
+        case 1: return EvaluateEthnoses<1>(first, last, values, time, trend, sums, rates);
+        case 2: return EvaluateEthnoses<2>(first, last, values, time, trend, sums, rates);
+        case 3: return EvaluateEthnoses<3>(first, last, values, time, trend, sums, rates);
+        case 4: return EvaluateEthnoses<4>(first, last, values, time, trend, sums, rates);
+        case 5: return EvaluateEthnoses<5>(first, last, values, time, trend, sums, rates);
+        case 6: return EvaluateEthnoses<6>(first, last, values, time, trend, sums, rates);
+        case 7: return EvaluateEthnoses<7>(first, last, values, time, trend, sums, rates);
+        case 8: return EvaluateEthnoses<8>(first, last, values, time, trend, sums, rates);
+        default: assert(m == 0 && "the rates take m = 0..8 ethnoses"); return;
+    }
+}
 
 // Sum over every ethnos i = 1..m of row a of a matrix.
-double RowSum(const EthnosMatrix& matrix, uint8_t a, int m) {
+double RowSum(const EthnosMatrix& matrix, int a, int m) {
     double sum = 0;
     for (int i = 1; i <= m; ++i) sum = sum + matrix[a][i];
     return sum;
 }
 
-// Sum over the ethnoses i in contact with a of matrix[a][i] x value.
-double ContactSum(const EthnosMatrix& matrix, uint8_t a, double value, int m, bool contact) {
-    double sum = 0;
-    if (!contact) return sum;
-    for (int i = 1; i <= m; ++i) {
-        if (i != a) sum = sum + matrix[a][i] * value;
-    }
-    return sum;
+// Rate v of ethnos a for the working state, from the pass over all seven.
+double WorkingStateRate(int v, uint8_t a) {
+    const int m = EthnosInUse();
+    VariableTable values, rates;
+    for (int w = 1; w <= VariableCount; ++w) values[w] = StateTable(w);
+    EvaluateEthnosesOf(m, a, a, values, TimeTermsAt(State.t), State.PTrend, ConstantRowSums(m), rates);
+    return rates[v][a];
 }
 
 }  // namespace
@@ -66,141 +198,49 @@ double Sign(double x) {
 
 double Step(double x) { return x >= 0 ? 1 : 0; }
 
-double StartImpulse(uint8_t a) {
-    if (Y.t >= 5) return 0;
-    if (a == 1) return 0.001 * Y.t;
-    if (a == 2) return 0.01;
-    return 0;
-}
+double StartImpulse(uint8_t a) { return ImpulseOf(a, TimeTermsAt(State.t)); }
 
-bool InContact(uint8_t, uint8_t) { return ContactNow(); }
+bool InContact(uint8_t, uint8_t) { return TimeTermsAt(State.t).contact; }
 
 double EthnosFactor(uint8_t) { return 1; }
 
-double RateP(uint8_t a) {
-    const int m = EthnosInUse();
-    const double p = Y.P[a];
-    double rate = p * 0.005;
-    rate = rate + K.KPii[a] * StartImpulse(a);
-    rate = rate + K.KPm[a] * TrendRising(a) * Step(p - K.P0[a]) * Y.M[a];
-    rate = rate + K.KPsp[a] * TrendRising(a) * Step(p - K.P0[a]) * Y.S[a];
-    rate = rate - K.KPo[a] * Step(K.KPo[a]) * Step(p) * p;
-    rate = rate - ContactSum(K.KPw, a, p, m, ContactNow());
-    rate = rate - K.KPe[a] * EthnosFactor(a) * p;
-    rate = rate - K.KPp[a] * AtCurrentTime().ageing * p;
-    rate = rate - K.KPsm[a] * Step(Y.t - 600) * Step(K.P0[a] - p) * Y.S[a];
-    rate = rate - K.KPl[a] * p;
-    rate = rate - K.KPc[a] * p;
-    rate = rate - p * RowSum(K.KPt, a, m);
-    return rate;
-}
-
-double RateS(uint8_t a) {
-    const int m = EthnosInUse();
-    const double s = Y.S[a];
-    double rate = K.KSii[a] * StartImpulse(a);
-    rate = rate - K.KPsp[a] * TrendRising(a) * s;
-    rate = rate - ContactSum(K.KSw, a, s, m, ContactNow());
-    rate = rate + Step(Y.t - 600) * 0.005 * Y.M[a];
-    return rate;
-}
-
-double RateM(uint8_t a) {
-    const int m = EthnosInUse();
-    const double mm = Y.M[a];
-    // Gains from every ethnos's Science and Art; per i the running sum becomes
-    // (KMt[a][i] T[i] + running sum) + KMc[a][i] C[i].
-    double gains = 0;
-    for (int i = 1; i <= m; ++i) gains = (K.KMt[a][i] * Y.T[i] + gains) + K.KMc[a][i] * Y.C[i];
-
-    double rate = K.KMii[a] * StartImpulse(a);
-    rate = rate + gains;
-    rate = rate - K.KPm[a] * TrendRising(a) * mm;
-    rate = rate - ContactSum(K.KMw, a, mm, m, ContactNow());
-    rate = rate - K.KMo[a] * Step(K.O0[a] - Y.O[a]) * Step(600 - Y.t) * mm;
-    rate = rate - K.KMl[a] * mm;
-    rate = rate - Step(Y.t - 600) * 0.01 * mm;
-    return rate;
-}
-
-double RateO(uint8_t a) {
-    const int m = EthnosInUse();
-    const double o = Y.O[a];
-    // One pass over the other ethnoses in contact; the four sums advance together.
-    double fromP = 0, fromSM = 0, won = 0, lost = 0;
-    if (ContactNow()) {
-        for (int i = 1; i <= m; ++i) {
-            if (i == a) continue;
-            fromP = fromP + K.KPw[a][i] * Y.P[a];
-            fromSM = (K.KSw[a][i] * Y.S[a] + fromSM) + K.KMw[a][i] * Y.M[a];
-            // a at least equal to i in M, P, O and T takes from i's State
-            won = won + K.KOwop[a][i] * Step(Y.M[a] - Y.M[i]) * Step(Y.P[a] - Y.P[i]) *
-                            Step(o - Y.O[i]) * Step(Y.T[a] - Y.T[i]) * Y.O[i];
-            // i at least equal to a in M, P, O and T takes from a's State
-            lost = lost + K.KOwom[a][i] * Step(Y.M[i] - Y.M[a]) * Step(Y.P[i] - Y.P[a]) *
-                              Step(Y.O[i] - o) * Step(Y.T[i] - Y.T[a]) * o;
-        }
-    }
-    double rate = K.KPo[a] * Step(K.KPo[a]) * Step(Y.P[a]) * Y.P[a];
-    rate = rate + K.KMo[a] * Step(K.O0[a] - o) * Step(600 - Y.t) * Y.M[a];
-    rate = rate + fromP;
-    rate = rate + fromSM;
-    rate = rate + won;
-    rate = rate + K.KLo[a] * Y.L[a];
-    rate = rate - lost;
-    rate = rate - K.KOm[a] * Step(o - K.O1[a]) * Step(Y.t - 600) * o;
-    rate = rate - K.KOt1[a] * Step(o - K.O1[a]) * o;
-    rate = rate - K.KOc1[a] * o;
-    rate = rate - K.KOt2[a] * EthnosFactor(a) * o;
-    rate = rate - K.KOc2[a] * EthnosFactor(a) * o;
-    return rate;
-}
-
-double RateT(uint8_t a) {
-    const int m = EthnosInUse();
-    const double o = Y.O[a];
-    // One pass over every ethnos: P flows into a's Science along column a of KPt.
-    double fromP = 0, toM = 0;
-    for (int i = 1; i <= m; ++i) {
-        fromP = fromP + K.KPt[i][a] * Y.P[i];
-        toM = toM + K.KMt[a][i];
-    }
-    double rate = fromP;
-    rate = rate + K.KOt1[a] * Step(o - K.O1[a]) * o;
-    rate = rate - K.KOt2[a] * EthnosFactor(a) * o;
-    rate = rate - Y.T[a] * toM;
-    return rate;
-}
-
-double RateC(uint8_t a) {
-    const int m = EthnosInUse();
-    const double c = Y.C[a];
-    // One pass over every ethnos; the two KCc sums skip a itself, the KMc sum does not.
-    double inflow = 0, toM = 0, outflow = 0;
-    for (int i = 1; i <= m; ++i) {
-        if (i != a) inflow = inflow + K.KCc[i][a] * Y.C[i];
-        toM = toM + K.KMc[a][i];
-        if (i != a) outflow = outflow + K.KCc[a][i] * c;
-    }
-    double rate = K.KPc[a] * Y.P[a];
-    // Art flows in from the others only while P falls from at least P0, from t = 600 on.
-    rate = rate + (1 - TrendRising(a)) * inflow * Step(Y.P[a] - K.P0[a]) * Step(Y.t - 600);
-    rate = rate + K.KOc1[a] * Y.O[a];
-    rate = rate + K.KLc[a] * Y.L[a];
-    rate = rate - K.KOc2[a] * EthnosFactor(a) * Y.O[a];
-    rate = rate - c * toM;
-    rate = rate - outflow;
-    return rate;
-}
-
-double RateL(uint8_t a) {
-    const double l = Y.L[a];
-    double rate = K.KPl[a] * Y.P[a];
-    rate = rate + K.KMl[a] * Y.M[a];
-    rate = rate - K.KLo[a] * l;
-    rate = rate - K.KLc[a] * l;
-    return rate;
-}
+double RateP(uint8_t a) { return WorkingStateRate(1, a); }
+double RateS(uint8_t a) { return WorkingStateRate(2, a); }
+double RateM(uint8_t a) { return WorkingStateRate(3, a); }
+double RateO(uint8_t a) { return WorkingStateRate(4, a); }
+double RateT(uint8_t a) { return WorkingStateRate(5, a); }
+double RateC(uint8_t a) { return WorkingStateRate(6, a); }
+double RateL(uint8_t a) { return WorkingStateRate(7, a); }
 
 const OneBased<RateFunction, VariableCount> RateTable = {
     {RateP, RateS, RateM, RateO, RateT, RateC, RateL}};
+
+TimeTerms TimeTermsAt(double t) {
+    TimeTerms time;
+    time.t = t;
+    time.contact = std::sin(t * std::numbers::pi / 5) > 0.5;
+    time.ageing = 1 - std::exp(-0.03 * t);
+    time.late = Step(t - 600);
+    time.early = Step(600 - t);
+    // Ethnos 1 gets a ramp, ethnos 2 a constant, the others nothing; both end at t = 5.
+    if (!(t >= 5)) {
+        time.rampImpulse = 0.001 * t;
+        time.flatImpulse = 0.01;
+    }
+    return time;
+}
+
+RowSums ConstantRowSums(int m) {
+    RowSums sums;
+    for (int a = 1; a <= m; ++a) {
+        sums.KPt[a] = RowSum(K.KPt, a, m);
+        sums.KMt[a] = RowSum(K.KMt, a, m);
+        sums.KMc[a] = RowSum(K.KMc, a, m);
+    }
+    return sums;
+}
+
+void EvaluateRates(const VariableTable& values, const TimeTerms& time, const EthnosVector& trend,
+                   const RowSums& sums, int m, VariableTable& rates) {
+    EvaluateEthnosesOf(m, 1, m, values, time, trend, sums, rates);
+}

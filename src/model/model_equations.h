@@ -5,6 +5,11 @@
 // turn; products are formed left to right and sums start from zero and add i = 1..m in
 // turn, because the results are compared with other implementations in the last bits.
 // The functions are pure: they read the model data and write nothing.
+//
+// The seven rates of an ethnos share most of their products and sums, so they are
+// computed together in one pass (EvaluateRates); RateP..RateL each take their own rate
+// out of that pass for the working state. A run evaluates the pass on its own trial
+// values, with the time terms taken once for each stage time and the row sums once a run.
 
 #include <cstdint>
 
@@ -25,3 +30,27 @@ double RateC(uint8_t a);  // Art
 double RateL(uint8_t a);  // Landscape
 
 extern const OneBased<RateFunction, VariableCount> RateTable;  // RateP..RateL in curve order
+
+// What the rates take from the time alone: the same for every ethnos and every rate.
+struct TimeTerms {
+    double t = 0;             // the model time they belong to
+    bool contact = false;     // InContact: sin(t pi / 5) > 0.5
+    double ageing = 0;        // 1 - e^(-0.03 t)
+    double late = 0;          // Step(t - 600)
+    double early = 0;         // Step(600 - t)
+    double rampImpulse = 0;   // StartImpulse of ethnos 1: 0.001 t while t < 5
+    double flatImpulse = 0;   // StartImpulse of ethnos 2: 0.01 while t < 5; the others have none
+};
+
+// The sums over i = 1..m of row a of KPt, KMt and KMc: they change only with the
+// constants, so a run takes them once.
+struct RowSums {
+    EthnosVector KPt, KMt, KMc;  // entry a: the sum of row a
+};
+
+TimeTerms TimeTermsAt(double t);   // the time terms at model time t
+RowSums ConstantRowSums(int m);    // the row sums of the constants as they stand, i = 1..m
+// rates[v][a] := the rate of variable v of ethnos a, for a = 1..m, from `values` (a
+// state in [variable][ethnos]) at the given time terms, trends and row sums.
+void EvaluateRates(const VariableTable& values, const TimeTerms& time, const EthnosVector& trend,
+                   const RowSums& sums, int m, VariableTable& rates);

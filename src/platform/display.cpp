@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "platform/display_sdl.h"
+#include "platform/window_module.h"
 
 namespace {
 
@@ -14,6 +14,7 @@ struct DisplayState {
     bool initialised = false;
     bool open = false;
     uint64_t lastPresentMs = 0;
+    const SdlBackend* sdl = nullptr;  // the window module's operations, once loaded
 };
 
 DisplayState Display;
@@ -34,34 +35,47 @@ bool InitDisplay(DisplayKind kind, std::string& error) {
         Display.initialised = true;
         return true;
     }
-    Display.initialised = SdlInit(error);
-    return Display.initialised;
+    // Only a window loads the window module, and with it the window library.
+    Display.initialised = false;
+    Display.sdl = LoadWindowModule(error);
+    if (Display.sdl == nullptr) return false;
+    if (const char* reason = Display.sdl->init()) {
+        error = reason;
+        return false;
+    }
+    Display.initialised = true;
+    return true;
 }
 
 DisplayKind CurrentDisplayKind() { return Display.kind; }
 
 bool OpenGraphicsScreen(std::string& error) {
-    if (Windowed() && !SdlOpenWindow(error)) return false;
+    if (Windowed()) {
+        if (const char* reason = Display.sdl->openWindow()) {
+            error = reason;
+            return false;
+        }
+    }
     Display.open = true;
     return true;
 }
 
 void CloseGraphicsScreen() {
-    if (Windowed()) SdlHideWindow();
+    if (Windowed()) Display.sdl->hideWindow();
     Display.open = false;
 }
 
 bool GraphicsScreenOpen() { return Display.open; }
 
 void ShutdownDisplay() {
-    if (Windowed()) SdlShutdown();
+    if (Windowed()) Display.sdl->shutdown();
     Display.open = false;
     Display.initialised = false;
 }
 
 void PresentNow() {
     if (!Windowed() || !Display.open) return;
-    SdlPresent();
+    Display.sdl->present();
     Display.lastPresentMs = NowMs();
 }
 
@@ -72,10 +86,10 @@ void PresentThrottled() {
 
 void WaitForWindowKeys() {
     if (!Windowed()) return;
-    SdlWaitForKeys();
+    Display.sdl->waitForKeys();
     Display.lastPresentMs = NowMs();
 }
 
 void PollWindowEvents() {
-    if (Windowed()) SdlPollEvents();
+    if (Windowed()) Display.sdl->pollEvents();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The display backend that shows the screen surface and supplies window keys:
 // the SDL window (default) or headless (the framebuffer only). Backends are chosen once,
-// at start-up; no SDL type leaves the window's source file.
+// at start-up; the SDL window is a module of its own that only the window kind loads
+// (platform/window_module.h), and no SDL type leaves it.
 
 #include <string>
 

@@ -1,5 +1,7 @@
 // The SDL window: shows the framebuffer scaled by a whole factor, crisp, centred in a
-// resizable window, and turns window keys into the program's key bytes.
+// resizable window, and turns window keys into the program's key bytes. Built as the
+// module ethnosim-sdl.so: the program's key queue, palette, pixels and end come in as
+// host services, the constants of their headers are all it takes from them.
 #include "platform/display_sdl.h"
 
 #include <SDL.h>
@@ -7,7 +9,6 @@
 #include <algorithm>
 
 #include "platform/key_queue.h"
-#include "platform/runtime_error.h"
 #include "platform/surface.h"
 
 namespace {
@@ -19,9 +20,14 @@ struct WindowState {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     uint32_t rgb[ScreenWidth * ScreenHeight] = {};
+    char failure[256] = {};  // why the latest call failed
 };
 
 WindowState Sdl;
+SdlHostServices Host = {};  // the program's services, from the module's entry
+
+void SdlPresent();
+void SdlShutdown();
 
 int InitialScale() {
     SDL_Rect usable{};
@@ -53,9 +59,9 @@ void QueueTypedText(const char* utf8) {
             codePoint = 0;  // outside what the program can show
         }
         if (codePoint >= 32 && codePoint < 127) {
-            PushKey(static_cast<uint8_t>(codePoint));
+            Host.pushKey(static_cast<uint8_t>(codePoint));
         } else if (int code = CyrillicToCodePage866(codePoint); code >= 0) {
-            PushKey(static_cast<uint8_t>(code));
+            Host.pushKey(static_cast<uint8_t>(code));
         }
         bytes += length;
     }
@@ -63,29 +69,29 @@ void QueueTypedText(const char* utf8) {
 
 void QueueKeyDown(const SDL_Keysym& key) {
     switch (key.sym) {
-        case SDLK_ESCAPE: PushKey(KeyEsc); return;
+        case SDLK_ESCAPE: Host.pushKey(KeyEsc); return;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: PushKey(KeyEnter); return;
-        case SDLK_TAB: PushKey(KeyTab); return;
-        case SDLK_BACKSPACE: PushKey(KeyBackspace); return;
-        case SDLK_UP: PushExtendedKey(ScanUp); return;
-        case SDLK_DOWN: PushExtendedKey(ScanDown); return;
-        case SDLK_LEFT: PushExtendedKey(ScanLeft); return;
-        case SDLK_RIGHT: PushExtendedKey(ScanRight); return;
-        case SDLK_HOME: PushExtendedKey(ScanHome); return;
-        case SDLK_END: PushExtendedKey(ScanEnd); return;
-        case SDLK_PAGEUP: PushExtendedKey(ScanPgUp); return;
-        case SDLK_PAGEDOWN: PushExtendedKey(ScanPgDn); return;
+        case SDLK_KP_ENTER: Host.pushKey(KeyEnter); return;
+        case SDLK_TAB: Host.pushKey(KeyTab); return;
+        case SDLK_BACKSPACE: Host.pushKey(KeyBackspace); return;
+        case SDLK_UP: Host.pushExtendedKey(ScanUp); return;
+        case SDLK_DOWN: Host.pushExtendedKey(ScanDown); return;
+        case SDLK_LEFT: Host.pushExtendedKey(ScanLeft); return;
+        case SDLK_RIGHT: Host.pushExtendedKey(ScanRight); return;
+        case SDLK_HOME: Host.pushExtendedKey(ScanHome); return;
+        case SDLK_END: Host.pushExtendedKey(ScanEnd); return;
+        case SDLK_PAGEUP: Host.pushExtendedKey(ScanPgUp); return;
+        case SDLK_PAGEDOWN: Host.pushExtendedKey(ScanPgDn); return;
         default: break;
     }
     if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) {
-        PushExtendedKey(static_cast<uint8_t>(ScanF1 + (key.sym - SDLK_F1)));
+        Host.pushExtendedKey(static_cast<uint8_t>(ScanF1 + (key.sym - SDLK_F1)));
     }
 }
 
 void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT: EndProgram(0);  // closing the window ends the program like Exit
+        case SDL_QUIT: Host.endProgram(0); return;  // closing the window ends the program like Exit
         case SDL_KEYDOWN: QueueKeyDown(event.key.keysym); break;
         case SDL_TEXTINPUT: QueueTypedText(event.text.text); break;
         case SDL_WINDOWEVENT:
@@ -98,32 +104,32 @@ void HandleEvent(const SDL_Event& event) {
     }
 }
 
-}  // namespace
+// The reason a call failed, kept for the program until the next failure.
+const char* Failure(const char* reason) {
+    SDL_strlcpy(Sdl.failure, reason, sizeof Sdl.failure);
+    return Sdl.failure;
+}
 
-bool SdlInit(std::string& error) {
+const char* SdlInit() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
-        return false;
-    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return Failure(SDL_GetError());
     // Without a window system SDL falls back to drivers that show nothing; a user who
     // sees no window must be told, unless such a driver was asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool invisible = driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 ||
                                                  SDL_strcmp(driver, "dummy") == 0);
     if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-        error = "no window system found";
         SDL_Quit();
-        return false;
+        return Failure("no window system found");
     }
-    return true;
+    return nullptr;
 }
 
-bool SdlOpenWindow(std::string& error) {
+const char* SdlOpenWindow() {
     if (Sdl.window != nullptr) {
         SDL_ShowWindow(Sdl.window);
         SdlPresent();
-        return true;
+        return nullptr;
     }
     const int scale = InitialScale();
     Sdl.window = SDL_CreateWindow("ethnosim", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -134,14 +140,14 @@ bool SdlOpenWindow(std::string& error) {
                                         SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
     }
     if (Sdl.texture == nullptr) {
-        error = SDL_GetError();
+        const char* reason = Failure(SDL_GetError());
         SdlShutdown();
-        return false;
+        return reason;
     }
     SDL_SetWindowMinimumSize(Sdl.window, ScreenWidth, ScreenHeight);
     SDL_StartTextInput();
     SdlPresent();
-    return true;
+    return nullptr;
 }
 
 void SdlHideWindow() {
@@ -161,8 +167,8 @@ void SdlShutdown() {
 void SdlPresent() {
     if (Sdl.texture == nullptr) return;
     uint32_t palette[PaletteSize];
-    for (int i = 0; i < PaletteSize; ++i) palette[i] = PaletteRgb(i);
-    const uint8_t* pixels = ScreenPixels();
+    for (int i = 0; i < PaletteSize; ++i) palette[i] = Host.paletteRgb(i);
+    const uint8_t* pixels = Host.screenPixels();
     for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) Sdl.rgb[i] = palette[pixels[i] & 0x0F];
     SDL_UpdateTexture(Sdl.texture, nullptr, Sdl.rgb, ScreenWidth * 4);
 
@@ -179,7 +185,7 @@ void SdlPresent() {
 
 void SdlWaitForKeys() {
     SdlPresent();
-    while (!KeyQueued()) {
+    while (!Host.keyQueued()) {
         SDL_Event event;
         if (SDL_WaitEvent(&event) != 0) HandleEvent(event);
     }
@@ -188,4 +194,16 @@ void SdlWaitForKeys() {
 void SdlPollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+}
+
+const SdlBackend Backend = {SdlInit, SdlOpenWindow, SdlHideWindow, SdlShutdown, SdlPresent, SdlWaitForKeys,
+                            SdlPollEvents};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const SdlBackend* EthnosimSdlBackend(
+    int version, const SdlHostServices* host) {
+    if (version != SdlModuleVersion || host == nullptr) return nullptr;
+    Host = *host;
+    return &Backend;
 }

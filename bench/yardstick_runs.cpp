@@ -1,0 +1,105 @@
+// The hand-written loop, the program's run taken step by step, and the comparison of
+// both yardsticks with the program's curves.
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "model/model_data.h"
+#include "simulation/simulation_run.h"
+#include "yardsticks.h"
+
+namespace {
+
+constexpr int MaxValues = VariableCount * MaxEthnoses;
+
+void KeepStep(RunCurves* curves, const double* y, int count, double t) {
+    if (curves == nullptr) return;
+    curves->insert(curves->end(), y, y + count);
+    curves->push_back(t);
+}
+
+// Where two runs part: the first step and value whose bits differ.
+std::string FirstDifference(const char* name, const RunCurves& got, const RunCurves& expected, int m) {
+    const size_t perStep = static_cast<size_t>(VariableCount * m + 1);
+    if (got.size() != expected.size()) {
+        return std::string(name) + ": " + std::to_string(got.size() / perStep) + " steps, the run made " +
+               std::to_string(expected.size() / perStep);
+    }
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (std::memcmp(&got[i], &expected[i], sizeof(double)) != 0) {
+            const size_t value = i % perStep;
+            const std::string what = value + 1 == perStep
+                                         ? std::string("t")
+                                         : "variable " + std::to_string(value / m + 1) + " of ethnos " +
+                                               std::to_string(value % m + 1);
+            return std::string(name) + ": step " + std::to_string(i / perStep + 1) + ", " + what + " is " +
+                   std::to_string(got[i]) + " where the run has " + std::to_string(expected[i]);
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+int RunHandWrittenLoop(uint16_t timeScale, RunCurves* curves) {
+    const int m = EthnosInUse(), count = VariableCount * m;
+    const double h = static_cast<double>(timeScale) / 4000;
+    double y[MaxValues], yt[MaxValues], k1[MaxValues], k2[MaxValues], k3[MaxValues], k4[MaxValues];
+    double trend[MaxEthnoses], pRate[MaxEthnoses];
+    for (int v = 1; v <= VariableCount; ++v) {
+        for (int e = 1; e <= m; ++e) y[(v - 1) * m + e - 1] = InitialValues(v)[e];
+    }
+    for (int e = 1; e <= m; ++e) trend[e - 1] = Constants.dP[e];
+    double t = 0;
+    int steps = 0;
+    while (t <= timeScale && steps < 4001) {
+        ModelDerivatives(t, y, trend, m, k1);
+        for (int e = 0; e < m; ++e) pRate[e] = k1[e];  // the P rates at the start of the step
+        for (int i = 0; i < count; ++i) k1[i] = k1[i] * h;
+        const double middle = t + h / 2, end = middle + h / 2;
+        for (int i = 0; i < count; ++i) yt[i] = y[i] + k1[i] / 2;
+        ModelDerivatives(middle, yt, trend, m, k2);
+        for (int i = 0; i < count; ++i) k2[i] = k2[i] * h;
+        for (int i = 0; i < count; ++i) yt[i] = y[i] + k2[i] / 2;
+        ModelDerivatives(middle, yt, trend, m, k3);
+        for (int i = 0; i < count; ++i) k3[i] = k3[i] * h;
+        for (int i = 0; i < count; ++i) yt[i] = y[i] + k3[i];
+        ModelDerivatives(end, yt, trend, m, k4);
+        for (int i = 0; i < count; ++i) k4[i] = k4[i] * h;
+        for (int i = 0; i < count; ++i) y[i] = y[i] + (((k1[i] + 2 * k2[i]) + 2 * k3[i]) + k4[i]) / 6;
+        t = end;
+        ++steps;
+        bool finite = true;
+        for (int i = 0; i < count; ++i) finite = finite && std::isfinite(y[i]);
+        if (!finite) break;
+        for (int e = 0; e < m; ++e) trend[e] = pRate[e];
+        KeepStep(curves, y, count, t);
+    }
+    return steps;
+}
+
+int RunProgram(uint16_t timeScale, RunCurves* curves) {
+    const int m = EthnosInUse(), count = VariableCount * m;
+    double y[MaxValues];
+    CopyInitialValues();
+    SetUpRun(timeScale, 1);
+    while (RunStepDue() && TakeRunStep()) {
+        if (curves == nullptr) continue;
+        for (int v = 1; v <= VariableCount; ++v) {
+            for (int e = 1; e <= m; ++e) y[(v - 1) * m + e - 1] = StateTable(v)[e];
+        }
+        KeepStep(curves, y, count, State.t);
+    }
+    return CurrentRun.StepCount;
+}
+
+std::string CompareWithTheRun(uint16_t timeScale) {
+    const int m = EthnosInUse();
+    RunCurves run, loop, odeint;
+    RunProgram(timeScale, &run);
+    RunHandWrittenLoop(timeScale, &loop);
+    RunWithOdeint(timeScale, &odeint);
+    std::string difference = FirstDifference("hand-written loop", loop, run, m);
+    if (difference.empty()) difference = FirstDifference("odeint", odeint, run, m);
+    return difference;
+}
