@@ -19,9 +19,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/runtime_error.h"
 #include "simulation/csv_rows.h"
 #include "simulation/sweep_progress.h"
-#include "platform/runtime_error.h"
 
 namespace {
 
