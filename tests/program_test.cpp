@@ -101,7 +101,8 @@ TEST(ProgramTest, HelpListsTheOptions) {
     ScratchDirectory scratch;
     ProgramResult result = RunEthnosim(scratch.path, "--help");
     EXPECT_EQ(result.status, 0);
-    for (const char* option : {"--headless", "--keys", "--printer", "--csv", "--time-scale", "--version"}) {
+    for (const char* option : {"--headless", "--keys", "--printer", "--csv", "--time-scale", "--version", "--set",
+                               "--sweep", "--jobs", "--every"}) {
         EXPECT_NE(result.output.find(option), std::string::npos) << option;
     }
     EXPECT_NE(result.output.find("used up, the program ends with status 4"), std::string::npos) << result.output;

@@ -5,17 +5,23 @@
 #include <string>
 
 #include "constants/constant_keys.h"
+#include "constants/constant_settings.h"
 #include "constants/number_syntax.h"
 #include "model/model_data.h"
 #include "platform/console.h"
 
 namespace {
 
-// The reader's state for one reading. Positions are plain ints: a line holds at most
-// 255 characters and the cursor may step a little past its end, which an 8-bit
-// counter would wrap.
+// The reader's state for one reading. Positions are plain ints: a line of a file holds
+// at most 255 characters (a setting's may hold more) and the cursor may step a little
+// past its end, which an 8-bit counter would wrap. The lines come from a file, or from a
+// list of lines (a setting of the command line), whose reports are collected instead of
+// shown.
 struct ReaderState {
     TextFile* file = nullptr;
+    const std::vector<std::string>* lines = nullptr;  // instead of `file` when set
+    size_t nextLine = 0;                               // of `lines`
+    std::vector<std::string>* reports = nullptr;       // collects the reports of `lines`
     std::string LineText;     // the line being worked on
     int LineLength = 0;       // its length
     int Cursor = 1;           // 1-based; rests on the character that ended the last item
@@ -33,6 +39,10 @@ char CharAt(int position) { return Reader.LineText[static_cast<size_t>(position 
 // the bytes of the file that the message holds as their characters, never as controls.
 void ReportLineError(const std::string& message) {
     ++Reader.ErrorCount;
+    if (Reader.reports != nullptr) {
+        Reader.reports->push_back(message);
+        return;
+    }
     ConsoleWriteLine("Line No " + std::to_string(Reader.LineNumber) + ": " + message);
 }
 
@@ -40,6 +50,14 @@ void TakeLine(std::string text) {
     Reader.LineText = std::move(text);
     Reader.LineLength = static_cast<int>(Reader.LineText.size());
     Reader.Cursor = 1;
+}
+
+bool AtEndOfSource() {
+    return Reader.lines != nullptr ? Reader.nextLine >= Reader.lines->size() : AtEndOfText(*Reader.file);
+}
+
+std::string ReadSourceLine() {
+    return Reader.lines != nullptr ? (*Reader.lines)[Reader.nextLine++] : ReadTextLine(*Reader.file);
 }
 
 bool IsCommentLine() { return Reader.LineText.empty() || Reader.LineText[0] == '-'; }
@@ -91,15 +109,15 @@ void StoreEthnosCount(double value) {
 // end of the file the remaining values come from what is left of the current line
 // (or from an empty line once comment lines have been passed over).
 void MoveToNextRowLine() {
-    if (AtEndOfText(*Reader.file)) {
+    if (AtEndOfSource()) {
         ReportLineError("Unexpected end of file.");
         return;
     }
     for (;;) {
         ++Reader.LineNumber;
-        TakeLine(ReadTextLine(*Reader.file));
+        TakeLine(ReadSourceLine());
         if (!IsCommentLine()) return;
-        if (AtEndOfText(*Reader.file)) {
+        if (AtEndOfSource()) {
             ReportLineError("Unexpected end of file.");
             TakeLine("");
             return;
@@ -153,9 +171,29 @@ void ReadConstantsText(TextFile& file) {
         if (!IsCommentLine()) ReadKeyLine();
         ++Reader.LineNumber;
     }
-    const bool reported = Reader.ErrorCount > 0;
+    bool reported = Reader.ErrorCount > 0;
     Reader = ReaderState{};
+    // The settings of the command line hold after every reading; what they report is
+    // shown with the file's reports, before the one key wait.
+    for (const std::string& report : ApplyConstantSettings(HeldConstantSettings())) {
+        ConsoleWriteLine(report);
+        reported = true;
+    }
     if (reported) ConsoleAwaitKeyPress();  // the user confirms the reports; the key is discarded
+}
+
+KeyLineReading ReadKeyLineText(const std::vector<std::string>& lines) {
+    KeyLineReading reading;
+    if (lines.empty()) return reading;
+    Reader = ReaderState{};
+    Reader.lines = &lines;
+    Reader.reports = &reading.reports;
+    Reader.LineNumber = 1;
+    TakeLine(ReadSourceLine());
+    ReadKeyLine();
+    reading.linesRead = Reader.nextLine;
+    Reader = ReaderState{};
+    return reading;
 }
 
 void ReadConstantsFile() {

@@ -102,3 +102,14 @@ bool ParseConstantNumber(std::string_view text, double& value) {
     value = parts.negative ? -magnitude : magnitude;
     return true;
 }
+
+bool ParseWholeNumber(std::string_view text, uint32_t limit, uint32_t& value) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    uint64_t sum = 0;
+    for (char digit : text) {
+        sum = sum * 10 + static_cast<uint64_t>(digit - '0');
+        if (sum > limit) sum = uint64_t{limit} + 1;
+    }
+    value = static_cast<uint32_t>(sum);
+    return true;
+}

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "constants/constant_settings.h"
 #include "constants/constants_reader.h"
 #include "platform/console.h"
 #include "platform/display.h"
@@ -25,6 +27,30 @@
 namespace {
 
 bool ShutDownDone = false;
+
+CsvExport CsvExportOf(const CommandLine& line) {
+    CsvExport request;
+    request.path = line.csvPath;
+    request.timeScale = line.timeScale;
+    request.every = line.every;
+    request.settings = line.settings;
+    request.sweeps = line.sweeps;
+    request.jobs = line.jobs;
+    return request;
+}
+
+// The --set settings after the first reading of the file: one that does not fit is a
+// bad command line, reported before the window opens. Later readings (the constant
+// editor) read them again and show what they report with the file's reports.
+void ApplyCommandLineSettings(const CommandLine& line) {
+    const std::vector<std::string> reports = ApplyConstantSettings(line.settings);
+    if (!reports.empty()) {
+        std::fflush(stdout);
+        for (const std::string& report : reports) std::fprintf(stderr, "ethnosim: %s\n", report.c_str());
+        EndProgram(1);
+    }
+    HoldConstantSettings(line.settings);
+}
 
 // Step 1 of the start-up: keyboard, console, printer stream and the graphics library.
 void InitPlatform(const CommandLine& line) {
@@ -69,7 +95,7 @@ int RunProgram(const CommandLine& line) {
     }
     if (line.hasCsv) {
         InitConsole();
-        return RunCsvExport(line.csvPath, line.timeScale);  // reports go to standard error
+        return RunCsvExport(CsvExportOf(line));  // reports go to standard error
     }
 
     InitPlatform(line);
@@ -84,6 +110,7 @@ int RunProgram(const CommandLine& line) {
     AllocatePage();
     ClearPage();
     ReadConstantsFile();  // in text mode, so its reports show before graphics starts
+    ApplyCommandLineSettings(line);
     ResetCurveFlags();
     StartGraphics();
     SetViewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, false);  // the whole screen, no clipping

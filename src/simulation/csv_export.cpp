@@ -1,123 +1,61 @@
 #include "simulation/csv_export.h"
 
-#include <cerrno>
-#include <charconv>
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "constants/constants_reader.h"
-#include "model/model_equations.h"
+#include "model/model_data.h"
 #include "platform/console.h"
-#include "platform/runtime_error.h"
-#include "simulation/simulation_run.h"
+#include "simulation/csv_output.h"
+#include "simulation/csv_rows.h"
+#include "simulation/csv_sweep.h"
 
 namespace {
 
-constexpr const char* ColumnLetters[VariableCount + 1] = {"P", "S", "M", "O", "T", "C", "L", "I"};
-
-struct CsvOutput {
-    FILE* stream = nullptr;
-    std::string name;  // for the run-time error report
-    bool ownsStream = false;
-};
-
-// The shortest text that reads back as the same double.
-void AppendNumber(std::string& line, double value) {
-    char text[64];
-    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
-    line.append(text, result.ptr);
-}
-
-CsvOutput OpenOutput(const std::string& path) {
-    CsvOutput output;
-    if (path == "-") {
-        output.stream = stdout;
-        output.name = "standard output";
-        return output;
+// Settings and swept entries are checked against the constants as the file left them.
+bool ConstantsFit(const CsvExport& request) {
+    const std::vector<std::string> reports = ApplyConstantSettings(request.settings);
+    for (const std::string& report : reports) std::fprintf(stderr, "ethnosim: %s\n", report.c_str());
+    if (!reports.empty()) return false;
+    std::string error;
+    if (!CheckSweepEntries(request.sweeps, error)) {
+        std::fprintf(stderr, "ethnosim: %s\n", error.c_str());
+        return false;
     }
-    output.name = path;
-    output.stream = std::fopen(path.c_str(), "wb");
-    if (output.stream == nullptr) {
-        const int systemError = errno;
-        RuntimeError(ErrorNumberFor(systemError, FailedCall::Create, ErrorWrite), "create " + path,
-                     std::strerror(systemError));
-    }
-    output.ownsStream = true;
-    return output;
-}
-
-void WriteLine(CsvOutput& output, const std::string& line) {
-    if (std::fwrite(line.data(), 1, line.size(), output.stream) != line.size()) {
-        RuntimeError(ErrorWrite, "write " + output.name, std::strerror(errno));
-    }
-}
-
-void CloseOutput(CsvOutput& output) {
-    const bool flushed = std::fflush(output.stream) == 0 && std::ferror(output.stream) == 0;
-    const int systemError = errno;
-    if (output.ownsStream) {
-        const bool closed = std::fclose(output.stream) == 0;
-        output.stream = nullptr;
-        if (flushed && !closed) RuntimeError(ErrorWrite, "write " + output.name, std::strerror(errno));
-    }
-    if (!flushed) RuntimeError(ErrorWrite, "write " + output.name, std::strerror(systemError));
-}
-
-std::string HeaderLine(int m) {
-    std::string line = "t";
-    for (int e = 1; e <= m; ++e) {
-        for (const char* letter : ColumnLetters) {
-            line += ',';
-            line += letter;
-            line += std::to_string(e);
-        }
-    }
-    return line + "\n";
-}
-
-// t, then P..L and the passionarian intensity of every ethnos 1..m; the intensity is
-// left empty where its reference Nn t + n0 is zero or the quotient leaves the range.
-std::string StateLine(int m) {
-    std::string line;
-    AppendNumber(line, State.t);
-    for (int e = 1; e <= m; ++e) {
-        for (int v = 1; v <= VariableCount; ++v) {
-            line += ',';
-            AppendNumber(line, StateTable(v)[e]);
-        }
-        line += ',';
-        const double reference = Constants.Nn * State.t + Constants.n0;
-        if (reference != 0) {
-            const double intensity = ((State.P[e] + State.S[e]) + State.M[e]) / reference;
-            if (std::isfinite(intensity)) AppendNumber(line, intensity);
-        }
-    }
-    return line + "\n";
+    return true;
 }
 
 }  // namespace
 
-int RunCsvExport(const std::string& path, uint16_t timeScale) {
+int RunCsvExport(const CsvExport& request) {
     SetConsoleBatchMode(true);
     ReadConstantsFile();
-    CsvOutput output = OpenOutput(path);
+    if (!ConstantsFit(request)) return 1;
+    CsvOutput output = OpenCsvOutput(request.path);
     const int m = EthnosInUse();
 
-    CopyInitialValues();
-    SetUpRun(timeScale, 1);
-    WriteLine(output, HeaderLine(m));
-    WriteLine(output, StateLine(m));
-    while (RunStepDue()) {
-        if (!TakeRunStep()) break;
-        WriteLine(output, StateLine(m));
+    CsvText text;
+    std::vector<std::string> leadingColumns;
+    if (!request.sweeps.empty()) leadingColumns.push_back("run");
+    for (const SweepAxis& axis : request.sweeps) leadingColumns.push_back(axis.name);
+    AppendCsvHeader(text, leadingColumns, m);
+    if (!request.sweeps.empty()) {
+        WriteCsvOutput(output, text.room.data(), text.size);
+        SweepRuns sweep;
+        sweep.axes = request.sweeps;
+        sweep.timeScale = request.timeScale;
+        sweep.every = request.every;
+        sweep.jobs = request.jobs != 0 ? request.jobs : std::min(AvailableCores(), MaxSweepJobs);
+        const int status = RunCsvSweep(sweep, output);
+        CloseCsvOutput(output);
+        return status;
     }
-    CloseOutput(output);
-    if (CurrentRun.Overflowed) {
-        std::string message = "Overflow at t = ";
-        AppendNumber(message, CurrentRun.OverflowTime);
-        std::fprintf(stderr, "%s\n", message.c_str());
+    const RunEnd end = AppendRunRows(text, request.timeScale, request.every, "", &output);
+    WriteCsvOutput(output, text.room.data(), text.size);
+    CloseCsvOutput(output);
+    if (end.overflowed) {
+        std::fprintf(stderr, "Overflow at t = %s\n", ShortestText(end.overflowTime).c_str());
         return 1;
     }
     return 0;

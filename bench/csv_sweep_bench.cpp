@@ -1,0 +1,74 @@
+// A sweep of 1,000 runs of the two-ethnos model written as CSV to /dev/null, on one
+// worker process and on one worker per core. The figures are wall-clock (the work is done
+// in the workers): runs_per_s, and for all cores the speed-up over one core beside the
+// number of cores. A machine may report more cores than it gives; the speed-up tells.
+//
+// The rows of one run formatted into the reused text, beside BM_FullRunTwoEthnoses (the
+// bare run), show what the CSV formatting costs.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "bench_support.h"
+#include "constants/constant_sweep.h"
+#include "simulation/csv_output.h"
+#include "simulation/csv_rows.h"
+#include "simulation/csv_sweep.h"
+
+namespace {
+
+constexpr int SweepRunCount = 1000;
+
+double OneCoreRunsPerSecond = 0;  // set by the one-core sweep, for the speed-up
+
+void BM_Sweep1000Runs(benchmark::State& state) {
+    UseTwoEthnosModel();
+    SweepRuns sweep;
+    sweep.axes.resize(1);
+    std::string error;
+    if (!ParseSweepAxis("KPii[1]=0.5:1.5:" + std::to_string(SweepRunCount), sweep.axes[0], error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    sweep.timeScale = 1200;
+    const bool allCores = state.range(0) == 0;
+    sweep.jobs = allCores ? AvailableCores() : 1;
+    CsvOutput output;
+    output.name = "/dev/null";
+    output.stream = std::fopen(output.name.c_str(), "wb");
+    if (output.stream == nullptr) {
+        state.SkipWithError("/dev/null cannot be opened");
+        return;
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (RunCsvSweep(sweep, output) != 0) state.SkipWithError("a run of the sweep failed");
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    std::fclose(output.stream);
+    const double runsPerSecond = static_cast<double>(SweepRunCount) * static_cast<double>(state.iterations()) / seconds;
+    state.counters["runs_per_s"] = runsPerSecond;
+    state.counters["jobs"] = sweep.jobs;
+    state.counters["cores"] = AvailableCores();
+    if (!allCores) OneCoreRunsPerSecond = runsPerSecond;
+    if (allCores && OneCoreRunsPerSecond > 0) state.counters["speedup"] = runsPerSecond / OneCoreRunsPerSecond;
+}
+// Arg 1: one worker; arg 0: one worker per core. One core is measured first.
+BENCHMARK(BM_Sweep1000Runs)->ArgName("one_core_or_all")->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+void BM_CsvRowsOfOneRun(benchmark::State& state) {
+    UseTwoEthnosModel();
+    CsvText text;
+    for (auto _ : state) {
+        text.size = 0;
+        AppendRunRows(text, 1200, 1, "");
+        benchmark::DoNotOptimize(text.room.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size));
+}
+BENCHMARK(BM_CsvRowsOfOneRun)->Unit(benchmark::kMillisecond);
+
+}  // namespace

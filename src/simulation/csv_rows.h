@@ -1,0 +1,38 @@
+#pragma once
+// The CSV text of the batch runs: the header, and the rows of a run formatted straight
+// into one buffer that is reused from run to run. A row is t, then P S M O T C L and the
+// Pass. intensity I of every ethnos 1..m; I is empty where its reference Nn t + n0 is 0
+// or the quotient leaves the range. Numbers are written in the shortest form that reads
+// back to the same double.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "simulation/csv_output.h"
+
+constexpr size_t CsvPieceBytes = 256 * 1024;  // written at a time by a single run
+
+struct CsvText {
+    std::vector<char> room;  // grows as needed and is kept, so a reused text stops allocating
+    size_t size = 0;         // the bytes of text at its start
+};
+
+struct RunEnd {
+    bool overflowed = false;  // a value left the real range; the rows end before that step
+    double overflowTime = 0;  // the end time of that step
+};
+
+char* MakeRoom(CsvText& text, size_t bytes);          // where `bytes` more can be written at the end
+void AppendText(CsvText& text, std::string_view bytes);
+std::string ShortestText(double value);               // the shortest text that reads back as `value`
+// "t,P1,S1,M1,O1,T1,C1,L1,I1,P2,...", after the leading columns (a name holding a comma
+// is written in double quotes).
+void AppendCsvHeader(CsvText& text, const std::vector<std::string>& leadingColumns, int m);
+// One run from the initial values over `timeScale`: the row at t = 0, the row of every
+// `every`-th step, and the last row, each begun with `rowPrefix`. With `output`, the text
+// is written there whenever it holds CsvPieceBytes, and emptied: the buffer stays small.
+RunEnd AppendRunRows(CsvText& text, uint16_t timeScale, uint32_t every, std::string_view rowPrefix,
+                     CsvOutput* output = nullptr);

@@ -1,0 +1,175 @@
+// --set KEY=VALUES: a setting reads as the line "x: KEY VALUES" appended to New_Mod.cf,
+// in the batch run and in the window, reports what the file's reader would on the
+// command line with status 1, and holds again after the constant editor's reading.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "constants/constant_settings.h"
+#include "constants/constants_reader.h"
+#include "model/model_data.h"
+#include "platform/console.h"
+#include "platform/key_script.h"
+#include "platform/keyboard.h"
+#include "test_support.h"
+
+namespace {
+
+std::string BundledModel() {
+    std::ifstream file(std::string(ETHNOSIM_SOURCE_DIR) + "/data/New_Mod.cf", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string Settings(const std::vector<std::string>& settings) {
+    std::string words;
+    for (const std::string& setting : settings) words += " --set " + Quoted(setting);
+    return words;
+}
+
+TEST(ConstantSettingsTest, RunEqualsTheRunOfTheFileWithTheLinesAppended) {
+    struct Case {
+        std::vector<std::string> settings;
+        std::string lines;  // the same, as lines of the file
+    };
+    const Case cases[] = {
+        {{"KPii=0.5 3"}, "x: KPii 0.5 3\r\n"},
+        {{"KPw=0 0.01;0.02 0"}, "x: KPw 0 0.01\r\n 0.02 0\r\n"},
+        {{"Nn=0.25", "KOwop= 0.001\t0.002;0.003 -4e-3"}, "x: Nn 0.25\r\nx: KOwop 0.001 0.002\r\n 0.003 -4e-3\r\n"},
+        // m first: the vector after it takes three values.
+        {{"m=3", "P=0.1 0.2 0.3", "L=1 2 3"}, "x: m 3\r\nx: P 0.1 0.2 0.3\r\nx: L 1 2 3\r\n"},
+    };
+    ScratchDirectory scratch;
+    scratch.Write("New_Mod.cf", BundledModel());
+    const ProgramResult unchanged = RunEthnosim(scratch.path, "--csv -");
+    ASSERT_EQ(unchanged.status, 0) << unchanged.errors;
+    for (const Case& c : cases) {
+        const std::string name = testing::PrintToString(c.settings);
+        scratch.Write("New_Mod.cf", BundledModel());
+        const ProgramResult set = RunEthnosim(scratch.path, "--csv -" + Settings(c.settings));
+        EXPECT_EQ(scratch.Read("New_Mod.cf"), BundledModel()) << name << ": the file is never changed";
+        scratch.Write("New_Mod.cf", BundledModel() + c.lines);
+        const ProgramResult appended = RunEthnosim(scratch.path, "--csv -");
+        EXPECT_EQ(set.status, 0) << name << ": " << set.errors;
+        EXPECT_EQ(set.errors, "") << name;
+        EXPECT_NE(set.output, unchanged.output) << name;
+        EXPECT_TRUE(set.output == appended.output) << name;
+    }
+}
+
+TEST(ConstantSettingsTest, BadSettingIsReportedAsTheReaderDoesWithStatusOne) {
+    struct Case {
+        const char* setting;
+        const char* reports;  // each after "ethnosim: --set SETTING: "
+    };
+    const Case cases[] = {
+        {"Kpii=1 2", "Wrong constant Kpii"},
+        {"KP ii=1 2", "Wrong constant KP ii"},
+        {"=1 2", "Wrong constant "},
+        {"KPii=1 x", "Wring number x"},
+        {"KPii=1", "Wring number "},
+        {"KPw=1 2", "Unexpected end of file.|Wring number |Wring number "},
+        {"KPw=1 2;3 4;5 6", "Too many rows: 3 for m = 2"},
+        {"m=9", "Wrong number of ethnoses 9"},
+    };
+    for (const Case& c : cases) {
+        std::string expected;
+        std::stringstream reports(c.reports);
+        for (std::string report; std::getline(reports, report, '|');) {
+            expected += std::string("ethnosim: --set ") + c.setting + ": " + report + "\n";
+        }
+        ScratchDirectory scratch;
+        scratch.Write("New_Mod.cf", BundledModel());
+        const ProgramResult batch = RunEthnosim(scratch.path, "--csv out.csv --set " + Quoted(c.setting));
+        EXPECT_EQ(batch.status, 1) << c.setting;
+        EXPECT_EQ(batch.errors, expected) << c.setting;
+        EXPECT_EQ(scratch.Read("out.csv"), "") << c.setting << ": no output is made";
+        // In the window the report comes before the screen opens: no key is taken.
+        const ProgramResult window =
+            RunEthnosim(scratch.path, "--headless --keys 'shot:start.png F10' --set " + Quoted(c.setting));
+        EXPECT_EQ(window.status, 1) << c.setting;
+        EXPECT_EQ(window.errors, expected) << c.setting;
+        struct stat info {};
+        EXPECT_NE(stat((scratch.path + "/start.png").c_str(), &info), 0) << c.setting;
+    }
+}
+
+// Flat curves: P is held by an equal loss, so the plot of ethnos 1 is a level line at P.
+std::string FlatModel(int p1) {
+    return "Ethnoses: m 2\r\nLoss of P: KPe 0.005 0.005\r\nPassionarians: P " + std::to_string(p1) +
+           " 10\r\nReference at 0: n0 1\r\n";
+}
+
+bool PlotIsWhiteAtLevel(const Picture& plot, int level) {
+    // The result window's client area starts at (22, 60); 14 pixels a unit at Scale Y 70.
+    return plot.At(22 + 300, 60 + 350 - level * 14) == 0xFFFFFF;
+}
+
+TEST(ConstantSettingsTest, WindowPlotsTheSettingAndItHoldsAfterTheConstantEditor) {
+    ScratchDirectory scratch;
+    scratch.Write("New_Mod.cf", FlatModel(5));
+    // The editor writes the file afresh with P 5 again; the setting P 15 1 still holds.
+    scratch.Write("E.EXE", "#!/bin/sh\nprintf 'Ethnoses: m 2\\r\\nLoss of P: KPe 0.005 0.005\\r\\n"
+                           "Passionarians: P 5 10\\r\\nReference at 0: n0 1\\r\\n' > \"$1\"\n");
+    ASSERT_EQ(chmod((scratch.path + "/E.EXE").c_str(), 0755), 0);
+    const ProgramResult set = RunEthnosim(scratch.path, "--headless --set 'P=15 1' --keys 'F2 shot:set.png F9 shot:edited.png F10'",
+                                          "env -u VISUAL -u EDITOR");
+    ASSERT_EQ(set.status, 0) << set.errors;
+    scratch.Write("New_Mod.cf", FlatModel(5) + "x: P 15 1\r\n");
+    const ProgramResult appended = RunEthnosim(scratch.path, "--headless --keys 'F2 shot:appended.png F10'");
+    ASSERT_EQ(appended.status, 0) << appended.errors;
+    Picture withSetting, edited, withLine;
+    ASSERT_TRUE(withSetting.Read(scratch.path + "/set.png"));
+    ASSERT_TRUE(edited.Read(scratch.path + "/edited.png"));
+    ASSERT_TRUE(withLine.Read(scratch.path + "/appended.png"));
+    EXPECT_TRUE(withSetting.rgb == withLine.rgb);
+    for (const Picture* plot : {&withSetting, &edited}) {
+        EXPECT_TRUE(PlotIsWhiteAtLevel(*plot, 15));
+        EXPECT_FALSE(PlotIsWhiteAtLevel(*plot, 5));
+    }
+}
+
+// A later reading shows what the held settings report after the file's own reports,
+// and the one key wait follows them all.
+TEST(ConstantSettingsTest, HeldSettingsAreReadAgainAfterEveryReading) {
+    ResetModelData();
+    std::string error;
+    ASSERT_TRUE(LoadKeyScript("", error));
+    ClearKeyQueue();
+    PushKey('a');
+    PushKey('b');
+    ConstantSetting vector, matrix;
+    ASSERT_TRUE(ParseConstantSetting("P=7 8", vector, error));
+    ASSERT_TRUE(ParseConstantSetting("KPw=1 2;3 4", matrix, error));
+    HoldConstantSettings({vector, matrix});
+    std::string shown;
+    SetConsoleCapture(&shown);
+    TextFile file = TextFileFromBytes("x: P 1 2\r\nx: m 3\r\nbad\r\n");
+    ReadConstantsText(file);
+    SetConsoleCapture(nullptr);
+    HoldConstantSettings({});
+    EXPECT_EQ(shown,
+              "Line No 3: Symbol \":\" not found\n"
+              "--set P=7 8: Wring number \n"
+              "--set KPw=1 2;3 4: Wring number \n"
+              "--set KPw=1 2;3 4: Wring number \n"
+              "--set KPw=1 2;3 4: Unexpected end of file.\n"
+              "--set KPw=1 2;3 4: Wring number \n"
+              "--set KPw=1 2;3 4: Wring number \n"
+              "--set KPw=1 2;3 4: Wring number \n");
+    EXPECT_EQ(ReadKey(), 'b') << "one key is awaited";
+    EXPECT_EQ(Constants.InitP[1], 7);
+    EXPECT_EQ(Constants.InitP[3], 0);
+    EXPECT_EQ(Constants.KPw[2][1], 3);
+    EXPECT_EQ(Constants.KPw[2][3], 0);
+    ClearKeyQueue();
+    DropKeyScript();
+}
+
+}  // namespace
