@@ -183,7 +183,7 @@ TEST_F(StrokeFontTest, CodesWithoutGlyphsAdvanceAsASpaceAndDrawNothing) {
     }
     const Points spaced = StrokedInk(10, 10, "a b", 4);
     for (std::string_view code : CodesWithoutGlyphs) {
-        const std::string text = "a" + std::string(code) + "b";
+        const std::string text = std::string("a").append(code).append("b");
         EXPECT_EQ(StrokedTextWidth(text, 4), StrokedTextWidth("a b", 4));
         EXPECT_EQ(StrokedInk(10, 10, text, 4), spaced);
     }
@@ -271,7 +271,7 @@ TEST_F(BitmapFontTest, DrawsOnlyInkInTheCurrentColourEightPixelsApart) {
 TEST_F(BitmapFontTest, CodesOutsidePrintableAsciiAreBlank) {
     const Points spaced = BitmapInk(0, 0, "a b");
     for (std::string_view code : CodesWithoutGlyphs) {
-        const std::string text = "a" + std::string(code) + "b";
+        const std::string text = std::string("a").append(code).append("b");
         EXPECT_EQ(BitmapTextWidth(text), 24);
         EXPECT_EQ(BitmapInk(0, 0, text), spaced);
     }

@@ -32,7 +32,9 @@ uint8_t ShowHelp() {
     // The larger font sets the line step of both columns.
     const int lineStep = FontHeight(ScreenFont);
     SetColour(KeyLabelColour);
-    for (int i = 1; i <= CommandCount; ++i) DrawTextAt(ScreenFont, KeyLabelX, lineStep * (i - 1), "F" + IntToText(i));
+    for (int i = 1; i <= CommandCount; ++i) {
+        DrawTextAt(ScreenFont, KeyLabelX, lineStep * (i - 1), std::string("F").append(IntToText(i)));
+    }
 
     LoadFont(ScreenFont, CommandNameFont, true);
     SetFontStyle(ScreenFont, StyleBold | StyleSlant, NameSlantDivisor);

@@ -65,7 +65,11 @@ void AppendCsvHeader(CsvText& text, const std::vector<std::string>& leadingColum
     }
     AppendText(text, "t");
     for (int e = 1; e <= m; ++e) {
-        for (const char* letter : ColumnLetters) AppendText(text, "," + std::string(letter) + std::to_string(e));
+        for (const char* letter : ColumnLetters) {
+            AppendText(text, ",");
+            AppendText(text, letter);
+            AppendText(text, std::to_string(e));
+        }
     }
     AppendText(text, "\n");
 }
