@@ -72,7 +72,7 @@ const void* LoadProgramModule(const ProgramModule& module, std::string& error) {
     const void* operations = entry != nullptr ? module.connect(entry, module.version) : nullptr;
     if (operations == nullptr) {
         error = std::string(module.fileName) +
-                (entry == nullptr ? ": not a module of this program" : ": from another version of the program");
+                (entry == nullptr ? ": not an ethnosim module" : ": from another version of ethnosim");
         dlclose(library);
         return nullptr;
     }
