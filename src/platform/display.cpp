@@ -3,7 +3,11 @@
 #include <chrono>
 #include <cstdint>
 
-#include "platform/window_module.h"
+#include "platform/display_sdl.h"
+#include "platform/key_queue.h"
+#include "platform/program_module.h"
+#include "platform/runtime_error.h"
+#include "platform/surface.h"
 
 namespace {
 
@@ -18,6 +22,18 @@ struct DisplayState {
 };
 
 DisplayState Display;
+
+void EndProgramForWindow(int status) { EndProgram(status); }
+
+// What the window module reaches of the program.
+const SdlHostServices WindowServices = {PushKey, PushExtendedKey, KeyQueued, EndProgramForWindow, PaletteRgb,
+                                        ScreenPixels};
+
+const void* ConnectWindowModule(void* entry, int version) {
+    return reinterpret_cast<SdlModuleEntry>(entry)(version, &WindowServices);
+}
+
+const ProgramModule WindowModule = {"ethnosim-sdl.so", SdlModuleEntryName, SdlModuleVersion, ConnectWindowModule};
 
 // Milliseconds of a clock that never goes back, for the present throttle.
 uint64_t NowMs() {
@@ -37,8 +53,11 @@ bool InitDisplay(DisplayKind kind, std::string& error) {
     }
     // Only a window loads the window module, and with it the window library.
     Display.initialised = false;
-    Display.sdl = LoadWindowModule(error);
-    if (Display.sdl == nullptr) return false;
+    Display.sdl = static_cast<const SdlBackend*>(LoadProgramModule(WindowModule, error));
+    if (Display.sdl == nullptr) {
+        error = "cannot load the window module " + error;
+        return false;
+    }
     if (const char* reason = Display.sdl->init()) {
         error = reason;
         return false;

@@ -2,7 +2,7 @@
 // The display backend that shows the screen surface and supplies window keys:
 // the SDL window (default) or headless (the framebuffer only). Backends are chosen once,
 // at start-up; the SDL window is a module of its own that only the window kind loads
-// (platform/window_module.h), and no SDL type leaves it.
+// (platform/program_module.h), and no SDL type leaves it.
 
 #include <string>
 

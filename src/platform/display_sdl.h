@@ -1,6 +1,6 @@
 #pragma once
 // The SDL window backend, a module of its own (ethnosim-sdl.so) that the program loads
-// only when a window is to open (platform/window_module.h), so that --headless and --csv
+// only when a window is to open (platform/program_module.h), so that --headless and --csv
 // never load the window library and its dependencies. The module reaches the program
 // only through the services handed to it, and the program reaches the module only
 // through the table of operations it returns; no SDL type leaves the module. Only plain
