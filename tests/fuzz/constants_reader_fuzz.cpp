@@ -1,6 +1,6 @@
 // Fuzz target: any bytes as the constants file, then the first steps of each of the three
 // plots from what was read, drawn on the screen and into the printer page, at the start
-// scales and at the extremes the scale dialogs allow.
+// scales and at the extremes the scale dialogs allow, and the end of each plot.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -68,6 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!TakeRunStep()) break;
             DrawPlotStep();
         }
+        // The end of the plot, with the overflow message when a value left the range; its
+        // command-key wait takes a queued F10.
+        PushExtendedKey(ScanF10);
+        FinishPlot();
     }
     return 0;
 }

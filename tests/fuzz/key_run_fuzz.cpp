@@ -9,10 +9,10 @@
 // takes the first key. The script is never used up, so nothing in a sound session exits,
 // and libFuzzer reports any exit during an input as a finding.
 //
-// INPUTS are key scripts of at most 200 keys (a whole plot run costs milliseconds) and
-// without shot: or page: (random input must not name files to write); others are
-// rejected. F9 finds no editor (none in the scratch directory, VISUAL and EDITOR unset),
-// so it reports, waits for a key, reads New_Mod.cf again and plots without a child.
+// INPUTS are key scripts, run up to 200 keys (a whole plot run costs milliseconds) and
+// without their shot: and page: directives. F9 finds no editor (none in the scratch
+// directory, VISUAL and EDITOR unset), so it reports, waits for a key, reads New_Mod.cf
+// again and plots, without starting a program.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -42,28 +42,33 @@ namespace {
 constexpr size_t MaxKeys = 200;
 constexpr std::string_view Blanks = " \t\r\n";  // what separates the words of a key script
 constexpr const char* ExitTail =
-    " Backspace Backspace Backspace Backspace Backspace 70 F10"
-    " Backspace Backspace Backspace Backspace Backspace 70 F10";
+    "Backspace Backspace Backspace Backspace Backspace 70 F10 "
+    "Backspace Backspace Backspace Backspace Backspace 70 F10";
 
 ModelConstants StartConstants;  // New_Mod.cf as the program reads it at start-up
 std::string ConsoleOutput;      // reports and F9's messages, dropped after every input
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-// No picture directive, and at most MaxKeys keys: a word types at most one key per
-// character, and after:N none.
-bool RunnableScript(std::string_view text) {
+// The input's words as a script to run: picture directives left out (random input must
+// not name files to write), cut before the word that could take it past MaxKeys keys (a
+// word types at most one key per character, after:N none), and the way out appended.
+std::string RunnableScript(std::string_view text) {
+    std::string script;
     size_t keys = 0;
     size_t position = 0;
     while ((position = text.find_first_not_of(Blanks, position)) != std::string_view::npos) {
         size_t end = text.find_first_of(Blanks, position);
         if (end == std::string_view::npos) end = text.size();
         const std::string_view word = text.substr(position, end - position);
-        if (StartsWith(word, "shot:") || StartsWith(word, "page:")) return false;
-        if (!StartsWith(word, "after:")) keys += word.size();
         position = end;
+        if (StartsWith(word, "shot:") || StartsWith(word, "page:")) continue;
+        const size_t wordKeys = StartsWith(word, "after:") ? 0 : word.size();
+        if (keys + wordKeys > MaxKeys) break;
+        keys += wordKeys;
+        script.append(word).append(" ");
     }
-    return keys <= MaxKeys;
+    return script + ExitTail;
 }
 
 // The start-up of RunProgram after the platform is up: the state a user meets.
@@ -105,9 +110,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    if (!RunnableScript(text)) return -1;
     std::string error;
-    if (!LoadKeyScript(std::string(text) + ExitTail, error)) return -1;
+    if (!LoadKeyScript(RunnableScript(text), error)) return 0;  // a malformed after:N
 
     StartSession();
     Commands.PendingCommand = ShowHelp();
