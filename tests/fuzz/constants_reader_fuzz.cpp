@@ -1,0 +1,77 @@
+// Fuzz target: any bytes as the constants file, then the first steps of each of the three
+// plots from what was read, drawn on the screen and into the printer page, at the start
+// scales and at the extremes the scale dialogs allow, and the end of each plot.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "constants/constants_reader.h"
+#include "fuzz_support.h"
+#include "model/model_data.h"
+#include "platform/console.h"
+#include "platform/key_script.h"
+#include "platform/keyboard.h"
+#include "platform/surface.h"
+#include "simulation/plot_settings.h"
+#include "simulation/result_plot.h"
+#include "simulation/simulation_run.h"
+
+namespace {
+
+// A whole run is 4001 steps; the first hundred reach every drawing path at a fraction of
+// the cost.
+constexpr int StepsPerPlot = 100;
+
+struct PlotCase {
+    uint8_t ethnosSelector;
+    uint16_t yScale;
+    uint16_t timeScale;
+};
+
+constexpr PlotCase PlotCases[] = {
+    {1, StartYScale, StartTimeScale},
+    {2, 65535, 1},
+    {AllEthnosesSelector, 1, 10000},
+};
+
+std::string ConsoleOutput;  // the reader's reports, dropped after every input
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SetConsoleCapture(&ConsoleOutput);
+    std::string error;
+    LoadKeyScript("", error);  // the key wait after reports takes the key queued for it
+    SetUpProgramPage();
+    ResetSurface();
+    for (int curve = 1; curve <= CurveCount; ++curve) Settings.CurveFlags[curve] = true;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ResetModelData();
+    ClearKeyQueue();
+    PushKey(KeyEnter);
+    TextFile file;
+    file.bytes.assign(data, data + size);
+    ReadConstantsText(file);
+    ClearKeyQueue();
+    ConsoleOutput.clear();
+
+    for (const PlotCase& plot : PlotCases) {
+        Settings.YScale = plot.yScale;
+        Settings.TimeScale = plot.timeScale;
+        CopyInitialValues();
+        DrawPlotWindowAndGrids(plot.yScale, plot.ethnosSelector);
+        SetUpRun(plot.timeScale, plot.ethnosSelector);
+        for (int step = 0; step < StepsPerPlot && RunStepDue(); ++step) {
+            if (!TakeRunStep()) break;
+            DrawPlotStep();
+        }
+        // The end of the plot, with the overflow message when a value left the range; its
+        // command-key wait takes a queued F10.
+        PushExtendedKey(ScanF10);
+        FinishPlot();
+    }
+    return 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Shared by the fuzz targets: a scratch directory to work in, files to put there, and
+// the printer page as the program sets it up.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Makes a fresh directory under /tmp the current one, removed when the fuzzer ends. Call
+// it from LLVMFuzzerInitialize with its arguments: libFuzzer reads them only afterwards,
+// so the paths among them are made absolute first, and the inputs that fail are kept in
+// the starting directory unless -artifact_prefix says where.
+void EnterScratchDirectory(int* argc, char*** argv);
+std::string ReadSourceFile(const std::string& relativePath);  // a file of the source tree, whole
+void WriteScratchFile(const std::string& name, const uint8_t* bytes, size_t size);  // in the current directory
+// The page the program prints: mode 2, format 1, allocated and cleared.
+void SetUpProgramPage();

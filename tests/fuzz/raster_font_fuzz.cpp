@@ -1,0 +1,83 @@
+// Fuzz target: any bytes as a raster font file, read the way the program reads its fonts
+// and drawn in every style, every code 0..255, on the screen and into the printer page,
+// both inside and across the edges of a clipped viewport and of a page window.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "fuzz_support.h"
+#include "platform/surface.h"
+#include "printing/page_target.h"
+#include "printing/printer_page.h"
+#include "toolkit/raster_font.h"
+
+namespace {
+
+constexpr const char* FontFileName = "fuzz.fnt";
+
+struct FontStyle {
+    uint8_t flags;
+    uint8_t slantDivisor;
+};
+
+// Divisor 0 slants the most (it acts as 1).
+constexpr FontStyle FontStyles[] = {{0, 3}, {StyleBold, 3}, {StyleSlant, 0}, {StyleBold | StyleSlant, 3}};
+
+std::string EveryCode() {
+    std::string codes;
+    for (int code = 0; code <= 255; ++code) codes.push_back(static_cast<char>(code));
+    return codes;
+}
+
+const std::string AllCodes = EveryCode();
+
+// Every code from left of the screen across its bottom edge, unclipped; then centred on
+// a small clipped viewport at the right edge, across its top.
+void DrawOnScreen() {
+    SetViewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, false);
+    DrawTextAt(ScreenFont, -7, ScreenHeight - 6, AllCodes);
+    SetViewport(600, 3, ScreenWidth - 1, 40, true);
+    DrawTextCentred(ScreenFont, 0, 39, -4, AllCodes);
+}
+
+// The same on the page: the full page window, then a small one reaching past the raster.
+void DrawOnPage() {
+    SetFullPageWindow();
+    DrawTextAt(PageFont, -7, PageHeight() - 6, AllCodes);
+    SetPageWindow(static_cast<int16_t>(PageWidth() - 40), 3, static_cast<int16_t>(PageWidth() + 8), 40);
+    DrawTextCentred(PageFont, 0, 39, -4, AllCodes);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    EnterScratchDirectory(argc, argv);
+    SetUpProgramPage();
+    ResetSurface();
+    SetColour(15);
+    SetPageInk(1);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    WriteScratchFile(FontFileName, data, size);
+    if (!FileExists(FontFileName)) {
+        std::fprintf(stderr, "the font file just written cannot be found\n");
+        std::abort();
+    }
+    // Screen texts remap the upper half of the code page, as every window loads them;
+    // the page font is read once without, so both lookups are reached.
+    InitRasterFonts();
+    InitPageFont();
+    if (!LoadFont(ScreenFont, FontFileName, true) || !LoadFont(PageFont, FontFileName, false)) return 0;
+    TextWidth(ScreenFont, AllCodes);
+    for (const FontStyle& style : FontStyles) {
+        SetFontStyle(ScreenFont, style.flags, style.slantDivisor);
+        SetFontStyle(PageFont, style.flags, style.slantDivisor);
+        DrawOnScreen();
+        DrawOnPage();
+    }
+    return 0;
+}
