@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "constants/constants_reader.h"
 #include "fuzz_support.h"
@@ -52,8 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetModelData();
     ClearKeyQueue();
     PushKey(KeyEnter);
-    TextFile file;
-    file.bytes.assign(data, data + size);
+    TextFile file = TextFileFromBytes(std::string_view(reinterpret_cast<const char*>(data), size));
     ReadConstantsText(file);
     ClearKeyQueue();
     ConsoleOutput.clear();
