@@ -24,7 +24,7 @@ std::set<std::string> Entries(const std::string& directory) {
     return names;
 }
 
-TEST(NumberedFileTest, TheNumberGoesBeforeTheExtensionOfTheFileName) {
+TEST(WholeFileTest, TheNumberGoesBeforeTheExtensionOfTheFileName) {
     struct Case {
         const char* first;
         int number;
@@ -59,7 +59,7 @@ bool WriteHalfThenFail(std::FILE* file, std::string& error) {
 
 bool WriteOurs(std::FILE* file, std::string&) { return std::fputs("ours", file) >= 0; }
 
-TEST(NumberedFileTest, AFileThatAppearsUnderTheFreeNameDuringTheWriteIsKept) {
+TEST(WholeFileTest, AFileThatAppearsUnderTheFreeNameDuringTheWriteIsKept) {
     ScratchDirectory scratch;
     const std::string first = scratch.path + "/plot.pdf";
     scratch.Write("plot.pdf", "mine");
@@ -75,7 +75,7 @@ TEST(NumberedFileTest, AFileThatAppearsUnderTheFreeNameDuringTheWriteIsKept) {
     EXPECT_EQ(Entries(scratch.path), (std::set<std::string>{"plot.pdf", "plot-2.pdf", "plot-3.pdf"}));
 }
 
-TEST(NumberedFileTest, AFailedWriteLeavesNoFileAndSaysWhy) {
+TEST(WholeFileTest, AFailedWriteLeavesNoFileAndSaysWhy) {
     ScratchDirectory scratch;
     std::string written, error;
     EXPECT_FALSE(WriteNewSeriesFile(scratch.path + "/plot.pdf", WriteHalfThenFail, written, error));
