@@ -48,12 +48,9 @@ void UseBusyModel(int m) {
 
 void UseTwoEthnosModel() { UseBusyModel(2); }
 
-void SetUpProgramPage() {
+void SetUpBenchPage() {
     InitPageState();
-    SetPageResolution(2);
-    SetPaperFormat(1);
-    AllocatePage();
-    ClearPage();
+    SetUpProgramPage();
 }
 
 TemporaryFile::TemporaryFile() {

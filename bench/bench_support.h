@@ -8,8 +8,8 @@
 // 1 and 2 only, as the model gives them.
 void UseBusyModel(int m);
 void UseTwoEthnosModel();  // the busy model of two ethnoses
-// The program's printer page: mode 2, format 1 (944 x 1559 dots in seven blocks), clear.
-void SetUpProgramPage();
+// A fresh page state, then the program's page (944 x 1559 dots in seven blocks).
+void SetUpBenchPage();
 
 // An empty file in /tmp for the length of a benchmark, removed afterwards.
 struct TemporaryFile {

@@ -18,7 +18,7 @@ namespace {
 // The program's page with a frame, a diagonal and a grid of dotted lines, so that the
 // image carries ink in every strip.
 void SetUpPage() {
-    SetUpProgramPage();
+    SetUpBenchPage();
     DrawPageRectangle(1, 1, 943, 1558);
     DrawPageLine(1, 1, 943, 1558);
     for (int16_t y = 50; y < 1559; y += 50)

@@ -17,7 +17,7 @@ namespace {
 
 // The program's page with a frame and a diagonal, so the passes carry ink.
 void SetUpPage() {
-    SetUpProgramPage();
+    SetUpBenchPage();
     DrawPageRectangle(1, 1, 943, 1558);
     DrawPageLine(1, 1, 943, 1558);
 }

@@ -9,7 +9,7 @@ namespace {
 
 // 64 long lines fanned across the page, as the frame and the grid lines cross it.
 void BM_DrawPageLineAcrossThePage(benchmark::State& state) {
-    SetUpProgramPage();
+    SetUpBenchPage();
     SetPagePenWidth(static_cast<uint8_t>(state.range(0)));
     for (auto _ : state) {
         for (int i = 0; i < 64; ++i) {
@@ -24,7 +24,7 @@ BENCHMARK(BM_DrawPageLineAcrossThePage)->Arg(0)->Arg(1)->Arg(2);
 
 // 1000 short segments, as a curve grows by one step at a time.
 void BM_DrawPageLineCurveSegments(benchmark::State& state) {
-    SetUpProgramPage();
+    SetUpBenchPage();
     SetPagePenWidth(static_cast<uint8_t>(state.range(0)));
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) {
@@ -40,7 +40,7 @@ void BM_DrawPageLineCurveSegments(benchmark::State& state) {
 BENCHMARK(BM_DrawPageLineCurveSegments)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_ClearPage(benchmark::State& state) {
-    SetUpProgramPage();
+    SetUpBenchPage();
     for (auto _ : state) {
         ClearPage();
         benchmark::ClobberMemory();

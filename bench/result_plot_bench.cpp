@@ -24,7 +24,7 @@ void SetUpHeadlessScreenAndPage() {
     ResetSurface();
     InitRasterFonts();
     InitPageFont();
-    SetUpProgramPage();
+    SetUpBenchPage();
 }
 
 void BM_PlotCommandF2(benchmark::State& state) {

@@ -98,10 +98,7 @@ uint32_t Picture::At(int x, int y) const {
 void SetUpStandardPage() {
     FailAllocationsAfter(-1);
     InitPageState();
-    SetPageResolution(2);
-    SetPaperFormat(1);
-    AllocatePage();
-    ClearPage();
+    SetUpProgramPage();
 }
 
 void ResetScreenFontsAndKeys() {

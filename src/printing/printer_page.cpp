@@ -270,3 +270,10 @@ bool PageDot(int x, int y) {
     const DotPlace place = LocateDot(x, y);
     return place.block != nullptr && (place.block[place.offset] & place.bit) != 0;
 }
+
+void SetUpProgramPage() {
+    SetPageResolution(2);
+    SetPaperFormat(1);
+    AllocatePage();
+    ClearPage();
+}

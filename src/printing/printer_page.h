@@ -31,6 +31,9 @@ void SetPageResolution(uint8_t mode);  // 1: 60 x 72 dpi, 2: 120 x 144, 4: 240 x
 void SetPaperFormat(uint8_t format);   // 1..3; sizes the page, then sets the full-page window
 void AllocatePage();                   // every block of the mode; without memory: message, exit 2
 void ReleasePage();                    // gives every block back
+// The page the program prints: mode 2 (120 x 144 dots per inch), format 1, allocated
+// (without memory: message, exit 2) and cleared.
+void SetUpProgramPage();
 void ClearPage();                      // all 32768 bytes of every block to 0 (white)
 
 // Drawing, clipped by the page window; ink: odd is a black dot, even a white one.

@@ -105,10 +105,7 @@ int RunProgram(const CommandLine& line) {
     InitPageFont();
     InstallPagePictureWriter();
     ClearConsole();
-    SetPageResolution(2);  // 120 x 144 dots per inch, standard paper; without memory: exit 2
-    SetPaperFormat(1);
-    AllocatePage();
-    ClearPage();
+    SetUpProgramPage();  // 120 x 144 dots per inch, standard paper; without memory: exit 2
     ReadConstantsFile();  // in text mode, so its reports show before graphics starts
     ApplyCommandLineSettings(line);
     ResetCurveFlags();

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SetConsoleCapture(&ConsoleOutput);
     std::string error;
     LoadKeyScript("", error);  // the key wait after reports takes the key queued for it
-    SetUpProgramPage();
+    SetUpFuzzPage();
     ResetSurface();
     for (int curve = 1; curve <= CurveCount; ++curve) Settings.CurveFlags[curve] = true;
     return 0;

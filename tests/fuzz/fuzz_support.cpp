@@ -84,11 +84,8 @@ void WriteScratchFile(const std::string& name, const uint8_t* bytes, size_t size
     }
 }
 
-void SetUpProgramPage() {
+void SetUpFuzzPage() {
     FailAllocationsAfter(-1);
     InitPageState();
-    SetPageResolution(2);
-    SetPaperFormat(1);
-    AllocatePage();
-    ClearPage();
+    SetUpProgramPage();
 }

@@ -13,5 +13,5 @@
 void EnterScratchDirectory(int* argc, char*** argv);
 std::string ReadSourceFile(const std::string& relativePath);  // a file of the source tree, whole
 void WriteScratchFile(const std::string& name, const uint8_t* bytes, size_t size);  // in the current directory
-// The page the program prints: mode 2, format 1, allocated and cleared.
-void SetUpProgramPage();
+// A fresh page state, then the page the program prints (allocations never failing).
+void SetUpFuzzPage();

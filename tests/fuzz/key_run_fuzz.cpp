@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     std::string error;
     if (!InitDisplay(DisplayKind::Headless, error)) std::abort();
     OpenPrinterPort("/dev/null");
-    SetUpProgramPage();
+    SetUpFuzzPage();
     ResetModelData();
     ReadConstantsFile();
     StartConstants = Constants;

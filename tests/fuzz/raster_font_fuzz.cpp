@@ -54,7 +54,7 @@ void DrawOnPage() {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     EnterScratchDirectory(argc, argv);
-    SetUpProgramPage();
+    SetUpFuzzPage();
     ResetSurface();
     SetColour(15);
     SetPageInk(1);
