@@ -2,7 +2,11 @@
 // constants file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include <cstdio>
 #include <filesystem>
@@ -137,6 +141,28 @@ TEST_F(FilesTest, TextFileThatIsNoRegularFileIsAFailedOpen) {
     fs::create_directories("New_Mod.cf");  // exists, but cannot be read as a file
     EXPECT_EXIT(OpenTextFile("new_mod.cf"), ::testing::ExitedWithCode(5),
                 "Runtime error 5 at open new_mod.cf: not a regular file");
+}
+
+TEST_F(FilesTest, WholeFileReadNeverWaitsAtTheOpen) {
+    Write("font.fnt", std::string("\x01\x02\x03", 3));
+    std::vector<uint8_t> bytes;
+    int systemError = -1;
+    ASSERT_TRUE(ReadWholeFile("font.fnt", bytes, systemError));
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(systemError, 0);
+    // A FIFO that nobody writes to reads as empty; a read that waited would be cut off
+    // by the alarm.
+    ASSERT_EQ(mkfifo("fifo.fnt", 0600), 0);
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            std::vector<uint8_t> read;
+            int error = 0;
+            std::exit(ReadWholeFile("fifo.fnt", read, error) && read.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(ReadWholeFile("missing.fnt", bytes, systemError));
+    EXPECT_EQ(systemError, ENOENT);
 }
 
 TEST_F(FilesTest, TextFileFoundWithoutRegardToCase) {

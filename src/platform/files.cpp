@@ -111,9 +111,14 @@ std::string BundledDataDirectory() {
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int& systemError) {
     bytes.clear();
-    FILE* file = std::fopen(path.c_str(), "rb");
+    // The open never waits, not even for a FIFO that nobody writes to (it reads as empty);
+    // the reads that follow wait as usual.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int flags = descriptor >= 0 ? fcntl(descriptor, F_GETFL) : -1;
+    FILE* file = flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(descriptor, "rb") : nullptr;
     if (file == nullptr) {
         systemError = errno;
+        if (descriptor >= 0) close(descriptor);
         return false;
     }
     uint8_t chunk[65536];

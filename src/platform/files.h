@@ -23,7 +23,8 @@ std::optional<std::string> FindFile(std::string_view name, const std::string& di
 // The bundled data directory: data/ of the build tree, else the installed share/ethnosim.
 std::string BundledDataDirectory();
 
-// Reads a whole file; false with `systemError` set (an errno) when it cannot be opened or read.
+// Reads a whole file; false with `systemError` set (an errno) when it cannot be opened or
+// read. Opening never waits: a FIFO without a writer reads as empty.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int& systemError);
 
 // A text file read one piece at a time: only the piece in `buffer` is held, so reading
