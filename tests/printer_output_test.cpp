@@ -79,6 +79,16 @@ protected:
         ASSERT_TRUE(LoadKeyScript(script, error)) << error;
     }
     std::string Printed() const { return scratch.Read("plot.prn"); }
+    // The whole page printed without a key, in its strips: 98 of them, 186,894 bytes.
+    std::vector<SentStrip> PrintWholePage() const {
+        UseKeys("");
+        PrintPage();
+        const std::string printed = Printed();
+        EXPECT_EQ(printed.size(), 186894u);
+        std::vector<SentStrip> strips = SplitStrips(printed);
+        EXPECT_EQ(strips.size(), static_cast<size_t>(StripCount));
+        return strips;
+    }
     ScratchDirectory scratch;
 };
 
@@ -120,14 +130,9 @@ TEST_F(PrinterOutputTest, WholePageIsNinetyEightStripsInPageOrder) {
     for (int s = 0; s < StripCount; ++s) {
         PutPagePixel(static_cast<int16_t>(s + 1), static_cast<int16_t>(16 * s + rowInStrip(s)), 1);
     }
-    UseKeys("");
-    PrintPage();
-    const std::string printed = Printed();
-    EXPECT_EQ(printed.size(), 186894u);
-    const std::vector<SentStrip> strips = SplitStrips(printed);
-    ASSERT_EQ(strips.size(), static_cast<size_t>(StripCount));
+    const std::vector<SentStrip> strips = PrintWholePage();
     using Inked = std::vector<std::pair<int, int>>;
-    for (int s = 0; s < StripCount; ++s) {
+    for (int s = 0; s < static_cast<int>(strips.size()); ++s) {
         const int q = rowInStrip(s);
         const Inked dot = {{s + 1, 0x80 >> (q / 2)}};
         EXPECT_EQ(InkedBytes(strips[s].evenRows), q % 2 == 0 ? dot : Inked{}) << "strip " << s;
@@ -136,12 +141,7 @@ TEST_F(PrinterOutputTest, WholePageIsNinetyEightStripsInPageOrder) {
 }
 
 TEST_F(PrinterOutputTest, EmptyPageIsPrintedInFull) {
-    UseKeys("");
-    PrintPage();
-    const std::string printed = Printed();
-    EXPECT_EQ(printed.size(), 186894u);
-    const std::vector<SentStrip> strips = SplitStrips(printed);
-    ASSERT_EQ(strips.size(), static_cast<size_t>(StripCount));
+    const std::vector<SentStrip> strips = PrintWholePage();
     for (size_t s = 0; s < strips.size(); ++s) {
         EXPECT_TRUE(InkedBytes(strips[s].evenRows).empty()) << "strip " << s;
         EXPECT_TRUE(InkedBytes(strips[s].oddRows).empty()) << "strip " << s;
