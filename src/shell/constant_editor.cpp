@@ -22,12 +22,7 @@ constexpr const char* EditorProgramName = "e.exe";
 constexpr int ErrorNoEditor = 2;  // reported as for a program that is not there
 constexpr uint8_t BackgroundColour = 7;
 
-std::string BaseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The first variable of `names` that holds a program name.
+// $VISUAL, else $EDITOR, when it holds a program name.
 std::optional<std::string> EditorFromEnvironment() {
     for (const char* name : {"VISUAL", "EDITOR"}) {
         const char* value = std::getenv(name);
@@ -40,10 +35,10 @@ std::optional<std::string> EditorFromEnvironment() {
 
 EditorCommand FindConstantEditor() {
     EditorCommand command;
-    const std::optional<std::string> constants = FindFile(ConstantsFileName);
-    command.fileName = constants ? BaseName(*constants) : ConstantsFileName;
+    // Found in the current directory, a name comes back as it stands there.
+    command.fileName = FindFile(ConstantsFileName).value_or(ConstantsFileName);
     if (const std::optional<std::string> editor = FindFile(EditorProgramName)) {
-        command.program = "./" + BaseName(*editor);
+        command.program = "./" + *editor;
     } else if (const std::optional<std::string> named = EditorFromEnvironment()) {
         command.program = *named;
         command.searchPath = true;

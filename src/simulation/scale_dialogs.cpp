@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "constants/number_syntax.h"
 #include "toolkit/command_keys.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/line_input.h"
@@ -12,6 +13,7 @@ namespace {
 constexpr int DialogWidth = 220, DialogHeight = 100, DialogShadow = 8;
 constexpr uint8_t DialogBodyColour = 8;
 constexpr int FieldX = 3, FieldY = 3;
+constexpr uint32_t LargestFieldNumber = 99999;  // five digits
 
 struct ScaleDialog {
     int x, y;
@@ -48,12 +50,8 @@ uint8_t AskScale(const ScaleDialog& dialog, uint16_t& setting) {
 }  // namespace
 
 std::optional<uint16_t> ParseScaleText(std::string_view text) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
     uint32_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + static_cast<uint32_t>(c - '0');
-    }
+    if (!ParseWholeNumber(text, LargestFieldNumber, value)) return std::nullopt;
     return static_cast<uint16_t>(value & 0xFFFF);
 }
 
