@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bench_support.h"
-#include "platform/pdf_output.h"
-#include "platform/png_output.h"
+#include "platform/pictures/pdf_output.h"
+#include "platform/pictures/png_output.h"
 #include "printing/page_file.h"
 #include "printing/printer_page.h"
 

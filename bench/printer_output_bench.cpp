@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bench_support.h"
-#include "platform/printer_port.h"
+#include "commands/print_command.h"
+#include "platform/printer/printer_port.h"
 #include "printing/page_target.h"
-#include "printing/print_command.h"
 #include "printing/printer_output.h"
 #include "printing/printer_page.h"
 

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "bench_support.h"
+#include "commands/plot_settings.h"
 #include "model/model_data.h"
-#include "platform/display.h"
-#include "platform/key_script.h"
-#include "platform/memory.h"
-#include "platform/surface.h"
+#include "platform/display/display.h"
+#include "platform/framebuffer/surface.h"
+#include "platform/keys/key_script.h"
+#include "platform/processes/memory.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
-#include "simulation/plot_settings.h"
 #include "simulation/simulation_run.h"
 #include "toolkit/raster_font.h"
 

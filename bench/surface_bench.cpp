@@ -2,7 +2,7 @@
 // window and the grey background) and many short lines (every step of a run).
 #include <benchmark/benchmark.h>
 
-#include "platform/surface.h"
+#include "platform/framebuffer/surface.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "platform/surface.h"
+#include "platform/framebuffer/surface.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
-#include "toolkit/raster_font.h"
 #include "test_support.h"
+#include "toolkit/raster_font.h"
 
 namespace {
 

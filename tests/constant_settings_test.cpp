@@ -13,9 +13,9 @@
 #include "constants/constant_settings.h"
 #include "constants/constants_reader.h"
 #include "model/model_data.h"
-#include "platform/console.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
+#include "platform/console/console.h"
+#include "platform/input/keyboard.h"
+#include "platform/keys/key_script.h"
 #include "test_support.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include "constants/constants_reader.h"
 #include "constants/number_syntax.h"
 #include "model/model_data.h"
-#include "platform/console.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
+#include "platform/console/console.h"
+#include "platform/input/keyboard.h"
+#include "platform/keys/key_script.h"
 #include "test_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/surface.h"
+#include "platform/framebuffer/surface.h"
 #include "toolkit/raster_font.h"
 
 namespace {

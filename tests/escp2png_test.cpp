@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/key_script.h"
-#include "platform/printer_port.h"
+#include "platform/keys/key_script.h"
+#include "platform/printer/printer_port.h"
 #include "printing/page_picture.h"
 #include "printing/printer_output.h"
 #include "printing/printer_page.h"

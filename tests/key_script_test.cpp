@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
+#include "platform/input/keyboard.h"
+#include "platform/keys/key_script.h"
 
 namespace {
 

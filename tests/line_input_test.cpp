@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
-#include "platform/surface.h"
+#include "platform/framebuffer/surface.h"
+#include "platform/input/keyboard.h"
+#include "platform/keys/key_script.h"
+#include "test_support.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/raster_font.h"
-#include "test_support.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
-#include "platform/memory.h"
+#include "platform/input/keyboard.h"
+#include "platform/keys/key_script.h"
+#include "platform/processes/memory.h"
 #include "printing/printer_page.h"
 #include "test_support.h"
 

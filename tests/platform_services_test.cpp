@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/child_program.h"
-#include "platform/memory.h"
-#include "platform/printer_port.h"
-#include "platform/runtime_error.h"
+#include "platform/errors/runtime_error.h"
+#include "platform/printer/printer_port.h"
+#include "platform/processes/child_program.h"
+#include "platform/processes/memory.h"
 #include "test_support.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
-#include "platform/printer_port.h"
+#include "platform/input/keyboard.h"
+#include "platform/keys/key_script.h"
+#include "platform/printer/printer_port.h"
 #include "printing/printer_page.h"
 #include "test_support.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/memory.h"
+#include "platform/processes/memory.h"
 #include "test_support.h"
 
 namespace {

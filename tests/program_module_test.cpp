@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pdf_output.h"
-#include "platform/program_module.h"
+#include "platform/pictures/pdf_output.h"
+#include "platform/processes/program_module.h"
 #include "test_support.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/memory.h"
-#include "platform/surface.h"
+#include "platform/files/files.h"
+#include "platform/framebuffer/surface.h"
+#include "platform/processes/memory.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
 #include "test_support.h"

@@ -2,7 +2,7 @@
 // heading, frame and grids, curves in their colours and page patterns, a run stopped
 // early, all curves off, the overflow message, Pass. intensity without a denominator,
 // and "All the ethnoses".
-#include "simulation/result_plot.h"
+#include "commands/result_plot.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +10,19 @@
 #include <set>
 #include <string>
 
+#include "commands/command_keys.h"
+#include "commands/plot_settings.h"
 #include "model/model_data.h"
-#include "platform/key_queue.h"
-#include "platform/key_script.h"
-#include "platform/surface.h"
+#include "platform/framebuffer/surface.h"
+#include "platform/keys/key_queue.h"
+#include "platform/keys/key_script.h"
 #include "printing/page_pens.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
-#include "simulation/plot_settings.h"
 #include "simulation/simulation_run.h"
-#include "toolkit/command_keys.h"
+#include "test_support.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/raster_font.h"
-#include "test_support.h"
 
 namespace {
 

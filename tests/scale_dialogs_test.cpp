@@ -1,17 +1,17 @@
 // The scale dialogs: what a field's text gives, the values the plot cannot draw, the
 // keys that leave, and the signed reading of a setting above 32767.
-#include "simulation/scale_dialogs.h"
+#include "commands/scale_dialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/key_queue.h"
-#include "platform/key_script.h"
-#include "platform/surface.h"
-#include "toolkit/command_keys.h"
-#include "toolkit/raster_font.h"
+#include "commands/command_keys.h"
+#include "platform/framebuffer/surface.h"
+#include "platform/keys/key_queue.h"
+#include "platform/keys/key_script.h"
 #include "test_support.h"
+#include "toolkit/raster_font.h"
 
 namespace {
 

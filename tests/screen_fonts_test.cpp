@@ -11,9 +11,9 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/bitmap_font.h"
-#include "platform/stroke_font.h"
-#include "platform/surface.h"
+#include "platform/framebuffer/bitmap_font.h"
+#include "platform/framebuffer/stroke_font.h"
+#include "platform/framebuffer/surface.h"
 
 namespace {
 

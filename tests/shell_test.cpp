@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
-#include "platform/runtime_error.h"
+#include "commands/command_keys.h"
+#include "commands/plot_settings.h"
+#include "platform/errors/runtime_error.h"
+#include "platform/input/keyboard.h"
+#include "platform/keys/key_script.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
-#include "simulation/plot_settings.h"
 #include "test_support.h"
-#include "toolkit/command_keys.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_keys.h"
+#include "commands/plot_settings.h"
 #include "model/model_data.h"
 #include "model/model_equations.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
-#include "simulation/plot_settings.h"
+#include "platform/input/keyboard.h"
+#include "platform/keys/key_script.h"
 #include "simulation/simulation_run.h"
-#include "toolkit/command_keys.h"
 
 namespace {
 

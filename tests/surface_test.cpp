@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/surface.h"
+#include "platform/framebuffer/surface.h"
 
 namespace {
 

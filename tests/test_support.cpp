@@ -11,10 +11,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/key_queue.h"
-#include "platform/key_script.h"
-#include "platform/memory.h"
-#include "platform/surface.h"
+#include "platform/framebuffer/surface.h"
+#include "platform/keys/key_queue.h"
+#include "platform/keys/key_script.h"
+#include "platform/processes/memory.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
 #include "toolkit/raster_font.h"

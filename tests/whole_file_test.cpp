@@ -1,6 +1,6 @@
 // New files of a numbered series: the names of the series, a file that appears while one
 // is written, and failures that must leave nothing behind.
-#include "platform/whole_file.h"
+#include "platform/files/whole_file.h"
 
 #include <gtest/gtest.h>
 

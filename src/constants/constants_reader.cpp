@@ -8,7 +8,7 @@
 #include "constants/constant_settings.h"
 #include "constants/number_syntax.h"
 #include "model/model_data.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace {
 

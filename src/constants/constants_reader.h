@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 constexpr const char* ConstantsFileName = "New_Mod.cf";
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/one_based.h"
+#include "platform/arrays/one_based.h"
 
 constexpr int MaxEthnoses = 8;    // room in every vector and matrix
 constexpr int VariableCount = 7;  // P, S, M, O, T, C, L

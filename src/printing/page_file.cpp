@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
-#include "platform/whole_file.h"
-#include "platform/pdf_output.h"
+#include "platform/files/whole_file.h"
+#include "platform/pictures/pdf_output.h"
 #include "printing/page_picture.h"
 #include "printing/printer_page.h"
 

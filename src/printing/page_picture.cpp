@@ -1,7 +1,7 @@
 #include "printing/page_picture.h"
 
-#include "platform/key_script.h"
-#include "platform/png_output.h"
+#include "platform/keys/key_script.h"
+#include "platform/pictures/png_output.h"
 #include "printing/printer_page.h"
 
 bool WritePagePicture(const std::string& path) {

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/keyboard.h"
-#include "platform/printer_port.h"
+#include "platform/input/keyboard.h"
+#include "platform/printer/printer_port.h"
 #include "printing/printer_page.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/console.h"
-#include "platform/memory.h"
-#include "platform/one_based.h"
-#include "platform/runtime_error.h"
+#include "platform/arrays/one_based.h"
+#include "platform/console/console.h"
+#include "platform/errors/runtime_error.h"
+#include "platform/processes/memory.h"
 
 namespace {
 

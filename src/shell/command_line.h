@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "commands/plot_settings.h"
 #include "constants/constant_settings.h"
 #include "constants/constant_sweep.h"
-#include "simulation/plot_settings.h"
 
 struct CommandLine {
     bool headless = false;     // --headless: no window, the screen exists only in memory

@@ -6,7 +6,7 @@
 
 #include "constants/constants_reader.h"
 #include "model/model_data.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "simulation/csv_output.h"
 #include "simulation/csv_rows.h"
 #include "simulation/csv_sweep.h"

@@ -10,7 +10,7 @@
 
 #include "constants/constant_settings.h"
 #include "constants/constant_sweep.h"
-#include "simulation/plot_settings.h"
+#include "simulation/simulation_run.h"
 
 struct CsvExport {
     std::string path;                       // the CSV file, "-" for standard output

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/runtime_error.h"
+#include "platform/errors/runtime_error.h"
 
 CsvOutput OpenCsvOutput(const std::string& path) {
     CsvOutput output;

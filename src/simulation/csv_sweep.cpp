@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/runtime_error.h"
+#include "platform/errors/runtime_error.h"
 #include "simulation/csv_rows.h"
 #include "simulation/sweep_progress.h"
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/keyboard.h"
-#include "simulation/plot_settings.h"
-#include "simulation/result_plot.h"
-#include "toolkit/command_keys.h"
+#include "commands/command_keys.h"
+#include "commands/plot_settings.h"
+#include "commands/result_plot.h"
+#include "platform/input/keyboard.h"
 
 RunRecord CurrentRun;
 

@@ -16,6 +16,7 @@
 #include "model/model_data.h"
 #include "model/model_equations.h"
 
+constexpr uint16_t StartTimeScale = 1200;         // the time span of a run at program start
 constexpr int RunStepDivisor = 4000;              // h = time span / 4000
 constexpr int MaxRunSteps = RunStepDivisor + 1;  // a run makes 4000 steps or one more
 

@@ -1,6 +1,6 @@
 #include "toolkit/dialog_window.h"
 
-#include "platform/surface.h"
+#include "platform/framebuffer/surface.h"
 #include "toolkit/raster_font.h"
 
 namespace {

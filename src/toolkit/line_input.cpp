@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cassert>
 
-#include "platform/keyboard.h"
-#include "platform/surface.h"
+#include "platform/framebuffer/surface.h"
+#include "platform/input/keyboard.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/raster_font.h"
 

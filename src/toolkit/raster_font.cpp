@@ -14,10 +14,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/memory.h"
-#include "platform/runtime_error.h"
-#include "platform/surface.h"
+#include "platform/errors/runtime_error.h"
+#include "platform/files/files.h"
+#include "platform/framebuffer/surface.h"
+#include "platform/processes/memory.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "commands/plot_settings.h"
+#include "commands/result_plot.h"
 #include "constants/constants_reader.h"
 #include "fuzz_support.h"
 #include "model/model_data.h"
-#include "platform/console.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
-#include "platform/surface.h"
-#include "simulation/plot_settings.h"
-#include "simulation/result_plot.h"
+#include "platform/console/console.h"
+#include "platform/framebuffer/surface.h"
+#include "platform/input/keyboard.h"
+#include "platform/keys/key_script.h"
 #include "simulation/simulation_run.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/memory.h"
+#include "platform/processes/memory.h"
 #include "printing/printer_page.h"
 
 namespace {

@@ -19,22 +19,22 @@
 #include <string>
 #include <string_view>
 
+#include "commands/command_keys.h"
+#include "commands/graphics_screen.h"
+#include "commands/help_window.h"
+#include "commands/plot_settings.h"
 #include "constants/constants_reader.h"
 #include "fuzz_support.h"
 #include "model/model_data.h"
-#include "platform/console.h"
-#include "platform/display.h"
-#include "platform/key_queue.h"
-#include "platform/key_script.h"
-#include "platform/printer_port.h"
-#include "platform/surface.h"
+#include "platform/console/console.h"
+#include "platform/display/display.h"
+#include "platform/framebuffer/surface.h"
+#include "platform/keys/key_queue.h"
+#include "platform/keys/key_script.h"
+#include "platform/printer/printer_port.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
-#include "shell/help_window.h"
-#include "shell/shell.h"
 #include "shell/startup.h"
-#include "simulation/plot_settings.h"
-#include "toolkit/command_keys.h"
 #include "toolkit/raster_font.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key_script.h"
+#include "platform/keys/key_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

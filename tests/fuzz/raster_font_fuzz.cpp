@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/surface.h"
+#include "platform/framebuffer/surface.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
 #include "toolkit/raster_font.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "escp2png/stream_reader.h"
-#include "platform/files.h"
-#include "platform/png_output.h"
+#include "platform/files/files.h"
+#include "platform/pictures/png_output.h"
 
 namespace {
 

@@ -1,0 +1,69 @@
+#include "commands/constant_editor.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "commands/command_keys.h"
+#include "commands/graphics_screen.h"
+#include "commands/plot_settings.h"
+#include "constants/constants_reader.h"
+#include "platform/console/console.h"
+#include "platform/display/display.h"
+#include "platform/files/files.h"
+#include "platform/framebuffer/surface.h"
+#include "platform/processes/child_program.h"
+#include "platform/processes/memory.h"
+#include "simulation/simulation_run.h"
+#include "toolkit/dialog_window.h"
+
+namespace {
+
+constexpr const char* EditorProgramName = "e.exe";
+constexpr int ErrorNoEditor = 2;  // reported as for a program that is not there
+constexpr uint8_t BackgroundColour = 7;
+
+// $VISUAL, else $EDITOR, when it holds a program name.
+std::optional<std::string> EditorFromEnvironment() {
+    for (const char* name : {"VISUAL", "EDITOR"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '\0') return std::string(value);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+EditorCommand FindConstantEditor() {
+    EditorCommand command;
+    // Found in the current directory, a name comes back as it stands there.
+    command.fileName = FindFile(ConstantsFileName).value_or(ConstantsFileName);
+    if (const std::optional<std::string> editor = FindFile(EditorProgramName)) {
+        command.program = "./" + *editor;
+    } else if (const std::optional<std::string> named = EditorFromEnvironment()) {
+        command.program = *named;
+        command.searchPath = true;
+    }
+    return command;
+}
+
+uint8_t RunConstantEditor() {
+    CloseGraphicsScreen();
+    const EditorCommand editor = FindConstantEditor();
+    const int error = editor.program.empty()
+                          ? ErrorNoEditor
+                          : RunChildProgram(editor.program, {editor.fileName}, editor.searchPath);
+    if (error != 0) {
+        ConsoleWriteLine("Dos error #" + std::to_string(error));
+        ConsoleWriteLine("Free memory: " + std::to_string(LargestFreeBlock()));
+        ConsoleReadKey();
+    }
+    ReadConstantsFile();
+    StartGraphics();
+    ResetViewport();
+    SetFillColour(BackgroundColour);
+    FillBar(0, 0, ScreenWidth - 1, ScreenHeight - 1);
+    // Esc at the end of the plot, and Enter or Esc in that legend, open the legend.
+    Commands.PreviousCommand = CommandLegend;
+    Commands.CurrentCommand = CommandLegend;
+    return RunAndPlot(Settings.YScale, 1);
+}

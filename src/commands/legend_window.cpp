@@ -1,0 +1,83 @@
+#include "commands/legend_window.h"
+
+#include "commands/command_keys.h"
+#include "commands/plot_settings.h"
+#include "model/model_data.h"
+#include "platform/framebuffer/bitmap_font.h"
+#include "platform/framebuffer/surface.h"
+#include "platform/input/keyboard.h"
+#include "toolkit/dialog_window.h"
+
+namespace {
+
+constexpr int LegendX = 30, LegendY = 320, LegendWidth = 227, LegendHeight = 120, LegendShadow = 8;
+constexpr uint8_t LegendBodyColour = 8, LegendTextColour = 15;
+constexpr int LineSpacingPx = 13;           // line i lies at y = 13 i
+constexpr int SampleLeft = 12, SampleRight = 42, NameX = 50;
+constexpr uint8_t FirstCommandCharacter = 59, LastCommandCharacter = 68;  // as F1..F10's scan codes
+constexpr uint8_t ScanToCommand = 38;       // scan code 59..68 - 38 = command 21..30
+
+int LegendCursor = 1;  // the line under the cursor, 1..8
+
+void DrawLegendWindow(int mode) {
+    OpenWindow(LegendX, LegendY, LegendWidth, LegendHeight, LegendShadow, "Legend", LegendBodyColour, mode);
+}
+
+// A sample shows the curve's colour while it is on; off, it takes the body colour and
+// vanishes.
+void DrawSamples() {
+    SetLineStyle(LineStyle::Solid, LineThickness::Thick);
+    for (int i = 1; i <= CurveCount; ++i) {
+        uint8_t colour = LegendBodyColour;
+        if (Settings.CurveFlags[i]) colour = i < CurveCount ? static_cast<uint8_t>(16 - i) : 1;
+        SetColour(colour);
+        DrawLine(SampleLeft, LineSpacingPx * i, SampleRight, LineSpacingPx * i);
+    }
+}
+
+// The arrow left of line `LegendCursor`, thin, in `colour`; the samples' thick style is
+// put back afterwards.
+void DrawCursorArrow(uint8_t colour) {
+    const int y = LineSpacingPx * LegendCursor;
+    SetColour(colour);
+    SetLineStyle(LineStyle::Solid, LineThickness::Thin);
+    MoveTo(2, y);
+    DrawLineTo(10, y);
+    DrawLineTo(7, y - 2);
+    DrawLineTo(10, y);
+    DrawLineTo(7, y + 2);
+    SetLineStyle(LineStyle::Solid, LineThickness::Thick);
+}
+
+}  // namespace
+
+uint8_t ShowLegend() {
+    DrawLegendWindow(WindowOpen);
+    DrawSamples();
+    SetColour(LegendTextColour);
+    for (int i = 1; i <= CurveCount; ++i) DrawBitmapText(NameX, LineSpacingPx * i - 4, CurveNames[i]);
+
+    LegendCursor = 1;
+    for (;;) {
+        DrawCursorArrow(LegendTextColour);
+        uint8_t key = ReadKey();
+        if (key == KeySpace) {
+            Settings.CurveFlags[LegendCursor] = !Settings.CurveFlags[LegendCursor];
+            DrawSamples();
+        }
+        if (key == KeyExtended) {
+            // The scan code takes the key's place, so F1..F10 fall into the test below.
+            key = ReadKey();
+            DrawCursorArrow(LegendBodyColour);
+            if (key == ScanUp) LegendCursor = LegendCursor == 1 ? CurveCount : LegendCursor - 1;
+            if (key == ScanDown) LegendCursor = LegendCursor % CurveCount + 1;
+        }
+        if (key == KeyEnter || key == KeyEsc || (key >= FirstCommandCharacter && key <= LastCommandCharacter)) {
+            SetLineStyle(LineStyle::Solid, LineThickness::Thin);
+            const uint8_t code = key == KeyEnter || key == KeyEsc ? Commands.PreviousCommand
+                                                                  : static_cast<uint8_t>(key - ScanToCommand);
+            DrawLegendWindow(WindowDeactivate);
+            return code;
+        }
+    }
+}

@@ -1,0 +1,121 @@
+#include "commands/print_command.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "commands/command_keys.h"
+#include "model/model_data.h"
+#include "platform/display/display.h"
+#include "platform/framebuffer/surface.h"
+#include "platform/printer/printer_port.h"
+#include "printing/page_file.h"
+#include "printing/page_pens.h"
+#include "printing/page_target.h"
+#include "printing/printer_output.h"
+#include "printing/printer_page.h"
+#include "toolkit/dialog_window.h"
+#include "toolkit/raster_font.h"
+
+namespace {
+
+constexpr int PrintX = 170, PrintY = 300, PrintWidth = 300, PrintHeight = 50, PrintShadow = 14;
+constexpr uint8_t PrintBodyColour = 8, MessageColour = 14;
+constexpr const char* PrintTitle = "Printing Graphics";
+constexpr const char* MessageFont = "Sserif12.fnt";
+constexpr const char* PanelFont = "sserif12.fnt";
+// The legend panel in page dots: its box, and the window inside the frame.
+constexpr int16_t PanelLeft = 40, PanelTop = 65, PanelRight = 300, PanelBottom = 233;
+constexpr int PanelLineStep = 18;   // line i at y = 18 i
+constexpr int SampleLeft = 12, SampleDots = 48, NameX = 70;
+
+void DrawPrintWindow(int mode) {
+    OpenWindow(PrintX, PrintY, PrintWidth, PrintHeight, PrintShadow, PrintTitle, PrintBodyColour, mode);
+}
+
+// The message lines of the window, one line height apart, in yellow.
+void ShowMessages(std::initializer_list<std::string> lines) {
+    SetColour(MessageColour);
+    int y = 0;
+    for (const std::string& line : lines) {
+        DrawTextAt(ScreenFont, 0, y, line);
+        y += FontHeight(ScreenFont);
+    }
+}
+
+// Clears the client area for the next messages.
+void ClearMessages() {
+    SetFillColour(0);
+    FillBar(0, 0, PrintWidth, PrintHeight);
+}
+
+// `lead` and a file name on one line of the client area: a name too long for it loses
+// its directory first, then as many leading characters as it must ("...").
+std::string LineWithName(const std::string& lead, const std::string& name) {
+    auto fits = [](const std::string& line) { return TextWidth(ScreenFont, line) <= PrintWidth; };
+    if (fits(lead + name)) return lead + name;
+    const size_t slash = name.rfind('/');
+    std::string shown = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (fits(lead + shown)) return lead + shown;
+    while (shown.size() > 1 && !fits(lead + "..." + shown)) shown.erase(0, 1);
+    return lead + "..." + shown;
+}
+
+// A page file in place of the printer: the page is written at once, so there is nothing
+// to pause or stop; the window names the file, or says why there is none.
+void PrintIntoPageFile() {
+    const std::string expected = NextPageFileName();
+    ShowMessages({LineWithName("Writing ", expected)});
+    PresentNow();
+    std::string written, error;
+    const bool saved = WritePageFile(written, error);
+    ClearMessages();
+    if (saved) {
+        ShowMessages({"Graphics printed.", LineWithName("Saved as ", written)});
+    } else {
+        ShowMessages({LineWithName("Could not write ", expected), error});
+    }
+}
+
+}  // namespace
+
+void DrawPageLegendPanel() {
+    SetFullPageWindow();
+    // The panel is cleared first, so a second print draws it again over the same place.
+    SetPageInk(0);
+    FillPageBox(PanelLeft, PanelTop, PanelRight, PanelBottom);
+    SetPageInk(1);
+    DrawPageRectangle(PanelLeft, PanelTop, PanelRight, PanelBottom);  // in the pen the plot left
+    SetPageWindow(PanelLeft + 2, PanelTop + 2, PanelRight - 2, PanelBottom - 2);
+    LoadFont(PageFont, PanelFont, true);
+    for (int i = 1; i <= CurveCount; ++i) {
+        const int16_t y = static_cast<int16_t>(PanelLineStep * i);
+        DrawTextAt(PageFont, NameX, y - 9, CurveNames[i]);
+        SetPagePenWidth(CurvePagePen(i));
+        for (int k = 0; k < SampleDots; ++k) {
+            const int16_t x = static_cast<int16_t>(SampleLeft + k);
+            if (CurvePatternHasDot(i, k)) DrawPageLine(x, y, x, y);  // one pen-sized dot
+        }
+    }
+}
+
+uint8_t PrintCommand() {
+    DrawPrintWindow(WindowOpen);
+    LoadFont(ScreenFont, MessageFont, true);
+    SetFontStyle(ScreenFont, 0, 0);
+    DrawPageLegendPanel();
+    if (!PageFileTarget().empty()) {
+        PrintIntoPageFile();
+    } else if (PrinterPortOpen()) {
+        ShowMessages({"Press <space> to pause", "Press <Esc> to stop"});
+        PrintPage();
+        ClearMessages();
+        ShowMessages({"Graphics printed."});
+    } else {
+        // Nothing is sent: the window says why, and how to print into a file instead.
+        ShowMessages({"No printer: " + PrinterPortTarget(), PrinterOpenError(),
+                      "Start with --printer FILE to print into a file"});
+    }
+    const uint8_t next = WaitForCommandKey();
+    DrawPrintWindow(WindowDeactivate);
+    return next;
+}

@@ -1,0 +1,266 @@
+// The result plot.
+// [SECTION] tables and state   [SECTION] coordinates   [SECTION] window and grids
+// [SECTION] one step   [SECTION] finish
+#include "commands/result_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "commands/command_keys.h"
+#include "commands/plot_settings.h"
+#include "model/model_data.h"
+#include "platform/framebuffer/stroke_font.h"
+#include "platform/framebuffer/surface.h"
+#include "printing/page_pens.h"
+#include "printing/page_target.h"
+#include "printing/printer_page.h"
+#include "simulation/simulation_run.h"
+#include "toolkit/dialog_window.h"
+#include "toolkit/number_text.h"
+#include "toolkit/raster_font.h"
+
+namespace {
+
+// [SECTION] tables and state
+// Candidate distances between vertical grid lines, in model time units.
+constexpr int TimeGridSteps[] = {1, 2, 5, 10, 20, 25, 50, 100, 200, 250, 500};
+// Candidate distances between horizontal grid lines, in model value units.
+constexpr double ValueGridSteps[] = {0.001, 0.002, 0.005, 0.01, 0.02, 0.025, 0.05, 0.1, 0.2, 0.25,
+                                     0.5,   1,     2,     5,    10,   20,    50,   100, 150};
+constexpr int MinTimeGridPx = 30;
+constexpr int MinValueGridPx = 20;
+constexpr int ValueGridReachPx = 330;     // the grid reaches this far above the zero line
+constexpr int PlotClientBottom = 370;
+constexpr int LabelSize = 4;              // the stroked font's size for the labels
+constexpr int ValueLabelX = 560;
+constexpr int PageZeroAboveBottom = 20;   // the page's zero line above the window's bottom
+constexpr int PageDotSpacing = 10;        // dotted page grid lines: a dot every 10
+constexpr uint8_t GridColour = 0, LabelColour = 7, IntensityColour = 1, MessageColour = 14;
+constexpr int IntensityCurve = 8;
+constexpr const char* HeadingFont = "serif18.fnt";
+constexpr const char* PageLabelFont = "sserif12.fnt";
+
+struct PlotState {
+    std::string PlotTitle;
+    uint8_t EthnosSelector = 1;
+    uint16_t TimeScale = 1;
+    double PixelsPerUnit = 0;     // screen pixels per unit of a model value
+    double PageDotsPerUnit = 0;   // page dots per unit of a model value
+    int PageWindowW = 0, PageWindowH = 0;  // the page window inside the frame
+    uint16_t PageColumn = 0, LastPageColumn = 0;
+    EthnosVector LastIntensitySums;  // "All the ethnoses": P + S + M of each ethnos a step before
+};
+
+PlotState Plot;
+
+// [SECTION] coordinates
+// Every real coordinate is limited to the 16-bit range before it becomes an integer, so
+// a value of any size is drawn clipped at the edge and never converts out of range.
+double Limited(double value) {
+    if (std::isnan(value)) return 0;
+    return std::clamp(value, -32768.0, 32767.0);
+}
+
+int Truncated(double value) { return static_cast<int>(Limited(value)); }
+int Rounded(double value) { return static_cast<int>(std::round(Limited(value))); }
+int16_t PageCoordinate(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
+
+// Screen and page y of a value, given its already scaled offset above the zero line.
+int ScreenY(double scaled) { return PlotZeroY - Truncated(scaled); }
+int16_t PageY(double scaled) {
+    return PageCoordinate(Plot.PageWindowH - PageZeroAboveBottom - Truncated(scaled));
+}
+
+// [SECTION] window and grids
+void DrawTimeGrid() {
+    const int step = ChooseTimeGridStep(Plot.TimeScale);
+    const int w = Plot.PageWindowW, h = Plot.PageWindowH;
+    for (int i = 1; i < static_cast<double>(Plot.TimeScale) / step; ++i) {
+        const double fraction = static_cast<double>(step * i) / Plot.TimeScale;
+        SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
+        SetColour(GridColour);
+        const int x = Rounded(fraction * PlotSpanPx);
+        DrawLine(x, 0, x, PlotClientBottom);
+        const int16_t xp = PageCoordinate(Rounded(fraction * w));
+        for (int k = 0; k <= h / PageDotSpacing; ++k) PutPagePixel(xp, PageCoordinate(PageDotSpacing * k), 1);
+
+        const std::string label = IntToText(step * i);
+        SetColour(LabelColour);
+        SetLineStyle(LineStyle::Solid, LineThickness::Thin);
+        DrawStrokedText(x - StrokedTextWidth(label, LabelSize) / 2, 2, label, LabelSize);
+        DrawTextAt(PageFont, xp - TextWidth(PageFont, label) / 2, 2, label);
+    }
+}
+
+void DrawValueGrid() {
+    const double step = ChooseValueGridStep(Plot.PixelsPerUnit);
+    // With a step at least 20 pixels high the grid has at most 330 / 20 lines; a scale
+    // of 0 leaves the zero line alone.
+    const double lines = ValueGridReachPx / Plot.PixelsPerUnit / step;
+    const int n = lines >= 0 ? static_cast<int>(std::min(lines, double{ValueGridReachPx / MinValueGridPx})) : 0;
+    const int w = Plot.PageWindowW;
+    for (int i = 0; i <= n; ++i) {
+        SetColour(GridColour);
+        SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
+        const int y = PlotZeroY - Rounded(step * i * Plot.PixelsPerUnit);
+        DrawLine(0, y, PlotSpanPx, y);
+        const int16_t yp = PageCoordinate(Plot.PageWindowH - PageZeroAboveBottom - Rounded(step * i * Plot.PageDotsPerUnit));
+        for (int k = 0; k <= w / PageDotSpacing; ++k) PutPagePixel(PageCoordinate(PageDotSpacing * k), yp, 1);
+
+        const std::string label = RealToText(step * i);
+        SetColour(LabelColour);
+        SetLineStyle(LineStyle::Solid, LineThickness::Thin);
+        DrawStrokedText(ValueLabelX, y - 7, label, LabelSize);
+        DrawTextAt(PageFont, w - 40, yp - 10, label);
+    }
+}
+
+// [SECTION] one step
+// A curve's segment from the step before (`last`) to this one (`now`), in model units;
+// the drawing functions scale them to pixels or dots.
+struct Segment {
+    int x1, x2;
+    double last, now;
+};
+
+void DrawScreenSegment(const Segment& s, double perUnit, uint8_t colour) {
+    SetColour(colour);
+    DrawLine(s.x1, ScreenY(s.last * perUnit), s.x2, ScreenY(s.now * perUnit));
+}
+
+void DrawPageSegment(const Segment& s, double perUnit, uint8_t pen) {
+    SetPagePenWidth(pen);
+    DrawPageLine(PageCoordinate(Plot.LastPageColumn), PageY(s.last * perUnit), PageCoordinate(Plot.PageColumn),
+                 PageY(s.now * perUnit));
+}
+
+// Pass. intensity, (P + S + M) / (Nn t + n0), the end time used for both ends of the
+// segment. Where the denominator is 0 or a quotient is not finite the segment is left out.
+bool IntensitySegment(int x1, int x2, double lastSum, double sum, double perUnit, Segment& segment) {
+    const double d = Constants.Nn * State.t + Constants.n0;
+    if (d == 0) return false;
+    segment = {x1, x2, lastSum * perUnit / d, sum * perUnit / d};
+    return std::isfinite(segment.last) && std::isfinite(segment.now);
+}
+
+void DrawIntensity(int x1, int x2, double lastSum, double sum, uint8_t colour, uint8_t pen, bool onPage) {
+    Segment screen{}, page{};
+    if (IntensitySegment(x1, x2, lastSum, sum, Plot.PixelsPerUnit, screen)) DrawScreenSegment(screen, 1, colour);
+    if (onPage && IntensitySegment(x1, x2, lastSum, sum, Plot.PageDotsPerUnit, page)) DrawPageSegment(page, 1, pen);
+}
+
+uint8_t CurveColour(int curve) { return curve == IntensityCurve ? IntensityColour : static_cast<uint8_t>(16 - curve); }
+bool PageAdvanced() { return Plot.PageColumn > Plot.LastPageColumn; }
+
+void DrawEveryEthnosIntensity(int x1, int x2) {
+    const int m = EthnosInUse();
+    for (int k = 1; k <= m; ++k) {
+        const double sum = (State.P[k] + State.S[k]) + State.M[k];
+        const bool onPage = k == IntensityCurve || (PageAdvanced() && CurvePatternHasDot(k, Plot.PageColumn));
+        DrawIntensity(x1, x2, Plot.LastIntensitySums[k], sum, CurveColour(k), CurvePagePen(k), onPage);
+        Plot.LastIntensitySums[k] = sum;
+    }
+}
+
+void DrawChosenCurves(int x1, int x2) {
+    RunRecord& run = CurrentRun;
+    if (Settings.CurveFlags[IntensityCurve]) {
+        const double lastSum = (run.LastPlotValues[1] + run.LastPlotValues[2]) + run.LastPlotValues[3];
+        const double sum = (run.PlotValues[1] + run.PlotValues[2]) + run.PlotValues[3];
+        DrawIntensity(x1, x2, lastSum, sum, IntensityColour, CurvePagePen(IntensityCurve), true);
+    }
+    for (int v = 1; v <= VariableCount; ++v) {
+        if (Settings.CurveFlags[v]) {
+            const Segment segment{x1, x2, run.LastPlotValues[v], run.PlotValues[v]};
+            DrawScreenSegment(segment, Plot.PixelsPerUnit, CurveColour(v));
+            if (PageAdvanced() && CurvePatternHasDot(v, Plot.PageColumn)) {
+                DrawPageSegment(segment, Plot.PageDotsPerUnit, CurvePagePen(v));
+            }
+        }
+        run.LastPlotValues[v] = run.PlotValues[v];
+    }
+}
+
+}  // namespace
+
+std::string PlotTitleFor(uint8_t ethnosSelector) {
+    switch (ethnosSelector) {
+        case AllEthnosesSelector: return "All the ethnoses";
+        case 1: return "The 1-st ethnos";
+        case 2: return "The 2-nd ethnos";
+        case 3: return "The 3-rd ethnos";
+        default: return "The " + std::to_string(ethnosSelector) + "-th ethnos";
+    }
+}
+
+int ChooseTimeGridStep(uint16_t timeScale) {
+    for (int step : TimeGridSteps) {
+        if (static_cast<double>(step) / timeScale * PlotSpanPx >= MinTimeGridPx) return step;
+    }
+    return std::end(TimeGridSteps)[-1];
+}
+
+double ChooseValueGridStep(double pixelsPerUnit) {
+    for (double step : ValueGridSteps) {
+        if (step * pixelsPerUnit >= MinValueGridPx) return step;
+    }
+    return std::end(ValueGridSteps)[-1];
+}
+
+// [SECTION] window and grids
+void DrawPlotWindowAndGrids(double yScale, uint8_t ethnosSelector) {
+    Plot = PlotState{};
+    Plot.EthnosSelector = ethnosSelector;
+    Plot.TimeScale = Settings.TimeScale;
+    Plot.PlotTitle = PlotTitleFor(ethnosSelector);
+    OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, "Result: " + Plot.PlotTitle, 8,
+               WindowOpen);
+    SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
+    SetColour(GridColour);
+
+    // The page: heading, frame, and the window that the grids and curves are drawn in.
+    SetFullPageWindow();
+    ClearPage();
+    LoadFont(PageFont, HeadingFont, true);
+    DrawTextCentred(PageFont, 0, PageWidth(), 2, "Evalution curves of " + Plot.PlotTitle);
+    SetPagePenWidth(1);
+    DrawPageRectangle(10, 35, PageCoordinate(PageWidth() - 5), PageCoordinate(PageHeight() / 2 + 25));
+    SetPageWindow(12, 37, PageCoordinate(PageWidth() - 7), PageCoordinate(PageHeight() / 2 + 23));
+    SetPagePenWidth(0);
+    Plot.PageWindowW = PageWindowWidth();
+    Plot.PageWindowH = PageWindowHeight();
+
+    LoadFont(PageFont, PageLabelFont, true);
+    DrawTimeGrid();
+    Plot.PixelsPerUnit = yScale / 5;
+    Plot.PageDotsPerUnit = Plot.PixelsPerUnit / PlotWindowHeight * Plot.PageWindowH;
+    DrawValueGrid();
+}
+
+void DrawPlotStep() {
+    const double t = State.t, span = Plot.TimeScale;
+    Plot.LastPageColumn = Plot.PageColumn;
+    Plot.PageColumn = static_cast<uint16_t>(std::max(0, Truncated(t / span * Plot.PageWindowW)));
+    const int x1 = Truncated((t - State.h) / span * PlotSpanPx);
+    const int x2 = Truncated(t / span * PlotSpanPx);
+    SetLineStyle(LineStyle::Solid, LineThickness::Thin);
+    if (Plot.EthnosSelector == AllEthnosesSelector) {
+        DrawEveryEthnosIntensity(x1, x2);
+    } else {
+        DrawChosenCurves(x1, x2);
+    }
+}
+
+// [SECTION] finish
+uint8_t FinishPlot() {
+    if (CurrentRun.Overflowed) {
+        // What was drawn stays; the reason the curves end is written below the zero line.
+        SetColour(MessageColour);
+        DrawTextAt(ScreenFont, 8, PlotZeroY + 3, "Overflow at t = " + RealToText(CurrentRun.OverflowTime));
+    }
+    const uint8_t code = WaitForCommandKey();
+    OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, Plot.PlotTitle, 8,
+               WindowDeactivate);
+    return code;
+}

@@ -1,0 +1,59 @@
+#include "commands/scale_dialogs.h"
+
+#include <string>
+
+#include "commands/command_keys.h"
+#include "constants/number_syntax.h"
+#include "toolkit/dialog_window.h"
+#include "toolkit/line_input.h"
+#include "toolkit/number_text.h"
+
+namespace {
+
+constexpr int DialogWidth = 220, DialogHeight = 100, DialogShadow = 8;
+constexpr uint8_t DialogBodyColour = 8;
+constexpr int FieldX = 3, FieldY = 3;
+constexpr uint32_t LargestFieldNumber = 99999;  // five digits
+
+struct ScaleDialog {
+    int x, y;
+    const char* title;
+    uint16_t largest;  // the largest value the plot can draw
+};
+
+constexpr ScaleDialog YScaleDialog = {300, 310, "Scale Y", 65535};
+constexpr ScaleDialog TimeScaleDialog = {320, 330, "Scale Time", LargestTimeScale};
+
+bool LeavesDialog(uint8_t code) { return code == EditEnter || (code >= CommandHelp && code <= CommandExit); }
+
+uint8_t AskScale(const ScaleDialog& dialog, uint16_t& setting) {
+    OpenWindow(dialog.x, dialog.y, DialogWidth, DialogHeight, DialogShadow, dialog.title, DialogBodyColour,
+               WindowOpen);
+    // A setting above 32767 shows as its negative reading; the field keeps only its digits.
+    std::string text = IntToText(static_cast<int16_t>(setting));
+    uint8_t code = EditEnter;
+    for (;;) {
+        code = EditShortField(FieldX, FieldY, "Enter scale: ", text);
+        const std::optional<uint16_t> value = ParseScaleText(text);
+        // 0, and a span beyond the grids, cannot be plotted: edited again like a non-number.
+        if (!value || *value == 0 || *value > dialog.largest) continue;
+        if (LeavesDialog(code)) {
+            setting = *value;
+            break;
+        }
+    }
+    OpenWindow(dialog.x, dialog.y, DialogWidth, DialogHeight, DialogShadow, dialog.title, DialogBodyColour,
+               WindowDeactivate);
+    return code == EditEnter ? Commands.PreviousCommand : code;
+}
+
+}  // namespace
+
+std::optional<uint16_t> ParseScaleText(std::string_view text) {
+    uint32_t value = 0;
+    if (!ParseWholeNumber(text, LargestFieldNumber, value)) return std::nullopt;
+    return static_cast<uint16_t>(value & 0xFFFF);
+}
+
+uint8_t AskYScale(uint16_t& yScale) { return AskScale(YScaleDialog, yScale); }
+uint8_t AskTimeScale(uint16_t& timeScale) { return AskScale(TimeScaleDialog, timeScale); }

@@ -1,0 +1,105 @@
+#include "platform/console/console.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/console/code_page.h"
+#include "platform/input/keyboard.h"
+#include "platform/keys/key_script.h"
+
+namespace {
+
+struct ConsoleState {
+    bool batch = false;            // --csv: reports to stderr, no key waits
+    std::string* capture = nullptr;// tests collect the output here
+};
+
+ConsoleState Console;
+
+FILE* OutputStream() { return Console.batch ? stderr : stdout; }
+
+// The program's text, code page 866, as a UTF-8 terminal shows it: codes 128..255 as
+// their characters, so no byte of the text can reach the terminal as a control code;
+// the control characters below 32 and 127 as "?".
+std::string ShownText(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (char c : text) {
+        const auto code = static_cast<uint8_t>(c);
+        if (code < 32 || code == 127) {
+            shown.push_back('?');
+        } else {
+            AppendUtf8(shown, Cp866Character(code));
+        }
+    }
+    return shown;
+}
+
+// Bytes as they are, to the capture of the tests or the output stream.
+void WriteBytes(std::string_view bytes) {
+    if (Console.capture != nullptr) {
+        Console.capture->append(bytes);
+        return;
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), OutputStream());
+    std::fflush(OutputStream());
+}
+
+// One key from a terminal: raw (no echo, no line buffering) for the one read, then the
+// rest of a multi-byte key sequence is drained so it cannot answer the next wait.
+uint8_t ReadTerminalKey() {
+    termios saved{};
+    tcgetattr(STDIN_FILENO, &saved);
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    unsigned char key = 0;
+    ssize_t got = read(STDIN_FILENO, &key, 1);
+    raw.c_cc[VMIN] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    unsigned char rest[16];
+    while (read(STDIN_FILENO, rest, sizeof rest) > 0) {
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return got == 1 ? key : 0;
+}
+
+}  // namespace
+
+void InitConsole() { std::setvbuf(stdout, nullptr, _IOLBF, 0); }
+
+void ClearConsole() {
+    if (Console.capture == nullptr && !Console.batch && isatty(STDOUT_FILENO)) {
+        std::fputs("\x1b[2J\x1b[H", stdout);
+        std::fflush(stdout);
+    }
+}
+
+void ConsoleWrite(std::string_view text) { WriteBytes(ShownText(text)); }
+
+void ConsoleWriteLine(std::string_view text) { WriteBytes(ShownText(text) + "\n"); }
+
+uint8_t ConsoleReadKey() {
+    if (Console.batch) return 0;
+    if (KeyScriptInUse()) return ReadKey();
+    if (isatty(STDIN_FILENO)) return ReadTerminalKey();
+    // Console waits come while no window is open, so no key can come from anywhere.
+    std::fflush(stdout);
+    std::fprintf(stderr, "ethnosim: no key can be read to go on (standard input is no terminal and no key "
+                         "script is given); going on\n");
+    return 0;
+}
+
+void ConsoleAwaitKeyPress() {
+    if (Console.batch) return;
+    if (!KeyScriptInUse() && isatty(STDIN_FILENO)) ConsoleWriteLine("Press any key to continue");
+    ConsoleReadKey();
+}
+
+void SetConsoleBatchMode(bool on) { Console.batch = on; }
+
+void SetConsoleCapture(std::string* sink) { Console.capture = sink; }

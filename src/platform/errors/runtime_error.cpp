@@ -1,0 +1,53 @@
+#include "platform/errors/runtime_error.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr int MaxEndActions = 16;
+
+struct EndState {
+    void (*actions[MaxEndActions])() = {};
+    int count = 0;
+    bool ending = false;  // an end action that fails must not start the end again
+};
+
+EndState End;
+
+}  // namespace
+
+int ErrorNumberFor(int systemError, FailedCall call, int otherwise) {
+    switch (systemError) {
+        case ENOENT: return call == FailedCall::Create ? ErrorPathNotFound : ErrorFileNotFound;
+        case ENOTDIR: return call == FailedCall::Start ? ErrorFileNotFound : ErrorPathNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS: return ErrorAccessDenied;
+        case ENOMEM: return call == FailedCall::Start ? ErrorNotEnoughMemory : otherwise;
+        default: return otherwise;
+    }
+}
+
+void AtProgramEnd(void (*action)()) {
+    if (End.count < MaxEndActions) End.actions[End.count++] = action;
+}
+
+void EndProgram(int status) {
+    if (!End.ending) {
+        End.ending = true;
+        while (End.count > 0) End.actions[--End.count]();
+    }
+    std::fflush(stdout);
+    std::exit(status);
+}
+
+void RuntimeError(int number, std::string_view place, std::string_view reason) {
+    std::string line = "Runtime error " + std::to_string(number) + " at " + std::string(place);
+    if (!reason.empty()) line += ": " + std::string(reason);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    EndProgram(number);
+}

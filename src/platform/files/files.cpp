@@ -1,0 +1,198 @@
+#include "platform/files/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/errors/runtime_error.h"
+
+namespace {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+bool Exists(const std::string& path) {
+    struct stat info{};
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string JoinPath(const std::string& directory, std::string_view name) {
+    if (directory == ".") return std::string(name);
+    return directory + "/" + std::string(name);
+}
+
+// The bytes before the first Ctrl-Z: the text ends there for the reader.
+size_t UpToCtrlZ(const uint8_t* bytes, size_t count) {
+    if (count == 0) return 0;
+    const void* ctrlZ = std::memchr(bytes, CtrlZ, count);
+    return ctrlZ != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(ctrlZ) - bytes) : count;
+}
+
+// Once the buffer has been taken: its next piece of the file. False at the end of the
+// text (the end of the file, or a Ctrl-Z seen); a failed read ends the program.
+bool ReadNextPiece(TextFile& file) {
+    if (file.endOfText) return false;
+    ssize_t got = 0;
+    do {
+        got = read(file.descriptor, file.buffer.data(), file.buffer.size());
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        const int systemError = errno;
+        RuntimeError(ErrorNumberFor(systemError, FailedCall::Read, ErrorRead), "read " + file.name,
+                     std::strerror(systemError));
+    }
+    file.position = 0;
+    file.filled = UpToCtrlZ(file.buffer.data(), static_cast<size_t>(got));
+    file.endOfText = got == 0 || file.filled < static_cast<size_t>(got);
+    return file.filled > 0;
+}
+
+// Whether the text holds a CR before its end (the end of the file or its first Ctrl-Z),
+// looked for one piece at a time from the start, without moving the file's offset.
+bool FileTextHoldsCr(TextFile& file) {
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = pread(file.descriptor, file.buffer.data(), file.buffer.size(), offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int systemError = errno;
+            RuntimeError(ErrorNumberFor(systemError, FailedCall::Read, ErrorRead), "read " + file.name,
+                         std::strerror(systemError));
+        }
+        const size_t text = UpToCtrlZ(file.buffer.data(), static_cast<size_t>(got));
+        if (text > 0 && std::memchr(file.buffer.data(), '\r', text) != nullptr) return true;
+        if (got == 0 || text < static_cast<size_t>(got)) return false;
+        offset += got;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> FindFile(std::string_view name, const std::string& directory) {
+    if (name.empty() || name.find('/') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string exact = JoinPath(directory, name);
+    if (Exists(exact)) return exact;
+    DIR* listing = opendir(directory.c_str());
+    if (listing == nullptr) return std::nullopt;
+    std::optional<std::string> found;
+    while (dirent* entry = readdir(listing)) {
+        if (SameNameIgnoringCase(entry->d_name, name)) {
+            found = JoinPath(directory, entry->d_name);
+            break;
+        }
+    }
+    closedir(listing);
+    return found;
+}
+
+std::string BundledDataDirectory() {
+    struct stat info{};
+    if (stat(ETHNOSIM_SOURCE_DATA_DIR, &info) == 0 && S_ISDIR(info.st_mode)) {
+        return ETHNOSIM_SOURCE_DATA_DIR;
+    }
+    return ETHNOSIM_INSTALLED_DATA_DIR;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int& systemError) {
+    bytes.clear();
+    // The open never waits, not even for a FIFO that nobody writes to (it reads as empty);
+    // the reads that follow wait as usual.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int flags = descriptor >= 0 ? fcntl(descriptor, F_GETFL) : -1;
+    FILE* file = flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(descriptor, "rb") : nullptr;
+    if (file == nullptr) {
+        systemError = errno;
+        if (descriptor >= 0) close(descriptor);
+        return false;
+    }
+    uint8_t chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    bool failed = std::ferror(file) != 0;
+    systemError = failed ? (errno != 0 ? errno : EIO) : 0;
+    std::fclose(file);
+    return !failed;
+}
+
+TextFile OpenTextFile(std::string_view name) {
+    const std::string place = "open " + std::string(name);
+    std::optional<std::string> path = FindFile(name);
+    if (!path) RuntimeError(ErrorFileNotFound, place, "file not found");
+    // O_NONBLOCK: the open itself never waits (a FIFO without a writer would hold it for
+    // good). The kind of file is taken from the open descriptor, not from the name, so a
+    // file swapped in after the look-up is checked as well.
+    const int descriptor = open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        const int systemError = errno;
+        RuntimeError(ErrorNumberFor(systemError, FailedCall::Read, ErrorRead), place, std::strerror(systemError));
+    }
+    struct stat info{};
+    if (fstat(descriptor, &info) != 0) {
+        const int systemError = errno;
+        RuntimeError(ErrorNumberFor(systemError, FailedCall::Read, ErrorRead), place, std::strerror(systemError));
+    }
+    if (!S_ISREG(info.st_mode)) RuntimeError(ErrorAccessDenied, place, "not a regular file");
+    TextFile file;
+    file.descriptor = descriptor;
+    file.name = std::string(name);
+    file.buffer.resize(TextPieceBytes);
+    file.lineFeedEnds = !FileTextHoldsCr(file);
+    return file;
+}
+
+TextFile TextFileFromBytes(std::string_view bytes) {
+    TextFile file;
+    file.buffer.assign(bytes.begin(), bytes.end());
+    file.filled = UpToCtrlZ(file.buffer.data(), file.buffer.size());
+    file.endOfText = true;
+    file.lineFeedEnds = file.filled == 0 || std::memchr(file.buffer.data(), '\r', file.filled) == nullptr;
+    return file;
+}
+
+void CloseTextFile(TextFile& file) {
+    if (file.descriptor >= 0) close(file.descriptor);
+    file = TextFile{};
+}
+
+bool AtEndOfText(TextFile& file) { return file.position >= file.filled && !ReadNextPiece(file); }
+
+std::string ReadTextLine(TextFile& file) {
+    std::string line;
+    while (file.position < file.filled || ReadNextPiece(file)) {
+        const uint8_t* start = file.buffer.data() + file.position;
+        const size_t available = file.filled - file.position;
+        const void* lineEnd = std::memchr(start, file.lineFeedEnds ? '\n' : '\r', available);
+        const size_t length = lineEnd != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(lineEnd) - start)
+                                                 : available;
+        const size_t room = MaxTextLineLength - line.size();
+        line.append(reinterpret_cast<const char*>(start), std::min(length, room));
+        file.position += length;
+        if (lineEnd == nullptr) continue;  // the line goes on in the next piece
+        ++file.position;
+        // A LF right after a CR belongs to the line end, even at the start of the next piece.
+        if (!file.lineFeedEnds && (file.position < file.filled || ReadNextPiece(file)) &&
+            file.buffer[file.position] == '\n') {
+            ++file.position;
+        }
+        break;
+    }
+    return line;
+}
