@@ -9,8 +9,9 @@
 #include "model/model_data.h"
 #include "printing/printer_page.h"
 
-void UseBusyModel(int m) {
-    ResetModelData();
+Model BusyModel(int m) {
+    Model model;
+    ModelConstants& Constants = model.Constants;
     Constants.m = static_cast<uint8_t>(m);
     double value = 0.0003;
     auto next = [&value] { return value = value * 1.37 > 0.004 ? 0.0003 : value * 1.37; };
@@ -44,9 +45,10 @@ void UseBusyModel(int m) {
         Constants.InitL[e] = 10;
         Constants.dP[e] = 1;
     }
+    return model;
 }
 
-void UseTwoEthnosModel() { UseBusyModel(2); }
+Model TwoEthnosModel() { return BusyModel(2); }
 
 void SetUpBenchPage() {
     InitPageState();

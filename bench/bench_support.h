@@ -3,11 +3,13 @@
 
 #include <string>
 
+#include "model/model_data.h"
+
 // m ethnoses (1..8) with every constant non-zero and small, so no gate is closed for
 // good and nothing overflows over the default span; the start impulses reach ethnoses
 // 1 and 2 only, as the model gives them.
-void UseBusyModel(int m);
-void UseTwoEthnosModel();  // the busy model of two ethnoses
+Model BusyModel(int m);
+Model TwoEthnosModel();  // the busy model of two ethnoses
 // A fresh page state, then the program's page (944 x 1559 dots in seven blocks).
 void SetUpBenchPage();
 

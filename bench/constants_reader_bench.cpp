@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "constants/constants_reader.h"
+#include "constants/model_reading.h"
 #include "model/model_data.h"
 
 namespace {
@@ -49,14 +50,13 @@ void BM_ReadConstantsFileOf10000Lines(benchmark::State& state) {
     std::ofstream(folder / ConstantsFileName, std::ios::binary) << text;
     std::filesystem::current_path(folder);
     for (auto _ : state) {
-        ReadConstantsFile();
-        benchmark::DoNotOptimize(Constants.m);
+        const ModelReading reading = ReadModel(ModelConstants{}, {}, ShowReportOnConsole);
+        benchmark::DoNotOptimize(reading.constants.m);
     }
     std::filesystem::current_path(here);
     std::filesystem::remove_all(folder);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
     state.counters["lines"] = FileLines;
-    ResetModelData();
 }
 BENCHMARK(BM_ReadConstantsFileOf10000Lines)->Unit(benchmark::kMillisecond);
 

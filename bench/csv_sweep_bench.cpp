@@ -24,11 +24,11 @@ constexpr int SweepRunCount = 1000;
 double OneCoreRunsPerSecond = 0;  // set by the one-core sweep, for the speed-up
 
 void BM_Sweep1000Runs(benchmark::State& state) {
-    UseTwoEthnosModel();
-    SweepRuns sweep;
-    sweep.axes.resize(1);
+    const Model model = TwoEthnosModel();
+    CsvExport sweep;
+    sweep.sweeps.resize(1);
     std::string error;
-    if (!ParseSweepAxis("KPii[1]=0.5:1.5:" + std::to_string(SweepRunCount), sweep.axes[0], error)) {
+    if (!ParseSweepAxis("KPii[1]=0.5:1.5:" + std::to_string(SweepRunCount), sweep.sweeps[0], error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -45,7 +45,7 @@ void BM_Sweep1000Runs(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        if (RunCsvSweep(sweep, output) != 0) state.SkipWithError("a run of the sweep failed");
+        if (RunCsvSweep(sweep, model, output) != 0) state.SkipWithError("a run of the sweep failed");
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     std::fclose(output.stream);
@@ -60,11 +60,11 @@ void BM_Sweep1000Runs(benchmark::State& state) {
 BENCHMARK(BM_Sweep1000Runs)->ArgName("one_core_or_all")->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 void BM_CsvRowsOfOneRun(benchmark::State& state) {
-    UseTwoEthnosModel();
+    Model model = TwoEthnosModel();
     CsvText text;
     for (auto _ : state) {
         text.size = 0;
-        AppendRunRows(text, 1200, 1, "");
+        AppendRunRows(text, model, 1200, 1, "");
         benchmark::DoNotOptimize(text.room.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size));

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "bench_support.h"
+#include "commands/plot_command.h"
 #include "commands/plot_settings.h"
+#include "commands/program_state.h"
 #include "model/model_data.h"
 #include "platform/display/display.h"
 #include "platform/framebuffer/surface.h"
@@ -29,17 +31,18 @@ void SetUpHeadlessScreenAndPage() {
 
 void BM_PlotCommandF2(benchmark::State& state) {
     SetUpHeadlessScreenAndPage();
-    UseTwoEthnosModel();
-    Settings = PlotSettings{};
+    ProgramState program;
+    program.CurrentModel = TwoEthnosModel();
+    PlotSettings& Settings = program.Settings;
     for (int v = 1; v <= CurveCount; ++v) Settings.CurveFlags[v] = true;  // every curve drawn
     std::string error;
     for (auto _ : state) {
         // The key after more waiting-key tests than a run makes answers the command wait.
         LoadKeyScript("after:5000 F10", error);
-        benchmark::DoNotOptimize(RunAndPlot(Settings.YScale, 1));
+        benchmark::DoNotOptimize(RunAndPlot(program, Settings.YScale, 1));
     }
-    if (CurrentRun.Overflowed) state.SkipWithError("the model overflowed");
-    state.counters["steps"] = CurrentRun.StepCount;
+    if (program.LastRun.Overflowed) state.SkipWithError("the model overflowed");
+    state.counters["steps"] = program.LastRun.StepCount;
 }
 BENCHMARK(BM_PlotCommandF2)->Unit(benchmark::kMillisecond);
 

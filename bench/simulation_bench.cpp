@@ -16,19 +16,19 @@ namespace {
 
 constexpr uint16_t BenchTimeScale = 1200;
 
-using RunFunction = int (*)(uint16_t timeScale, RunCurves* curves);
+using RunFunction = int (*)(Model& model, uint16_t timeScale, RunCurves* curves);
 
 void TimeRun(benchmark::State& state, RunFunction run) {
     const int m = static_cast<int>(state.range(0));
-    UseBusyModel(m);
-    const std::string difference = CompareWithTheRun(BenchTimeScale);
+    Model model = BusyModel(m);
+    const std::string difference = CompareWithTheRun(model, BenchTimeScale);
     if (!difference.empty()) {
         state.SkipWithError(("the curves differ from the run's: " + difference).c_str());
         return;
     }
     int steps = 0;
     for (auto _ : state) {
-        steps = run(BenchTimeScale, nullptr);
+        steps = run(model, BenchTimeScale, nullptr);
         benchmark::DoNotOptimize(steps);
         benchmark::ClobberMemory();
     }

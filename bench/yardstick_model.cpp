@@ -14,8 +14,7 @@ double Sign(double x) { return x < 0 ? -1 : x > 0 ? 1 : 0; }
 
 }  // namespace
 
-void ModelDerivatives(double t, const double* y, const double* trend, int m, double* dydt) {
-    const ModelConstants& k = Constants;
+void ModelDerivatives(const ModelConstants& k, double t, const double* y, const double* trend, int m, double* dydt) {
     const double *P = y, *S = y + m, *M = y + 2 * m, *O = y + 3 * m, *T = y + 4 * m, *C = y + 5 * m,
                  *L = y + 6 * m;
     const bool contact = std::sin(t * std::numbers::pi / 5) > 0.5;

@@ -72,6 +72,7 @@ using Stepper = odeint::runge_kutta4<Values, double, Values, double, odeint::ran
 
 // The model as odeint's system: increments at a stage time given in steps.
 struct ModelSystem {
+    const ModelConstants* constants = nullptr;
     int m = 0;
     double h = 0;
     double stepStart = 0;   // model time at the start of the step
@@ -81,7 +82,7 @@ struct ModelSystem {
     void operator()(const Values& y, Values& k, double stageTime) {
         const double middle = stepStart + h / 2;
         const double t = stageTime == 0 ? stepStart : stageTime == 1 ? middle + h / 2 : middle;
-        ModelDerivatives(t, y.data(), trend.data(), m, rates.data());
+        ModelDerivatives(*constants, t, y.data(), trend.data(), m, rates.data());
         if (stageTime == 0) pRate.assign(rates.begin(), rates.begin() + m);
         for (size_t i = 0; i < k.size(); ++i) k[i] = rates[i] * h;
     }
@@ -89,13 +90,15 @@ struct ModelSystem {
 
 }  // namespace
 
-int RunWithOdeint(uint16_t timeScale, RunCurves* curves) {
-    const int m = EthnosInUse();
+int RunWithOdeint(Model& model, uint16_t timeScale, RunCurves* curves) {
+    const ModelConstants& Constants = model.Constants;
+    const int m = EthnosInUse(Constants);
     Values y(static_cast<size_t>(VariableCount * m));
     for (int v = 1; v <= VariableCount; ++v) {
-        for (int e = 1; e <= m; ++e) y[static_cast<size_t>((v - 1) * m + e - 1)] = InitialValues(v)[e];
+        for (int e = 1; e <= m; ++e) y[static_cast<size_t>((v - 1) * m + e - 1)] = InitialValues(Constants, v)[e];
     }
     ModelSystem system;
+    system.constants = &Constants;
     system.m = m;
     system.h = static_cast<double>(timeScale) / 4000;
     system.rates.resize(y.size());

@@ -41,30 +41,31 @@ std::string FirstDifference(const char* name, const RunCurves& got, const RunCur
 
 }  // namespace
 
-int RunHandWrittenLoop(uint16_t timeScale, RunCurves* curves) {
-    const int m = EthnosInUse(), count = VariableCount * m;
+int RunHandWrittenLoop(Model& model, uint16_t timeScale, RunCurves* curves) {
+    const ModelConstants& Constants = model.Constants;
+    const int m = EthnosInUse(Constants), count = VariableCount * m;
     const double h = static_cast<double>(timeScale) / 4000;
     double y[MaxValues], yt[MaxValues], k1[MaxValues], k2[MaxValues], k3[MaxValues], k4[MaxValues];
     double trend[MaxEthnoses], pRate[MaxEthnoses];
     for (int v = 1; v <= VariableCount; ++v) {
-        for (int e = 1; e <= m; ++e) y[(v - 1) * m + e - 1] = InitialValues(v)[e];
+        for (int e = 1; e <= m; ++e) y[(v - 1) * m + e - 1] = InitialValues(Constants, v)[e];
     }
     for (int e = 1; e <= m; ++e) trend[e - 1] = Constants.dP[e];
     double t = 0;
     int steps = 0;
     while (t <= timeScale && steps < 4001) {
-        ModelDerivatives(t, y, trend, m, k1);
+        ModelDerivatives(Constants, t, y, trend, m, k1);
         for (int e = 0; e < m; ++e) pRate[e] = k1[e];  // the P rates at the start of the step
         for (int i = 0; i < count; ++i) k1[i] = k1[i] * h;
         const double middle = t + h / 2, end = middle + h / 2;
         for (int i = 0; i < count; ++i) yt[i] = y[i] + k1[i] / 2;
-        ModelDerivatives(middle, yt, trend, m, k2);
+        ModelDerivatives(Constants, middle, yt, trend, m, k2);
         for (int i = 0; i < count; ++i) k2[i] = k2[i] * h;
         for (int i = 0; i < count; ++i) yt[i] = y[i] + k2[i] / 2;
-        ModelDerivatives(middle, yt, trend, m, k3);
+        ModelDerivatives(Constants, middle, yt, trend, m, k3);
         for (int i = 0; i < count; ++i) k3[i] = k3[i] * h;
         for (int i = 0; i < count; ++i) yt[i] = y[i] + k3[i];
-        ModelDerivatives(end, yt, trend, m, k4);
+        ModelDerivatives(Constants, end, yt, trend, m, k4);
         for (int i = 0; i < count; ++i) k4[i] = k4[i] * h;
         for (int i = 0; i < count; ++i) y[i] = y[i] + (((k1[i] + 2 * k2[i]) + 2 * k3[i]) + k4[i]) / 6;
         t = end;
@@ -78,27 +79,29 @@ int RunHandWrittenLoop(uint16_t timeScale, RunCurves* curves) {
     return steps;
 }
 
-int RunProgram(uint16_t timeScale, RunCurves* curves) {
-    const int m = EthnosInUse(), count = VariableCount * m;
+int RunProgram(Model& model, uint16_t timeScale, RunCurves* curves) {
+    const int m = EthnosInUse(model.Constants), count = VariableCount * m;
     double y[MaxValues];
-    CopyInitialValues();
-    SetUpRun(timeScale, 1);
-    while (RunStepDue() && TakeRunStep()) {
+    RunRecord run;
+    CopyInitialValues(model);
+    SetUpRun(model, run, timeScale, 1);
+    while (RunStepDue(model, run) && TakeRunStep(model, run)) {
         if (curves == nullptr) continue;
         for (int v = 1; v <= VariableCount; ++v) {
-            for (int e = 1; e <= m; ++e) y[(v - 1) * m + e - 1] = StateTable(v)[e];
+            for (int e = 1; e <= m; ++e) y[(v - 1) * m + e - 1] = StateTable(model.State, v)[e];
         }
-        KeepStep(curves, y, count, State.t);
+        KeepStep(curves, y, count, model.State.t);
     }
-    return CurrentRun.StepCount;
+    return run.StepCount;
 }
 
-std::string CompareWithTheRun(uint16_t timeScale) {
-    const int m = EthnosInUse();
+std::string CompareWithTheRun(const Model& model, uint16_t timeScale) {
+    const int m = EthnosInUse(model.Constants);
     RunCurves run, loop, odeint;
-    RunProgram(timeScale, &run);
-    RunHandWrittenLoop(timeScale, &loop);
-    RunWithOdeint(timeScale, &odeint);
+    Model ofRun = model, ofLoop = model, ofOdeint = model;
+    RunProgram(ofRun, timeScale, &run);
+    RunHandWrittenLoop(ofLoop, timeScale, &loop);
+    RunWithOdeint(ofOdeint, timeScale, &odeint);
     std::string difference = FirstDifference("hand-written loop", loop, run, m);
     if (difference.empty()) difference = FirstDifference("odeint", odeint, run, m);
     return difference;

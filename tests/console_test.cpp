@@ -7,6 +7,7 @@
 #include <string>
 
 #include "constants/constants_reader.h"
+#include "constants/model_reading.h"
 #include "model/model_data.h"
 #include "platform/console/console.h"
 #include "platform/input/keyboard.h"
@@ -27,7 +28,6 @@ struct StandardInputFrom {
 class ConsoleKeyWaitTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetModelData();
         DropKeyScript();
         ClearKeyQueue();
     }
@@ -41,7 +41,8 @@ protected:
         std::string shown;
         SetConsoleCapture(&shown);
         TextFile file = TextFileFromBytes("no colon\r\n");
-        ReadConstantsText(file);
+        ModelConstants constants;
+        if (ReadConstantsText(constants, file, ShowReportOnConsole) > 0) ConsoleAwaitKeyPress();
         SetConsoleCapture(nullptr);
         return shown;
     }

@@ -12,6 +12,7 @@
 
 #include "constants/constant_settings.h"
 #include "constants/constants_reader.h"
+#include "constants/model_reading.h"
 #include "model/model_data.h"
 #include "platform/console/console.h"
 #include "platform/input/keyboard.h"
@@ -138,7 +139,6 @@ TEST(ConstantSettingsTest, WindowPlotsTheSettingAndItHoldsAfterTheConstantEditor
 // A later reading shows what the held settings report after the file's own reports,
 // and the one key wait follows them all.
 TEST(ConstantSettingsTest, HeldSettingsAreReadAgainAfterEveryReading) {
-    ResetModelData();
     std::string error;
     ASSERT_TRUE(LoadKeyScript("", error));
     ClearKeyQueue();
@@ -147,13 +147,12 @@ TEST(ConstantSettingsTest, HeldSettingsAreReadAgainAfterEveryReading) {
     ConstantSetting vector, matrix;
     ASSERT_TRUE(ParseConstantSetting("P=7 8", vector, error));
     ASSERT_TRUE(ParseConstantSetting("KPw=1 2;3 4", matrix, error));
-    HoldConstantSettings({vector, matrix});
     std::string shown;
     SetConsoleCapture(&shown);
     TextFile file = TextFileFromBytes("x: P 1 2\r\nx: m 3\r\nbad\r\n");
-    ReadConstantsText(file);
+    const ModelReading reading = ReadModelOnConsole(ModelConstants{}, file, {vector, matrix});
     SetConsoleCapture(nullptr);
-    HoldConstantSettings({});
+    const ModelConstants& Constants = reading.constants;
     EXPECT_EQ(shown,
               "Line No 3: Symbol \":\" not found\n"
               "--set P=7 8: Wring number \n"

@@ -86,11 +86,11 @@ TEST(ConstantSweepTest, GridVariesTheFirstSweepSlowestAndChecksEntriesAgainstM) 
     ASSERT_TRUE(ParseSweepAxis("n0=5:5:1", axes[2], error)) << error;
     EXPECT_EQ(SweepRunCount(axes), 6u);
     EXPECT_EQ(SweepRunCount({}), 1u);
-    ResetModelData();
+    ModelConstants Constants;
     const double expected[6][2] = {{1, 10}, {1, 20}, {1, 30}, {2, 10}, {2, 20}, {2, 30}};
     for (uint64_t run = 0; run < 6; ++run) {
         std::vector<double> values;
-        SetSweepRun(axes, run, values);
+        SetSweepRun(axes, run, Constants, values);
         EXPECT_EQ(values, (std::vector<double>{expected[run][0], expected[run][1], 5})) << run;
         EXPECT_EQ(Constants.KPii[2], expected[run][0]) << run;
         EXPECT_EQ(Constants.KPw[2][1], expected[run][1]) << run;
@@ -99,11 +99,10 @@ TEST(ConstantSweepTest, GridVariesTheFirstSweepSlowestAndChecksEntriesAgainstM) 
     EXPECT_EQ(Constants.KPii[1], 0);
     EXPECT_EQ(Constants.KPw[1][2], 0);
 
-    EXPECT_TRUE(CheckSweepEntries(axes, error)) << error;
+    EXPECT_TRUE(CheckSweepEntries(axes, Constants, error)) << error;
     Constants.m = 1;
-    EXPECT_FALSE(CheckSweepEntries(axes, error));
+    EXPECT_FALSE(CheckSweepEntries(axes, Constants, error));
     EXPECT_EQ(error, "--sweep KPii[2]=1:2:2: the entry lies beyond the m = 1 in force");
-    ResetModelData();
 }
 
 }  // namespace

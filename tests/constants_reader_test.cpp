@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "constants/constants_reader.h"
+#include "constants/model_reading.h"
 #include "constants/number_syntax.h"
 #include "model/model_data.h"
 #include "platform/console/console.h"
@@ -60,7 +61,6 @@ struct Reading {
 class ConstantsReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetModelData();
         std::string error;
         ASSERT_TRUE(LoadKeyScript("", error));  // key waits take queued keys only
         ClearKeyQueue();
@@ -72,19 +72,23 @@ protected:
     }
 
     // Reads `bytes` as the constants file. Two keys are queued: a key wait takes the first.
-    static Reading Read(const std::string& bytes) {
+    Reading Read(const std::string& bytes) {
         Reading reading;
         ClearKeyQueue();
         PushKey('a');
         PushKey('b');
         SetConsoleCapture(&reading.reports);
         TextFile file = TextFileFromBytes(bytes);
-        ReadConstantsText(file);
+        if (ReadConstantsText(Constants, file, ShowReportOnConsole) > 0) ConsoleAwaitKeyPress();
         SetConsoleCapture(nullptr);
         reading.keyAwaited = ReadKey() == 'b';
         ClearKeyQueue();
         return reading;
     }
+
+    void ResetModelData() { Constants = ModelConstants{}; }
+
+    ModelConstants Constants;  // what the readings of a test read into
 };
 
 TEST_F(ConstantsReaderTest, EmptyFilesAndCommentsChangeNothingAndAwaitNoKey) {

@@ -13,10 +13,14 @@
 
 namespace {
 
+// Each test works on a model of its own, named as the rates name its parts.
 class ModelEquationsTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetModelData(); }
-    void TearDown() override { ResetModelData(); }
+    void ResetModelData() { model = Model{}; }
+
+    Model model;
+    ModelConstants& Constants = model.Constants;
+    ModelState& State = model.State;
 };
 
 TEST_F(ModelEquationsTest, SignAndStep) {
@@ -37,12 +41,12 @@ TEST_F(ModelEquationsTest, StartImpulseEndsStrictlyAtTimeFive) {
     } cases[] = {{0, 0, 0.01}, {2, 0.001 * 2, 0.01}, {4.9, 0.001 * 4.9, 0.01}, {5, 0, 0}, {600, 0, 0}};
     for (const auto& c : cases) {
         State.t = c.t;
-        EXPECT_EQ(StartImpulse(1), c.first) << c.t;
-        EXPECT_EQ(StartImpulse(2), c.second) << c.t;
-        for (uint8_t a = 3; a <= MaxEthnoses; ++a) EXPECT_EQ(StartImpulse(a), 0) << c.t;
+        EXPECT_EQ(StartImpulse(State, 1), c.first) << c.t;
+        EXPECT_EQ(StartImpulse(State, 2), c.second) << c.t;
+        for (uint8_t a = 3; a <= MaxEthnoses; ++a) EXPECT_EQ(StartImpulse(State, a), 0) << c.t;
     }
     State.t = 4.9;
-    EXPECT_DOUBLE_EQ(StartImpulse(1), 0.0049);
+    EXPECT_DOUBLE_EQ(StartImpulse(State, 1), 0.0049);
 }
 
 TEST_F(ModelEquationsTest, ContactHoldsOneThirdOfEveryTenTimeUnits) {
@@ -53,29 +57,29 @@ TEST_F(ModelEquationsTest, ContactHoldsOneThirdOfEveryTenTimeUnits) {
                  {5, false},   {7.5, false},  {10, false},    {12.5, true},  {602.5, true}, {1200, false}};
     for (const auto& c : cases) {
         State.t = c.t;
-        EXPECT_EQ(InContact(1, 2), c.contact) << c.t;
-        EXPECT_EQ(InContact(2, 1), c.contact) << c.t;
+        EXPECT_EQ(InContact(State, 1, 2), c.contact) << c.t;
+        EXPECT_EQ(InContact(State, 2, 1), c.contact) << c.t;
     }
 }
 
 // With every constant zero only the built-in terms act: P grows by 0.005 P, and from
 // t = 600 on (600 included) M loses 0.01 M of which S gains 0.005 M.
 TEST_F(ModelEquationsTest, BuiltInTermsWithoutConstants) {
-    for (int v = 1; v <= VariableCount; ++v) StateTable(v) = {{1.5, 2.5}};
+    for (int v = 1; v <= VariableCount; ++v) StateTable(State, v) = {{1.5, 2.5}};
     for (double t : {0.0, 599.9, 600.0, 900.0}) {
         State.t = t;
         const double late = t >= 600 ? 1 : 0;
         for (uint8_t a = 1; a <= 2; ++a) {
             const double y = a == 1 ? 1.5 : 2.5;
-            EXPECT_EQ(RateP(a), y * 0.005) << t;
-            EXPECT_EQ(RateS(a), late * 0.005 * y) << t;
-            EXPECT_EQ(RateM(a), -(late * 0.01 * y)) << t;
-            for (RateFunction rate : {RateO, RateT, RateC, RateL}) EXPECT_EQ(rate(a), 0) << t;
+            EXPECT_EQ(RateP(model, a), y * 0.005) << t;
+            EXPECT_EQ(RateS(model, a), late * 0.005 * y) << t;
+            EXPECT_EQ(RateM(model, a), -(late * 0.01 * y)) << t;
+            for (RateFunction rate : {RateO, RateT, RateC, RateL}) EXPECT_EQ(rate(model, a), 0) << t;
         }
     }
     // Nothing at all: every rate is zero.
-    for (int v = 1; v <= VariableCount; ++v) StateTable(v) = {};
-    for (int v = 1; v <= VariableCount; ++v) EXPECT_EQ(RateTable[v](1), 0);
+    for (int v = 1; v <= VariableCount; ++v) StateTable(State, v) = {};
+    for (int v = 1; v <= VariableCount; ++v) EXPECT_EQ(RateTable[v](model, 1), 0);
 }
 
 // One constant at a time, with the state at the edge of its gates.
@@ -89,52 +93,52 @@ TEST_F(ModelEquationsTest, EachTermWithItsGates) {
     // The state of ethnos 1 in every case: P = 2 (= P0 where P0 is set), S = 3, M = 5,
     // O = 7, T = 11, C = 13, L = 17; PTrend = 0 (rising) unless a case says otherwise.
     const Case cases[] = {
-        {"KPm at P = P0, trend 0 counts as rising", [] { Constants.KPm[1] = 0.25; Constants.P0[1] = 2; },
+        {"KPm at P = P0, trend 0 counts as rising", [this] { Constants.KPm[1] = 0.25; Constants.P0[1] = 2; },
          RateP, 2 * 0.005 + 0.25 * 5},
-        {"KPm loss of M whatever P", [] { Constants.KPm[1] = 0.25; Constants.P0[1] = 9; }, RateM, -(0.25 * 5)},
-        {"KPm off while falling", [] { Constants.KPm[1] = 0.25; State.PTrend[1] = -1e-9; }, RateP, 2 * 0.005},
-        {"KPsp at P = P0", [] { Constants.KPsp[1] = 0.5; Constants.P0[1] = 2; }, RateP, 2 * 0.005 + 0.5 * 3},
-        {"KPsp below P0: no gain of P", [] { Constants.KPsp[1] = 0.5; Constants.P0[1] = 2.1; }, RateP, 2 * 0.005},
-        {"KPsp loss of S", [] { Constants.KPsp[1] = 0.5; }, RateS, -(0.5 * 3)},
-        {"KPsm at P = P0 and t = 600", [] { Constants.KPsm[1] = 0.5; Constants.P0[1] = 2; State.t = 600; },
+        {"KPm loss of M whatever P", [this] { Constants.KPm[1] = 0.25; Constants.P0[1] = 9; }, RateM, -(0.25 * 5)},
+        {"KPm off while falling", [this] { Constants.KPm[1] = 0.25; State.PTrend[1] = -1e-9; }, RateP, 2 * 0.005},
+        {"KPsp at P = P0", [this] { Constants.KPsp[1] = 0.5; Constants.P0[1] = 2; }, RateP, 2 * 0.005 + 0.5 * 3},
+        {"KPsp below P0: no gain of P", [this] { Constants.KPsp[1] = 0.5; Constants.P0[1] = 2.1; }, RateP, 2 * 0.005},
+        {"KPsp loss of S", [this] { Constants.KPsp[1] = 0.5; }, RateS, -(0.5 * 3)},
+        {"KPsm at P = P0 and t = 600", [this] { Constants.KPsm[1] = 0.5; Constants.P0[1] = 2; State.t = 600; },
          RateP, 2 * 0.005 - 0.5 * 3},
-        {"KPsm before t = 600", [] { Constants.KPsm[1] = 0.5; Constants.P0[1] = 2; State.t = 599; }, RateP,
+        {"KPsm before t = 600", [this] { Constants.KPsm[1] = 0.5; Constants.P0[1] = 2; State.t = 599; }, RateP,
          2 * 0.005},
-        {"KPo negative gives nothing", [] { Constants.KPo[1] = -0.5; }, RateP, 2 * 0.005},
-        {"KPo with P negative gives nothing", [] { Constants.KPo[1] = 0.5; State.P[1] = -2; }, RateO, 0},
-        {"KPo to O", [] { Constants.KPo[1] = 0.5; }, RateO, 0.5 * 2},
-        {"KPp ageing", [] { Constants.KPp[1] = 0.5; State.t = 10; }, RateP,
+        {"KPo negative gives nothing", [this] { Constants.KPo[1] = -0.5; }, RateP, 2 * 0.005},
+        {"KPo with P negative gives nothing", [this] { Constants.KPo[1] = 0.5; State.P[1] = -2; }, RateO, 0},
+        {"KPo to O", [this] { Constants.KPo[1] = 0.5; }, RateO, 0.5 * 2},
+        {"KPp ageing", [this] { Constants.KPp[1] = 0.5; State.t = 10; }, RateP,
          2 * 0.005 - 0.5 * (1 - std::exp(-0.03 * 10)) * 2},
-        {"KMo at O = O0 and t = 600", [] { Constants.KMo[1] = 0.5; Constants.O0[1] = 7; State.t = 600; }, RateO,
+        {"KMo at O = O0 and t = 600", [this] { Constants.KMo[1] = 0.5; Constants.O0[1] = 7; State.t = 600; }, RateO,
          0.5 * 5},
-        {"KMo after t = 600", [] { Constants.KMo[1] = 0.5; Constants.O0[1] = 7; State.t = 600.5; }, RateO, 0},
-        {"KMo above O0", [] { Constants.KMo[1] = 0.5; Constants.O0[1] = 6.9; }, RateM, 0},
-        {"KOm at O = O1 and t = 600", [] { Constants.KOm[1] = 0.5; Constants.O1[1] = 7; State.t = 600; }, RateO,
+        {"KMo after t = 600", [this] { Constants.KMo[1] = 0.5; Constants.O0[1] = 7; State.t = 600.5; }, RateO, 0},
+        {"KMo above O0", [this] { Constants.KMo[1] = 0.5; Constants.O0[1] = 6.9; }, RateM, 0},
+        {"KOm at O = O1 and t = 600", [this] { Constants.KOm[1] = 0.5; Constants.O1[1] = 7; State.t = 600; }, RateO,
          -(0.5 * 7)},
-        {"KOt1 at O = O1", [] { Constants.KOt1[1] = 0.5; Constants.O1[1] = 7; }, RateT, 0.5 * 7},
-        {"KOt1 below O1", [] { Constants.KOt1[1] = 0.5; Constants.O1[1] = 7.5; }, RateO, 0},
-        {"KOt2 taken from T", [] { Constants.KOt2[1] = 0.5; }, RateT, -(0.5 * 7)},
-        {"KOt2 taken from O as well", [] { Constants.KOt2[1] = 0.5; }, RateO, -(0.5 * 7)},
-        {"KOc2 taken from C", [] { Constants.KOc2[1] = 0.5; }, RateC, -(0.5 * 7)},
-        {"KOc2 taken from O as well", [] { Constants.KOc2[1] = 0.5; }, RateO, -(0.5 * 7)},
-        {"KMp has no effect", [] { Constants.KMp[1] = 100; }, RateM, 0},
-        {"KSii impulse of ethnos 1", [] { Constants.KSii[1] = 2; State.t = 3; }, RateS, 2 * (0.001 * 3)},
-        {"KMii impulse", [] { Constants.KMii[1] = 2; State.t = 3; }, RateM, 2 * (0.001 * 3)},
-        {"KPt diagonal with m = 1", [] { Constants.m = 1; Constants.KPt[1][1] = 0.5; }, RateT, 0.5 * 2},
-        {"KMt diagonal with m = 1", [] { Constants.m = 1; Constants.KMt[1][1] = 0.5; }, RateT, -(11 * 0.5)},
-        {"KMc diagonal with m = 1", [] { Constants.m = 1; Constants.KMc[1][1] = 0.5; }, RateM, 0.5 * 13},
+        {"KOt1 at O = O1", [this] { Constants.KOt1[1] = 0.5; Constants.O1[1] = 7; }, RateT, 0.5 * 7},
+        {"KOt1 below O1", [this] { Constants.KOt1[1] = 0.5; Constants.O1[1] = 7.5; }, RateO, 0},
+        {"KOt2 taken from T", [this] { Constants.KOt2[1] = 0.5; }, RateT, -(0.5 * 7)},
+        {"KOt2 taken from O as well", [this] { Constants.KOt2[1] = 0.5; }, RateO, -(0.5 * 7)},
+        {"KOc2 taken from C", [this] { Constants.KOc2[1] = 0.5; }, RateC, -(0.5 * 7)},
+        {"KOc2 taken from O as well", [this] { Constants.KOc2[1] = 0.5; }, RateO, -(0.5 * 7)},
+        {"KMp has no effect", [this] { Constants.KMp[1] = 100; }, RateM, 0},
+        {"KSii impulse of ethnos 1", [this] { Constants.KSii[1] = 2; State.t = 3; }, RateS, 2 * (0.001 * 3)},
+        {"KMii impulse", [this] { Constants.KMii[1] = 2; State.t = 3; }, RateM, 2 * (0.001 * 3)},
+        {"KPt diagonal with m = 1", [this] { Constants.m = 1; Constants.KPt[1][1] = 0.5; }, RateT, 0.5 * 2},
+        {"KMt diagonal with m = 1", [this] { Constants.m = 1; Constants.KMt[1][1] = 0.5; }, RateT, -(11 * 0.5)},
+        {"KMc diagonal with m = 1", [this] { Constants.m = 1; Constants.KMc[1][1] = 0.5; }, RateM, 0.5 * 13},
         {"no contact sum with m = 1",
-         [] { Constants.m = 1; Constants.KPw[1][1] = 0.5; Constants.KOwom[1][1] = 0.5; State.t = 2.5; }, RateO, 0},
-        {"no contact at t = 5", [] { Constants.KPw[1][2] = 0.5; State.t = 5; }, RateO, 0},
-        {"KPw in contact", [] { Constants.KPw[1][2] = 0.5; State.t = 2.5; }, RateO, 0.5 * 2},
-        {"KCc outflow at all times", [] { Constants.KCc[1][2] = 0.5; State.t = 5; }, RateC, -(0.5 * 13)},
+         [this] { Constants.m = 1; Constants.KPw[1][1] = 0.5; Constants.KOwom[1][1] = 0.5; State.t = 2.5; }, RateO, 0},
+        {"no contact at t = 5", [this] { Constants.KPw[1][2] = 0.5; State.t = 5; }, RateO, 0},
+        {"KPw in contact", [this] { Constants.KPw[1][2] = 0.5; State.t = 2.5; }, RateO, 0.5 * 2},
+        {"KCc outflow at all times", [this] { Constants.KCc[1][2] = 0.5; State.t = 5; }, RateC, -(0.5 * 13)},
         {"KCc inflow while falling from P0, t = 600",
-         [] { Constants.KCc[2][1] = 0.5; Constants.P0[1] = 2; State.PTrend[1] = -1; State.t = 600; }, RateC,
+         [this] { Constants.KCc[2][1] = 0.5; Constants.P0[1] = 2; State.PTrend[1] = -1; State.t = 600; }, RateC,
          0.5 * 19},
         {"KCc no inflow while rising",
-         [] { Constants.KCc[2][1] = 0.5; Constants.P0[1] = 2; State.PTrend[1] = 0; State.t = 600; }, RateC, 0},
+         [this] { Constants.KCc[2][1] = 0.5; Constants.P0[1] = 2; State.PTrend[1] = 0; State.t = 600; }, RateC, 0},
         {"KCc no inflow before t = 600",
-         [] { Constants.KCc[2][1] = 0.5; Constants.P0[1] = 2; State.PTrend[1] = -1; State.t = 599.5; }, RateC, 0},
+         [this] { Constants.KCc[2][1] = 0.5; Constants.P0[1] = 2; State.PTrend[1] = -1; State.t = 599.5; }, RateC, 0},
     };
     for (const Case& c : cases) {
         ResetModelData();
@@ -146,21 +150,21 @@ TEST_F(ModelEquationsTest, EachTermWithItsGates) {
         State.C = {{13, 19}};
         State.L = {{17, 1}};
         c.setUp();
-        EXPECT_EQ(c.rate(1), c.expected) << c.what;
+        EXPECT_EQ(c.rate(model, 1), c.expected) << c.what;
     }
 }
 
 TEST_F(ModelEquationsTest, EqualEthnosesInContactWinAndLoseState) {
-    for (int v = 1; v <= VariableCount; ++v) StateTable(v) = {{2, 2}};
+    for (int v = 1; v <= VariableCount; ++v) StateTable(State, v) = {{2, 2}};
     Constants.KOwop = {{{{0, 0.5}}, {{0.25, 0}}}};
     Constants.KOwom = {{{{0, 0.125}}, {{0.0625, 0}}}};
     State.t = 2.5;
-    EXPECT_EQ(RateO(1), 0.5 * 2 - 0.125 * 2);
-    EXPECT_EQ(RateO(2), 0.25 * 2 - 0.0625 * 2);
+    EXPECT_EQ(RateO(model, 1), 0.5 * 2 - 0.125 * 2);
+    EXPECT_EQ(RateO(model, 2), 0.25 * 2 - 0.0625 * 2);
     // The stronger ethnos (M, P, O and T all at least equal) only wins, the weaker only loses.
     State.T[1] = 3;
-    EXPECT_EQ(RateO(1), 0.5 * 2);
-    EXPECT_EQ(RateO(2), -(0.0625 * 2));
+    EXPECT_EQ(RateO(model, 1), 0.5 * 2);
+    EXPECT_EQ(RateO(model, 2), -(0.0625 * 2));
 }
 
 // Flows between variables and between ethnoses: what one side loses the other gains,
@@ -191,7 +195,7 @@ TEST_F(ModelEquationsTest, ConversionsBalance) {
         State.t = t;
         double total = 0, unbalanced = 0;
         for (uint8_t a = 1; a <= 3; ++a) {
-            for (int v = 1; v <= VariableCount; ++v) total += RateTable[v](a);
+            for (int v = 1; v <= VariableCount; ++v) total += RateTable[v](model, a);
             unbalanced += State.P[a] * 0.005;
             if (t >= 600) unbalanced += 0.005 * State.M[a] - 0.01 * State.M[a];
         }
@@ -205,8 +209,8 @@ TEST_F(ModelEquationsTest, ConversionsBalance) {
     State.PTrend = {{-1, -1, -1}};
     State.t = 605;
     Constants.KCc = {{{{0.5, 0.1, 0.2}}, {{0.3, 0.5, 0.05}}, {{0.07, 0.11, 0.5}}}};
-    EXPECT_NEAR(RateC(1) + RateC(2) + RateC(3), 0, 1e-16);
-    EXPECT_NE(RateC(1), 0);
+    EXPECT_NEAR(RateC(model, 1) + RateC(model, 2) + RateC(model, 3), 0, 1e-16);
+    EXPECT_NE(RateC(model, 1), 0);
 }
 
 // The terms are combined in the order of the tables, products left to right, sums from
@@ -255,7 +259,7 @@ TEST_F(ModelEquationsOrderTest, RatesAgreeToTheLastBit) {
     for (int round = 0; round < 40; ++round) {
         if (round > 0) {  // new values; O and T of ethnoses 1 and 3 stay equal, P[1] at P0[1]
             for (int v = 1; v <= VariableCount; ++v) {
-                for (int e = 1; e <= 3; ++e) StateTable(v)[e] = next() * (v == 7 ? 10 : 3);
+                for (int e = 1; e <= 3; ++e) StateTable(State, v)[e] = next() * (v == 7 ? 10 : 3);
             }
             State.O[3] = State.O[1];
             State.T[3] = State.T[1];
@@ -318,13 +322,13 @@ TEST_F(ModelEquationsOrderTest, RatesAgreeToTheLastBit) {
                     const double rateL = k.KPl[a] * p + k.KMl[a] * m - k.KLo[a] * l - k.KLc[a] * l;
                     const std::string where = "round " + std::to_string(round) + " t " + std::to_string(t) +
                                               " trend " + std::to_string(trend) + " ethnos " + std::to_string(a);
-                    EXPECT_EQ(RateP(a), rateP) << where;
-                    EXPECT_EQ(RateS(a), rateS) << where;
-                    EXPECT_EQ(RateM(a), rateM) << where;
-                    EXPECT_EQ(RateO(a), rateO) << where;
-                    EXPECT_EQ(RateT(a), rateT) << where;
-                    EXPECT_EQ(RateC(a), rateC) << where;
-                    EXPECT_EQ(RateL(a), rateL) << where;
+                    EXPECT_EQ(RateP(model, a), rateP) << where;
+                    EXPECT_EQ(RateS(model, a), rateS) << where;
+                    EXPECT_EQ(RateM(model, a), rateM) << where;
+                    EXPECT_EQ(RateO(model, a), rateO) << where;
+                    EXPECT_EQ(RateT(model, a), rateT) << where;
+                    EXPECT_EQ(RateC(model, a), rateC) << where;
+                    EXPECT_EQ(RateL(model, a), rateL) << where;
                 }
             }
         }
@@ -338,10 +342,10 @@ TEST_F(ModelEquationsTest, RateTableInCurveOrder) {
 
 TEST_F(ModelEquationsTest, EthnosCountBeyondTheStorageIsCappedAtEight) {
     Constants.m = 200;  // not from the reader, which caps it itself
-    EXPECT_EQ(EthnosInUse(), 8);
+    EXPECT_EQ(EthnosInUse(Constants), 8);
     for (int a = 1; a <= 8; ++a) Constants.KPt[8][a] = 1;
     State.P[8] = 2;
-    EXPECT_EQ(RateP(8), 2 * 0.005 - 2 * 8.0);
+    EXPECT_EQ(RateP(model, 8), 2 * 0.005 - 2 * 8.0);
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 #include <string>
 
 #include "commands/command_keys.h"
+#include "commands/curve_styles.h"
+#include "commands/plot_command.h"
 #include "commands/plot_settings.h"
+#include "commands/program_state.h"
 #include "model/model_data.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_queue.h"
 #include "platform/keys/key_script.h"
-#include "printing/page_pens.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
 #include "simulation/simulation_run.h"
@@ -40,8 +42,8 @@ bool PageWindowDot(int x, int y) { return PageDot(PageLeft + x, PageTop + y); }
 
 // Constant curves: P is held by an equal loss, nothing else moves, so each curve is a
 // horizontal line at its initial value.
-void UseConstantModel() {
-    ResetModelData();
+void UseConstantModel(ModelConstants& Constants) {
+    Constants = ModelConstants{};
     Constants.m = 2;
     Constants.KPe = {{0.005, 0.005}};
     Constants.InitP = {{5, 10}};
@@ -58,24 +60,24 @@ protected:
     void SetUp() override {
         ResetScreenFontsAndKeys();
         SetUpStandardPage();
-        Settings = PlotSettings{};
-        Commands = CommandState{};
-        UseConstantModel();
+        UseConstantModel(Constants);
     }
     void TearDown() override { DropKeyScript(); }
 
     // The window, the grids and every step of a run, without the command wait.
-    static void PlotWithoutFinish(uint8_t selector) {
-        CopyInitialValues();
-        DrawPlotWindowAndGrids(Settings.YScale, selector);
-        SetUpRun(Settings.TimeScale, selector);
-        while (RunStepDue() && TakeRunStep()) DrawPlotStep();
+    void PlotWithoutFinish(uint8_t selector) {
+        CopyInitialValues(model);
+        ResultPlot plot = DrawPlotWindowAndGrids(Settings, Settings.YScale, selector);
+        SetUpRun(model, CurrentRun, Settings.TimeScale, selector);
+        while (RunStepDue(model, CurrentRun) && TakeRunStep(model, CurrentRun)) {
+            DrawPlotStep(plot, Settings, model, CurrentRun);
+        }
     }
     // The whole plot command through a key script that answers its command wait.
-    static uint8_t PlotCommand(const std::string& keys, uint8_t selector = 1) {
+    uint8_t PlotCommand(const std::string& keys, uint8_t selector = 1) {
         std::string error;
         EXPECT_TRUE(LoadKeyScript(keys, error)) << error;
-        return RunAndPlot(Settings.YScale, selector);
+        return RunAndPlot(program, Settings.YScale, selector);
     }
     static std::set<uint8_t> ClientColours() {
         std::set<uint8_t> colours;
@@ -84,6 +86,13 @@ protected:
         }
         return colours;
     }
+
+    ProgramState program;
+    Model& model = program.CurrentModel;
+    ModelConstants& Constants = model.Constants;
+    RunRecord& CurrentRun = program.LastRun;
+    PlotSettings& Settings = program.Settings;
+    CommandState& Commands = program.Commands;
 };
 
 TEST(ResultPlotGridTest, StepsComeFromTheirTablesAndNeverReadPastThem) {

@@ -19,7 +19,6 @@ class ScaleDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetScreenFontsAndKeys();
-        Commands = CommandState{};
         Commands.PreviousCommand = 22;
     }
     void TearDown() override { DropKeyScript(); }
@@ -27,6 +26,8 @@ protected:
         std::string error;
         ASSERT_TRUE(LoadKeyScript(keys, error)) << error;
     }
+
+    CommandState Commands;
 };
 
 TEST(ScaleTextTest, DigitsAloneGiveTheLowSixteenBits) {
@@ -41,14 +42,14 @@ TEST(ScaleTextTest, DigitsAloneGiveTheLowSixteenBits) {
 TEST_F(ScaleDialogTest, EnterKeepsTheNumberAndReturnsThePreviousCommand) {
     uint16_t scale = 70;
     Keys("Backspace Backspace 140 Enter");
-    EXPECT_EQ(AskYScale(scale), 22);
+    EXPECT_EQ(AskYScale(scale, Commands), 22);
     EXPECT_EQ(scale, 140);
 }
 
 TEST_F(ScaleDialogTest, FunctionKeyWithAValidNumberLeavesWithItsCommand) {
     uint16_t scale = 1200;
     Keys("Backspace 5 F10");
-    EXPECT_EQ(AskTimeScale(scale), CommandExit);
+    EXPECT_EQ(AskTimeScale(scale, Commands), CommandExit);
     EXPECT_EQ(scale, 1205);
 }
 
@@ -69,7 +70,7 @@ TEST_F(ScaleDialogTest, WhatThePlotCannotDrawIsEditedAgain) {
     for (const auto& c : cases) {
         uint16_t scale = c.time ? 1200 : 70;
         Keys(c.keys);
-        const uint8_t code = c.time ? AskTimeScale(scale) : AskYScale(scale);
+        const uint8_t code = c.time ? AskTimeScale(scale, Commands) : AskYScale(scale, Commands);
         EXPECT_EQ(code, 22) << c.keys;
         EXPECT_EQ(scale, c.result) << c.keys;
         EXPECT_FALSE(KeyQueued()) << c.keys;
@@ -79,7 +80,7 @@ TEST_F(ScaleDialogTest, WhatThePlotCannotDrawIsEditedAgain) {
 TEST_F(ScaleDialogTest, SettingAboveThirtyTwoThousandShowsItsNegativeReadingsDigits) {
     uint16_t scale = 40000;  // shown as -25536, of which the field keeps 25536
     Keys("Enter");
-    EXPECT_EQ(AskYScale(scale), 22);
+    EXPECT_EQ(AskYScale(scale, Commands), 22);
     EXPECT_EQ(scale, 25536);
 }
 

@@ -1,12 +1,11 @@
 // The command-key wait and the command loop's bookkeeping of the previous command.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
 #include "commands/command_keys.h"
 #include "commands/plot_settings.h"
+#include "commands/program_state.h"
 #include "platform/errors/runtime_error.h"
 #include "platform/input/keyboard.h"
 #include "platform/keys/key_script.h"
@@ -18,10 +17,7 @@ namespace {
 
 class ShellTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Commands = CommandState{};
-        ClearKeyQueue();
-    }
+    void SetUp() override { ClearKeyQueue(); }
     void TearDown() override {
         DropKeyScript();
         ClearKeyQueue();
@@ -30,11 +26,14 @@ protected:
         std::string error;
         ASSERT_TRUE(LoadKeyScript(script, error)) << error;
     }
+
+    ProgramState program;
+    CommandState& Commands = program.Commands;
 };
 
 TEST_F(ShellTest, FunctionKeysGiveTheirCommandCodes) {
     Keys("F1 F2 F9 F10");
-    for (int code : {21, 22, 29, 30}) EXPECT_EQ(WaitForCommandKey(), code);
+    for (int code : {21, 22, 29, 30}) EXPECT_EQ(WaitForCommandKey(program), code);
 }
 
 TEST_F(ShellTest, EscGivesThePreviousCommandAndOtherKeysAreIgnored) {
@@ -42,9 +41,9 @@ TEST_F(ShellTest, EscGivesThePreviousCommandAndOtherKeysAreIgnored) {
     // ';' to 'D' are codes 59..68 but ordinary characters; arrows and Home are other
     // extended keys.
     Keys("; D a 7 Up Home Enter Esc");
-    EXPECT_EQ(WaitForCommandKey(), 25);
+    EXPECT_EQ(WaitForCommandKey(program), 25);
     Keys("Left F4");
-    EXPECT_EQ(WaitForCommandKey(), 24);
+    EXPECT_EQ(WaitForCommandKey(program), 24);
 }
 
 TEST_F(ShellTest, CommandLoopRemembersTheCommandBeforeTheCurrentOne) {
@@ -52,7 +51,7 @@ TEST_F(ShellTest, CommandLoopRemembersTheCommandBeforeTheCurrentOne) {
     // before it, the legend (25); F10 there ends the loop.
     Commands.PendingCommand = 25;
     Keys("A Esc Enter F10");
-    RunCommandLoop();
+    RunCommandLoop(program);
     EXPECT_EQ(Commands.PendingCommand, 30);
     EXPECT_EQ(Commands.CurrentCommand, 25);   // Enter in command 27 returned 25, which ran last
     EXPECT_EQ(Commands.PreviousCommand, 27);
@@ -61,29 +60,24 @@ TEST_F(ShellTest, CommandLoopRemembersTheCommandBeforeTheCurrentOne) {
 TEST_F(ShellTest, UnknownCodesWaitForACommandKey) {
     Commands.PendingCommand = 0;
     Keys("Esc Esc F10");  // Esc keeps returning 0 while no command has run
-    RunCommandLoop();
+    RunCommandLoop(program);
     EXPECT_EQ(Commands.PendingCommand, 30);
     EXPECT_EQ(Commands.CurrentCommand, 0);
 }
 
 // The time scale of the command line is the window's start value, as the plots read it
-// after the start-up (here seen by an end action when F10 ends the program).
+// after the start-up: the page of the first plot is the page of a plot whose span F7 set.
 TEST(StartupTest, CommandLineTimeScaleIsTheStartValue) {
     ScratchDirectory scratch;
     scratch.Write("New_Mod.cf", "");
-    CommandLine line;
-    line.headless = true;
-    line.hasKeys = true;
-    line.keys = "F10";
-    line.printer = scratch.path + "/printer.out";
-    line.timeScale = 600;
-    EXPECT_EXIT(
-        {
-            if (chdir(scratch.path.c_str()) != 0) std::exit(99);
-            AtProgramEnd([] { std::fprintf(stderr, "time scale %d\n", Settings.TimeScale); });
-            RunProgram(line);
-        },
-        ::testing::ExitedWithCode(0), "^time scale 600\n$");
+    const std::string printer = " --headless --printer " + Quoted(scratch.path + "/printer.out");
+    const ProgramResult started = RunEthnosim(scratch.path, "--time-scale 600 --keys 'F2 page:started.png F10'" + printer);
+    const ProgramResult set = RunEthnosim(
+        scratch.path, "--keys 'F7 Backspace Backspace Backspace Backspace 600 Enter F2 page:set.png F10'" + printer);
+    const ProgramResult unchanged = RunEthnosim(scratch.path, "--keys 'F2 page:unchanged.png F10'" + printer);
+    for (const ProgramResult* result : {&started, &set, &unchanged}) ASSERT_EQ(result->status, 0) << result->errors;
+    EXPECT_EQ(scratch.Read("started.png"), scratch.Read("set.png"));
+    EXPECT_NE(scratch.Read("started.png"), scratch.Read("unchanged.png"));
 }
 
 }  // namespace

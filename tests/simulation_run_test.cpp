@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "commands/command_keys.h"
+#include "commands/plot_command.h"
 #include "commands/plot_settings.h"
+#include "commands/program_state.h"
 #include "model/model_data.h"
 #include "model/model_equations.h"
 #include "platform/input/keyboard.h"
@@ -19,20 +21,19 @@
 
 namespace {
 
+// Each test has a program state of its own; its parts go by the names the run gives them.
 class SimulationRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetModelData();
-        Commands = CommandState{};
-        Settings = PlotSettings{};
         ClearKeyQueue();
         DropKeyScript();
     }
     void TearDown() override {
         ClearKeyQueue();
         DropKeyScript();
-        ResetModelData();
     }
+
+    void ResetModelData() { model = Model{}; }
 
     static void UseKeys(const char* script) {
         std::string error;
@@ -40,25 +41,25 @@ protected:
     }
 
     // A whole run without drawing or keys; returns the number of steps.
-    static int RunSilently(uint16_t timeScale, uint8_t selector = 1) {
-        CopyInitialValues();
-        SetUpRun(timeScale, selector);
-        while (RunStepDue() && TakeRunStep()) {
+    int RunSilently(uint16_t timeScale, uint8_t selector = 1) {
+        CopyInitialValues(model);
+        SetUpRun(model, CurrentRun, timeScale, selector);
+        while (RunStepDue(model, CurrentRun) && TakeRunStep(model, CurrentRun)) {
         }
         return CurrentRun.StepCount;
     }
 
     // Steps from t = 0 of a run over `timeScale` until t reaches `end`.
-    static double ValueAt(uint16_t timeScale, double end) {
-        CopyInitialValues();
-        SetUpRun(timeScale, 1);
-        while (State.t < end - State.h / 4) TakeRunStep();
+    double ValueAt(uint16_t timeScale, double end) {
+        CopyInitialValues(model);
+        SetUpRun(model, CurrentRun, timeScale, 1);
+        while (State.t < end - State.h / 4) TakeRunStep(model, CurrentRun);
         EXPECT_NEAR(State.t, end, 1e-9);
         return State.P[1];
     }
 
     // A model that has both ethnoses and most terms at work.
-    static void UseBusyModel() {
+    void UseBusyModel() {
         Constants.InitP = {{0.2, 0.1}};
         Constants.InitS = {{2, 1.5}};
         Constants.InitM = {{8, 6}};
@@ -78,6 +79,14 @@ protected:
         Constants.KCc = {{{{0, 0.001}}, {{0.002, 0}}}};
         Constants.KPt = {{{{0.0005, 0.0001}}, {{0, 0.0005}}}};
     }
+
+    ProgramState program;
+    Model& model = program.CurrentModel;
+    ModelConstants& Constants = model.Constants;
+    ModelState& State = model.State;
+    RunRecord& CurrentRun = program.LastRun;
+    PlotSettings& Settings = program.Settings;
+    CommandState& Commands = program.Commands;
 };
 
 // Only the built-in 0.005 P term: P(t) = P(0) e^(0.005 t). The fourth-order method's
@@ -99,9 +108,9 @@ TEST_F(SimulationRunTest, ExponentialGrowthWithFourthOrderError) {
 TEST_F(SimulationRunTest, FirstStepByHand) {
     Constants.InitP = {{1, 2}};
     Constants.KPii = {{1, 1}};
-    CopyInitialValues();
-    SetUpRun(1200, 2);
-    ASSERT_TRUE(TakeRunStep());
+    CopyInitialValues(model);
+    SetUpRun(model, CurrentRun, 1200, 2);
+    ASSERT_TRUE(TakeRunStep(model, CurrentRun));
     const double h = 0.3;
     const double k1 = (1 * 0.005 + 1 * (0.001 * 0)) * h;
     const double k2 = ((1 + k1 / 2) * 0.005 + 1 * (0.001 * 0.15)) * h;
@@ -158,12 +167,12 @@ TEST_F(SimulationRunTest, TrendComesFromDpThenFromTheStepBefore) {
     Constants.InitM[1] = 1;
     for (double dP : {-1.0, 1.0}) {
         Constants.dP[1] = dP;
-        CopyInitialValues();
-        SetUpRun(1200, 1);
-        ASSERT_TRUE(TakeRunStep());
+        CopyInitialValues(model);
+        SetUpRun(model, CurrentRun, 1200, 1);
+        ASSERT_TRUE(TakeRunStep(model, CurrentRun));
         EXPECT_EQ(State.P[1] == 0, dP < 0) << dP;
         EXPECT_EQ(State.PTrend[1], dP < 0 ? 0 : 1) << dP;  // RateP at t = 0: 0 falling, KPm M rising
-        ASSERT_TRUE(TakeRunStep());
+        ASSERT_TRUE(TakeRunStep(model, CurrentRun));
         EXPECT_GT(State.P[1], 0) << dP;
     }
 }
@@ -200,7 +209,7 @@ TEST_F(SimulationRunTest, PlotCommandsRunTheSpanOfTheSettingsAndTwoRunsAreIdenti
     UseBusyModel();
     UseKeys("F5 F6");
     Settings.TimeScale = 600;
-    EXPECT_EQ(RunAndPlot(70, 2), CommandLegend);
+    EXPECT_EQ(RunAndPlot(program, 70, 2), CommandLegend);
     EXPECT_EQ(State.h, 600.0 / 4000);
     ASSERT_TRUE(CurrentRun.StepCount == 4000 || CurrentRun.StepCount == 4001) << CurrentRun.StepCount;
     EXPECT_GT(State.t, 600);
@@ -209,17 +218,17 @@ TEST_F(SimulationRunTest, PlotCommandsRunTheSpanOfTheSettingsAndTwoRunsAreIdenti
 
     // Every variable of both ethnoses at the end, and the time and steps it took.
     RunTable end;
-    for (int v = 1; v <= VariableCount; ++v) end[v] = StateTable(v);
+    for (int v = 1; v <= VariableCount; ++v) end[v] = StateTable(State, v);
     const double endTime = State.t;
     const int steps = CurrentRun.StepCount;
     auto expectSameEnd = [&](const char* which) {
         EXPECT_EQ(State.t, endTime) << which;
         EXPECT_EQ(CurrentRun.StepCount, steps) << which;
         for (int v = 1; v <= VariableCount; ++v) {
-            for (int e = 1; e <= 2; ++e) EXPECT_EQ(StateTable(v)[e], end[v][e]) << which << " " << v << " " << e;
+            for (int e = 1; e <= 2; ++e) EXPECT_EQ(StateTable(State, v)[e], end[v][e]) << which << " " << v << " " << e;
         }
     };
-    EXPECT_EQ(RunAndPlot(70, 2), CommandYScale);
+    EXPECT_EQ(RunAndPlot(program, 70, 2), CommandYScale);
     expectSameEnd("second run");
     RunSilently(600, 2);
     expectSameEnd("run without the command wait");
@@ -227,20 +236,21 @@ TEST_F(SimulationRunTest, PlotCommandsRunTheSpanOfTheSettingsAndTwoRunsAreIdenti
 
 // One step as the algorithm is written: the rate table on the working state, the
 // trial values of each stage stored in the state before its rates are taken.
-void StepThroughTheRateTable() {
-    const int m = EthnosInUse();
+void StepThroughTheRateTable(Model& model) {
+    ModelState& State = model.State;
+    const int m = EthnosInUse(model.Constants);
     const double h = State.h;
     RunTable start, k1, k2, k3, k4;
-    for (int e = 1; e <= m; ++e) State.PRate[e] = RateP(static_cast<uint8_t>(e));
-    for (int v = 1; v <= VariableCount; ++v) start[v] = StateTable(v);
+    for (int e = 1; e <= m; ++e) State.PRate[e] = RateP(model, static_cast<uint8_t>(e));
+    for (int v = 1; v <= VariableCount; ++v) start[v] = StateTable(State, v);
     auto stage = [&](RunTable& k) {
         for (int v = 1; v <= VariableCount; ++v) {
-            for (int e = 1; e <= m; ++e) k[v][e] = RateTable[v](static_cast<uint8_t>(e)) * h;
+            for (int e = 1; e <= m; ++e) k[v][e] = RateTable[v](model, static_cast<uint8_t>(e)) * h;
         }
     };
     auto trial = [&](const RunTable& k, double divisor) {
         for (int v = 1; v <= VariableCount; ++v) {
-            for (int e = 1; e <= m; ++e) StateTable(v)[e] = start[v][e] + k[v][e] / divisor;
+            for (int e = 1; e <= m; ++e) StateTable(State, v)[e] = start[v][e] + k[v][e] / divisor;
         }
     };
     stage(k1);
@@ -254,28 +264,29 @@ void StepThroughTheRateTable() {
     stage(k4);
     for (int v = 1; v <= VariableCount; ++v) {
         for (int e = 1; e <= m; ++e) {
-            StateTable(v)[e] = start[v][e] + (((k1[v][e] + 2 * k2[v][e]) + 2 * k3[v][e]) + k4[v][e]) / 6;
+            StateTable(State, v)[e] = start[v][e] + (((k1[v][e] + 2 * k2[v][e]) + 2 * k3[v][e]) + k4[v][e]) / 6;
         }
     }
     for (int e = 1; e <= m; ++e) State.PTrend[e] = State.PRate[e];
 }
 
 // The bits of every variable of ethnoses 1..m, t and the P trends, after every step.
-std::vector<uint64_t> WholeRun(bool throughTheRateTable) {
-    const int m = EthnosInUse();
+std::vector<uint64_t> WholeRun(Model& model, RunRecord& run, bool throughTheRateTable) {
+    const ModelState& State = model.State;
+    const int m = EthnosInUse(model.Constants);
     std::vector<uint64_t> bits;
-    CopyInitialValues();
-    SetUpRun(1200, 1);
-    while (RunStepDue()) {
+    CopyInitialValues(model);
+    SetUpRun(model, run, 1200, 1);
+    while (RunStepDue(model, run)) {
         if (throughTheRateTable) {
-            StepThroughTheRateTable();
-            ++CurrentRun.StepCount;
+            StepThroughTheRateTable(model);
+            ++run.StepCount;
         } else {
-            EXPECT_TRUE(TakeRunStep());
+            EXPECT_TRUE(TakeRunStep(model, run));
         }
         bits.push_back(std::bit_cast<uint64_t>(State.t));
         for (int e = 1; e <= m; ++e) {
-            for (int v = 1; v <= VariableCount; ++v) bits.push_back(std::bit_cast<uint64_t>(StateTable(v)[e]));
+            for (int v = 1; v <= VariableCount; ++v) bits.push_back(std::bit_cast<uint64_t>(StateTable(State, v)[e]));
             bits.push_back(std::bit_cast<uint64_t>(State.PTrend[e]));
         }
     }
@@ -317,8 +328,8 @@ TEST_F(SimulationRunTest, WholeRunsGiveTheBitsOfTheRateTableStepByStep) {
             Constants.O0[e] = 1;
             Constants.O1[e] = 0.5;
         }
-        const std::vector<uint64_t> literal = WholeRun(true);
-        const std::vector<uint64_t> run = WholeRun(false);
+        const std::vector<uint64_t> literal = WholeRun(model, CurrentRun, true);
+        const std::vector<uint64_t> run = WholeRun(model, CurrentRun, false);
         ASSERT_EQ(run.size(), literal.size()) << m;
         for (size_t i = 0; i < run.size(); ++i) ASSERT_EQ(run[i], literal[i]) << "m " << m << ", value " << i;
         EXPECT_FALSE(CurrentRun.Overflowed) << m;
@@ -339,7 +350,7 @@ TEST_F(SimulationRunTest, WaitingKeyStopsTheRunAndAnswersTheCommandWait) {
     for (const Case& c : cases) {
         UseKeys(c.keys);
         Commands.PreviousCommand = CommandYScale;
-        EXPECT_EQ(RunAndPlot(70, 1), c.command) << c.keys;
+        EXPECT_EQ(RunAndPlot(program, 70, 1), c.command) << c.keys;
         EXPECT_EQ(CurrentRun.StepCount, c.steps) << c.keys;
         EXPECT_FALSE(KeyQueued()) << c.keys;
     }
@@ -352,7 +363,7 @@ TEST_F(SimulationRunTest, OverflowStopsTheRun) {
     Constants.InitP[1] = 1;
     Constants.KPt[1][1] = -1;  // P' = 1.005 P
     UseKeys("F2");
-    EXPECT_EQ(RunAndPlot(70, 1), CommandFirstPlot);
+    EXPECT_EQ(RunAndPlot(program, 70, 1), CommandFirstPlot);
     EXPECT_TRUE(CurrentRun.Overflowed);
     EXPECT_EQ(CurrentRun.OverflowTime, State.t);
     EXPECT_NEAR(CurrentRun.OverflowTime, std::log(std::numeric_limits<double>::max()) / 1.005, 0.5);

@@ -3,14 +3,13 @@
 #include "model/model_data.h"
 #include "platform/input/keyboard.h"
 
-CommandState Commands;
-
-uint8_t WaitForCommandKey() {
+uint8_t WaitForCommandKey(const ProgramState& program) {
+    const int m = EthnosInUse(program.CurrentModel.Constants);
     for (;;) {
         const uint8_t key = ReadKey();
-        if (key == KeyEsc) return Commands.PreviousCommand;
+        if (key == KeyEsc) return program.Commands.PreviousCommand;
         // The digits of the ethnoses in use plot them; other characters are no commands.
-        if (key >= '1' && key < '1' + EthnosInUse()) return static_cast<uint8_t>(CommandEthnosPlot + (key - '1'));
+        if (key >= '1' && key < '1' + m) return static_cast<uint8_t>(CommandEthnosPlot + (key - '1'));
         if (key != KeyExtended) continue;
         const uint8_t scanCode = ReadKey();
         if (scanCode >= ScanF1 && scanCode <= ScanF10) {

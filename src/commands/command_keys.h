@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "commands/program_state.h"
+
 constexpr uint8_t CommandHelp = 21;       // F1
 constexpr uint8_t CommandFirstPlot = 22;  // F2; F3 and F4 are 23 and 24
 constexpr uint8_t CommandLegend = 25;     // F5
@@ -15,15 +17,6 @@ constexpr uint8_t CommandExit = 30;       // F10
 constexpr int CommandCount = 10;
 constexpr uint8_t CommandEthnosPlot = 41; // the digit k (1..m) plots ethnos k: codes 41..48
 
-// The command loop's three codes, kept here because Esc answers with PreviousCommand.
-struct CommandState {
-    uint8_t PendingCommand = 0;   // the command to carry out next
-    uint8_t CurrentCommand = 0;   // the command being carried out
-    uint8_t PreviousCommand = 0;  // the one before it; Esc in a window returns it
-};
-
-extern CommandState Commands;  // the single instance
-
 // F1..F10 give 21..30, Esc gives PreviousCommand, a digit k of an ethnos in use
-// (1..m) gives CommandEthnosPlot + k - 1; every other key is ignored.
-uint8_t WaitForCommandKey();
+// (1..m of the current model) gives CommandEthnosPlot + k - 1; every other key is ignored.
+uint8_t WaitForCommandKey(const ProgramState& program);

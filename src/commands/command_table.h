@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-// Carries out the command `code` and returns the next command: 21..29 the function
-// keys' commands, 41..48 the plot of ethnos 1..8; other codes wait for a command key
-// (30, Exit, is the loop's own and does nothing here).
-uint8_t DispatchCommand(uint8_t code);
+#include "commands/program_state.h"
+
+// Carries out the command `code` on the program's state and returns the next command:
+// 21..29 the function keys' commands, 41..48 the plot of ethnos 1..8; other codes wait
+// for a command key (30, Exit, is the loop's own and does nothing here).
+uint8_t DispatchCommand(ProgramState& program, uint8_t code);

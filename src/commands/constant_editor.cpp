@@ -5,15 +5,15 @@
 
 #include "commands/command_keys.h"
 #include "commands/graphics_screen.h"
-#include "commands/plot_settings.h"
+#include "commands/plot_command.h"
 #include "constants/constants_reader.h"
+#include "constants/model_reading.h"
 #include "platform/console/console.h"
 #include "platform/display/display.h"
 #include "platform/files/files.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/processes/child_program.h"
 #include "platform/processes/memory.h"
-#include "simulation/simulation_run.h"
 #include "toolkit/dialog_window.h"
 
 namespace {
@@ -46,7 +46,7 @@ EditorCommand FindConstantEditor() {
     return command;
 }
 
-uint8_t RunConstantEditor() {
+uint8_t RunConstantEditor(ProgramState& program) {
     CloseGraphicsScreen();
     const EditorCommand editor = FindConstantEditor();
     const int error = editor.program.empty()
@@ -57,13 +57,16 @@ uint8_t RunConstantEditor() {
         ConsoleWriteLine("Free memory: " + std::to_string(LargestFreeBlock()));
         ConsoleReadKey();
     }
-    ReadConstantsFile();
+    TextFile file = OpenTextFile(ConstantsFileName);
+    const ModelReading reading = ReadModelOnConsole(program.CurrentModel.Constants, file, program.CommandLineSettings);
+    CloseTextFile(file);
+    program.CurrentModel.Constants = reading.constants;
     StartGraphics();
     ResetViewport();
     SetFillColour(BackgroundColour);
     FillBar(0, 0, ScreenWidth - 1, ScreenHeight - 1);
     // Esc at the end of the plot, and Enter or Esc in that legend, open the legend.
-    Commands.PreviousCommand = CommandLegend;
-    Commands.CurrentCommand = CommandLegend;
-    return RunAndPlot(Settings.YScale, 1);
+    program.Commands.PreviousCommand = CommandLegend;
+    program.Commands.CurrentCommand = CommandLegend;
+    return RunAndPlot(program, program.Settings.YScale, 1);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/program_state.h"
+
 // The program that edits the constants file, and its one argument: e.exe of the current
 // directory when there is one, else $VISUAL, else $EDITOR; empty when there is none.
 struct EditorCommand {
@@ -15,4 +17,6 @@ struct EditorCommand {
 };
 
 EditorCommand FindConstantEditor();
-uint8_t RunConstantEditor();  // leaves graphics, edits, reads again, plots; next command
+// Leaves graphics, edits, reads the file and the command line's settings again over the
+// current model, plots the first ethnos; returns the next command.
+uint8_t RunConstantEditor(ProgramState& program);

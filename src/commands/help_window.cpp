@@ -37,7 +37,7 @@ const OneBased<const char*, CommandCount> CommandNames = {{
     "Exit",
 }};
 
-uint8_t ShowHelp() {
+uint8_t ShowHelp(const ProgramState& program) {
     DrawHelpWindow(WindowOpen);
     LoadFont(ScreenFont, KeyLabelFont, true);
     SetFontStyle(ScreenFont, 0, 0);
@@ -55,7 +55,7 @@ uint8_t ShowHelp() {
         DrawTextAt(ScreenFont, CommandNameX, lineStep * (i - 1) + CommandNameDrop, CommandNames[i]);
     }
 
-    const uint8_t code = WaitForCommandKey();
+    const uint8_t code = WaitForCommandKey(program);
     DrawHelpWindow(WindowDeactivate);
     return code;
 }

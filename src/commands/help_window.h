@@ -5,8 +5,9 @@
 #include <cstdint>
 
 #include "commands/command_keys.h"
+#include "commands/program_state.h"
 #include "platform/arrays/one_based.h"
 
 extern const OneBased<const char*, CommandCount> CommandNames;  // help texts, F1..F10
 
-uint8_t ShowHelp();  // draws the window, waits for a command key, marks itself inactive
+uint8_t ShowHelp(const ProgramState& program);  // draws the window, waits for a command key, marks itself inactive

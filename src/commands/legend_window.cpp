@@ -1,6 +1,7 @@
 #include "commands/legend_window.h"
 
 #include "commands/command_keys.h"
+#include "commands/curve_styles.h"
 #include "commands/plot_settings.h"
 #include "model/model_data.h"
 #include "platform/framebuffer/bitmap_font.h"
@@ -14,8 +15,6 @@ constexpr int LegendX = 30, LegendY = 320, LegendWidth = 227, LegendHeight = 120
 constexpr uint8_t LegendBodyColour = 8, LegendTextColour = 15;
 constexpr int LineSpacingPx = 13;           // line i lies at y = 13 i
 constexpr int SampleLeft = 12, SampleRight = 42, NameX = 50;
-constexpr uint8_t FirstCommandCharacter = 59, LastCommandCharacter = 68;  // as F1..F10's scan codes
-constexpr uint8_t ScanToCommand = 38;       // scan code 59..68 - 38 = command 21..30
 
 int LegendCursor = 1;  // the line under the cursor, 1..8
 
@@ -25,12 +24,10 @@ void DrawLegendWindow(int mode) {
 
 // A sample shows the curve's colour while it is on; off, it takes the body colour and
 // vanishes.
-void DrawSamples() {
+void DrawSamples(const CurveSelection& curveFlags) {
     SetLineStyle(LineStyle::Solid, LineThickness::Thick);
     for (int i = 1; i <= CurveCount; ++i) {
-        uint8_t colour = LegendBodyColour;
-        if (Settings.CurveFlags[i]) colour = i < CurveCount ? static_cast<uint8_t>(16 - i) : 1;
-        SetColour(colour);
+        SetColour(curveFlags[i] ? CurveColour(i) : LegendBodyColour);
         DrawLine(SampleLeft, LineSpacingPx * i, SampleRight, LineSpacingPx * i);
     }
 }
@@ -51,9 +48,10 @@ void DrawCursorArrow(uint8_t colour) {
 
 }  // namespace
 
-uint8_t ShowLegend() {
+uint8_t ShowLegend(ProgramState& program) {
+    CurveSelection& curveFlags = program.Settings.CurveFlags;
     DrawLegendWindow(WindowOpen);
-    DrawSamples();
+    DrawSamples(curveFlags);
     SetColour(LegendTextColour);
     for (int i = 1; i <= CurveCount; ++i) DrawBitmapText(NameX, LineSpacingPx * i - 4, CurveNames[i]);
 
@@ -62,8 +60,8 @@ uint8_t ShowLegend() {
         DrawCursorArrow(LegendTextColour);
         uint8_t key = ReadKey();
         if (key == KeySpace) {
-            Settings.CurveFlags[LegendCursor] = !Settings.CurveFlags[LegendCursor];
-            DrawSamples();
+            curveFlags[LegendCursor] = !curveFlags[LegendCursor];
+            DrawSamples(curveFlags);
         }
         if (key == KeyExtended) {
             // The scan code takes the key's place, so F1..F10 fall into the test below.
@@ -72,10 +70,11 @@ uint8_t ShowLegend() {
             if (key == ScanUp) LegendCursor = LegendCursor == 1 ? CurveCount : LegendCursor - 1;
             if (key == ScanDown) LegendCursor = LegendCursor % CurveCount + 1;
         }
-        if (key == KeyEnter || key == KeyEsc || (key >= FirstCommandCharacter && key <= LastCommandCharacter)) {
+        // A character whose code is a function key's scan code counts as that key.
+        if (key == KeyEnter || key == KeyEsc || (key >= ScanF1 && key <= ScanF10)) {
             SetLineStyle(LineStyle::Solid, LineThickness::Thin);
-            const uint8_t code = key == KeyEnter || key == KeyEsc ? Commands.PreviousCommand
-                                                                  : static_cast<uint8_t>(key - ScanToCommand);
+            const uint8_t code = key == KeyEnter || key == KeyEsc ? program.Commands.PreviousCommand
+                                                                  : static_cast<uint8_t>(CommandHelp + (key - ScanF1));
             DrawLegendWindow(WindowDeactivate);
             return code;
         }

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "commands/program_state.h"
+
 // Up and Down move the cursor (wrapping around), Space toggles; Enter and Esc return
-// PreviousCommand, F1..F10 (and the characters ";" to "D", codes 59..68) their command.
-uint8_t ShowLegend();
+// PreviousCommand, F1..F10 (and the characters ";" to "D", whose codes are F1..F10's
+// scan codes) their command. The curve flags are the program's plot settings.
+uint8_t ShowLegend(ProgramState& program);

@@ -1,7 +1,7 @@
 #pragma once
 // The settings that the result plot and its dialogs share, kept between commands: the
 // scales of the plot and the curves that it draws. Their start values are given once,
-// here, for the member initialisers and for start-up alike.
+// here, for the member initialisers.
 
 #include <cstdint>
 
@@ -16,11 +16,6 @@ constexpr CurveSelection StartCurveFlags = {{true, true, true, true, false, fals
 
 struct PlotSettings {
     uint16_t YScale = StartYScale;                // F6 asks for it
-    uint16_t TimeScale = StartTimeScale;          // F7 asks for it
+    uint16_t TimeScale = StartTimeScale;          // F7 asks for it; the command line may start it elsewhere
     CurveSelection CurveFlags = StartCurveFlags;  // F5 chooses them
 };
-
-extern PlotSettings Settings;  // the single instance
-
-void ResetCurveFlags();  // CurveFlags back to StartCurveFlags
-void ResetScales();      // YScale and TimeScale back to StartYScale and StartTimeScale

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "commands/command_keys.h"
+#include "commands/curve_styles.h"
 #include "model/model_data.h"
 #include "platform/display/display.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/printer/printer_port.h"
 #include "printing/page_file.h"
-#include "printing/page_pens.h"
 #include "printing/page_target.h"
 #include "printing/printer_output.h"
 #include "printing/printer_page.h"
@@ -98,7 +98,7 @@ void DrawPageLegendPanel() {
     }
 }
 
-uint8_t PrintCommand() {
+uint8_t PrintCommand(const ProgramState& program) {
     DrawPrintWindow(WindowOpen);
     LoadFont(ScreenFont, MessageFont, true);
     SetFontStyle(ScreenFont, 0, 0);
@@ -115,7 +115,7 @@ uint8_t PrintCommand() {
         ShowMessages({"No printer: " + PrinterPortTarget(), PrinterOpenError(),
                       "Start with --printer FILE to print into a file"});
     }
-    const uint8_t next = WaitForCommandKey();
+    const uint8_t next = WaitForCommandKey(program);
     DrawPrintWindow(WindowDeactivate);
     return next;
 }

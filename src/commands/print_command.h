@@ -8,5 +8,7 @@
 
 #include <cstdint>
 
+#include "commands/program_state.h"
+
 void DrawPageLegendPanel();  // the eight curve names with their pen and pattern samples
-uint8_t PrintCommand();      // the whole command; returns the next command
+uint8_t PrintCommand(const ProgramState& program);  // the whole command; returns the next command

@@ -8,14 +8,11 @@
 #include <iterator>
 
 #include "commands/command_keys.h"
-#include "commands/plot_settings.h"
-#include "model/model_data.h"
+#include "commands/curve_styles.h"
 #include "platform/framebuffer/stroke_font.h"
 #include "platform/framebuffer/surface.h"
-#include "printing/page_pens.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
-#include "simulation/simulation_run.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/number_text.h"
 #include "toolkit/raster_font.h"
@@ -36,23 +33,11 @@ constexpr int LabelSize = 4;              // the stroked font's size for the lab
 constexpr int ValueLabelX = 560;
 constexpr int PageZeroAboveBottom = 20;   // the page's zero line above the window's bottom
 constexpr int PageDotSpacing = 10;        // dotted page grid lines: a dot every 10
-constexpr uint8_t GridColour = 0, LabelColour = 7, IntensityColour = 1, MessageColour = 14;
+constexpr uint8_t GridColour = 0, LabelColour = 7, MessageColour = 14;
 constexpr int IntensityCurve = 8;
 constexpr const char* HeadingFont = "serif18.fnt";
 constexpr const char* PageLabelFont = "sserif12.fnt";
 
-struct PlotState {
-    std::string PlotTitle;
-    uint8_t EthnosSelector = 1;
-    uint16_t TimeScale = 1;
-    double PixelsPerUnit = 0;     // screen pixels per unit of a model value
-    double PageDotsPerUnit = 0;   // page dots per unit of a model value
-    int PageWindowW = 0, PageWindowH = 0;  // the page window inside the frame
-    uint16_t PageColumn = 0, LastPageColumn = 0;
-    EthnosVector LastIntensitySums;  // "All the ethnoses": P + S + M of each ethnos a step before
-};
-
-PlotState Plot;
 
 // [SECTION] coordinates
 // Every real coordinate is limited to the 16-bit range before it becomes an integer, so
@@ -68,16 +53,16 @@ int16_t PageCoordinate(int value) { return static_cast<int16_t>(std::clamp(value
 
 // Screen and page y of a value, given its already scaled offset above the zero line.
 int ScreenY(double scaled) { return PlotZeroY - Truncated(scaled); }
-int16_t PageY(double scaled) {
-    return PageCoordinate(Plot.PageWindowH - PageZeroAboveBottom - Truncated(scaled));
+int16_t PageY(const ResultPlot& plot, double scaled) {
+    return PageCoordinate(plot.PageWindowH - PageZeroAboveBottom - Truncated(scaled));
 }
 
 // [SECTION] window and grids
-void DrawTimeGrid() {
-    const int step = ChooseTimeGridStep(Plot.TimeScale);
-    const int w = Plot.PageWindowW, h = Plot.PageWindowH;
-    for (int i = 1; i < static_cast<double>(Plot.TimeScale) / step; ++i) {
-        const double fraction = static_cast<double>(step * i) / Plot.TimeScale;
+void DrawTimeGrid(const ResultPlot& plot) {
+    const int step = ChooseTimeGridStep(plot.TimeScale);
+    const int w = plot.PageWindowW, h = plot.PageWindowH;
+    for (int i = 1; i < static_cast<double>(plot.TimeScale) / step; ++i) {
+        const double fraction = static_cast<double>(step * i) / plot.TimeScale;
         SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
         SetColour(GridColour);
         const int x = Rounded(fraction * PlotSpanPx);
@@ -93,19 +78,19 @@ void DrawTimeGrid() {
     }
 }
 
-void DrawValueGrid() {
-    const double step = ChooseValueGridStep(Plot.PixelsPerUnit);
+void DrawValueGrid(const ResultPlot& plot) {
+    const double step = ChooseValueGridStep(plot.PixelsPerUnit);
     // With a step at least 20 pixels high the grid has at most 330 / 20 lines; a scale
     // of 0 leaves the zero line alone.
-    const double lines = ValueGridReachPx / Plot.PixelsPerUnit / step;
+    const double lines = ValueGridReachPx / plot.PixelsPerUnit / step;
     const int n = lines >= 0 ? static_cast<int>(std::min(lines, double{ValueGridReachPx / MinValueGridPx})) : 0;
-    const int w = Plot.PageWindowW;
+    const int w = plot.PageWindowW;
     for (int i = 0; i <= n; ++i) {
         SetColour(GridColour);
         SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
-        const int y = PlotZeroY - Rounded(step * i * Plot.PixelsPerUnit);
+        const int y = PlotZeroY - Rounded(step * i * plot.PixelsPerUnit);
         DrawLine(0, y, PlotSpanPx, y);
-        const int16_t yp = PageCoordinate(Plot.PageWindowH - PageZeroAboveBottom - Rounded(step * i * Plot.PageDotsPerUnit));
+        const int16_t yp = PageCoordinate(plot.PageWindowH - PageZeroAboveBottom - Rounded(step * i * plot.PageDotsPerUnit));
         for (int k = 0; k <= w / PageDotSpacing; ++k) PutPagePixel(PageCoordinate(PageDotSpacing * k), yp, 1);
 
         const std::string label = RealToText(step * i);
@@ -129,56 +114,65 @@ void DrawScreenSegment(const Segment& s, double perUnit, uint8_t colour) {
     DrawLine(s.x1, ScreenY(s.last * perUnit), s.x2, ScreenY(s.now * perUnit));
 }
 
-void DrawPageSegment(const Segment& s, double perUnit, uint8_t pen) {
+void DrawPageSegment(const ResultPlot& plot, const Segment& s, double perUnit, uint8_t pen) {
     SetPagePenWidth(pen);
-    DrawPageLine(PageCoordinate(Plot.LastPageColumn), PageY(s.last * perUnit), PageCoordinate(Plot.PageColumn),
-                 PageY(s.now * perUnit));
+    DrawPageLine(PageCoordinate(plot.LastPageColumn), PageY(plot, s.last * perUnit), PageCoordinate(plot.PageColumn),
+                 PageY(plot, s.now * perUnit));
 }
 
 // Pass. intensity, (P + S + M) / (Nn t + n0), the end time used for both ends of the
 // segment. Where the denominator is 0 or a quotient is not finite the segment is left out.
-bool IntensitySegment(int x1, int x2, double lastSum, double sum, double perUnit, Segment& segment) {
-    const double d = Constants.Nn * State.t + Constants.n0;
+bool IntensitySegment(const Model& model, int x1, int x2, double lastSum, double sum, double perUnit,
+                      Segment& segment) {
+    const double d = model.Constants.Nn * model.State.t + model.Constants.n0;
     if (d == 0) return false;
     segment = {x1, x2, lastSum * perUnit / d, sum * perUnit / d};
     return std::isfinite(segment.last) && std::isfinite(segment.now);
 }
 
-void DrawIntensity(int x1, int x2, double lastSum, double sum, uint8_t colour, uint8_t pen, bool onPage) {
+// One intensity segment in the look of curve `look` (the ethnos's own under "All the
+// ethnoses", else curve 8's).
+void DrawIntensity(const ResultPlot& plot, const Model& model, int x1, int x2, double lastSum, double sum, int look,
+                   bool onPage) {
     Segment screen{}, page{};
-    if (IntensitySegment(x1, x2, lastSum, sum, Plot.PixelsPerUnit, screen)) DrawScreenSegment(screen, 1, colour);
-    if (onPage && IntensitySegment(x1, x2, lastSum, sum, Plot.PageDotsPerUnit, page)) DrawPageSegment(page, 1, pen);
-}
-
-uint8_t CurveColour(int curve) { return curve == IntensityCurve ? IntensityColour : static_cast<uint8_t>(16 - curve); }
-bool PageAdvanced() { return Plot.PageColumn > Plot.LastPageColumn; }
-
-void DrawEveryEthnosIntensity(int x1, int x2) {
-    const int m = EthnosInUse();
-    for (int k = 1; k <= m; ++k) {
-        const double sum = (State.P[k] + State.S[k]) + State.M[k];
-        const bool onPage = k == IntensityCurve || (PageAdvanced() && CurvePatternHasDot(k, Plot.PageColumn));
-        DrawIntensity(x1, x2, Plot.LastIntensitySums[k], sum, CurveColour(k), CurvePagePen(k), onPage);
-        Plot.LastIntensitySums[k] = sum;
+    if (IntensitySegment(model, x1, x2, lastSum, sum, plot.PixelsPerUnit, screen)) {
+        DrawScreenSegment(screen, 1, CurveColour(look));
+    }
+    if (onPage && IntensitySegment(model, x1, x2, lastSum, sum, plot.PageDotsPerUnit, page)) {
+        DrawPageSegment(plot, page, 1, CurvePagePen(look));
     }
 }
 
-void DrawChosenCurves(int x1, int x2) {
-    RunRecord& run = CurrentRun;
-    if (Settings.CurveFlags[IntensityCurve]) {
-        const double lastSum = (run.LastPlotValues[1] + run.LastPlotValues[2]) + run.LastPlotValues[3];
+bool PageAdvanced(const ResultPlot& plot) { return plot.PageColumn > plot.LastPageColumn; }
+
+void DrawEveryEthnosIntensity(ResultPlot& plot, const Model& model, int x1, int x2) {
+    const ModelState& state = model.State;
+    const int m = EthnosInUse(model.Constants);
+    for (int k = 1; k <= m; ++k) {
+        const double sum = (state.P[k] + state.S[k]) + state.M[k];
+        const bool onPage = k == IntensityCurve || (PageAdvanced(plot) && CurvePatternHasDot(k, plot.PageColumn));
+        DrawIntensity(plot, model, x1, x2, plot.LastIntensitySums[k], sum, k, onPage);
+        plot.LastIntensitySums[k] = sum;
+    }
+}
+
+void DrawChosenCurves(ResultPlot& plot, const CurveSelection& curveFlags, const Model& model, const RunRecord& run,
+                      int x1, int x2) {
+    OneBased<double, VariableCount>& last = plot.LastPlotValues;
+    if (curveFlags[IntensityCurve]) {
+        const double lastSum = (last[1] + last[2]) + last[3];
         const double sum = (run.PlotValues[1] + run.PlotValues[2]) + run.PlotValues[3];
-        DrawIntensity(x1, x2, lastSum, sum, IntensityColour, CurvePagePen(IntensityCurve), true);
+        DrawIntensity(plot, model, x1, x2, lastSum, sum, IntensityCurve, true);
     }
     for (int v = 1; v <= VariableCount; ++v) {
-        if (Settings.CurveFlags[v]) {
-            const Segment segment{x1, x2, run.LastPlotValues[v], run.PlotValues[v]};
-            DrawScreenSegment(segment, Plot.PixelsPerUnit, CurveColour(v));
-            if (PageAdvanced() && CurvePatternHasDot(v, Plot.PageColumn)) {
-                DrawPageSegment(segment, Plot.PageDotsPerUnit, CurvePagePen(v));
+        if (curveFlags[v]) {
+            const Segment segment{x1, x2, last[v], run.PlotValues[v]};
+            DrawScreenSegment(segment, plot.PixelsPerUnit, CurveColour(v));
+            if (PageAdvanced(plot) && CurvePatternHasDot(v, plot.PageColumn)) {
+                DrawPageSegment(plot, segment, plot.PageDotsPerUnit, CurvePagePen(v));
             }
         }
-        run.LastPlotValues[v] = run.PlotValues[v];
+        last[v] = run.PlotValues[v];
     }
 }
 
@@ -209,12 +203,12 @@ double ChooseValueGridStep(double pixelsPerUnit) {
 }
 
 // [SECTION] window and grids
-void DrawPlotWindowAndGrids(double yScale, uint8_t ethnosSelector) {
-    Plot = PlotState{};
-    Plot.EthnosSelector = ethnosSelector;
-    Plot.TimeScale = Settings.TimeScale;
-    Plot.PlotTitle = PlotTitleFor(ethnosSelector);
-    OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, "Result: " + Plot.PlotTitle, 8,
+ResultPlot DrawPlotWindowAndGrids(const PlotSettings& settings, double yScale, uint8_t ethnosSelector) {
+    ResultPlot plot;
+    plot.EthnosSelector = ethnosSelector;
+    plot.TimeScale = settings.TimeScale;
+    plot.PlotTitle = PlotTitleFor(ethnosSelector);
+    OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, "Result: " + plot.PlotTitle, 8,
                WindowOpen);
     SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
     SetColour(GridColour);
@@ -223,44 +217,46 @@ void DrawPlotWindowAndGrids(double yScale, uint8_t ethnosSelector) {
     SetFullPageWindow();
     ClearPage();
     LoadFont(PageFont, HeadingFont, true);
-    DrawTextCentred(PageFont, 0, PageWidth(), 2, "Evalution curves of " + Plot.PlotTitle);
+    DrawTextCentred(PageFont, 0, PageWidth(), 2, "Evalution curves of " + plot.PlotTitle);
     SetPagePenWidth(1);
     DrawPageRectangle(10, 35, PageCoordinate(PageWidth() - 5), PageCoordinate(PageHeight() / 2 + 25));
     SetPageWindow(12, 37, PageCoordinate(PageWidth() - 7), PageCoordinate(PageHeight() / 2 + 23));
     SetPagePenWidth(0);
-    Plot.PageWindowW = PageWindowWidth();
-    Plot.PageWindowH = PageWindowHeight();
+    plot.PageWindowW = PageWindowWidth();
+    plot.PageWindowH = PageWindowHeight();
 
     LoadFont(PageFont, PageLabelFont, true);
-    DrawTimeGrid();
-    Plot.PixelsPerUnit = yScale / 5;
-    Plot.PageDotsPerUnit = Plot.PixelsPerUnit / PlotWindowHeight * Plot.PageWindowH;
-    DrawValueGrid();
+    DrawTimeGrid(plot);
+    plot.PixelsPerUnit = yScale / 5;
+    plot.PageDotsPerUnit = plot.PixelsPerUnit / PlotWindowHeight * plot.PageWindowH;
+    DrawValueGrid(plot);
+    return plot;
 }
 
-void DrawPlotStep() {
-    const double t = State.t, span = Plot.TimeScale;
-    Plot.LastPageColumn = Plot.PageColumn;
-    Plot.PageColumn = static_cast<uint16_t>(std::max(0, Truncated(t / span * Plot.PageWindowW)));
-    const int x1 = Truncated((t - State.h) / span * PlotSpanPx);
+void DrawPlotStep(ResultPlot& plot, const PlotSettings& settings, const Model& model, const RunRecord& run) {
+    const double t = model.State.t, span = plot.TimeScale;
+    plot.LastPageColumn = plot.PageColumn;
+    plot.PageColumn = static_cast<uint16_t>(std::max(0, Truncated(t / span * plot.PageWindowW)));
+    const int x1 = Truncated((t - model.State.h) / span * PlotSpanPx);
     const int x2 = Truncated(t / span * PlotSpanPx);
     SetLineStyle(LineStyle::Solid, LineThickness::Thin);
-    if (Plot.EthnosSelector == AllEthnosesSelector) {
-        DrawEveryEthnosIntensity(x1, x2);
+    if (plot.EthnosSelector == AllEthnosesSelector) {
+        DrawEveryEthnosIntensity(plot, model, x1, x2);
     } else {
-        DrawChosenCurves(x1, x2);
+        DrawChosenCurves(plot, settings.CurveFlags, model, run, x1, x2);
     }
 }
 
 // [SECTION] finish
-uint8_t FinishPlot() {
-    if (CurrentRun.Overflowed) {
+uint8_t FinishPlot(const ResultPlot& plot, const ProgramState& program) {
+    const RunRecord& run = program.LastRun;
+    if (run.Overflowed) {
         // What was drawn stays; the reason the curves end is written below the zero line.
         SetColour(MessageColour);
-        DrawTextAt(ScreenFont, 8, PlotZeroY + 3, "Overflow at t = " + RealToText(CurrentRun.OverflowTime));
+        DrawTextAt(ScreenFont, 8, PlotZeroY + 3, "Overflow at t = " + RealToText(run.OverflowTime));
     }
-    const uint8_t code = WaitForCommandKey();
-    OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, Plot.PlotTitle, 8,
+    const uint8_t code = WaitForCommandKey(program);
+    OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, plot.PlotTitle, 8,
                WindowDeactivate);
     return code;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The result plot: the drawing half of the plot commands. Before the run it opens the
 // result window and draws the time and value grids, on the screen and into the printer
-// page; after every step it draws one segment of each chosen curve on both; after the
-// run it waits for the next command and marks the window inactive.
+// page; after every step it reads the model and the run record and draws one segment of
+// each chosen curve on both; after the run it waits for the next command and marks the
+// window inactive. What the plot keeps from step to step is its own (ResultPlot).
 //
 // SCREEN, relative to the client area (601 x 371, x 0..600, y 0..370, clipped):
 //  - time t maps to x = (t / TimeScale) x 600; the zero line of the values lies at
@@ -11,12 +12,17 @@
 // PAGE, relative to the page window inside the frame (W x H dots):
 //  - t maps to (t / TimeScale) x W; the zero line lies at H - 20.
 // Curves 1..7 are drawn in colour 16 - v and on the page with their pens and column
-// patterns (printing/page_pens.h) where the page column has advanced; Pass. intensity in
+// patterns (commands/curve_styles.h) where the page column has advanced; Pass. intensity in
 // colour 1, and on the page on every step. "All the ethnoses" draws the Pass. intensity of each ethnos 1..m,
 // ethnos k in the colour, pen and pattern of curve k (curve 8's for ethnos 8).
 
 #include <cstdint>
 #include <string>
+
+#include "commands/plot_settings.h"
+#include "commands/program_state.h"
+#include "model/model_data.h"
+#include "simulation/simulation_run.h"
 
 constexpr int PlotWindowX = 20, PlotWindowY = 40;
 constexpr int PlotWindowWidth = 600, PlotWindowHeight = 370;
@@ -30,6 +36,22 @@ std::string PlotTitleFor(uint8_t ethnosSelector);  // "The 1-st ethnos", "The 3-
 int ChooseTimeGridStep(uint16_t timeScale);
 double ChooseValueGridStep(double pixelsPerUnit);
 
-void DrawPlotWindowAndGrids(double yScale, uint8_t ethnosSelector);  // before the run
-void DrawPlotStep();                                // after every step of the run
-uint8_t FinishPlot();                               // after the run: the next command
+// What the plot keeps between the steps of one run.
+struct ResultPlot {
+    std::string PlotTitle;
+    uint8_t EthnosSelector = 1;
+    uint16_t TimeScale = 1;
+    double PixelsPerUnit = 0;              // screen pixels per unit of a model value
+    double PageDotsPerUnit = 0;            // page dots per unit of a model value
+    int PageWindowW = 0, PageWindowH = 0;  // the page window inside the frame
+    uint16_t PageColumn = 0, LastPageColumn = 0;
+    OneBased<double, VariableCount> LastPlotValues;  // PlotValues of the step before; 0 at the start
+    EthnosVector LastIntensitySums;        // "All the ethnoses": P + S + M of each ethnos a step before
+};
+
+// Before the run: a fresh plot of the time span in `settings`.
+ResultPlot DrawPlotWindowAndGrids(const PlotSettings& settings, double yScale, uint8_t ethnosSelector);
+// After every step of the run: the chosen curves of `settings`, from the model and the run.
+void DrawPlotStep(ResultPlot& plot, const PlotSettings& settings, const Model& model, const RunRecord& run);
+// After the run: the reason an overflowed run ends, then the next command.
+uint8_t FinishPlot(const ResultPlot& plot, const ProgramState& program);

@@ -26,7 +26,7 @@ constexpr ScaleDialog TimeScaleDialog = {320, 330, "Scale Time", LargestTimeScal
 
 bool LeavesDialog(uint8_t code) { return code == EditEnter || (code >= CommandHelp && code <= CommandExit); }
 
-uint8_t AskScale(const ScaleDialog& dialog, uint16_t& setting) {
+uint8_t AskScale(const ScaleDialog& dialog, uint16_t& setting, const CommandState& commands) {
     OpenWindow(dialog.x, dialog.y, DialogWidth, DialogHeight, DialogShadow, dialog.title, DialogBodyColour,
                WindowOpen);
     // A setting above 32767 shows as its negative reading; the field keeps only its digits.
@@ -44,7 +44,7 @@ uint8_t AskScale(const ScaleDialog& dialog, uint16_t& setting) {
     }
     OpenWindow(dialog.x, dialog.y, DialogWidth, DialogHeight, DialogShadow, dialog.title, DialogBodyColour,
                WindowDeactivate);
-    return code == EditEnter ? Commands.PreviousCommand : code;
+    return code == EditEnter ? commands.PreviousCommand : code;
 }
 
 }  // namespace
@@ -55,5 +55,7 @@ std::optional<uint16_t> ParseScaleText(std::string_view text) {
     return static_cast<uint16_t>(value & 0xFFFF);
 }
 
-uint8_t AskYScale(uint16_t& yScale) { return AskScale(YScaleDialog, yScale); }
-uint8_t AskTimeScale(uint16_t& timeScale) { return AskScale(TimeScaleDialog, timeScale); }
+uint8_t AskYScale(uint16_t& yScale, const CommandState& commands) { return AskScale(YScaleDialog, yScale, commands); }
+uint8_t AskTimeScale(uint16_t& timeScale, const CommandState& commands) {
+    return AskScale(TimeScaleDialog, timeScale, commands);
+}

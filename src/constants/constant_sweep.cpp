@@ -110,14 +110,14 @@ bool ParseRange(std::string_view text, SweepAxis& axis, std::string& error) {
     return true;
 }
 
-double& SweptEntry(const SweepAxis& axis) {
+double& SweptEntry(ModelConstants& constants, const SweepAxis& axis) {
     switch (axis.key->kind) {
-        case ConstantKind::Vector: return (Constants.*(axis.key->vector))[axis.row];
-        case ConstantKind::Matrix: return (Constants.*(axis.key->matrix))[axis.row][axis.column];
+        case ConstantKind::Vector: return (constants.*(axis.key->vector))[axis.row];
+        case ConstantKind::Matrix: return (constants.*(axis.key->matrix))[axis.row][axis.column];
         case ConstantKind::Scalar:
         case ConstantKind::EthnosCount: break;
     }
-    return Constants.*(axis.key->scalar);
+    return constants.*(axis.key->scalar);
 }
 
 }  // namespace
@@ -157,8 +157,8 @@ uint64_t SweepRunCount(const std::vector<SweepAxis>& axes) {
     return runs;
 }
 
-bool CheckSweepEntries(const std::vector<SweepAxis>& axes, std::string& error) {
-    const int m = EthnosInUse();
+bool CheckSweepEntries(const std::vector<SweepAxis>& axes, const ModelConstants& constants, std::string& error) {
+    const int m = EthnosInUse(constants);
     for (const SweepAxis& axis : axes) {
         if (axis.row > m || axis.column > m) {
             error = "--sweep " + axis.text + ": the entry lies beyond the m = " + std::to_string(m) + " in force";
@@ -168,13 +168,14 @@ bool CheckSweepEntries(const std::vector<SweepAxis>& axes, std::string& error) {
     return true;
 }
 
-void SetSweepRun(const std::vector<SweepAxis>& axes, uint64_t run, std::vector<double>& values) {
+void SetSweepRun(const std::vector<SweepAxis>& axes, uint64_t run, ModelConstants& constants,
+                 std::vector<double>& values) {
     values.assign(axes.size(), 0);
     // The last axis varies fastest: run = ((i1 N2 + i2) N3 + i3) ...
     for (size_t k = axes.size(); k-- > 0;) {
         const uint32_t index = static_cast<uint32_t>(run % axes[k].count);
         run /= axes[k].count;
         values[k] = SweepValue(axes[k], index);
-        SweptEntry(axes[k]) = values[k];
+        SweptEntry(constants, axes[k]) = values[k];
     }
 }

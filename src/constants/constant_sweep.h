@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "constants/constant_keys.h"
+#include "model/model_data.h"
 
 constexpr uint32_t MaxSweepValues = 1'000'000;  // N of one axis
 constexpr uint64_t MaxSweepRuns = 1'000'000;    // the N of all axes multiplied
@@ -32,7 +33,9 @@ bool ParseSweepAxis(std::string_view text, SweepAxis& axis, std::string& error);
 bool SameSweepEntry(const SweepAxis& a, const SweepAxis& b);  // the same entry of the same key
 double SweepValue(const SweepAxis& axis, uint32_t index);      // value `index`, 0..N-1
 uint64_t SweepRunCount(const std::vector<SweepAxis>& axes);    // the runs of the grid; 1 for none
-// False with a message when an entry lies beyond the m in force.
-bool CheckSweepEntries(const std::vector<SweepAxis>& axes, std::string& error);
-// Sets every swept entry to its value in run 0..count-1; `values` gets them in axis order.
-void SetSweepRun(const std::vector<SweepAxis>& axes, uint64_t run, std::vector<double>& values);
+// False with a message when an entry lies beyond the m in force in `constants`.
+bool CheckSweepEntries(const std::vector<SweepAxis>& axes, const ModelConstants& constants, std::string& error);
+// Sets every swept entry of `constants` to its value in run 0..count-1; `values` gets
+// them in axis order.
+void SetSweepRun(const std::vector<SweepAxis>& axes, uint64_t run, ModelConstants& constants,
+                 std::vector<double>& values);

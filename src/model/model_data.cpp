@@ -1,33 +1,43 @@
 #include "model/model_data.h"
 
 #include <algorithm>
-
-ModelConstants Constants;
-ModelState State;
+#include <cassert>
 
 const OneBased<const char*, CurveCount> CurveNames = {{
     "Passionarians", "Subpassionarians", "Harmonius people", "State", "Science", "Art",
     "Landscape", "Pass. intensity",
 }};
 
-int EthnosInUse() { return std::min<int>(Constants.m, MaxEthnoses); }
+namespace {
 
-EthnosVector& StateTable(int variable) {
-    static EthnosVector* const table[VariableCount] = {&State.P, &State.S, &State.M, &State.O,
-                                                &State.T, &State.C, &State.L};
+// The members P..L of the state and InitP..InitL of the constants, in curve order.
+constexpr EthnosVector ModelState::* StateMembers[VariableCount] = {
+    &ModelState::P, &ModelState::S, &ModelState::M, &ModelState::O,
+    &ModelState::T, &ModelState::C, &ModelState::L};
+constexpr EthnosVector ModelConstants::* InitialValueMembers[VariableCount] = {
+    &ModelConstants::InitP, &ModelConstants::InitS, &ModelConstants::InitM, &ModelConstants::InitO,
+    &ModelConstants::InitT, &ModelConstants::InitC, &ModelConstants::InitL};
+
+}  // namespace
+
+int EthnosInUse(const ModelConstants& constants) { return std::min<int>(constants.m, MaxEthnoses); }
+
+EthnosVector& StateTable(ModelState& state, int variable) {
     assert(variable >= 1 && variable <= VariableCount && "StateTable takes variables 1..7");
-    return *table[variable - 1];
+    return state.*StateMembers[variable - 1];
 }
 
-EthnosVector& InitialValues(int variable) {
-    static EthnosVector* const table[VariableCount] = {
-        &Constants.InitP, &Constants.InitS, &Constants.InitM, &Constants.InitO,
-        &Constants.InitT, &Constants.InitC, &Constants.InitL};
+const EthnosVector& StateTable(const ModelState& state, int variable) {
+    assert(variable >= 1 && variable <= VariableCount && "StateTable takes variables 1..7");
+    return state.*StateMembers[variable - 1];
+}
+
+EthnosVector& InitialValues(ModelConstants& constants, int variable) {
     assert(variable >= 1 && variable <= VariableCount && "InitialValues takes variables 1..7");
-    return *table[variable - 1];
+    return constants.*InitialValueMembers[variable - 1];
 }
 
-void ResetModelData() {
-    Constants = ModelConstants{};
-    State = ModelState{};
+const EthnosVector& InitialValues(const ModelConstants& constants, int variable) {
+    assert(variable >= 1 && variable <= VariableCount && "InitialValues takes variables 1..7");
+    return constants.*InitialValueMembers[variable - 1];
 }

@@ -38,15 +38,20 @@ struct ModelState {
     EthnosVector PTrend;               // the P trend that the rates see
 };
 
-// A rate function: the time derivative of one variable of ethnos a (1..m).
-using RateFunction = double (*)(uint8_t a);
+// A model: its constants and the working state that a run advances. A model is a value;
+// two of them (a sweep's runs, a run kept for comparison) never share anything.
+struct Model {
+    ModelConstants Constants;
+    ModelState State;
+};
 
-extern ModelConstants Constants;  // the single instance of the model constants
-extern ModelState State;          // the single instance of the working state
+// A rate function: the time derivative of one variable of ethnos a (1..m) of a model.
+using RateFunction = double (*)(const Model& model, uint8_t a);
 
 extern const OneBased<const char*, CurveCount> CurveNames;  // display names in curve order
 
-int EthnosInUse();                         // m, at most the 8 ethnoses the model holds
-EthnosVector& StateTable(int variable);    // current-value vector of variable 1..7 (P..L)
-EthnosVector& InitialValues(int variable); // InitP..InitL of variable 1..7
-void ResetModelData();                     // back to the program-start values
+int EthnosInUse(const ModelConstants& constants);  // m, at most the 8 ethnoses the model holds
+EthnosVector& StateTable(ModelState& state, int variable);  // current-value vector of variable 1..7 (P..L)
+const EthnosVector& StateTable(const ModelState& state, int variable);
+EthnosVector& InitialValues(ModelConstants& constants, int variable);  // InitP..InitL of variable 1..7
+const EthnosVector& InitialValues(const ModelConstants& constants, int variable);

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/ethnos_count.h"
+
 // The rates below are written as the tables of their terms, one statement a term, in the
 // order in which they are combined. A product or sum that two rates share is formed
 // once, in the order both tables give it, so sharing it changes no bit.
 
 namespace {
-
-const ModelConstants& K = Constants;
 
 // The products and sums that several rates of ethnos a take from the other ethnoses.
 struct CrossTerms {
@@ -37,7 +37,7 @@ double ImpulseOf(uint8_t a, const TimeTerms& time) {
 // own summands only, so it is the sum its table gives whatever else the pass does.
 // m is a template argument so that the passes over the ethnoses are laid out in full.
 template <int m>
-CrossTerms CrossTermsOf(uint8_t a, const VariableTable& y, bool contact) {
+CrossTerms CrossTermsOf(const ModelConstants& K, uint8_t a, const VariableTable& y, bool contact) {
     const EthnosVector &P = y[1], &S = y[2], &M = y[3], &O = y[4], &T = y[5], &C = y[6];
     CrossTerms x;
     for (int i = 1; i <= m; ++i) {
@@ -64,10 +64,10 @@ CrossTerms CrossTermsOf(uint8_t a, const VariableTable& y, bool contact) {
 
 // The seven rates of ethnos a into rates[1..7][a].
 template <int m>
-void EvaluateEthnosRates(uint8_t a, const VariableTable& y, const TimeTerms& time, const EthnosVector& trend,
+void EvaluateEthnosRates(const ModelConstants& K, uint8_t a, const VariableTable& y, const TimeTerms& time, const EthnosVector& trend,
                          const RowSums& sums, VariableTable& rates) {
     const double p = y[1][a], s = y[2][a], mm = y[3][a], o = y[4][a], sci = y[5][a], c = y[6][a], l = y[7][a];
-    const CrossTerms x = CrossTermsOf<m>(a, y, time.contact);
+    const CrossTerms x = CrossTermsOf<m>(K, a, y, time.contact);
     // Step(Sign(PTrend[a])): 1 while the P trend is rising (or flat), 0 while it falls.
     const double rising = Step(Sign(trend[a]));
     const double impulse = ImpulseOf(a, time);
@@ -149,26 +149,12 @@ void EvaluateEthnosRates(uint8_t a, const VariableTable& y, const TimeTerms& tim
     rates[7][a] = rate;
 }
 
-// The rates of ethnoses a..last (all of them: 1..m, or one: a..a).
+// The rates of ethnoses first..last (all of them: 1..m, or one: a..a).
 template <int m>
-void EvaluateEthnoses(int first, int last, const VariableTable& values, const TimeTerms& time,
-                      const EthnosVector& trend, const RowSums& sums, VariableTable& rates) {
-    for (int a = first; a <= last; ++a) EvaluateEthnosRates<m>(static_cast<uint8_t>(a), values, time, trend, sums, rates);
-}
-
-// The same for the m of the run, 0..8.
-void EvaluateEthnosesOf(int m, int first, int last, const VariableTable& values, const TimeTerms& time,
-                        const EthnosVector& trend, const RowSums& sums, VariableTable& rates) {
-    switch (m) {
-        case 1: return EvaluateEthnoses<1>(first, last, values, time, trend, sums, rates);
-        case 2: return EvaluateEthnoses<2>(first, last, values, time, trend, sums, rates);
-        case 3: return EvaluateEthnoses<3>(first, last, values, time, trend, sums, rates);
-        case 4: return EvaluateEthnoses<4>(first, last, values, time, trend, sums, rates);
-        case 5: return EvaluateEthnoses<5>(first, last, values, time, trend, sums, rates);
-        case 6: return EvaluateEthnoses<6>(first, last, values, time, trend, sums, rates);
-        case 7: return EvaluateEthnoses<7>(first, last, values, time, trend, sums, rates);
-        case 8: return EvaluateEthnoses<8>(first, last, values, time, trend, sums, rates);
-        default: assert(m == 0 && "the rates take m = 0..8 ethnoses"); return;
+void EvaluateEthnoses(const ModelConstants& K, int first, int last, const VariableTable& values,
+                      const TimeTerms& time, const EthnosVector& trend, const RowSums& sums, VariableTable& rates) {
+    for (int a = first; a <= last; ++a) {
+        EvaluateEthnosRates<m>(K, static_cast<uint8_t>(a), values, time, trend, sums, rates);
     }
 }
 
@@ -180,11 +166,15 @@ double RowSum(const EthnosMatrix& matrix, int a, int m) {
 }
 
 // Rate v of ethnos a for the working state, from the pass over all seven.
-double WorkingStateRate(int v, uint8_t a) {
-    const int m = EthnosInUse();
+double WorkingStateRate(const Model& model, int v, uint8_t a) {
+    const int m = EthnosInUse(model.Constants);
     VariableTable values, rates;
-    for (int w = 1; w <= VariableCount; ++w) values[w] = StateTable(w);
-    EvaluateEthnosesOf(m, a, a, values, TimeTermsAt(State.t), State.PTrend, ConstantRowSums(m), rates);
+    for (int w = 1; w <= VariableCount; ++w) values[w] = StateTable(model.State, w);
+    const TimeTerms time = TimeTermsAt(model.State.t);
+    const RowSums sums = ConstantRowSums(model.Constants, m);
+    WithEthnosCount(m, [&](auto count) {
+        EvaluateEthnoses<count>(model.Constants, a, a, values, time, model.State.PTrend, sums, rates);
+    });
     return rates[v][a];
 }
 
@@ -198,19 +188,19 @@ double Sign(double x) {
 
 double Step(double x) { return x >= 0 ? 1 : 0; }
 
-double StartImpulse(uint8_t a) { return ImpulseOf(a, TimeTermsAt(State.t)); }
+double StartImpulse(const ModelState& state, uint8_t a) { return ImpulseOf(a, TimeTermsAt(state.t)); }
 
-bool InContact(uint8_t, uint8_t) { return TimeTermsAt(State.t).contact; }
+bool InContact(const ModelState& state, uint8_t, uint8_t) { return TimeTermsAt(state.t).contact; }
 
 double EthnosFactor(uint8_t) { return 1; }
 
-double RateP(uint8_t a) { return WorkingStateRate(1, a); }
-double RateS(uint8_t a) { return WorkingStateRate(2, a); }
-double RateM(uint8_t a) { return WorkingStateRate(3, a); }
-double RateO(uint8_t a) { return WorkingStateRate(4, a); }
-double RateT(uint8_t a) { return WorkingStateRate(5, a); }
-double RateC(uint8_t a) { return WorkingStateRate(6, a); }
-double RateL(uint8_t a) { return WorkingStateRate(7, a); }
+double RateP(const Model& model, uint8_t a) { return WorkingStateRate(model, 1, a); }
+double RateS(const Model& model, uint8_t a) { return WorkingStateRate(model, 2, a); }
+double RateM(const Model& model, uint8_t a) { return WorkingStateRate(model, 3, a); }
+double RateO(const Model& model, uint8_t a) { return WorkingStateRate(model, 4, a); }
+double RateT(const Model& model, uint8_t a) { return WorkingStateRate(model, 5, a); }
+double RateC(const Model& model, uint8_t a) { return WorkingStateRate(model, 6, a); }
+double RateL(const Model& model, uint8_t a) { return WorkingStateRate(model, 7, a); }
 
 const OneBased<RateFunction, VariableCount> RateTable = {
     {RateP, RateS, RateM, RateO, RateT, RateC, RateL}};
@@ -230,7 +220,7 @@ TimeTerms TimeTermsAt(double t) {
     return time;
 }
 
-RowSums ConstantRowSums(int m) {
+RowSums ConstantRowSums(const ModelConstants& K, int m) {
     RowSums sums;
     for (int a = 1; a <= m; ++a) {
         sums.KPt[a] = RowSum(K.KPt, a, m);
@@ -240,7 +230,27 @@ RowSums ConstantRowSums(int m) {
     return sums;
 }
 
-void EvaluateRates(const VariableTable& values, const TimeTerms& time, const EthnosVector& trend,
-                   const RowSums& sums, int m, VariableTable& rates) {
-    EvaluateEthnosesOf(m, 1, m, values, time, trend, sums, rates);
+void EvaluateRates(const ModelConstants& constants, const VariableTable& values, const TimeTerms& time,
+                   const EthnosVector& trend, const RowSums& sums, int m, VariableTable& rates) {
+    assert(m >= 0 && m <= MaxEthnoses && "the rates take m = 0..8 ethnoses");
+    WithEthnosCount(m, [&](auto count) { EvaluateRatesOf<count>(constants, values, time, trend, sums, rates); });
 }
+
+template <int m>
+void EvaluateRatesOf(const ModelConstants& constants, const VariableTable& values, const TimeTerms& time,
+                     const EthnosVector& trend, const RowSums& sums, VariableTable& rates) {
+    EvaluateEthnoses<m>(constants, 1, m, values, time, trend, sums, rates);
+}
+
+// The layouts a run's step takes, one for each m.
+using RatesOfM = void(const ModelConstants&, const VariableTable&, const TimeTerms&, const EthnosVector&,
+                      const RowSums&, VariableTable&);
+template RatesOfM EvaluateRatesOf<0>;
+template RatesOfM EvaluateRatesOf<1>;
+template RatesOfM EvaluateRatesOf<2>;
+template RatesOfM EvaluateRatesOf<3>;
+template RatesOfM EvaluateRatesOf<4>;
+template RatesOfM EvaluateRatesOf<5>;
+template RatesOfM EvaluateRatesOf<6>;
+template RatesOfM EvaluateRatesOf<7>;
+template RatesOfM EvaluateRatesOf<8>;

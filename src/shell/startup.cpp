@@ -8,9 +8,7 @@
 #include "commands/command_table.h"
 #include "commands/graphics_screen.h"
 #include "commands/help_window.h"
-#include "commands/plot_settings.h"
-#include "constants/constant_settings.h"
-#include "constants/constants_reader.h"
+#include "constants/model_reading.h"
 #include "platform/console/console.h"
 #include "platform/display/display.h"
 #include "platform/errors/runtime_error.h"
@@ -39,17 +37,22 @@ CsvExport CsvExportOf(const CommandLine& line) {
     return request;
 }
 
-// The --set settings after the first reading of the file: one that does not fit is a
-// bad command line, reported before the window opens. Later readings (the constant
-// editor) read them again and show what they report with the file's reports.
-void ApplyCommandLineSettings(const CommandLine& line) {
-    const std::vector<std::string> reports = ApplyConstantSettings(line.settings);
-    if (!reports.empty()) {
+// The first reading of the model, in text mode, so the file's reports show before
+// graphics starts. A --set setting that does not fit is a bad command line, reported
+// before the window opens. Later readings (the constant editor) read the settings again
+// and show what they report with the file's reports.
+void ReadStartModel(ProgramState& program, const CommandLine& line) {
+    const ModelReading reading = ReadModel(program.CurrentModel.Constants, line.settings, ShowReportOnConsole);
+    if (reading.fileReportCount > 0) ConsoleAwaitKeyPress();  // the user confirms them; the key is discarded
+    if (!reading.settingReports.empty()) {
         std::fflush(stdout);
-        for (const std::string& report : reports) std::fprintf(stderr, "ethnosim: %s\n", report.c_str());
+        for (const std::string& report : reading.settingReports) {
+            std::fprintf(stderr, "ethnosim: %s\n", report.c_str());
+        }
         EndProgram(1);
     }
-    HoldConstantSettings(line.settings);
+    program.CurrentModel.Constants = reading.constants;
+    program.CommandLineSettings = line.settings;
 }
 
 // Step 1 of the start-up: keyboard, console, printer stream and the graphics library.
@@ -77,12 +80,13 @@ void ShutDown() {
     ClosePrinterPort();
 }
 
-void RunCommandLoop() {
+void RunCommandLoop(ProgramState& program) {
+    CommandState& commands = program.Commands;
     do {
-        Commands.PreviousCommand = Commands.CurrentCommand;
-        Commands.CurrentCommand = Commands.PendingCommand;
-        Commands.PendingCommand = DispatchCommand(Commands.PendingCommand);
-    } while (Commands.PendingCommand != CommandExit);
+        commands.PreviousCommand = commands.CurrentCommand;
+        commands.CurrentCommand = commands.PendingCommand;
+        commands.PendingCommand = DispatchCommand(program, commands.PendingCommand);
+    } while (commands.PendingCommand != CommandExit);
 }
 
 int RunProgram(const CommandLine& line) {
@@ -106,17 +110,15 @@ int RunProgram(const CommandLine& line) {
     InstallPagePictureWriter();
     ClearConsole();
     SetUpProgramPage();  // 120 x 144 dots per inch, standard paper; without memory: exit 2
-    ReadConstantsFile();  // in text mode, so its reports show before graphics starts
-    ApplyCommandLineSettings(line);
-    ResetCurveFlags();
+    ProgramState program;
+    ReadStartModel(program, line);
     StartGraphics();
     SetViewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, false);  // the whole screen, no clipping
     SetFillColour(7);
     FillBar(0, 0, ScreenWidth - 1, ScreenHeight - 1);
-    ResetScales();
-    Settings.TimeScale = line.timeScale;  // the command line's start value (default StartTimeScale)
-    Commands.PendingCommand = ShowHelp();
+    program.Settings.TimeScale = line.timeScale;  // the command line's start value (default StartTimeScale)
+    program.Commands.PendingCommand = ShowHelp(program);
 
-    if (Commands.PendingCommand != CommandExit) RunCommandLoop();
+    if (program.Commands.PendingCommand != CommandExit) RunCommandLoop(program);
     EndProgram(0);  // the end actions close graphics and release the page
 }

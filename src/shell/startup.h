@@ -1,9 +1,10 @@
 #pragma once
 // The program's life: start-up, the command loop and exit.
 
+#include "commands/program_state.h"
 #include "shell/command_line.h"
 
 // Runs the program as the command line asks and returns its exit status.
 int RunProgram(const CommandLine& line);
-void RunCommandLoop();  // from PendingCommand until a command returns Exit (30)
+void RunCommandLoop(ProgramState& program);  // from PendingCommand until a command returns Exit (30)
 void ShutDown();        // closes graphics and releases the page; safe to call twice

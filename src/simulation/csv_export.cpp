@@ -1,11 +1,9 @@
 #include "simulation/csv_export.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "constants/constants_reader.h"
-#include "model/model_data.h"
+#include "constants/model_reading.h"
 #include "platform/console/console.h"
 #include "simulation/csv_output.h"
 #include "simulation/csv_rows.h"
@@ -14,12 +12,11 @@
 namespace {
 
 // Settings and swept entries are checked against the constants as the file left them.
-bool ConstantsFit(const CsvExport& request) {
-    const std::vector<std::string> reports = ApplyConstantSettings(request.settings);
-    for (const std::string& report : reports) std::fprintf(stderr, "ethnosim: %s\n", report.c_str());
-    if (!reports.empty()) return false;
+bool ConstantsFit(const ModelReading& reading, const CsvExport& request) {
+    for (const std::string& report : reading.settingReports) std::fprintf(stderr, "ethnosim: %s\n", report.c_str());
+    if (!reading.settingReports.empty()) return false;
     std::string error;
-    if (!CheckSweepEntries(request.sweeps, error)) {
+    if (!CheckSweepEntries(request.sweeps, reading.constants, error)) {
         std::fprintf(stderr, "ethnosim: %s\n", error.c_str());
         return false;
     }
@@ -30,32 +27,28 @@ bool ConstantsFit(const CsvExport& request) {
 
 int RunCsvExport(const CsvExport& request) {
     SetConsoleBatchMode(true);
-    ReadConstantsFile();
-    if (!ConstantsFit(request)) return 1;
+    const ModelReading reading = ReadModel(ModelConstants{}, request.settings, ShowReportOnConsole);
+    if (!ConstantsFit(reading, request)) return 1;
+    Model model;
+    model.Constants = reading.constants;
     CsvOutput output = OpenCsvOutput(request.path);
-    const int m = EthnosInUse();
 
     CsvText text;
     std::vector<std::string> leadingColumns;
     if (!request.sweeps.empty()) leadingColumns.push_back("run");
     for (const SweepAxis& axis : request.sweeps) leadingColumns.push_back(axis.name);
-    AppendCsvHeader(text, leadingColumns, m);
+    AppendCsvHeader(text, leadingColumns, EthnosInUse(model.Constants));
     if (!request.sweeps.empty()) {
         WriteCsvOutput(output, text.room.data(), text.size);
-        SweepRuns sweep;
-        sweep.axes = request.sweeps;
-        sweep.timeScale = request.timeScale;
-        sweep.every = request.every;
-        sweep.jobs = request.jobs != 0 ? request.jobs : std::min(AvailableCores(), MaxSweepJobs);
-        const int status = RunCsvSweep(sweep, output);
+        const int status = RunCsvSweep(request, model, output);
         CloseCsvOutput(output);
         return status;
     }
-    const RunEnd end = AppendRunRows(text, request.timeScale, request.every, "", &output);
+    const RunEnd end = AppendRunRows(text, model, request.timeScale, request.every, "", &output);
     WriteCsvOutput(output, text.room.data(), text.size);
     CloseCsvOutput(output);
     if (end.overflowed) {
-        std::fprintf(stderr, "Overflow at t = %s\n", ShortestText(end.overflowTime).c_str());
+        std::fprintf(stderr, "%s\n", OverflowText(end.overflowTime).c_str());
         return 1;
     }
     return 0;

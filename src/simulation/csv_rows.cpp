@@ -19,21 +19,23 @@ char* WriteNumber(char* at, double value) { return std::to_chars(at, at + Number
 
 // The row of the state as it is now; room for it is made first, so the numbers go
 // straight into the text.
-void AppendStateRow(CsvText& text, int m, std::string_view prefix) {
+void AppendStateRow(CsvText& text, const Model& model, int m, std::string_view prefix) {
+    const ModelConstants& constants = model.Constants;
+    const ModelState& state = model.State;
     const size_t rowRoom = prefix.size() + (1 + static_cast<size_t>(m) * (VariableCount + 1)) * (NumberRoom + 1) + 1;
     char* at = MakeRoom(text, rowRoom);
     std::memcpy(at, prefix.data(), prefix.size());
     at += prefix.size();
-    at = WriteNumber(at, State.t);
-    const double reference = Constants.Nn * State.t + Constants.n0;
+    at = WriteNumber(at, state.t);
+    const double reference = constants.Nn * state.t + constants.n0;
     for (int e = 1; e <= m; ++e) {
         for (int v = 1; v <= VariableCount; ++v) {
             *at++ = ',';
-            at = WriteNumber(at, StateTable(v)[e]);
+            at = WriteNumber(at, StateTable(state, v)[e]);
         }
         *at++ = ',';
         if (reference != 0) {
-            const double intensity = ((State.P[e] + State.S[e]) + State.M[e]) / reference;
+            const double intensity = ((state.P[e] + state.S[e]) + state.M[e]) / reference;
             if (std::isfinite(intensity)) at = WriteNumber(at, intensity);
         }
     }
@@ -74,26 +76,29 @@ void AppendCsvHeader(CsvText& text, const std::vector<std::string>& leadingColum
     AppendText(text, "\n");
 }
 
-RunEnd AppendRunRows(CsvText& text, uint16_t timeScale, uint32_t every, std::string_view rowPrefix,
+RunEnd AppendRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t every, std::string_view rowPrefix,
                      CsvOutput* output) {
     assert(every >= 1 && "--every keeps every Nth row, N from 1: check the command line");
-    const int m = EthnosInUse();
-    CopyInitialValues();
-    SetUpRun(timeScale, 1);
-    AppendStateRow(text, m, rowPrefix);
+    const int m = EthnosInUse(model.Constants);
+    RunRecord run;
+    CopyInitialValues(model);
+    SetUpRun(model, run, timeScale, 1);
+    AppendStateRow(text, model, m, rowPrefix);
     // A row that is not kept stays at the end of the text until the next row replaces it,
     // so the last row is there whatever its step.
     size_t kept = text.size;
-    while (RunStepDue()) {
-        if (!TakeRunStep()) break;
+    while (RunStepDue(model, run)) {
+        if (!TakeRunStep(model, run)) break;
         text.size = kept;
-        AppendStateRow(text, m, rowPrefix);
-        if (static_cast<uint32_t>(CurrentRun.StepCount) % every != 0) continue;
+        AppendStateRow(text, model, m, rowPrefix);
+        if (static_cast<uint32_t>(run.StepCount) % every != 0) continue;
         kept = text.size;
         if (output != nullptr && text.size >= CsvPieceBytes) {
             WriteCsvOutput(*output, text.room.data(), text.size);
             text.size = kept = 0;
         }
     }
-    return {CurrentRun.Overflowed, CurrentRun.OverflowTime};
+    return {run.Overflowed, run.OverflowTime};
 }
+
+std::string OverflowText(double overflowTime) { return "Overflow at t = " + ShortestText(overflowTime); }

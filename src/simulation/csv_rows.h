@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/model_data.h"
 #include "simulation/csv_output.h"
 
 constexpr size_t CsvPieceBytes = 256 * 1024;  // written at a time by a single run
@@ -31,8 +32,10 @@ std::string ShortestText(double value);               // the shortest text that 
 // "t,P1,S1,M1,O1,T1,C1,L1,I1,P2,...", after the leading columns (a name holding a comma
 // is written in double quotes).
 void AppendCsvHeader(CsvText& text, const std::vector<std::string>& leadingColumns, int m);
-// One run from the initial values over `timeScale`: the row at t = 0, the row of every
-// `every`-th step, and the last row, each begun with `rowPrefix`. With `output`, the text
-// is written there whenever it holds CsvPieceBytes, and emptied: the buffer stays small.
-RunEnd AppendRunRows(CsvText& text, uint16_t timeScale, uint32_t every, std::string_view rowPrefix,
+// One run of `model` from its initial values over `timeScale`: the row at t = 0, the row
+// of every `every`-th step, and the last row, each begun with `rowPrefix`. With `output`,
+// the text is written there whenever it holds CsvPieceBytes, and emptied: the buffer
+// stays small. The model's working state is left as the run's last step left it.
+RunEnd AppendRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t every, std::string_view rowPrefix,
                      CsvOutput* output = nullptr);
+std::string OverflowText(double overflowTime);  // "Overflow at t = X", X as the rows write it

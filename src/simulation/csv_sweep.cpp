@@ -96,7 +96,8 @@ bool WriteAll(int descriptor, const char* bytes, size_t size) {
 // The runs first, first + jobs, ...: each a block of the header and the rows, sent
 // whole. The worker leaves with _exit, so nothing of the program's (buffered output, end
 // actions) is done twice.
-[[noreturn]] void WorkerMain(const SweepRuns& sweep, uint64_t runs, uint32_t jobs, uint32_t first, int pipe) {
+[[noreturn]] void WorkerMain(const CsvExport& sweep, const Model& base, uint64_t runs, uint32_t jobs, uint32_t first, int pipe) {
+    Model model = base;
     CsvText text;
     std::vector<double> values;
     std::string prefix;
@@ -104,10 +105,10 @@ bool WriteAll(int descriptor, const char* bytes, size_t size) {
         text.size = 0;
         MakeRoom(text, BlockHeaderBytes);
         text.size = BlockHeaderBytes;
-        SetSweepRun(sweep.axes, run, values);
+        SetSweepRun(sweep.sweeps, run, model.Constants, values);
         prefix = std::to_string(run + 1) + ",";
         for (double value : values) prefix += ShortestText(value) + ",";
-        const RunEnd end = AppendRunRows(text, sweep.timeScale, sweep.every, prefix);
+        const RunEnd end = AppendRunRows(text, model, sweep.timeScale, sweep.every, prefix);
         PutHeader(text.room.data(), {run, text.size - BlockHeaderBytes, end.overflowTime, end.overflowed ? 1u : 0u});
         if (!WriteAll(pipe, text.room.data(), text.size)) _exit(1);
     }
@@ -128,7 +129,7 @@ void StopWorkers() {
     }
 }
 
-bool StartWorkers(const SweepRuns& sweep, uint64_t runs, uint32_t jobs, std::string& error) {
+bool StartWorkers(const CsvExport& sweep, const Model& base, uint64_t runs, uint32_t jobs, std::string& error) {
     Sweep.workers.assign(jobs, Worker{});
     std::fflush(nullptr);
     for (uint32_t j = 0; j < jobs; ++j) {
@@ -148,7 +149,7 @@ bool StartWorkers(const SweepRuns& sweep, uint64_t runs, uint32_t jobs, std::str
         if (pid == 0) {
             for (uint32_t k = 0; k < j; ++k) close(Sweep.workers[k].pipe);
             close(ends[0]);
-            WorkerMain(sweep, runs, jobs, j, ends[1]);
+            WorkerMain(sweep, base, runs, jobs, j, ends[1]);
         }
         close(ends[1]);
         fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
@@ -240,13 +241,14 @@ uint32_t AvailableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-int RunCsvSweep(const SweepRuns& sweep, CsvOutput& output) {
-    const uint64_t runs = SweepRunCount(sweep.axes);
-    const auto jobs = static_cast<uint32_t>(std::clamp<uint64_t>(sweep.jobs, 1, runs));
+int RunCsvSweep(const CsvExport& sweep, const Model& base, CsvOutput& output) {
+    const uint64_t runs = SweepRunCount(sweep.sweeps);
+    const uint32_t asked = sweep.jobs != 0 ? sweep.jobs : std::min(AvailableCores(), MaxSweepJobs);
+    const auto jobs = static_cast<uint32_t>(std::clamp<uint64_t>(asked, 1, runs));
     if (!Sweep.stopRegistered) AtProgramEnd(StopWorkers);
     Sweep.stopRegistered = true;
     std::string error;
-    if (!StartWorkers(sweep, runs, jobs, error)) {
+    if (!StartWorkers(sweep, base, runs, jobs, error)) {
         StopWorkers();
         std::fprintf(stderr, "ethnosim: the sweep's worker processes cannot be started: %s\n", error.c_str());
         return 1;
@@ -279,7 +281,7 @@ int RunCsvSweep(const SweepRuns& sweep, CsvOutput& output) {
         WriteCsvOutput(output, block + BlockHeaderBytes, header.rowBytes);
         if (header.overflowed != 0) {
             ClearSweepProgress();
-            std::fprintf(stderr, "Overflow at t = %s in run %llu\n", ShortestText(header.overflowTime).c_str(),
+            std::fprintf(stderr, "%s in run %llu\n", OverflowText(header.overflowTime).c_str(),
                          static_cast<unsigned long long>(next + 1));
             status = 1;
         }

@@ -9,20 +9,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "constants/constant_sweep.h"
+#include "model/model_data.h"
 #include "simulation/csv_output.h"
+#include "simulation/csv_request.h"
 
 constexpr uint32_t MaxSweepJobs = 1024;
-
-struct SweepRuns {
-    std::vector<SweepAxis> axes;  // the first varies slowest
-    uint16_t timeScale = 0;       // the span of every run
-    uint32_t every = 1;           // every Nth step's row, with the first and the last
-    uint32_t jobs = 1;            // worker processes, 1..MaxSweepJobs; never more than the runs
-};
 
 uint32_t AvailableCores();  // the processors this program may run on, at least 1
 // Writes the rows of every run of the grid, "run,VALUES,t,...", run 1 first. A run that
 // overflows is named on standard error ("Overflow at t = X in run R") and the others go
 // on. Returns the exit status: 0, or 1 after an overflow or a worker that failed.
-int RunCsvSweep(const SweepRuns& sweep, CsvOutput& output);
+int RunCsvSweep(const CsvExport& sweep, const Model& base, CsvOutput& output);

@@ -5,27 +5,21 @@
 #include <cmath>
 #include <limits>
 
-#include "commands/command_keys.h"
-#include "commands/plot_settings.h"
-#include "commands/result_plot.h"
-#include "platform/input/keyboard.h"
-
-RunRecord CurrentRun;
+#include "model/ethnos_count.h"
 
 namespace {
 
 // The current-value vectors P..L, taken once per step rather than per value.
 using StateView = OneBased<EthnosVector*, VariableCount>;
 
-StateView CurrentState() {
+StateView CurrentState(ModelState& state) {
     StateView view;
-    for (int v = 1; v <= VariableCount; ++v) view[v] = &StateTable(v);
+    for (int v = 1; v <= VariableCount; ++v) view[v] = &StateTable(state, v);
     return view;
 }
 
 // The time terms at t, the start of a step: the end of the step before when it is that.
-const TimeTerms& StartTimeTermsOf(double t) {
-    RunRecord& run = CurrentRun;
+const TimeTerms& StartTimeTermsOf(RunRecord& run, double t) {
     if (run.EndTimeTerms.t == t) return run.EndTimeTerms;
     run.StartTimeTerms = TimeTermsAt(t);
     return run.StartTimeTerms;
@@ -34,8 +28,7 @@ const TimeTerms& StartTimeTermsOf(double t) {
 // k := rates x h, the increments of a stage (k holds the rates on entry), and the trial
 // values of the next stage, StepStartState + k / divisor.
 template <int m>
-void TakeIncrements(RunTable& k, double h, double divisor) {
-    RunRecord& run = CurrentRun;
+void TakeIncrements(RunRecord& run, RunTable& k, double h, double divisor) {
     for (int v = 1; v <= VariableCount; ++v) {
         for (int e = 1; e <= m; ++e) {
             k[v][e] = k[v][e] * h;
@@ -44,63 +37,34 @@ void TakeIncrements(RunTable& k, double h, double divisor) {
     }
 }
 
-}  // namespace
-
-void CopyInitialValues() {
-    for (int v = 1; v <= VariableCount; ++v) StateTable(v) = InitialValues(v);
-}
-
-void SetUpRun(uint16_t timeScale, uint8_t ethnosSelector) {
-    assert(ethnosSelector <= MaxEthnoses && "the plot commands select ethnos 1..8, or 0 for all of them");
-    State.t = 0;
-    State.h = static_cast<double>(timeScale) / RunStepDivisor;
-    const int m = EthnosInUse();
-    for (int e = 1; e <= m; ++e) State.PTrend[e] = Constants.dP[e];
-    CurrentRun.LastPlotValues = {};
-    CurrentRun.TimeScale = timeScale;
-    // "All the ethnoses" (0) reads the state of every ethnos itself; PlotValues then
-    // follow ethnos 1.
-    CurrentRun.EthnosSelector = std::clamp<uint8_t>(ethnosSelector, 1, MaxEthnoses);
-    CurrentRun.StepCount = 0;
-    CurrentRun.Overflowed = false;
-    CurrentRun.OverflowTime = 0;
-    CurrentRun.Sums = ConstantRowSums(m);
-    CurrentRun.EndTimeTerms.t = std::numeric_limits<double>::quiet_NaN();  // equal to no time at all
-}
-
-// The step limit only matters for a span of 0: h is 0 then, t never passes the span,
-// and the run would otherwise go on until a key is pressed.
-bool RunStepDue() { return State.t <= CurrentRun.TimeScale && CurrentRun.StepCount < MaxRunSteps; }
-
-namespace {
-
 // One step for m ethnoses; m is a template argument so that the loops over the
 // ethnoses are laid out in full.
 template <int m>
-bool TakeStepOf() {
-    RunRecord& run = CurrentRun;
-    const double h = State.h;
-    const StateView y = CurrentState();
+bool TakeStepOf(Model& model, RunRecord& run) {
+    const ModelConstants& constants = model.Constants;
+    ModelState& state = model.State;
+    const double h = state.h;
+    const StateView y = CurrentState(state);
     for (int v = 1; v <= VariableCount; ++v) {
         for (int e = 1; e <= m; ++e) run.StepStartState[v][e] = (*y[v])[e];
     }
     // k1 = f(t, y) h; its P rates are PRate, RateP at the start of the step (the same
     // state, time and trend)
-    EvaluateRates(run.StepStartState, StartTimeTermsOf(State.t), State.PTrend, run.Sums, m, run.K1);
-    for (int e = 1; e <= m; ++e) State.PRate[e] = run.K1[1][e];
-    TakeIncrements<m>(run.K1, h, 2);
+    EvaluateRatesOf<m>(constants, run.StepStartState, StartTimeTermsOf(run, state.t), state.PTrend, run.Sums, run.K1);
+    for (int e = 1; e <= m; ++e) state.PRate[e] = run.K1[1][e];
+    TakeIncrements<m>(run, run.K1, h, 2);
     // k2 = f(t + h/2, y + k1/2) h
-    State.t = State.t + h / 2;
-    run.MiddleTimeTerms = TimeTermsAt(State.t);
-    EvaluateRates(run.TrialState, run.MiddleTimeTerms, State.PTrend, run.Sums, m, run.K2);
-    TakeIncrements<m>(run.K2, h, 2);
+    state.t = state.t + h / 2;
+    run.MiddleTimeTerms = TimeTermsAt(state.t);
+    EvaluateRatesOf<m>(constants, run.TrialState, run.MiddleTimeTerms, state.PTrend, run.Sums, run.K2);
+    TakeIncrements<m>(run, run.K2, h, 2);
     // k3 = f(t + h/2, y + k2/2) h
-    EvaluateRates(run.TrialState, run.MiddleTimeTerms, State.PTrend, run.Sums, m, run.K3);
-    TakeIncrements<m>(run.K3, h, 1);
+    EvaluateRatesOf<m>(constants, run.TrialState, run.MiddleTimeTerms, state.PTrend, run.Sums, run.K3);
+    TakeIncrements<m>(run, run.K3, h, 1);
     // k4 = f(t + h, y + k3) h; t reaches the end of the step by a second half step
-    State.t = State.t + h / 2;
-    run.EndTimeTerms = TimeTermsAt(State.t);
-    EvaluateRates(run.TrialState, run.EndTimeTerms, State.PTrend, run.Sums, m, run.K4);
+    state.t = state.t + h / 2;
+    run.EndTimeTerms = TimeTermsAt(state.t);
+    EvaluateRatesOf<m>(constants, run.TrialState, run.EndTimeTerms, state.PTrend, run.Sums, run.K4);
     // y(t + h) = y + (k1 + 2 k2 + 2 k3 + k4) / 6, summed in this order
     bool finite = true;
     for (int v = 1; v <= VariableCount; ++v) {
@@ -115,40 +79,44 @@ bool TakeStepOf() {
     ++run.StepCount;
     if (!finite) {
         run.Overflowed = true;
-        run.OverflowTime = State.t;
+        run.OverflowTime = state.t;
         return false;
     }
     for (int v = 1; v <= VariableCount; ++v) run.PlotValues[v] = (*y[v])[run.EthnosSelector];
-    for (int e = 1; e <= m; ++e) State.PTrend[e] = State.PRate[e];
+    for (int e = 1; e <= m; ++e) state.PTrend[e] = state.PRate[e];
     return true;
 }
 
 }  // namespace
 
-bool TakeRunStep() {
-    switch (EthnosInUse()) {
-        case 1: return TakeStepOf<1>();
-        case 2: return TakeStepOf<2>();
-        case 3: return TakeStepOf<3>();
-        case 4: return TakeStepOf<4>();
-        case 5: return TakeStepOf<5>();
-        case 6: return TakeStepOf<6>();
-        case 7: return TakeStepOf<7>();
-        case 8: return TakeStepOf<8>();
-        default: return TakeStepOf<0>();
-    }
+void CopyInitialValues(Model& model) {
+    for (int v = 1; v <= VariableCount; ++v) StateTable(model.State, v) = InitialValues(model.Constants, v);
 }
 
-uint8_t RunAndPlot(double yScale, uint8_t ethnosSelector) {
-    CopyInitialValues();
-    DrawPlotWindowAndGrids(yScale, ethnosSelector);
-    SetUpRun(Settings.TimeScale, ethnosSelector);
-    // The waiting-key test comes after the time test, once before every step, and
-    // leaves the key in the queue for the command-key wait. It also shows the growing
-    // curves in the window, at most about 60 times a second.
-    while (RunStepDue() && !KeyPressed()) {
-        if (!TakeRunStep()) break;
-        DrawPlotStep();
-    }
-    return FinishPlot();
+void SetUpRun(Model& model, RunRecord& run, uint16_t timeScale, uint8_t ethnosSelector) {
+    assert(ethnosSelector <= MaxEthnoses && "the plot commands select ethnos 1..8, or 0 for all of them");
+    ModelState& state = model.State;
+    state.t = 0;
+    state.h = static_cast<double>(timeScale) / RunStepDivisor;
+    const int m = EthnosInUse(model.Constants);
+    for (int e = 1; e <= m; ++e) state.PTrend[e] = model.Constants.dP[e];
+    run.TimeScale = timeScale;
+    // "All the ethnoses" (0) reads the state of every ethnos itself; PlotValues then
+    // follow ethnos 1.
+    run.EthnosSelector = std::clamp<uint8_t>(ethnosSelector, 1, MaxEthnoses);
+    run.StepCount = 0;
+    run.Overflowed = false;
+    run.OverflowTime = 0;
+    run.Sums = ConstantRowSums(model.Constants, m);
+    run.EndTimeTerms.t = std::numeric_limits<double>::quiet_NaN();  // equal to no time at all
+}
+
+// The step limit only matters for a span of 0: h is 0 then, t never passes the span,
+// and the run would otherwise go on until a key is pressed.
+bool RunStepDue(const Model& model, const RunRecord& run) {
+    return model.State.t <= run.TimeScale && run.StepCount < MaxRunSteps;
+}
+
+bool TakeRunStep(Model& model, RunRecord& run) {
+    return WithEthnosCount(EthnosInUse(model.Constants), [&](auto m) { return TakeStepOf<m>(model, run); });
 }

@@ -1,9 +1,10 @@
 #pragma once
-// The simulation run: the model integrated from time 0 to the time span with the
+// The simulation run: a model integrated from time 0 to the time span with the
 // classical fourth-order Runge-Kutta method in fixed steps of span / 4000, every
-// variable of every ethnos 1..m at once. RunAndPlot is the whole operation of the plot
-// commands; until the result plot draws from it, a run computes silently and ends in the
-// command-key wait.
+// variable of every ethnos 1..m at once. The run knows nothing of what is done with its
+// values: the plot command, the CSV rows and the sweeps each read the model and the run
+// record after every step. A run is a model (its working state) and a run record, both
+// values handed in, so any number of runs can go on side by side.
 //
 // A step works on plain tables of its own: the state at its start, the four increments
 // and the trial values; the working state (P..L, t, PRate, PTrend) is read at the start
@@ -27,7 +28,6 @@ struct RunRecord {
     RunTable K1, K2, K3, K4;                        // the four increments (rate times h)
     RunTable TrialState;                            // the values the next stage evaluates
     OneBased<double, VariableCount> PlotValues;     // the plotted ethnos after the latest step
-    OneBased<double, VariableCount> LastPlotValues; // the step before; 0 at the start, kept by the plot
     uint16_t TimeScale = 0;                         // the span of this run
     uint8_t EthnosSelector = 1;                     // the ethnos whose values are plotted
     int StepCount = 0;                              // steps made so far
@@ -38,12 +38,8 @@ struct RunRecord {
     TimeTerms EndTimeTerms;                         // of the latest step's end, where the next starts
 };
 
-extern RunRecord CurrentRun;  // the single instance, read by the plot
-
-void CopyInitialValues();                   // InitP..InitL of all 8 ethnoses into P..L
-void SetUpRun(uint16_t timeScale, uint8_t ethnosSelector);  // t := 0, h, PTrend := dP, counters, row sums
-bool RunStepDue();   // t has not passed the span (and the step limit is not reached)
-bool TakeRunStep();  // one step; false, and nothing plotted, when a value became inf or nan
-// The plot commands: copy, step until the span is covered or a key waits (the key stays
-// queued for the wait that follows), then return the next command code.
-uint8_t RunAndPlot(double yScale, uint8_t ethnosSelector);
+void CopyInitialValues(Model& model);  // InitP..InitL of all 8 ethnoses into P..L
+// t := 0, h, PTrend := dP, the record's counters and the constants' row sums.
+void SetUpRun(Model& model, RunRecord& run, uint16_t timeScale, uint8_t ethnosSelector);
+bool RunStepDue(const Model& model, const RunRecord& run);  // t has not passed the span (nor the step limit)
+bool TakeRunStep(Model& model, RunRecord& run);  // one step; false, and no PlotValues, when a value became inf or nan

@@ -7,8 +7,10 @@
 #include <string_view>
 
 #include "commands/plot_settings.h"
+#include "commands/program_state.h"
 #include "commands/result_plot.h"
 #include "constants/constants_reader.h"
+#include "constants/model_reading.h"
 #include "fuzz_support.h"
 #include "model/model_data.h"
 #include "platform/console/console.h"
@@ -36,6 +38,7 @@ constexpr PlotCase PlotCases[] = {
 };
 
 std::string ConsoleOutput;  // the reader's reports, dropped after every input
+CurveSelection EveryCurve;  // every curve drawn
 
 }  // namespace
 
@@ -45,33 +48,36 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     LoadKeyScript("", error);  // the key wait after reports takes the key queued for it
     SetUpFuzzPage();
     ResetSurface();
-    for (int curve = 1; curve <= CurveCount; ++curve) Settings.CurveFlags[curve] = true;
+    for (int curve = 1; curve <= CurveCount; ++curve) EveryCurve[curve] = true;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ResetModelData();
+    ProgramState program;
+    program.Settings.CurveFlags = EveryCurve;
+    Model& model = program.CurrentModel;
+    RunRecord& run = program.LastRun;
     ClearKeyQueue();
     PushKey(KeyEnter);
     TextFile file = TextFileFromBytes(std::string_view(reinterpret_cast<const char*>(data), size));
-    ReadConstantsText(file);
+    if (ReadConstantsText(model.Constants, file, ShowReportOnConsole) > 0) ConsoleAwaitKeyPress();
     ClearKeyQueue();
     ConsoleOutput.clear();
 
     for (const PlotCase& plot : PlotCases) {
-        Settings.YScale = plot.yScale;
-        Settings.TimeScale = plot.timeScale;
-        CopyInitialValues();
-        DrawPlotWindowAndGrids(plot.yScale, plot.ethnosSelector);
-        SetUpRun(plot.timeScale, plot.ethnosSelector);
-        for (int step = 0; step < StepsPerPlot && RunStepDue(); ++step) {
-            if (!TakeRunStep()) break;
-            DrawPlotStep();
+        program.Settings.YScale = plot.yScale;
+        program.Settings.TimeScale = plot.timeScale;
+        CopyInitialValues(model);
+        ResultPlot drawn = DrawPlotWindowAndGrids(program.Settings, plot.yScale, plot.ethnosSelector);
+        SetUpRun(model, run, plot.timeScale, plot.ethnosSelector);
+        for (int step = 0; step < StepsPerPlot && RunStepDue(model, run); ++step) {
+            if (!TakeRunStep(model, run)) break;
+            DrawPlotStep(drawn, program.Settings, model, run);
         }
         // The end of the plot, with the overflow message when a value left the range; its
         // command-key wait takes a queued F10.
         PushExtendedKey(ScanF10);
-        FinishPlot();
+        FinishPlot(drawn, program);
     }
     return 0;
 }

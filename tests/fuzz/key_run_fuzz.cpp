@@ -23,7 +23,9 @@
 #include "commands/graphics_screen.h"
 #include "commands/help_window.h"
 #include "commands/plot_settings.h"
+#include "commands/program_state.h"
 #include "constants/constants_reader.h"
+#include "constants/model_reading.h"
 #include "fuzz_support.h"
 #include "model/model_data.h"
 #include "platform/console/console.h"
@@ -72,12 +74,9 @@ std::string RunnableScript(std::string_view text) {
 }
 
 // The start-up of RunProgram after the platform is up: the state a user meets.
-void StartSession() {
-    ResetModelData();
-    Constants = StartConstants;
-    ResetCurveFlags();
-    ResetScales();
-    Commands = CommandState{};
+ProgramState StartSession() {
+    ProgramState program;
+    program.CurrentModel.Constants = StartConstants;
     ClearKeyQueue();
     InitRasterFonts();
     InitPageFont();
@@ -87,6 +86,7 @@ void StartSession() {
     SetViewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, false);
     SetFillColour(7);
     FillBar(0, 0, ScreenWidth - 1, ScreenHeight - 1);
+    return program;
 }
 
 }  // namespace
@@ -102,9 +102,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (!InitDisplay(DisplayKind::Headless, error)) std::abort();
     OpenPrinterPort("/dev/null");
     SetUpFuzzPage();
-    ResetModelData();
-    ReadConstantsFile();
-    StartConstants = Constants;
+    StartConstants = ReadModel(ModelConstants{}, {}, ShowReportOnConsole).constants;
     return 0;
 }
 
@@ -113,9 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (!LoadKeyScript(RunnableScript(text), error)) return 0;  // a malformed after:N
 
-    StartSession();
-    Commands.PendingCommand = ShowHelp();
-    if (Commands.PendingCommand != CommandExit) RunCommandLoop();
+    ProgramState program = StartSession();
+    program.Commands.PendingCommand = ShowHelp(program);
+    if (program.Commands.PendingCommand != CommandExit) RunCommandLoop(program);
 
     DropKeyScript();
     ClearKeyQueue();

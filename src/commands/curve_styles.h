@@ -1,12 +1,15 @@
 #pragma once
-// How each of the eight curves looks on the printer page, where there is no colour:
-// a pen width and a pattern along the page's x axis. The result plot draws its curves
-// with them and the printed legend its samples, so the two always match.
+// How each of the eight curves looks: its colour on the screen, and on the printer
+// page, where there is no colour, a pen width and a pattern along the page's x axis.
+// The result plot draws its curves with them and both legends (F5's window and the
+// printed panel) their samples, so they always match.
+//  - colour 16 - curve for curves 1..7, colour 1 for Pass. intensity (8);
 //  - curves 1..4 pen 0 (one dot), 5..7 pen 1 (2 x 2), Pass. intensity (8) pen 2 (3 x 3);
 //  - patterns by (curve - 1) mod 4 over a period of 16 columns: solid; 4 on, 4 off;
 //    2 on, 2 off; 8 on, 2 off, 4 on, 2 off. Pass. intensity is always solid.
 
 #include <cstdint>
 
+uint8_t CurveColour(int curve);                  // screen colour of curve 1..8
 uint8_t CurvePagePen(int curve);                 // SetPagePenWidth value of curve 1..8
 bool CurvePatternHasDot(int curve, int column);  // the pattern of curve 1..8 at a column

@@ -1,4 +1,4 @@
-#include "printing/page_pens.h"
+#include "commands/curve_styles.h"
 
 #include <cassert>
 
@@ -6,8 +6,14 @@ namespace {
 
 constexpr int IntensityCurve = 8;
 constexpr int PatternPeriod = 16;
+constexpr uint8_t IntensityColour = 1;
 
 }  // namespace
+
+uint8_t CurveColour(int curve) {
+    assert(curve >= 1 && curve <= IntensityCurve && "curves are numbered 1..8");
+    return curve == IntensityCurve ? IntensityColour : static_cast<uint8_t>(16 - curve);
+}
 
 uint8_t CurvePagePen(int curve) {
     assert(curve >= 1 && curve <= IntensityCurve && "curves are numbered 1..8");

@@ -1,0 +1,26 @@
+#pragma once
+// The program's state between commands: one value, owned by the shell and handed to the
+// commands, so that nothing of it lives in a module of its own.
+
+#include <cstdint>
+#include <vector>
+
+#include "commands/plot_settings.h"
+#include "constants/constant_settings.h"
+#include "model/model_data.h"
+#include "simulation/simulation_run.h"
+
+// The command loop's three codes; Esc in a window answers with PreviousCommand.
+struct CommandState {
+    uint8_t PendingCommand = 0;   // the command to carry out next
+    uint8_t CurrentCommand = 0;   // the command being carried out
+    uint8_t PreviousCommand = 0;  // the one before it
+};
+
+struct ProgramState {
+    PlotSettings Settings;                            // the plots' scales and curves
+    CommandState Commands;                            // the command loop's codes
+    Model CurrentModel;                               // the constants in force, the last run's state
+    RunRecord LastRun;                                // the record of the last plot's run
+    std::vector<ConstantSetting> CommandLineSettings; // --set, read again after every reading of the file
+};
