@@ -3,23 +3,34 @@
 // standard error, and output to a file.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "constants/model_reading.h"
+#include "model/model_data.h"
+#include "platform/files/files.h"
+#include "simulation/simulation_run.h"
 #include "test_support.h"
 
 namespace {
 
-std::string Fixture(const std::string& name) {
-    std::ifstream file(std::string(ETHNOSIM_SOURCE_DIR) + "/tests/fixtures/constants/" + name, std::ios::binary);
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
-    EXPECT_FALSE(text.str().empty()) << name;
     return text.str();
+}
+
+std::string Fixture(const std::string& name) {
+    const std::string text = ReadFile(std::string(ETHNOSIM_SOURCE_DIR) + "/tests/fixtures/constants/" + name);
+    EXPECT_FALSE(text.empty()) << name;
+    return text;
 }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -141,6 +152,54 @@ TEST(CsvExportTest, ReportsGoToStandardErrorAndTheRunGoesOn) {
     EXPECT_EQ(result.errors, "Line No 3: Wrong constant Kpii\n");
     const std::vector<std::string> lines = CsvLines(result.output);
     EXPECT_EQ(lines[1], "0,1,0,0,0,0,0,0,,2,0,0,0,0,0,0,");
+}
+
+// Runs are values: two different models stepped side by side in one process, their steps
+// interleaved, each give the curves of their own --csv run to the last bit (the CSV's
+// shortest numbers read back to the very doubles).
+TEST(CsvExportTest, TwoModelsSideBySideEachGiveTheirOwnCsvRun) {
+    const std::string models[2] = {Fixture("first_step.cf"),
+                                   ReadFile(std::string(ETHNOSIM_SOURCE_DIR) + "/data/New_Mod.cf") + "x: m 3\r\n"};
+    struct SideBySide {
+        Model model;
+        RunRecord run;
+        std::vector<std::string> lines;  // of its --csv run
+        size_t next = 2;                 // the row of the next step
+    } sides[2];
+    for (int k = 0; k < 2; ++k) {
+        ScratchDirectory scratch;
+        scratch.Write("New_Mod.cf", models[k]);
+        const ProgramResult result = RunEthnosim(scratch.path, "--csv -");
+        ASSERT_EQ(result.status, 0) << result.errors;
+        sides[k].lines = CsvLines(result.output);
+        TextFile file = TextFileFromBytes(models[k]);
+        sides[k].model.Constants = ReadModelText(ModelConstants{}, file, {}, [](const std::string&) {}).constants;
+        CopyInitialValues(sides[k].model);
+        SetUpRun(sides[k].model, sides[k].run, StartTimeScale, 1);
+    }
+    ASSERT_NE(EthnosInUse(sides[0].model.Constants), EthnosInUse(sides[1].model.Constants));
+    for (bool stepped = true; stepped;) {
+        stepped = false;
+        for (SideBySide& side : sides) {
+            if (!RunStepDue(side.model, side.run)) continue;
+            ASSERT_TRUE(TakeRunStep(side.model, side.run));
+            stepped = true;
+            ASSERT_LT(side.next, side.lines.size());
+            const std::vector<std::string> row = Split(side.lines[side.next++], ',');
+            const ModelState& state = side.model.State;
+            const int m = EthnosInUse(side.model.Constants);
+            ASSERT_EQ(row.size(), static_cast<size_t>(1 + 8 * m));
+            ASSERT_EQ(std::bit_cast<uint64_t>(Number(row[0])), std::bit_cast<uint64_t>(state.t)) << side.next;
+            for (int e = 1; e <= m; ++e) {
+                for (int v = 1; v <= VariableCount; ++v) {
+                    const double value = Number(row[static_cast<size_t>(8 * (e - 1) + v)]);
+                    ASSERT_EQ(std::bit_cast<uint64_t>(value), std::bit_cast<uint64_t>(StateTable(state, v)[e]))
+                        << "row " << side.next << ", ethnos " << e << ", variable " << v;
+                }
+            }
+        }
+    }
+    for (const SideBySide& side : sides) EXPECT_EQ(side.next, side.lines.size()) << "every row was stepped to";
 }
 
 }  // namespace
