@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,7 +129,7 @@ std::string Contents(const CommandLine& line) {
 // One use of each option, with what it needs beside it.
 struct OptionSample {
     const char* name;
-    const char* value;                  // nullptr: a switch
+    const char* value;                   // nullptr: a switch
     std::vector<std::string> alongside;  // words given before it
 };
 const std::vector<OptionSample>& OptionSamples() {
@@ -149,6 +150,9 @@ const std::vector<OptionSample>& OptionSamples() {
 }
 
 TEST(CommandLineTest, EveryOptionReadsTheSameInBothForms) {
+    std::vector<std::string> sampled;
+    for (const OptionSample& sample : OptionSamples()) sampled.push_back(sample.name);
+    ASSERT_EQ(sampled, OptionNames()) << "every option needs a sample here";
     for (const OptionSample& sample : OptionSamples()) {
         CommandLine without;
         std::string error;
@@ -186,20 +190,35 @@ TEST(CommandLineTest, AcceptedLinesAndWhatTheyHold) {
         {{"--headless", "--help", "--version"},
          [](CommandLine& line) { line.headless = line.showHelp = line.showVersion = true; }},
         // The word after a value option is its value, whatever it looks like.
-        {{"--keys", "--headless"}, [](CommandLine& line) { line.hasKeys = true; line.keys = "--headless"; }},
+        {{"--keys", "--headless"},
+         [](CommandLine& line) {
+             line.hasKeys = true;
+             line.keys = "--headless";
+         }},
         {{"--keys="}, [](CommandLine& line) { line.hasKeys = true; }},
         {{"--keys", ""}, [](CommandLine& line) { line.hasKeys = true; }},
-        {{"--keys=after:5 F10=x"}, [](CommandLine& line) { line.hasKeys = true; line.keys = "after:5 F10=x"; }},
+        {{"--keys=after:5 F10=x"},
+         [](CommandLine& line) {
+             line.hasKeys = true;
+             line.keys = "after:5 F10=x";
+         }},
         // An option given again replaces the earlier value; settings and sweeps add up.
         {{"--printer", "a", "--printer=b"}, [](CommandLine& line) { line.printer = "b"; }},
         {{"--time-scale", "0", "--time-scale", "5"}, [](CommandLine& line) { line.timeScale = 5; }},
         {{"--csv=a.csv", "--csv", "-", "--jobs", "3", "--jobs=2", "--every", "9", "--every", "1"},
-         [](CommandLine& line) { line.hasCsv = true; line.csvPath = "-"; line.jobs = 2; }},
+         [](CommandLine& line) {
+             line.hasCsv = true;
+             line.csvPath = "-";
+             line.jobs = 2;
+         }},
         {{"--set=m=3", "--set", "P=1"},
-         [](CommandLine& line) { line.settings = {{"m=3", "m", "3"}, {"P=1", "P", "1"}}; }},
+         [](CommandLine& line) {
+             line.settings = {{"m=3", "m", "3"}, {"P=1", "P", "1"}};
+         }},
         {{"--sweep=Nn=0:1:2", "--csv", "-", "--sweep", "KPii=0:1:3"},
          [](CommandLine& line) {
-             line.hasCsv = true; line.csvPath = "-";
+             line.hasCsv = true;
+             line.csvPath = "-";
              line.sweeps.resize(2);
              line.sweeps[0].text = "Nn=0:1:2";
              line.sweeps[1].text = "KPii=0:1:3";
@@ -236,7 +255,8 @@ TEST(CommandLineTest, RefusedLinesAndTheirMessages) {
         {{"--jobs", "x", "--csv", "-"}, "--jobs takes a whole number from 1 to 1024, not 'x'"},
         {{"--every=", "--csv", "-"}, "--every takes a whole number from 1 to 1000000, not ''"},
         {{"--time-scale", "x"}, "--time-scale takes a whole number from 1 to 10000 (65535 with --csv), not 'x'"},
-        {{"--time-scale=70000", "--csv", "-"}, "--time-scale takes a whole number from 1 to 65535 with --csv, not '70000'"},
+        {{"--time-scale=70000", "--csv", "-"},
+         "--time-scale takes a whole number from 1 to 65535 with --csv, not '70000'"},
         // The first mistake in reading ends it, before what the options say together.
         {{"--bogus", "--keys"}, "unknown option '--bogus'"},
         {{"--jobs", "2", "--bogus"}, "unknown option '--bogus'"},
@@ -260,41 +280,91 @@ TEST(CommandLineTest, RefusedLinesAndTheirMessages) {
     }
 }
 
-TEST(CommandLineTest, UsageAndHelpTexts) {
-    const std::string usage =
-        "usage: ethnosim [--headless] [--keys SCRIPT] [--printer PATH] [--set KEY=VALUES]... "
-        "[--csv FILE [--sweep KEY[E]=FROM:TO:N]... [--jobs N] [--every N]] [--time-scale N] "
-        "[--help] [--version]";
-    EXPECT_EQ(UsageLine(), usage);
-    EXPECT_EQ(OptionsHelp(),
-              usage +
-                  "\n"
-                  "Simulates the ethnogenesis model of New_Mod.cf in the current directory.\n"
-                  "  --headless        no window; the screen exists only in memory\n"
-                  "  --keys SCRIPT     keys to type: F1..F10 Esc Enter Tab Space Backspace Up Down\n"
-                  "                    Left Right Home End PgUp PgDn, other words typed as letters,\n"
-                  "                    shot:FILE.png, page:FILE.png, after:N; when the script is\n"
-                  "                    used up, the program ends with status 4\n"
-                  "  --printer PATH    where printing goes (default $ETHNOSIM_PRINTER, else /dev/lp0);\n"
-                  "                    a name ending in .pdf or .png gets each print as a new file\n"
-                  "  --csv FILE        no screen: integrate and write the curves as CSV (- : stdout)\n"
-                  "  --time-scale N    the time span at start: the window's first time scale\n"
-                  "                    (1..10000, default 1200), or of a --csv run (1..65535)\n"
-                  "  --set KEY=VALUES  sets a constant after New_Mod.cf is read, and again after\n"
-                  "                    every reading, as the line 'x: KEY VALUES' would; a matrix\n"
-                  "                    row by row, rows separated by ; (--set \"KPw=0 0.01;0.02 0\");\n"
-                  "                    repeatable, in order (m first); the file is never changed\n"
-                  "  --sweep KEY[E]=FROM:TO:N\n"
-                  "                    with --csv: N runs, entry E of KEY (the ethnos of a vector,\n"
-                  "                    default 1; [R,C] of a matrix; none for Nn, n0) going evenly\n"
-                  "                    from FROM to TO; repeatable for a grid, the first --sweep\n"
-                  "                    varying slowest; the CSV gets the columns run and KEY[E]\n"
-                  "  --jobs N          worker processes of a sweep (default: one per core)\n"
-                  "  --every N         with --csv: every Nth step's row, and the first and the last\n"
-                  "  --help            this text\n"
-                  "  --version         the program's version\n"
-                  "Keys: F1 help, F2 F3 the first and second ethnos, F4 all the ethnoses, 1..8 that\n"
-                  "ethnos, F5 legend, F6 F7 scales, F8 print, F9 constant editor, F10 exit.\n");
+// The bracket of the usage line that opens at `start`, to its matching "]".
+std::string Bracket(const std::string& usage, size_t start) {
+    int depth = 0;
+    for (size_t i = start; i < usage.size(); ++i) {
+        depth += usage[i] == '[' ? 1 : usage[i] == ']' ? -1 : 0;
+        if (depth == 0) return usage.substr(start, i + 1 - start);
+    }
+    return usage.substr(start);
+}
+
+// --help: the usage line, then each option in the order of the table as "  --name VALUE"
+// with its words from column 20 on, beside the name when there is room, else below it;
+// the usage line shows each name and value as --help does.
+TEST(CommandLineTest, HelpListsEveryOptionInColumns) {
+    constexpr size_t column = 20;
+    const std::string usage = UsageLine();
+    std::vector<std::string> lines;
+    std::istringstream help(OptionsHelp());
+    for (std::string text; std::getline(help, text);) lines.push_back(text);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], usage);
+
+    const auto isHead = [](const std::string& text) { return text.rfind("  --", 0) == 0; };
+    const auto first = std::find_if(lines.begin(), lines.end(), isHead);
+    const auto keys =
+        std::find_if(first, lines.end(), [](const std::string& text) { return text.rfind("Keys:", 0) == 0; });
+    ASSERT_NE(keys, lines.end());
+    std::vector<std::string> listed;
+    for (auto text = first; text != keys; ++text) {
+        if (!isHead(*text)) {
+            EXPECT_EQ(text->find_first_not_of(' '), column) << *text;
+            continue;
+        }
+        const std::string label = text->substr(2, text->find("  ", 2) - 2);
+        listed.push_back(label.substr(0, label.find(' ')));
+        // Room beside the name is a gap of two blanks at least.
+        if (2 + label.size() + 2 <= column) {
+            EXPECT_EQ(text->find_first_not_of(' ', 2 + label.size()), column) << *text;
+        } else {
+            EXPECT_EQ(text->size(), 2 + label.size()) << *text;
+            ASSERT_NE(text + 1, keys) << *text;
+            EXPECT_EQ(text[1].find_first_not_of(' '), column) << *text << " / " << text[1];
+        }
+        const size_t shown = usage.find("[" + label);
+        ASSERT_NE(shown, std::string::npos) << label << " in " << usage;
+        EXPECT_NE(std::string("] ").find(usage[shown + 1 + label.size()]), std::string::npos) << label;
+    }
+    EXPECT_EQ(listed, OptionNames());
+}
+
+// Each option once on the usage line; inside the bracket of --csv only those refused
+// without it, and marked "..." only those whose every use counts: given twice, they hold
+// both values, or (a sweep) are refused as swept twice.
+TEST(CommandLineTest, UsageLineShowsEveryOptionOnceAndWhatItNeeds) {
+    const std::string usage = UsageLine();
+    EXPECT_EQ(usage.rfind("usage: ethnosim [", 0), 0u) << usage;
+    const size_t csvStart = usage.find("[--csv ");
+    ASSERT_NE(csvStart, std::string::npos) << usage;
+    const std::string csvBracket = Bracket(usage, csvStart);
+
+    for (const OptionSample& sample : OptionSamples()) {
+        const std::string named = "[" + std::string(sample.name) + (sample.value ? " " : "]");
+        const size_t shown = usage.find(named);
+        ASSERT_NE(shown, std::string::npos) << named << " in " << usage;
+        EXPECT_EQ(shown, usage.rfind(named)) << named << " more than once in " << usage;
+
+        std::vector<std::string> once{sample.name};
+        if (sample.value) once.push_back(sample.value);
+        CommandLine line;
+        std::string error;
+        const bool needsCsv =
+            !Parse(once, line, error) &&
+            error == std::string(sample.name) + " needs --csv: sweeps and kept rows are for the CSV export";
+        // From 1: the bracket opens with --csv itself.
+        EXPECT_EQ(csvBracket.find(named, 1) != std::string::npos, needsCsv) << named << ": " << error;
+
+        once.insert(once.begin(), sample.alongside.begin(), sample.alongside.end());
+        std::vector<std::string> twice = once;
+        twice.insert(twice.end(), once.end() - (sample.value ? 2 : 1), once.end());
+        CommandLine fromOnce, fromTwice;
+        ASSERT_TRUE(Parse(once, fromOnce, error)) << named << ": " << error;
+        const bool everyUseCounts = !Parse(twice, fromTwice, error) || Contents(fromOnce) != Contents(fromTwice);
+        const std::string marked = Bracket(usage, shown) + "...";
+        EXPECT_EQ(usage.compare(shown, marked.size(), marked) == 0, everyUseCounts) << named << ": " << error;
+    }
 }
 
 }  // namespace
