@@ -328,9 +328,3 @@ std::string OptionsHelp() {
     for (const Option& option : Options) help += HelpOf(option);
     return help + std::string(HelpKeys);
 }
-
-std::vector<std::string> OptionNames() {
-    std::vector<std::string> names;
-    for (const Option& option : Options) names.emplace_back(option.name);
-    return names;
-}

@@ -30,4 +30,3 @@ struct CommandLine {
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
 std::string UsageLine();    // "usage: ethnosim [options]" with every option
 std::string OptionsHelp();  // --help: the usage line and one line per option
-std::vector<std::string> OptionNames();  // every option's "--name", in the order of --help
