@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,272 @@ TEST(CommandLineTest, ResearchOptionsAndWhatTheyNeed) {
     EXPECT_EQ(line.sweeps[0].name, "KPw[1,2]");
     EXPECT_EQ(line.jobs, 0u);  // one per core
     EXPECT_EQ(line.every, 1u);
+}
+
+// Every field of the line, so that two lines compare as a whole; settings and sweeps by
+// the text they were given as.
+std::string Contents(const CommandLine& line) {
+    std::ostringstream text;
+    text << "headless=" << line.headless << " hasKeys=" << line.hasKeys << " keys='" << line.keys << "' printer='"
+         << line.printer << "' hasCsv=" << line.hasCsv << " csvPath='" << line.csvPath
+         << "' timeScale=" << line.timeScale << " settings=[";
+    for (const ConstantSetting& setting : line.settings) text << " " << setting.text;
+    text << " ] sweeps=[";
+    for (const SweepAxis& axis : line.sweeps) text << " " << axis.text;
+    text << " ] jobs=" << line.jobs << " every=" << line.every << " showHelp=" << line.showHelp
+         << " showVersion=" << line.showVersion;
+    return text.str();
+}
+
+// The options --help lists, "--name" from each line that begins one.
+std::vector<std::string> HelpOptionNames() {
+    std::vector<std::string> names;
+    std::istringstream help(OptionsHelp());
+    for (std::string text; std::getline(help, text);) {
+        if (text.rfind("  --", 0) == 0) names.push_back(text.substr(2, text.find(' ', 2) - 2));
+    }
+    return names;
+}
+
+// One use of each option, with what it needs beside it.
+struct OptionSample {
+    const char* name;
+    const char* value;                   // nullptr: a switch
+    std::vector<std::string> alongside;  // words given before it
+};
+const std::vector<OptionSample>& OptionSamples() {
+    static const std::vector<OptionSample> samples = {
+        {"--headless", nullptr, {}},
+        {"--keys", "F10", {}},
+        {"--printer", "out.prn", {}},
+        {"--csv", "-", {}},
+        {"--time-scale", "600", {}},
+        {"--set", "m=3", {}},
+        {"--sweep", "KPii=0:1:3", {"--csv", "-"}},
+        {"--jobs", "2", {"--csv", "-"}},
+        {"--every", "10", {"--csv", "-"}},
+        {"--help", nullptr, {}},
+        {"--version", nullptr, {}},
+    };
+    return samples;
+}
+
+TEST(CommandLineTest, EveryOptionReadsTheSameInBothForms) {
+    std::vector<std::string> sampled;
+    for (const OptionSample& sample : OptionSamples()) sampled.push_back(sample.name);
+    ASSERT_EQ(sampled, HelpOptionNames()) << "every option of --help needs a sample here";
+    for (const OptionSample& sample : OptionSamples()) {
+        CommandLine without;
+        std::string error;
+        ASSERT_TRUE(Parse(sample.alongside, without, error)) << sample.name << ": " << error;
+        std::vector<std::string> apart = sample.alongside, joined = sample.alongside;
+        apart.push_back(sample.name);
+        joined.push_back(sample.name);
+        if (sample.value) {
+            apart.push_back(sample.value);
+            joined.back() += std::string("=") + sample.value;
+        }
+        CommandLine fromApart, fromJoined;
+        ASSERT_TRUE(Parse(apart, fromApart, error)) << sample.name << ": " << error;
+        ASSERT_TRUE(Parse(joined, fromJoined, error)) << sample.name << ": " << error;
+        EXPECT_EQ(Contents(fromApart), Contents(fromJoined)) << sample.name;
+        EXPECT_NE(Contents(fromApart), Contents(without)) << sample.name << " changed nothing";
+
+        // A value option at the end lacks its value; a switch takes none.
+        CommandLine line;
+        std::vector<std::string> cut = sample.alongside;
+        cut.push_back(sample.value ? sample.name : std::string(sample.name) + "=1");
+        EXPECT_FALSE(Parse(cut, line, error)) << sample.name;
+        EXPECT_EQ(error, sample.value ? std::string(sample.name) + " needs a value"
+                                      : "unknown option '" + std::string(sample.name) + "=1'");
+    }
+}
+
+TEST(CommandLineTest, AcceptedLinesAndWhatTheyHold) {
+    struct Case {
+        std::vector<std::string> words;
+        void (*expected)(CommandLine& line);  // what the words change from the defaults
+    };
+    const Case cases[] = {
+        {{}, [](CommandLine&) {}},
+        {{"--headless", "--help", "--version"},
+         [](CommandLine& line) { line.headless = line.showHelp = line.showVersion = true; }},
+        // The word after a value option is its value, whatever it looks like.
+        {{"--keys", "--headless"},
+         [](CommandLine& line) {
+             line.hasKeys = true;
+             line.keys = "--headless";
+         }},
+        {{"--keys="}, [](CommandLine& line) { line.hasKeys = true; }},
+        {{"--keys", ""}, [](CommandLine& line) { line.hasKeys = true; }},
+        {{"--keys=after:5 F10=x"},
+         [](CommandLine& line) {
+             line.hasKeys = true;
+             line.keys = "after:5 F10=x";
+         }},
+        // An option given again replaces the earlier value; settings and sweeps add up.
+        {{"--printer", "a", "--printer=b"}, [](CommandLine& line) { line.printer = "b"; }},
+        {{"--time-scale", "0", "--time-scale", "5"}, [](CommandLine& line) { line.timeScale = 5; }},
+        {{"--csv=a.csv", "--csv", "-", "--jobs", "3", "--jobs=2", "--every", "9", "--every", "1"},
+         [](CommandLine& line) {
+             line.hasCsv = true;
+             line.csvPath = "-";
+             line.jobs = 2;
+         }},
+        {{"--set=m=3", "--set", "P=1"},
+         [](CommandLine& line) {
+             line.settings = {{"m=3", "m", "3"}, {"P=1", "P", "1"}};
+         }},
+        {{"--sweep=Nn=0:1:2", "--csv", "-", "--sweep", "KPii=0:1:3"},
+         [](CommandLine& line) {
+             line.hasCsv = true;
+             line.csvPath = "-";
+             line.sweeps.resize(2);
+             line.sweeps[0].text = "Nn=0:1:2";
+             line.sweeps[1].text = "KPii=0:1:3";
+         }},
+    };
+    for (const Case& c : cases) {
+        CommandLine line, expected;
+        std::string error;
+        const std::string words = testing::PrintToString(c.words);
+        c.expected(expected);
+        EXPECT_TRUE(Parse(c.words, line, error)) << words << ": " << error;
+        EXPECT_EQ(Contents(line), Contents(expected)) << words;
+    }
+}
+
+TEST(CommandLineTest, RefusedLinesAndTheirMessages) {
+    struct Case {
+        std::vector<std::string> words;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"New_Mod.cf"}, "unknown option 'New_Mod.cf'"},
+        {{""}, "unknown option ''"},
+        {{"--key", "F10"}, "unknown option '--key'"},  // no shortened names
+        {{"--keysF10"}, "unknown option '--keysF10'"},
+        {{"--version=2"}, "unknown option '--version=2'"},
+        {{"--printer="}, "--printer needs a path"},
+        {{"--printer", ""}, "--printer needs a path"},
+        {{"--csv", ""}, "--csv needs a file name, or - for standard output"},
+        {{"--csv="}, "--csv needs a file name, or - for standard output"},
+        {{"--set", "x"}, "--set takes KEY=VALUES (a matrix row by row, rows separated by ;), not 'x'"},
+        {{"--sweep=KPii=0:1"}, "--sweep KPii=0:1: the values are written FROM:TO:N"},
+        {{"--jobs", "x", "--csv", "-"}, "--jobs takes a whole number from 1 to 1024, not 'x'"},
+        {{"--every=", "--csv", "-"}, "--every takes a whole number from 1 to 1000000, not ''"},
+        {{"--time-scale", "x"}, "--time-scale takes a whole number from 1 to 10000 (65535 with --csv), not 'x'"},
+        {{"--time-scale=70000", "--csv", "-"},
+         "--time-scale takes a whole number from 1 to 65535 with --csv, not '70000'"},
+        // The first mistake in reading ends it, before what the options say together.
+        {{"--bogus", "--keys"}, "unknown option '--bogus'"},
+        {{"--jobs", "2", "--bogus"}, "unknown option '--bogus'"},
+        {{"--time-scale", "0", "--set", "x"},
+         "--set takes KEY=VALUES (a matrix row by row, rows separated by ;), not 'x'"},
+        // Options without --csv are named --sweep, --jobs, --every in that order, before
+        // the sweeps are compared and before the time scale is checked.
+        {{"--every", "2", "--jobs", "2", "--sweep", "KPii=0:1:3"},
+         "--sweep needs --csv: sweeps and kept rows are for the CSV export"},
+        {{"--every", "2", "--jobs", "2"}, "--jobs needs --csv: sweeps and kept rows are for the CSV export"},
+        {{"--time-scale", "0", "--every", "2"}, "--every needs --csv: sweeps and kept rows are for the CSV export"},
+        {{"--csv", "-", "--sweep", "Nn=0:1:2", "--sweep", "Nn=1:2:3", "--time-scale", "0"},
+         "Nn is swept twice: --sweep Nn=0:1:2 and --sweep Nn=1:2:3"},
+    };
+    for (const Case& c : cases) {
+        CommandLine line;
+        std::string error;
+        const std::string words = testing::PrintToString(c.words);
+        EXPECT_FALSE(Parse(c.words, line, error)) << words;
+        EXPECT_EQ(error, c.error) << words;
+    }
+}
+
+// The bracket of the usage line that opens at `start`, to its matching "]".
+std::string Bracket(const std::string& usage, size_t start) {
+    int depth = 0;
+    for (size_t i = start; i < usage.size(); ++i) {
+        depth += usage[i] == '[' ? 1 : usage[i] == ']' ? -1 : 0;
+        if (depth == 0) return usage.substr(start, i + 1 - start);
+    }
+    return usage.substr(start);
+}
+
+// --help: the usage line, then each option in the order of the table as "  --name VALUE"
+// with its words from column 20 on, beside the name when there is room, else below it;
+// the usage line shows each name and value as --help does.
+TEST(CommandLineTest, HelpListsEveryOptionInColumns) {
+    constexpr size_t column = 20;
+    const std::string usage = UsageLine();
+    std::vector<std::string> lines;
+    std::istringstream help(OptionsHelp());
+    for (std::string text; std::getline(help, text);) lines.push_back(text);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], usage);
+
+    const auto isHead = [](const std::string& text) { return text.rfind("  --", 0) == 0; };
+    const auto first = std::find_if(lines.begin(), lines.end(), isHead);
+    const auto keys =
+        std::find_if(first, lines.end(), [](const std::string& text) { return text.rfind("Keys:", 0) == 0; });
+    ASSERT_NE(keys, lines.end());
+    std::vector<std::string> listed;
+    for (auto text = first; text != keys; ++text) {
+        if (!isHead(*text)) {
+            EXPECT_EQ(text->find_first_not_of(' '), column) << *text;
+            continue;
+        }
+        const std::string label = text->substr(2, text->find("  ", 2) - 2);
+        listed.push_back(label.substr(0, label.find(' ')));
+        // Room beside the name is a gap of two blanks at least.
+        if (2 + label.size() + 2 <= column) {
+            EXPECT_EQ(text->find_first_not_of(' ', 2 + label.size()), column) << *text;
+        } else {
+            EXPECT_EQ(text->size(), 2 + label.size()) << *text;
+            ASSERT_NE(text + 1, keys) << *text;
+            EXPECT_EQ(text[1].find_first_not_of(' '), column) << *text << " / " << text[1];
+        }
+        const size_t shown = usage.find("[" + label);
+        ASSERT_NE(shown, std::string::npos) << label << " in " << usage;
+        EXPECT_NE(std::string("] ").find(usage[shown + 1 + label.size()]), std::string::npos) << label;
+    }
+    EXPECT_EQ(listed.size(), std::set<std::string>(listed.begin(), listed.end()).size()) << "each option once";
+}
+
+// Each option once on the usage line; inside the bracket of --csv only those refused
+// without it, and marked "..." only those whose every use counts: given twice, they hold
+// both values, or (a sweep) are refused as swept twice.
+TEST(CommandLineTest, UsageLineShowsEveryOptionOnceAndWhatItNeeds) {
+    const std::string usage = UsageLine();
+    EXPECT_EQ(usage.rfind("usage: ethnosim [", 0), 0u) << usage;
+    const size_t csvStart = usage.find("[--csv ");
+    ASSERT_NE(csvStart, std::string::npos) << usage;
+    const std::string csvBracket = Bracket(usage, csvStart);
+
+    for (const OptionSample& sample : OptionSamples()) {
+        const std::string named = "[" + std::string(sample.name) + (sample.value ? " " : "]");
+        const size_t shown = usage.find(named);
+        ASSERT_NE(shown, std::string::npos) << named << " in " << usage;
+        EXPECT_EQ(shown, usage.rfind(named)) << named << " more than once in " << usage;
+
+        std::vector<std::string> once{sample.name};
+        if (sample.value) once.push_back(sample.value);
+        CommandLine line;
+        std::string error;
+        const bool needsCsv =
+            !Parse(once, line, error) &&
+            error == std::string(sample.name) + " needs --csv: sweeps and kept rows are for the CSV export";
+        // From 1: the bracket opens with --csv itself.
+        EXPECT_EQ(csvBracket.find(named, 1) != std::string::npos, needsCsv) << named << ": " << error;
+
+        once.insert(once.begin(), sample.alongside.begin(), sample.alongside.end());
+        std::vector<std::string> twice = once;
+        twice.insert(twice.end(), once.end() - (sample.value ? 2 : 1), once.end());
+        CommandLine fromOnce, fromTwice;
+        ASSERT_TRUE(Parse(once, fromOnce, error)) << named << ": " << error;
+        const bool everyUseCounts = !Parse(twice, fromTwice, error) || Contents(fromOnce) != Contents(fromTwice);
+        const std::string marked = Bracket(usage, shown) + "...";
+        EXPECT_EQ(usage.compare(shown, marked.size(), marked) == 0, everyUseCounts) << named << ": " << error;
+    }
 }
 
 }  // namespace

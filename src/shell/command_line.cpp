@@ -1,12 +1,22 @@
+// The command line: one table of options reads argv and writes the usage line and --help.
+// [SECTION] limits and help layout   [SECTION] the line being read   [SECTION] the options
+// [SECTION] options given together   [SECTION] reading, usage and help
 #include "shell/command_line.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "constants/number_syntax.h"
 #include "simulation/csv_sweep.h"
 
 namespace {
+
+// [SECTION] limits and help layout
 
 // The time scale of --csv is the 16-bit setting; the window's plots draw 1..10000, the
 // most that the time scale dialog takes.
@@ -14,27 +24,23 @@ constexpr uint32_t CsvTimeScaleLimit = 65535;
 constexpr uint32_t WindowTimeScaleLimit = 10000;
 constexpr uint32_t EveryLimit = 1'000'000;  // far past the 4001 steps of a run
 
-// The value of an option given as "--name VALUE" or "--name=VALUE".
-bool TakeValue(std::string_view argument, std::string_view name, int& index, int argc,
-               const char* const* argv, std::string& value, bool& matched, std::string& error) {
-    matched = false;
-    if (argument == name) {
-        matched = true;
-        if (index + 1 >= argc) {
-            error = std::string(name) + " needs a value";
-            return false;
-        }
-        value = argv[++index];
-        return true;
-    }
-    if (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
-        argument[name.size()] == '=') {
-        matched = true;
-        value = std::string(argument.substr(name.size() + 1));
-        return true;
-    }
-    return true;
-}
+// --help gives an option's words from this column on, beside "  --name VALUE" when that
+// leaves a gap of two blanks, else on the lines below it.
+constexpr size_t HelpTextColumn = 20;
+constexpr std::string_view HelpHeading = "Simulates the ethnogenesis model of New_Mod.cf in the current directory.\n";
+constexpr std::string_view HelpKeys =
+    "Keys: F1 help, F2 F3 the first and second ethnos, F4 all the ethnoses, 1..8 that\n"
+    "ethnos, F5 legend, F6 F7 scales, F8 print, F9 constant editor, F10 exit.\n";
+
+// [SECTION] the line being read
+
+// The CommandLine being filled, and what can be checked only once every option is read.
+struct Reading {
+    CommandLine& line;
+    std::optional<std::string> timeScaleText;  // the last --time-scale as given: its range depends on --csv
+};
+
+// [SECTION] the options
 
 // A whole number 1..limit of the option `name`, or a message that gives the range.
 bool ParseCount(const std::string& text, std::string_view name, uint32_t limit, uint32_t& value, std::string& error) {
@@ -43,12 +49,198 @@ bool ParseCount(const std::string& text, std::string_view name, uint32_t limit, 
     return false;
 }
 
-// What the options given together must agree on, once all of them are read.
-bool CheckCombination(const CommandLine& line, bool hasJobs, bool hasEvery, std::string& error) {
-    if (!line.hasCsv && (!line.sweeps.empty() || hasJobs || hasEvery)) {
-        error = std::string(!line.sweeps.empty() ? "--sweep" : hasJobs ? "--jobs" : "--every") +
-                " needs --csv: sweeps and kept rows are for the CSV export";
+// Checks the value of an option (empty for a switch) and stores it; false with the
+// message when it is refused.
+using StoreOption = bool (*)(const std::string& value, Reading& reading, std::string& error);
+
+struct Option {
+    std::string_view name = {};         // "--name", matched whole: no shortened names
+    std::string_view placeholder = {};  // the value, as the usage line and --help show it; empty: a switch
+    bool repeatable = false;            // every use counts ("..." on the usage line); otherwise the last one does
+    bool csvOnly = false;               // refused without --csv, inside its brackets on the usage line
+    int usagePlace = 0;                 // the usage line's order, which gives --set before the --csv it feeds
+    std::string_view help = {};         // --help's lines, separated by '\n'
+    StoreOption store = nullptr;
+};
+
+// In the order of --help. A value follows its option as the next word or after "=".
+constexpr Option Options[] = {
+    {.name = "--headless",
+     .usagePlace = 1,
+     .help = "no window; the screen exists only in memory",
+     .store =
+         [](const std::string&, Reading& reading, std::string&) {
+             reading.line.headless = true;
+             return true;
+         }},
+    {.name = "--keys",
+     .placeholder = "SCRIPT",
+     .usagePlace = 2,
+     .help = "keys to type: F1..F10 Esc Enter Tab Space Backspace Up Down\n"
+             "Left Right Home End PgUp PgDn, other words typed as letters,\n"
+             "shot:FILE.png, page:FILE.png, after:N; when the script is\n"
+             "used up, the program ends with status 4",
+     .store =
+         [](const std::string& value, Reading& reading, std::string&) {
+             reading.line.hasKeys = true;
+             reading.line.keys = value;
+             return true;
+         }},
+    {.name = "--printer",
+     .placeholder = "PATH",
+     .usagePlace = 3,
+     .help = "where printing goes (default $ETHNOSIM_PRINTER, else /dev/lp0);\n"
+             "a name ending in .pdf or .png gets each print as a new file",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             if (value.empty()) {
+                 error = "--printer needs a path";
+                 return false;
+             }
+             reading.line.printer = value;
+             return true;
+         }},
+    {.name = "--csv",
+     .placeholder = "FILE",
+     .usagePlace = 5,
+     .help = "no screen: integrate and write the curves as CSV (- : stdout)",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             if (value.empty()) {
+                 error = "--csv needs a file name, or - for standard output";
+                 return false;
+             }
+             reading.line.hasCsv = true;
+             reading.line.csvPath = value;
+             return true;
+         }},
+    {.name = "--time-scale",
+     .placeholder = "N",
+     .usagePlace = 9,
+     .help = "the time span at start: the window's first time scale\n"
+             "(1..10000, default 1200), or of a --csv run (1..65535)",
+     // Its range depends on --csv, which may come later: CheckTimeScale reads it at the end.
+     .store =
+         [](const std::string& value, Reading& reading, std::string&) {
+             reading.timeScaleText = value;
+             return true;
+         }},
+    {.name = "--set",
+     .placeholder = "KEY=VALUES",
+     .repeatable = true,
+     .usagePlace = 4,
+     .help = "sets a constant after New_Mod.cf is read, and again after\n"
+             "every reading, as the line 'x: KEY VALUES' would; a matrix\n"
+             "row by row, rows separated by ; (--set \"KPw=0 0.01;0.02 0\");\n"
+             "repeatable, in order (m first); the file is never changed",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             ConstantSetting setting;
+             if (!ParseConstantSetting(value, setting, error)) return false;
+             reading.line.settings.push_back(setting);
+             return true;
+         }},
+    {.name = "--sweep",
+     .placeholder = "KEY[E]=FROM:TO:N",
+     .repeatable = true,
+     .csvOnly = true,
+     .usagePlace = 6,
+     .help = "with --csv: N runs, entry E of KEY (the ethnos of a vector,\n"
+             "default 1; [R,C] of a matrix; none for Nn, n0) going evenly\n"
+             "from FROM to TO; repeatable for a grid, the first --sweep\n"
+             "varying slowest; the CSV gets the columns run and KEY[E]",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             SweepAxis axis;
+             if (!ParseSweepAxis(value, axis, error)) return false;
+             reading.line.sweeps.push_back(axis);
+             return true;
+         }},
+    {.name = "--jobs",
+     .placeholder = "N",
+     .csvOnly = true,
+     .usagePlace = 7,
+     .help = "worker processes of a sweep (default: one per core)",
+     .store = [](const std::string& value, Reading& reading, std::string& error) {
+         return ParseCount(value, "--jobs", MaxSweepJobs, reading.line.jobs, error);
+     }},
+    {.name = "--every",
+     .placeholder = "N",
+     .csvOnly = true,
+     .usagePlace = 8,
+     .help = "with --csv: every Nth step's row, and the first and the last",
+     .store = [](const std::string& value, Reading& reading, std::string& error) {
+         return ParseCount(value, "--every", EveryLimit, reading.line.every, error);
+     }},
+    {.name = "--help",
+     .usagePlace = 10,
+     .help = "this text",
+     .store =
+         [](const std::string&, Reading& reading, std::string&) {
+             reading.line.showHelp = true;
+             return true;
+         }},
+    {.name = "--version",
+     .usagePlace = 11,
+     .help = "the program's version",
+     .store =
+         [](const std::string&, Reading& reading, std::string&) {
+             reading.line.showVersion = true;
+             return true;
+         }},
+};
+constexpr size_t OptionCount = std::size(Options);
+using OptionsGiven = std::array<bool, OptionCount>;  // by the option's place in Options
+
+bool TakesValue(const Option& option) { return !option.placeholder.empty(); }
+
+// "--name" or "--name VALUE", as the usage line and --help show the option.
+std::string Label(const Option& option) {
+    std::string label(option.name);
+    if (TakesValue(option)) label += " " + std::string(option.placeholder);
+    return label;
+}
+
+// The option that `argument` is, "--name" or (with a value) "--name=VALUE"; nullptr for none.
+const Option* FindOption(std::string_view argument) {
+    for (const Option& option : Options) {
+        if (argument == option.name) return &option;
+        if (TakesValue(option) && argument.starts_with(option.name) && argument.size() > option.name.size() &&
+            argument[option.name.size()] == '=') {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// [SECTION] options given together
+
+// The range of --time-scale is that of the mode, known once every option is read.
+bool CheckTimeScale(const Reading& reading, std::string& error) {
+    if (!reading.timeScaleText) return true;
+    const std::string& text = *reading.timeScaleText;
+    const bool csv = reading.line.hasCsv;
+    const uint32_t limit = csv ? CsvTimeScaleLimit : WindowTimeScaleLimit;
+    uint32_t timeScale = 0;
+    if (!ParseWholeNumber(text, limit, timeScale) || timeScale < 1 || timeScale > limit) {
+        error = "--time-scale takes a whole number from 1 to " + std::to_string(limit) +
+                (csv ? " with --csv" : " (65535 with --csv)") + ", not '" + text + "'";
         return false;
+    }
+    reading.line.timeScale = static_cast<uint16_t>(timeScale);
+    return true;
+}
+
+// What the options given together must agree on, once all of them are read: the options
+// that need --csv, the sweeps among themselves, then the time scale and its mode. A line
+// with several of these mistakes is told the first.
+bool CheckCombination(const Reading& reading, const OptionsGiven& given, std::string& error) {
+    const CommandLine& line = reading.line;
+    for (size_t i = 0; i < OptionCount; ++i) {
+        if (Options[i].csvOnly && given[i] && !line.hasCsv) {
+            error = std::string(Options[i].name) + " needs --csv: sweeps and kept rows are for the CSV export";
+            return false;
+        }
     }
     for (size_t i = 0; i < line.sweeps.size(); ++i) {
         for (size_t k = 0; k < i; ++k) {
@@ -63,137 +255,76 @@ bool CheckCombination(const CommandLine& line, bool hasJobs, bool hasEvery, std:
         error = "the sweeps make more than " + std::to_string(MaxSweepRuns) + " runs (the N of all --sweep multiplied)";
         return false;
     }
-    return true;
+    return CheckTimeScale(reading, error);
+}
+
+// [SECTION] reading, usage and help
+
+// "[--name VALUE]", with "..." when it repeats; --csv holds the options that need it.
+std::string UsageOf(const Option& option, const std::vector<const Option*>& usageOrder) {
+    std::string usage = "[" + Label(option);
+    if (option.name == "--csv") {
+        for (const Option* inner : usageOrder) {
+            if (inner->csvOnly) usage += " " + UsageOf(*inner, usageOrder);
+        }
+    }
+    return usage + (option.repeatable ? "]..." : "]");
+}
+
+// "  --name VALUE" and the option's help lines, each starting at HelpTextColumn.
+std::string HelpOf(const Option& option) {
+    const std::string label = "  " + Label(option);
+    std::string text = label.size() + 2 <= HelpTextColumn ? label + std::string(HelpTextColumn - label.size(), ' ')
+                                                          : label + "\n" + std::string(HelpTextColumn, ' ');
+    std::string_view lines = option.help;
+    for (size_t end = lines.find('\n'); end != std::string_view::npos; end = lines.find('\n')) {
+        text += std::string(lines.substr(0, end)) + "\n" + std::string(HelpTextColumn, ' ');
+        lines.remove_prefix(end + 1);
+    }
+    return text + std::string(lines) + "\n";
 }
 
 }  // namespace
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
-    std::optional<std::string> timeScaleText;  // as given, for the message
-    uint32_t timeScale = 0;                     // its value; 0 when it is no number
-    bool hasJobs = false, hasEvery = false;
+    Reading reading{line, std::nullopt};
+    OptionsGiven given{};
     for (int index = 1; index < argc; ++index) {
         const std::string_view argument = argv[index];
-        if (argument == "--headless") {
-            line.headless = true;
-            continue;
+        const Option* option = FindOption(argument);
+        if (!option) {
+            error = "unknown option '" + std::string(argument) + "'";
+            return false;
         }
-        if (argument == "--help") {
-            line.showHelp = true;
-            continue;
-        }
-        if (argument == "--version") {
-            line.showVersion = true;
-            continue;
-        }
-        bool matched = false;
         std::string value;
-        if (!TakeValue(argument, "--keys", index, argc, argv, value, matched, error)) return false;
-        if (matched) {
-            line.hasKeys = true;
-            line.keys = value;
-            continue;
-        }
-        if (!TakeValue(argument, "--printer", index, argc, argv, value, matched, error)) return false;
-        if (matched) {
-            if (value.empty()) {
-                error = "--printer needs a path";
+        if (argument.size() > option->name.size()) {
+            value = argument.substr(option->name.size() + 1);  // after "--name="
+        } else if (TakesValue(*option)) {
+            if (index + 1 >= argc) {
+                error = std::string(option->name) + " needs a value";
                 return false;
             }
-            line.printer = value;
-            continue;
+            value = argv[++index];
         }
-        if (!TakeValue(argument, "--csv", index, argc, argv, value, matched, error)) return false;
-        if (matched) {
-            if (value.empty()) {
-                error = "--csv needs a file name, or - for standard output";
-                return false;
-            }
-            line.hasCsv = true;
-            line.csvPath = value;
-            continue;
-        }
-        if (!TakeValue(argument, "--time-scale", index, argc, argv, value, matched, error)) return false;
-        if (matched) {
-            timeScaleText = value;
-            if (!ParseWholeNumber(value, CsvTimeScaleLimit, timeScale)) timeScale = 0;
-            continue;
-        }
-        if (!TakeValue(argument, "--set", index, argc, argv, value, matched, error)) return false;
-        if (matched) {
-            ConstantSetting setting;
-            if (!ParseConstantSetting(value, setting, error)) return false;
-            line.settings.push_back(setting);
-            continue;
-        }
-        if (!TakeValue(argument, "--sweep", index, argc, argv, value, matched, error)) return false;
-        if (matched) {
-            SweepAxis axis;
-            if (!ParseSweepAxis(value, axis, error)) return false;
-            line.sweeps.push_back(axis);
-            continue;
-        }
-        if (!TakeValue(argument, "--jobs", index, argc, argv, value, matched, error)) return false;
-        if (matched) {
-            if (!ParseCount(value, "--jobs", MaxSweepJobs, line.jobs, error)) return false;
-            hasJobs = true;
-            continue;
-        }
-        if (!TakeValue(argument, "--every", index, argc, argv, value, matched, error)) return false;
-        if (matched) {
-            if (!ParseCount(value, "--every", EveryLimit, line.every, error)) return false;
-            hasEvery = true;
-            continue;
-        }
-        error = "unknown option '" + std::string(argument) + "'";
-        return false;
+        if (!option->store(value, reading, error)) return false;
+        given[static_cast<size_t>(option - Options)] = true;
     }
-    if (!CheckCombination(line, hasJobs, hasEvery, error)) return false;
-    // The range depends on the mode, which may be chosen after the time scale.
-    if (!timeScaleText) return true;
-    const uint32_t limit = line.hasCsv ? CsvTimeScaleLimit : WindowTimeScaleLimit;
-    if (timeScale < 1 || timeScale > limit) {
-        error = "--time-scale takes a whole number from 1 to " + std::to_string(limit) +
-                (line.hasCsv ? " with --csv" : " (65535 with --csv)") + ", not '" + *timeScaleText + "'";
-        return false;
-    }
-    line.timeScale = static_cast<uint16_t>(timeScale);
-    return true;
+    return CheckCombination(reading, given, error);
 }
 
 std::string UsageLine() {
-    return "usage: ethnosim [--headless] [--keys SCRIPT] [--printer PATH] [--set KEY=VALUES]... "
-           "[--csv FILE [--sweep KEY[E]=FROM:TO:N]... [--jobs N] [--every N]] [--time-scale N] "
-           "[--help] [--version]";
+    std::vector<const Option*> usageOrder;
+    for (const Option& option : Options) usageOrder.push_back(&option);
+    std::ranges::sort(usageOrder, {}, &Option::usagePlace);
+    std::string usage = "usage: ethnosim";
+    for (const Option* option : usageOrder) {
+        if (!option->csvOnly) usage += " " + UsageOf(*option, usageOrder);
+    }
+    return usage;
 }
 
 std::string OptionsHelp() {
-    return UsageLine() +
-           "\n"
-           "Simulates the ethnogenesis model of New_Mod.cf in the current directory.\n"
-           "  --headless        no window; the screen exists only in memory\n"
-           "  --keys SCRIPT     keys to type: F1..F10 Esc Enter Tab Space Backspace Up Down\n"
-           "                    Left Right Home End PgUp PgDn, other words typed as letters,\n"
-           "                    shot:FILE.png, page:FILE.png, after:N; when the script is\n"
-           "                    used up, the program ends with status 4\n"
-           "  --printer PATH    where printing goes (default $ETHNOSIM_PRINTER, else /dev/lp0);\n"
-           "                    a name ending in .pdf or .png gets each print as a new file\n"
-           "  --csv FILE        no screen: integrate and write the curves as CSV (- : stdout)\n"
-           "  --time-scale N    the time span at start: the window's first time scale\n"
-           "                    (1..10000, default 1200), or of a --csv run (1..65535)\n"
-           "  --set KEY=VALUES  sets a constant after New_Mod.cf is read, and again after\n"
-           "                    every reading, as the line 'x: KEY VALUES' would; a matrix\n"
-           "                    row by row, rows separated by ; (--set \"KPw=0 0.01;0.02 0\");\n"
-           "                    repeatable, in order (m first); the file is never changed\n"
-           "  --sweep KEY[E]=FROM:TO:N\n"
-           "                    with --csv: N runs, entry E of KEY (the ethnos of a vector,\n"
-           "                    default 1; [R,C] of a matrix; none for Nn, n0) going evenly\n"
-           "                    from FROM to TO; repeatable for a grid, the first --sweep\n"
-           "                    varying slowest; the CSV gets the columns run and KEY[E]\n"
-           "  --jobs N          worker processes of a sweep (default: one per core)\n"
-           "  --every N         with --csv: every Nth step's row, and the first and the last\n"
-           "  --help            this text\n"
-           "  --version         the program's version\n"
-           "Keys: F1 help, F2 F3 the first and second ethnos, F4 all the ethnoses, 1..8 that\n"
-           "ethnos, F5 legend, F6 F7 scales, F8 print, F9 constant editor, F10 exit.\n";
+    std::string help = UsageLine() + "\n" + std::string(HelpHeading);
+    for (const Option& option : Options) help += HelpOf(option);
+    return help + std::string(HelpKeys);
 }
