@@ -224,7 +224,9 @@ TEST(CommandLineTest, AcceptedLinesAndWhatTheyHold) {
          }},
         {{"--set=m=3", "--set", "P=1"},
          [](CommandLine& line) {
-             line.settings = {{"m=3", "m", "3"}, {"P=1", "P", "1"}};
+             line.settings.resize(2);
+             line.settings[0].text = "m=3";
+             line.settings[1].text = "P=1";
          }},
         {{"--sweep=Nn=0:1:2", "--csv", "-", "--sweep", "KPii=0:1:3"},
          [](CommandLine& line) {
