@@ -20,7 +20,7 @@ protected:
         SetFillColour(7);
         FillBar(0, 0, ScreenWidth - 1, ScreenHeight - 1);
         InputColours = InputColourSet{};
-        OpenWindow(X, Y, Width, Height, Shadow, "Help", 8, WindowOpen);
+        OpenWindow(X, Y, Width, Height, Shadow, "Help", 8, WindowMode::Open);
     }
     static uint8_t At(int x, int y) {
         ResetViewport();
@@ -99,7 +99,7 @@ TEST_F(DialogWindowTest, DeactivateRepaintsTitleBarFrameAndCloseBoxOnly) {
     SetFillColour(4);
     FillBar(10, 10, 20, 20);  // client contents
     SetLineStyle(LineStyle::Solid, LineThickness::Thin);
-    OpenWindow(X, Y, Width, Height, Shadow, "Help", 8, WindowDeactivate);
+    OpenWindow(X, Y, Width, Height, Shadow, "Help", 8, WindowMode::Deactivate);
     EXPECT_EQ(GetViewport().left, X + 2);
     EXPECT_EQ(GetViewport().top, Y + 20);
     const struct {

@@ -19,7 +19,7 @@ constexpr uint8_t ScanToCommand = 38;       // scan code 59..68 - 38 = command 2
 
 int LegendCursor = 1;  // the line under the cursor, 1..8
 
-void DrawLegendWindow(int mode) {
+void DrawLegendWindow(WindowMode mode) {
     OpenWindow(LegendX, LegendY, LegendWidth, LegendHeight, LegendShadow, "Legend", LegendBodyColour, mode);
 }
 
@@ -52,7 +52,7 @@ void DrawCursorArrow(uint8_t colour) {
 }  // namespace
 
 uint8_t ShowLegend() {
-    DrawLegendWindow(WindowOpen);
+    DrawLegendWindow(WindowMode::Open);
     DrawSamples();
     SetColour(LegendTextColour);
     for (int i = 1; i <= CurveCount; ++i) DrawBitmapText(NameX, LineSpacingPx * i - 4, CurveNames[i]);
@@ -76,7 +76,7 @@ uint8_t ShowLegend() {
             SetLineStyle(LineStyle::Solid, LineThickness::Thin);
             const uint8_t code = key == KeyEnter || key == KeyEsc ? Commands.PreviousCommand
                                                                   : static_cast<uint8_t>(key - ScanToCommand);
-            DrawLegendWindow(WindowDeactivate);
+            DrawLegendWindow(WindowMode::Deactivate);
             return code;
         }
     }

@@ -215,7 +215,7 @@ void DrawPlotWindowAndGrids(double yScale, uint8_t ethnosSelector) {
     Plot.TimeScale = Settings.TimeScale;
     Plot.PlotTitle = PlotTitleFor(ethnosSelector);
     OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, "Result: " + Plot.PlotTitle, 8,
-               WindowOpen);
+               WindowMode::Open);
     SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
     SetColour(GridColour);
 
@@ -261,6 +261,6 @@ uint8_t FinishPlot() {
     }
     const uint8_t code = WaitForCommandKey();
     OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, Plot.PlotTitle, 8,
-               WindowDeactivate);
+               WindowMode::Deactivate);
     return code;
 }

@@ -18,13 +18,13 @@ InputColourSet InputColours;
 void ResetViewport() { SetViewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, false); }
 
 void OpenWindow(int x, int y, int width, int height, int shadow, std::string_view title,
-                uint8_t colour, int mode) {
+                uint8_t colour, WindowMode mode) {
     const int w = width + FrameExtraWidth, h = height + FrameExtraHeight;
-    if (mode == WindowOpen || mode == WindowDeactivate) ResetViewport();
+    ResetViewport();
     InputColours.FieldColour = colour;
 
     uint8_t frame = InactiveFrameColour;
-    if (mode != WindowDeactivate) {
+    if (mode == WindowMode::Open) {
         SetLineStyle(LineStyle::Solid, LineThickness::Thin);
         SetFillColour(Black);
         FillBar(x + shadow, y + shadow, x + w + shadow, y + h + shadow);

@@ -91,7 +91,7 @@ bool AcceptedInField(uint8_t code) {
 }
 
 uint8_t EditLine(int x, int y, std::string_view prompt, std::string& text, uint8_t maximumLength,
-                 uint8_t mode) {
+                 EditMode mode) {
     assert(maximumLength <= MaxEditLength && "a field takes at most 40 characters: the caret table has 41 entries");
     Line = LineInputState{};
     Line.y = y;
@@ -117,7 +117,7 @@ uint8_t EditLine(int x, int y, std::string_view prompt, std::string& text, uint8
     Line.lineHeight = FontHeight(ScreenFont);
     for (char c : text) TypeCharacter(static_cast<uint8_t>(c));
 
-    if (mode >= EditDisplayOnly) {
+    if (mode == EditMode::DisplayOnly) {
         RemoveCaret();
         return EditEnter;
     }
@@ -137,7 +137,7 @@ uint8_t EditLine(int x, int y, std::string_view prompt, std::string& text, uint8
         default: break;
     }
     text = Line.text;
-    if (mode == EditWipeAtEnd) {
+    if (mode == EditMode::WipeAtEnd) {
         SetFillColour(InputColours.FieldColour);
         FillBar(x, y, Line.caretX + 9, y + Line.lineHeight + 4);
     } else {
@@ -147,5 +147,5 @@ uint8_t EditLine(int x, int y, std::string_view prompt, std::string& text, uint8
 }
 
 uint8_t EditShortField(int x, int y, std::string_view prompt, std::string& text) {
-    return EditLine(x, y, prompt, text, ShortFieldLength, EditKeepText);
+    return EditLine(x, y, prompt, text, ShortFieldLength, EditMode::KeepText);
 }

@@ -29,10 +29,12 @@ constexpr uint8_t EditEnd = 14;
 constexpr uint8_t EditF1 = 21;             // F1..F10 give 21..30, the command codes
 constexpr uint8_t EditOtherExtended = 255; // an extended key of no listed meaning
 
-// EditLine modes.
-constexpr uint8_t EditWipeAtEnd = 0;   // edits, then wipes prompt, text and caret
-constexpr uint8_t EditKeepText = 1;    // edits, then leaves the text standing without caret
-constexpr uint8_t EditDisplayOnly = 2; // 2 or more: shows prompt and text, reads no key
+// What EditLine does.
+enum class EditMode {
+    WipeAtEnd,    // edits, then wipes prompt, text and caret
+    KeepText,     // edits, then leaves the text standing without caret
+    DisplayOnly,  // shows prompt and text, reads no key
+};
 
 constexpr int MaxEditLength = 40;      // the most characters a field takes
 constexpr int EditCellWidthPx = 10;    // field width per character
@@ -44,6 +46,6 @@ bool AcceptedInField(uint8_t code);    // ".", "0".."9", "A".."Z", "a".."z"
 // those beyond `maximumLength` are dropped from the initial text. Display-only mode
 // leaves `text` as it was passed.
 uint8_t EditLine(int x, int y, std::string_view prompt, std::string& text, uint8_t maximumLength,
-                 uint8_t mode);
+                 EditMode mode);
 // A five-character field that keeps its text standing: the scale dialogs' field.
 uint8_t EditShortField(int x, int y, std::string_view prompt, std::string& text);
