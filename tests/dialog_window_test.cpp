@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/framebuffer/surface.h"
+#include "toolkit/line_input.h"
 #include "toolkit/raster_font.h"
 
 namespace {
@@ -19,7 +20,7 @@ protected:
         InitRasterFonts();
         SetFillColour(7);
         FillBar(0, 0, ScreenWidth - 1, ScreenHeight - 1);
-        InputColours = InputColourSet{};
+        SetInputFieldColour(InputColourSet{}.FieldColour);
         OpenWindow(X, Y, Width, Height, Shadow, "Help", 8, WindowMode::Open);
     }
     static uint8_t At(int x, int y) {
@@ -37,7 +38,7 @@ TEST_F(DialogWindowTest, OpenDrawsShadowBodyTitleBarCloseBoxAndFrame) {
     EXPECT_TRUE(client.clip);
     EXPECT_EQ(client.right - client.left + 1, Width + 1);
     EXPECT_EQ(client.bottom - client.top + 1, Height + 1);
-    EXPECT_EQ(InputColours.FieldColour, 8);
+    EXPECT_EQ(InputColours().FieldColour, 8);
     EXPECT_EQ(GetColour(), 0);
 
     const struct {

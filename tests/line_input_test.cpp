@@ -25,7 +25,7 @@ protected:
         ResetViewport();
         SetFillColour(Background);
         FillBar(0, 0, ScreenWidth - 1, ScreenHeight - 1);
-        InputColours = InputColourSet{};
+        SetInputFieldColour(InputColourSet{}.FieldColour);
     }
     void TearDown() override { ClearKeyQueue(); }
 
@@ -129,11 +129,11 @@ TEST_F(LineInputTest, DisplayOnlyModeReadsNoKeyAndLeavesTheTextAlone) {
     ASSERT_TRUE(KeyQueued());
     EXPECT_EQ(ReadKey(), 'x');
     // The filtered text is drawn: white pixels in the field.
-    EXPECT_GT(CountColour(FieldLeft(), FieldY, FieldLeft() + 49, FieldY + 15, InputColours.TextColour), 0);
+    EXPECT_GT(CountColour(FieldLeft(), FieldY, FieldLeft() + 49, FieldY + 15, InputColours().TextColour), 0);
 }
 
 TEST_F(LineInputTest, FieldIsTenPixelsPerCharacterAndShowsNoCaretWhenEmpty) {
-    InputColours.FieldColour = Field;
+    SetInputFieldColour(Field);
     std::string text;
     EditLine(FieldX, FieldY, "Enter scale: ", text, 5, EditMode::DisplayOnly);
     const int left = FieldLeft();
@@ -141,13 +141,13 @@ TEST_F(LineInputTest, FieldIsTenPixelsPerCharacterAndShowsNoCaretWhenEmpty) {
     EXPECT_EQ(GetPixel(left + 50, FieldY + 19), Field);
     EXPECT_EQ(GetPixel(left + 51, FieldY + 10), Background);
     EXPECT_EQ(GetPixel(left + 25, FieldY + 20), Background);
-    EXPECT_EQ(CountColour(left, FieldY, left + 50, FieldY + 19, InputColours.TextColour), 0);
+    EXPECT_EQ(CountColour(left, FieldY, left + 50, FieldY + 19, InputColours().TextColour), 0);
     // The prompt stands left of the field in yellow.
-    EXPECT_GT(CountColour(FieldX, FieldY, left - 1, FieldY + 19, InputColours.PromptColour), 0);
+    EXPECT_GT(CountColour(FieldX, FieldY, left - 1, FieldY + 19, InputColours().PromptColour), 0);
 }
 
 TEST_F(LineInputTest, CaretStandsUnderTheNextCharacterWhileEditing) {
-    InputColours.FieldColour = Field;
+    SetInputFieldColour(Field);
     // The script's picture is taken at the key wait after the 8 was typed.
     ScratchDirectory scratch;
     std::string error;
@@ -170,17 +170,17 @@ TEST_F(LineInputTest, CaretStandsUnderTheNextCharacterWhileEditing) {
     EXPECT_NE(editing.At(caretX - 1, FieldY + h), white);
     EXPECT_NE(editing.At(caretX + 10, FieldY + h), white);
     // Keep-text mode removes the caret at the end and leaves the text standing.
-    EXPECT_EQ(CountColour(caretX, FieldY + h, caretX + 9, FieldY + h + 1, InputColours.TextColour), 0);
-    EXPECT_GT(CountColour(FieldLeft(), FieldY, caretX - 1, FieldY + h - 1, InputColours.TextColour), 0);
+    EXPECT_EQ(CountColour(caretX, FieldY + h, caretX + 9, FieldY + h + 1, InputColours().TextColour), 0);
+    EXPECT_GT(CountColour(FieldLeft(), FieldY, caretX - 1, FieldY + h - 1, InputColours().TextColour), 0);
 }
 
 TEST_F(LineInputTest, WipeModeClearsPromptTextAndCaret) {
-    InputColours.FieldColour = Field;
+    SetInputFieldColour(Field);
     std::string text = "42";
     Edit(text, "", KeyEnter, 0, EditMode::WipeAtEnd);
     EXPECT_EQ(text, "42");
-    EXPECT_EQ(CountColour(FieldX, FieldY, FieldLeft() + 20, FieldY + 19, InputColours.TextColour), 0);
-    EXPECT_EQ(CountColour(FieldX, FieldY, FieldLeft() + 20, FieldY + 19, InputColours.PromptColour), 0);
+    EXPECT_EQ(CountColour(FieldX, FieldY, FieldLeft() + 20, FieldY + 19, InputColours().TextColour), 0);
+    EXPECT_EQ(CountColour(FieldX, FieldY, FieldLeft() + 20, FieldY + 19, InputColours().PromptColour), 0);
 }
 
 }  // namespace

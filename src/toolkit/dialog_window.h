@@ -24,17 +24,9 @@ constexpr uint8_t WindowFrameColour = 15;     // white: the active title bar
 constexpr uint8_t InactiveFrameColour = 13;   // light grey
 constexpr const char* WindowTitleFont = "Sserif12.fnt";
 
-// The colours of the line input, kept for the whole program.
-struct InputColourSet {
-    uint8_t PromptColour = 14;  // yellow prompt text
-    uint8_t TextColour = 15;    // white typed text and caret
-    uint8_t FieldColour = 1;    // the field's background; every OpenWindow sets its body colour
-};
-
-extern InputColourSet InputColours;  // the single instance
-
 void ResetViewport();  // the whole screen, (0, 0)-(639, 479), clipping off
 // Draws (WindowMode::Open) or deactivates a window; leaves the viewport on its client area,
-// the drawing and fill colour black, and ScreenFont holding the title font, plain.
+// the drawing and fill colour black, ScreenFont holding the title font, plain, and the
+// line input's field colour at the body colour (a field in the window stands on its body).
 void OpenWindow(int x, int y, int width, int height, int shadow, std::string_view title,
                 uint8_t colour, WindowMode mode);

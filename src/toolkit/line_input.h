@@ -36,11 +36,20 @@ enum class EditMode {
     DisplayOnly,  // shows prompt and text, reads no key
 };
 
+// The colours of the line input, kept for the whole program.
+struct InputColourSet {
+    uint8_t PromptColour = 14;  // yellow prompt text
+    uint8_t TextColour = 15;    // white typed text and caret
+    uint8_t FieldColour = 1;    // the field's background; every OpenWindow sets its body colour
+};
+
 constexpr int MaxEditLength = 40;      // the most characters a field takes
 constexpr int EditCellWidthPx = 10;    // field width per character
 constexpr const char* PromptFont = "Sserif10.fnt";
 constexpr const char* FieldFont = "Sserif12.fnt";
 
+InputColourSet InputColours();             // the colours in force
+void SetInputFieldColour(uint8_t colour);  // the field's background from now on
 bool AcceptedInField(uint8_t code);    // ".", "0".."9", "A".."Z", "a".."z"
 // Edits `text` (in and out) after `prompt`; characters the field does not take and
 // those beyond `maximumLength` are dropped from the initial text. Display-only mode
