@@ -7,6 +7,7 @@
 #include <string>
 
 #include "constants/constants_reader.h"
+#include "internals_for_tests.h"
 #include "model/model_data.h"
 #include "platform/console/console.h"
 #include "platform/input/keyboard.h"

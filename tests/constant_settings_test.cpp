@@ -12,6 +12,7 @@
 
 #include "constants/constant_settings.h"
 #include "constants/constants_reader.h"
+#include "internals_for_tests.h"
 #include "model/model_data.h"
 #include "platform/console/console.h"
 #include "platform/input/keyboard.h"

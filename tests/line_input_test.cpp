@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "internals_for_tests.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/input/keyboard.h"
 #include "platform/keys/key_script.h"

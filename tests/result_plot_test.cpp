@@ -12,6 +12,7 @@
 
 #include "commands/command_keys.h"
 #include "commands/plot_settings.h"
+#include "internals_for_tests.h"
 #include "model/model_data.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_queue.h"

@@ -11,6 +11,7 @@
 
 #include "commands/command_keys.h"
 #include "commands/plot_settings.h"
+#include "internals_for_tests.h"
 #include "model/model_data.h"
 #include "model/model_equations.h"
 #include "platform/input/keyboard.h"

@@ -10,6 +10,7 @@
 #include "commands/result_plot.h"
 #include "constants/constants_reader.h"
 #include "fuzz_support.h"
+#include "internals_for_tests.h"
 #include "model/model_data.h"
 #include "platform/console/console.h"
 #include "platform/framebuffer/surface.h"

@@ -25,6 +25,7 @@
 #include "commands/plot_settings.h"
 #include "constants/constants_reader.h"
 #include "fuzz_support.h"
+#include "internals_for_tests.h"
 #include "model/model_data.h"
 #include "platform/console/console.h"
 #include "platform/display/display.h"

@@ -18,4 +18,3 @@ void ConsoleWriteLine(std::string_view text);// text and a line break
 uint8_t ConsoleReadKey();
 void ConsoleAwaitKeyPress();  // ConsoleReadKey, after "Press any key to continue" on a terminal
 void SetConsoleBatchMode(bool on);           // writes to stderr, key waits return at once
-void SetConsoleCapture(std::string* sink);   // tests: collect writes here (nullptr: off)
