@@ -1,13 +1,17 @@
 // The key wait after the constants reports: a prompt when the key comes from a terminal,
-// none from a key script, and no wait at all where no key can come.
+// none from a key script, and no wait at all where no key can come; a terminal raw only
+// while the key is read.
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 #include "constants/constants_reader.h"
 #include "constants/model_reading.h"
+#include "internals_for_tests.h"
 #include "model/model_data.h"
 #include "platform/console/console.h"
 #include "platform/input/keyboard.h"
@@ -60,6 +64,44 @@ TEST_F(ConsoleKeyWaitTest, KeyFromATerminalIsAskedForAfterTheLastReport) {
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
     EXPECT_EQ(shown, "Line No 1: Symbol \":\" not found\nPress any key to continue\n");
+    close(terminal);
+    close(user);
+}
+
+// While the wait reads the terminal it is raw: no echo, no line to finish. An Up key's
+// three bytes give the first, the rest is drained, and the terminal is then as it was.
+TEST_F(ConsoleKeyWaitTest, TheTerminalIsRawForTheKeyReadAndSetBackAfterIt) {
+    int terminal = -1, user = -1;
+    ASSERT_EQ(openpty(&user, &terminal, nullptr, nullptr, nullptr), 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(terminal, &before), 0);
+    ASSERT_EQ(before.c_lflag & (ICANON | ECHO), tcflag_t{ICANON | ECHO});
+    {
+        StandardInputFrom input(terminal);
+        uint8_t key = 0xFF;
+        std::thread reader([&key] { key = ConsoleReadKey(); });
+        bool raw = false;
+        for (int tries = 0; tries < 500 && !raw; ++tries) {
+            termios now{};
+            raw = tcgetattr(terminal, &now) == 0 && (now.c_lflag & (ICANON | ECHO)) == 0;
+            if (!raw) usleep(10000);
+        }
+        // The key is typed whatever was seen; a line end lets a wait that is not raw end.
+        const std::string typed = raw ? "\x1b[A" : "\x1b[A\n";
+        ASSERT_EQ(write(user, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+        reader.join();
+        EXPECT_TRUE(raw) << "the wait left the terminal in line mode";
+        EXPECT_EQ(key, KeyEsc);
+
+        termios after{};
+        ASSERT_EQ(tcgetattr(terminal, &after), 0);
+        EXPECT_EQ(after.c_lflag, before.c_lflag);
+        EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+        EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
+        // Nothing of the Up key is left for the next wait.
+        ASSERT_EQ(write(user, "z", 1), 1);
+        EXPECT_EQ(ConsoleReadKey(), 'z');
+    }
     close(terminal);
     close(user);
 }

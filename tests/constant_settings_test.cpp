@@ -13,6 +13,7 @@
 #include "constants/constant_settings.h"
 #include "constants/constants_reader.h"
 #include "constants/model_reading.h"
+#include "internals_for_tests.h"
 #include "model/model_data.h"
 #include "platform/console/console.h"
 #include "platform/input/keyboard.h"

@@ -19,6 +19,7 @@
 #include "constants/constants_reader.h"
 #include "constants/model_reading.h"
 #include "constants/number_syntax.h"
+#include "internals_for_tests.h"
 #include "model/model_data.h"
 #include "platform/console/console.h"
 #include "platform/input/keyboard.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/framebuffer/surface.h"
+#include "toolkit/line_input.h"
 #include "toolkit/raster_font.h"
 
 namespace {
@@ -19,8 +20,8 @@ protected:
         InitRasterFonts();
         SetFillColour(7);
         FillBar(0, 0, ScreenWidth - 1, ScreenHeight - 1);
-        InputColours = InputColourSet{};
-        OpenWindow(X, Y, Width, Height, Shadow, "Help", 8, WindowOpen);
+        SetInputFieldColour(InputColourSet{}.FieldColour);
+        OpenWindow(X, Y, Width, Height, Shadow, "Help", 8, WindowMode::Open);
     }
     static uint8_t At(int x, int y) {
         ResetViewport();
@@ -37,7 +38,7 @@ TEST_F(DialogWindowTest, OpenDrawsShadowBodyTitleBarCloseBoxAndFrame) {
     EXPECT_TRUE(client.clip);
     EXPECT_EQ(client.right - client.left + 1, Width + 1);
     EXPECT_EQ(client.bottom - client.top + 1, Height + 1);
-    EXPECT_EQ(InputColours.FieldColour, 8);
+    EXPECT_EQ(InputColours().FieldColour, 8);
     EXPECT_EQ(GetColour(), 0);
 
     const struct {
@@ -99,7 +100,7 @@ TEST_F(DialogWindowTest, DeactivateRepaintsTitleBarFrameAndCloseBoxOnly) {
     SetFillColour(4);
     FillBar(10, 10, 20, 20);  // client contents
     SetLineStyle(LineStyle::Solid, LineThickness::Thin);
-    OpenWindow(X, Y, Width, Height, Shadow, "Help", 8, WindowDeactivate);
+    OpenWindow(X, Y, Width, Height, Shadow, "Help", 8, WindowMode::Deactivate);
     EXPECT_EQ(GetViewport().left, X + 2);
     EXPECT_EQ(GetViewport().top, Y + 20);
     const struct {

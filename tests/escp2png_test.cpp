@@ -9,9 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "internals_for_tests.h"
 #include "platform/keys/key_script.h"
 #include "platform/printer/printer_port.h"
-#include "printing/page_picture.h"
+#include "printing/page_file.h"
 #include "printing/printer_output.h"
 #include "printing/printer_page.h"
 #include "test_support.h"
@@ -114,10 +115,13 @@ TEST(Escp2pngTest, PrintedPageReadsBackAsThePagePicture) {
     for (int16_t x = 40; x < 600; x += 3) PutPagePixel(x, static_cast<int16_t>(700 + x % 16), 1);
     FillPageBox(300, 265, 320, 290);  // across the rows where blocks 0 and 1 meet
     PutPagePixel(943, 1559, 1);
-    ASSERT_TRUE(WritePagePicture(scratch.path + "/page.png"));
+    // The page picture, as a print into a ".png" page file writes it.
+    SetPageFileTarget(scratch.path + "/page.png");
+    std::string written, error;
+    ASSERT_TRUE(WritePageFile(written, error)) << error;
+    SetPageFileTarget("");
 
     OpenPrinterPort(scratch.path + "/plot.prn");
-    std::string error;
     ASSERT_TRUE(LoadKeyScript("", error)) << error;
     PrintPage();
     ClosePrinterPort();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "internals_for_tests.h"
 #include "platform/files/files.h"
 
 namespace {

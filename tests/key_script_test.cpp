@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "internals_for_tests.h"
 #include "platform/input/keyboard.h"
 #include "platform/keys/key_script.h"
 

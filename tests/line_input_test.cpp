@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "internals_for_tests.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/input/keyboard.h"
 #include "platform/keys/key_script.h"
@@ -25,14 +26,14 @@ protected:
         ResetViewport();
         SetFillColour(Background);
         FillBar(0, 0, ScreenWidth - 1, ScreenHeight - 1);
-        InputColours = InputColourSet{};
+        SetInputFieldColour(InputColourSet{}.FieldColour);
     }
     void TearDown() override { ClearKeyQueue(); }
 
     // Types `characters`, then the ending key (an ordinary code, or an extended key when
     // `scanCode` is given), and returns the result with `text` updated.
     static uint8_t Edit(std::string& text, const std::string& characters, uint8_t endKey,
-                        uint8_t scanCode = 0, uint8_t mode = EditKeepText, uint8_t length = 5) {
+                        uint8_t scanCode = 0, EditMode mode = EditMode::KeepText, uint8_t length = 5) {
         for (char c : characters) PushKey(static_cast<uint8_t>(c));
         if (endKey == KeyExtended) {
             PushExtendedKey(scanCode);
@@ -89,7 +90,7 @@ TEST_F(LineInputTest, TypingSevenThenF3ReturnsTwentyThreeAndTheText) {
 
 TEST_F(LineInputTest, TheFieldTakesDigitsLettersAndThePointOnly) {
     std::string text;
-    EXPECT_EQ(Edit(text, "1,a-Z. ;\x80q", KeyEnter, 0, EditKeepText, 10), EditEnter);
+    EXPECT_EQ(Edit(text, "1,a-Z. ;\x80q", KeyEnter, 0, EditMode::KeepText, 10), EditEnter);
     EXPECT_EQ(text, "1aZ.q");
 }
 
@@ -124,36 +125,36 @@ TEST_F(LineInputTest, InitialTextIsFilteredAndCutToTheLength) {
 TEST_F(LineInputTest, DisplayOnlyModeReadsNoKeyAndLeavesTheTextAlone) {
     PushKey('x');
     std::string text = "1,2";
-    EXPECT_EQ(EditLine(FieldX, FieldY, "Enter scale: ", text, 5, EditDisplayOnly), EditEnter);
+    EXPECT_EQ(EditLine(FieldX, FieldY, "Enter scale: ", text, 5, EditMode::DisplayOnly), EditEnter);
     EXPECT_EQ(text, "1,2");
     ASSERT_TRUE(KeyQueued());
     EXPECT_EQ(ReadKey(), 'x');
     // The filtered text is drawn: white pixels in the field.
-    EXPECT_GT(CountColour(FieldLeft(), FieldY, FieldLeft() + 49, FieldY + 15, InputColours.TextColour), 0);
+    EXPECT_GT(CountColour(FieldLeft(), FieldY, FieldLeft() + 49, FieldY + 15, InputColours().TextColour), 0);
 }
 
 TEST_F(LineInputTest, FieldIsTenPixelsPerCharacterAndShowsNoCaretWhenEmpty) {
-    InputColours.FieldColour = Field;
+    SetInputFieldColour(Field);
     std::string text;
-    EditLine(FieldX, FieldY, "Enter scale: ", text, 5, EditDisplayOnly);
+    EditLine(FieldX, FieldY, "Enter scale: ", text, 5, EditMode::DisplayOnly);
     const int left = FieldLeft();
     EXPECT_EQ(GetPixel(left, FieldY), Field);
     EXPECT_EQ(GetPixel(left + 50, FieldY + 19), Field);
     EXPECT_EQ(GetPixel(left + 51, FieldY + 10), Background);
     EXPECT_EQ(GetPixel(left + 25, FieldY + 20), Background);
-    EXPECT_EQ(CountColour(left, FieldY, left + 50, FieldY + 19, InputColours.TextColour), 0);
+    EXPECT_EQ(CountColour(left, FieldY, left + 50, FieldY + 19, InputColours().TextColour), 0);
     // The prompt stands left of the field in yellow.
-    EXPECT_GT(CountColour(FieldX, FieldY, left - 1, FieldY + 19, InputColours.PromptColour), 0);
+    EXPECT_GT(CountColour(FieldX, FieldY, left - 1, FieldY + 19, InputColours().PromptColour), 0);
 }
 
 TEST_F(LineInputTest, CaretStandsUnderTheNextCharacterWhileEditing) {
-    InputColours.FieldColour = Field;
+    SetInputFieldColour(Field);
     // The script's picture is taken at the key wait after the 8 was typed.
     ScratchDirectory scratch;
     std::string error;
     ASSERT_TRUE(LoadKeyScript("8 shot:" + scratch.path + "/editing.png Enter", error)) << error;
     std::string text;
-    EditLine(FieldX, FieldY, "Enter scale: ", text, 5, EditKeepText);
+    EditLine(FieldX, FieldY, "Enter scale: ", text, 5, EditMode::KeepText);
     DropKeyScript();
     EXPECT_EQ(text, "8");
     const int h = FontHeight(ScreenFont);  // the field font, loaded last
@@ -169,18 +170,18 @@ TEST_F(LineInputTest, CaretStandsUnderTheNextCharacterWhileEditing) {
     }
     EXPECT_NE(editing.At(caretX - 1, FieldY + h), white);
     EXPECT_NE(editing.At(caretX + 10, FieldY + h), white);
-    // Mode 1 removes the caret at the end and leaves the text standing.
-    EXPECT_EQ(CountColour(caretX, FieldY + h, caretX + 9, FieldY + h + 1, InputColours.TextColour), 0);
-    EXPECT_GT(CountColour(FieldLeft(), FieldY, caretX - 1, FieldY + h - 1, InputColours.TextColour), 0);
+    // Keep-text mode removes the caret at the end and leaves the text standing.
+    EXPECT_EQ(CountColour(caretX, FieldY + h, caretX + 9, FieldY + h + 1, InputColours().TextColour), 0);
+    EXPECT_GT(CountColour(FieldLeft(), FieldY, caretX - 1, FieldY + h - 1, InputColours().TextColour), 0);
 }
 
 TEST_F(LineInputTest, WipeModeClearsPromptTextAndCaret) {
-    InputColours.FieldColour = Field;
+    SetInputFieldColour(Field);
     std::string text = "42";
-    Edit(text, "", KeyEnter, 0, EditWipeAtEnd);
+    Edit(text, "", KeyEnter, 0, EditMode::WipeAtEnd);
     EXPECT_EQ(text, "42");
-    EXPECT_EQ(CountColour(FieldX, FieldY, FieldLeft() + 20, FieldY + 19, InputColours.TextColour), 0);
-    EXPECT_EQ(CountColour(FieldX, FieldY, FieldLeft() + 20, FieldY + 19, InputColours.PromptColour), 0);
+    EXPECT_EQ(CountColour(FieldX, FieldY, FieldLeft() + 20, FieldY + 19, InputColours().TextColour), 0);
+    EXPECT_EQ(CountColour(FieldX, FieldY, FieldLeft() + 20, FieldY + 19, InputColours().PromptColour), 0);
 }
 
 }  // namespace

@@ -75,11 +75,11 @@ struct Monkey {
         for (int i = 0; i < keyCount; ++i) {
             // Now and then a key arrives in the middle of whatever the program is doing.
             const bool cut = cutChance > 0 ? Below(10) < cutChance : Below(30) == 0;
-            if (cut) script += " " + After();
+            if (cut) script.append(" ").append(After());
             const std::string key = NextKey();
             // Characters in a row make one word, which types them one by one.
             const bool typed = key.size() == 1;
-            script += (typed && typedLast && !cut ? "" : " ") + key;
+            script.append(typed && typedLast && !cut ? "" : " ").append(key);
             typedLast = typed;
             cutChance = CutChanceAfter(key);
         }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "internals_for_tests.h"
 #include "platform/input/keyboard.h"
 #include "platform/keys/key_script.h"
 #include "platform/processes/memory.h"
@@ -56,7 +57,11 @@ TEST_F(PagePictureTest, ThePageIsBlackDotsOnWhiteAtPageSize) {
     PutPagePixel(943, 1558, 1);
     PutPagePixel(10, 300, 1);
     const std::string path = directory + "/page.png";
-    ASSERT_TRUE(WritePagePicture(path));
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::string error;
+    ASSERT_TRUE(WritePagePictureTo(file, error)) << error;
+    ASSERT_EQ(std::fclose(file), 0);
 
     GreyPicture picture;
     ASSERT_TRUE(ReadPicture(path, picture));

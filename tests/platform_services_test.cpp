@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "internals_for_tests.h"
 #include "platform/errors/runtime_error.h"
 #include "platform/printer/printer_port.h"
 #include "platform/processes/child_program.h"

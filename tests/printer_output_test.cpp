@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "internals_for_tests.h"
 #include "platform/input/keyboard.h"
 #include "platform/keys/key_script.h"
 #include "platform/printer/printer_port.h"

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "internals_for_tests.h"
 #include "platform/processes/memory.h"
 #include "test_support.h"
 
@@ -242,9 +243,7 @@ TEST_F(PrinterPageTest, TheCursorWrapsAroundAt16Bits) {
 }
 
 TEST_F(PrinterPageTest, APageWithoutBlocksDrawsNothing) {
-    InitPageState();
-    SetPageResolution(2);
-    SetPaperFormat(1);
+    ReleasePage();  // the program's page of SetUp, its blocks given back
     PutPagePixel(5, 5, 1);
     DrawPageLine(1, 1, 900, 1500);
     EXPECT_FALSE(PageDot(5, 5));
@@ -253,11 +252,8 @@ TEST_F(PrinterPageTest, APageWithoutBlocksDrawsNothing) {
 
 TEST_F(PrinterPageTest, AllocationNeedsEveryBlockOfTheMode) {
     InitPageState();
-    SetPageResolution(2);
-    SetPaperFormat(1);
     FailAllocationsAfter(7);  // mode 2 takes seven blocks, block 6 never addressed
-    AllocatePage();
-    ClearPage();
+    SetUpProgramPage();
     PutPagePixel(10, 300, 1);
     EXPECT_TRUE(PageDot(10, 300));
 }
@@ -268,10 +264,8 @@ TEST(PrinterPageDeathTest, AMissingBlockEndsTheProgramWithStatus2) {
         {
             dup2(STDERR_FILENO, STDOUT_FILENO);  // the message goes to the text console
             InitPageState();
-            SetPageResolution(2);
-            SetPaperFormat(1);
             FailAllocationsAfter(6);
-            AllocatePage();
+            SetUpProgramPage();
         },
         ::testing::ExitedWithCode(2), "PAPER -- Sorry\\. You have not enough memory\\.");
 }

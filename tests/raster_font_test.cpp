@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "internals_for_tests.h"
 #include "platform/files/files.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/processes/memory.h"
@@ -282,12 +283,10 @@ TEST_F(RasterFontTest, AFailedLoadLeavesNoFont) {
 
 TEST_F(RasterFontTest, NamesMatchWithoutRegardToCase) {
     WriteFont("SSerif12.FNT", BuildFont(StandardFixture()));
-    EXPECT_TRUE(FileExists("sserif12.fnt"));
     EXPECT_TRUE(LoadFont(ScreenFont, "sserif12.fnt", true));
-    EXPECT_FALSE(FileExists(""));
+    EXPECT_FALSE(LoadFont(ScreenFont, "", true));
     ASSERT_EQ(mkdir("folder.fnt", 0755), 0);
-    EXPECT_FALSE(FileExists("folder.fnt"));  // a directory is no font file
-    EXPECT_FALSE(LoadFont(ScreenFont, "folder.fnt", true));
+    EXPECT_FALSE(LoadFont(ScreenFont, "folder.fnt", true));  // a directory is no font file
 }
 
 TEST_F(RasterFontTest, TheCurrentDirectoryComesBeforeTheBundledFonts) {

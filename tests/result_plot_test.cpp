@@ -15,6 +15,7 @@
 #include "commands/plot_command.h"
 #include "commands/plot_settings.h"
 #include "commands/program_state.h"
+#include "internals_for_tests.h"
 #include "model/model_data.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_queue.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands/command_keys.h"
+#include "internals_for_tests.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_queue.h"
 #include "platform/keys/key_script.h"

@@ -6,6 +6,7 @@
 #include "commands/command_keys.h"
 #include "commands/plot_settings.h"
 #include "commands/program_state.h"
+#include "internals_for_tests.h"
 #include "platform/errors/runtime_error.h"
 #include "platform/input/keyboard.h"
 #include "platform/keys/key_script.h"

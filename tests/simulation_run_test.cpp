@@ -13,6 +13,7 @@
 #include "commands/plot_command.h"
 #include "commands/plot_settings.h"
 #include "commands/program_state.h"
+#include "internals_for_tests.h"
 #include "model/model_data.h"
 #include "model/model_equations.h"
 #include "platform/input/keyboard.h"

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "internals_for_tests.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_queue.h"
 #include "platform/keys/key_script.h"

@@ -39,7 +39,12 @@ TEST(WholeFileTest, TheNumberGoesBeforeTheExtensionOfTheFileName) {
         {"dir/.png", 2, "dir/.png-2"},        // nor is the dot of a hidden name
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SeriesFileName(c.first, c.number), c.name) << c.first << " " << c.number;
+        // With the names 1 .. number - 1 of the series taken, the next free name is number's.
+        ScratchDirectory scratch;
+        const std::string first = scratch.path + "/" + c.first;
+        std::filesystem::create_directories(std::filesystem::path(first).parent_path());
+        for (int taken = 1; taken < c.number; ++taken) std::ofstream(NextFreeSeriesName(first)) << "taken";
+        EXPECT_EQ(NextFreeSeriesName(first), scratch.path + "/" + c.name) << c.first << " " << c.number;
     }
 }
 

@@ -18,7 +18,7 @@ constexpr uint8_t NameSlantDivisor = 4;
 constexpr const char* KeyLabelFont = "Sserif14.fnt";
 constexpr const char* CommandNameFont = "sserif10.fnt";
 
-void DrawHelpWindow(int mode) {
+void DrawHelpWindow(WindowMode mode) {
     OpenWindow(HelpX, HelpY, HelpWidth, HelpHeight, HelpShadow, "Help", HelpBodyColour, mode);
 }
 
@@ -38,7 +38,7 @@ const OneBased<const char*, CommandCount> CommandNames = {{
 }};
 
 uint8_t ShowHelp(const ProgramState& program) {
-    DrawHelpWindow(WindowOpen);
+    DrawHelpWindow(WindowMode::Open);
     LoadFont(ScreenFont, KeyLabelFont, true);
     SetFontStyle(ScreenFont, 0, 0);
     // The larger font sets the line step of both columns.
@@ -56,6 +56,6 @@ uint8_t ShowHelp(const ProgramState& program) {
     }
 
     const uint8_t code = WaitForCommandKey(program);
-    DrawHelpWindow(WindowDeactivate);
+    DrawHelpWindow(WindowMode::Deactivate);
     return code;
 }

@@ -18,7 +18,7 @@ constexpr int SampleLeft = 12, SampleRight = 42, NameX = 50;
 
 int LegendCursor = 1;  // the line under the cursor, 1..8
 
-void DrawLegendWindow(int mode) {
+void DrawLegendWindow(WindowMode mode) {
     OpenWindow(LegendX, LegendY, LegendWidth, LegendHeight, LegendShadow, "Legend", LegendBodyColour, mode);
 }
 
@@ -50,7 +50,7 @@ void DrawCursorArrow(uint8_t colour) {
 
 uint8_t ShowLegend(ProgramState& program) {
     CurveSelection& curveFlags = program.Settings.CurveFlags;
-    DrawLegendWindow(WindowOpen);
+    DrawLegendWindow(WindowMode::Open);
     DrawSamples(curveFlags);
     SetColour(LegendTextColour);
     for (int i = 1; i <= CurveCount; ++i) DrawBitmapText(NameX, LineSpacingPx * i - 4, CurveNames[i]);
@@ -75,7 +75,7 @@ uint8_t ShowLegend(ProgramState& program) {
             SetLineStyle(LineStyle::Solid, LineThickness::Thin);
             const uint8_t code = key == KeyEnter || key == KeyEsc ? program.Commands.PreviousCommand
                                                                   : static_cast<uint8_t>(CommandHelp + (key - ScanF1));
-            DrawLegendWindow(WindowDeactivate);
+            DrawLegendWindow(WindowMode::Deactivate);
             return code;
         }
     }

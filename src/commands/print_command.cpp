@@ -28,7 +28,7 @@ constexpr int16_t PanelLeft = 40, PanelTop = 65, PanelRight = 300, PanelBottom =
 constexpr int PanelLineStep = 18;   // line i at y = 18 i
 constexpr int SampleLeft = 12, SampleDots = 48, NameX = 70;
 
-void DrawPrintWindow(int mode) {
+void DrawPrintWindow(WindowMode mode) {
     OpenWindow(PrintX, PrintY, PrintWidth, PrintHeight, PrintShadow, PrintTitle, PrintBodyColour, mode);
 }
 
@@ -99,7 +99,7 @@ void DrawPageLegendPanel() {
 }
 
 uint8_t PrintCommand(const ProgramState& program) {
-    DrawPrintWindow(WindowOpen);
+    DrawPrintWindow(WindowMode::Open);
     LoadFont(ScreenFont, MessageFont, true);
     SetFontStyle(ScreenFont, 0, 0);
     DrawPageLegendPanel();
@@ -116,6 +116,6 @@ uint8_t PrintCommand(const ProgramState& program) {
                       "Start with --printer FILE to print into a file"});
     }
     const uint8_t next = WaitForCommandKey(program);
-    DrawPrintWindow(WindowDeactivate);
+    DrawPrintWindow(WindowMode::Deactivate);
     return next;
 }

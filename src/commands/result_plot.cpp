@@ -209,7 +209,7 @@ ResultPlot DrawPlotWindowAndGrids(const PlotSettings& settings, double yScale, u
     plot.TimeScale = settings.TimeScale;
     plot.PlotTitle = PlotTitleFor(ethnosSelector);
     OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, "Result: " + plot.PlotTitle, 8,
-               WindowOpen);
+               WindowMode::Open);
     SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
     SetColour(GridColour);
 
@@ -257,6 +257,6 @@ uint8_t FinishPlot(const ResultPlot& plot, const ProgramState& program) {
     }
     const uint8_t code = WaitForCommandKey(program);
     OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, plot.PlotTitle, 8,
-               WindowDeactivate);
+               WindowMode::Deactivate);
     return code;
 }

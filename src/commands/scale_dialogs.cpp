@@ -28,7 +28,7 @@ bool LeavesDialog(uint8_t code) { return code == EditEnter || (code >= CommandHe
 
 uint8_t AskScale(const ScaleDialog& dialog, uint16_t& setting, const CommandState& commands) {
     OpenWindow(dialog.x, dialog.y, DialogWidth, DialogHeight, DialogShadow, dialog.title, DialogBodyColour,
-               WindowOpen);
+               WindowMode::Open);
     // A setting above 32767 shows as its negative reading; the field keeps only its digits.
     std::string text = IntToText(static_cast<int16_t>(setting));
     uint8_t code = EditEnter;
@@ -43,7 +43,7 @@ uint8_t AskScale(const ScaleDialog& dialog, uint16_t& setting, const CommandStat
         }
     }
     OpenWindow(dialog.x, dialog.y, DialogWidth, DialogHeight, DialogShadow, dialog.title, DialogBodyColour,
-               WindowDeactivate);
+               WindowMode::Deactivate);
     return code == EditEnter ? commands.PreviousCommand : code;
 }
 

@@ -4,9 +4,14 @@
 #include "platform/pictures/png_output.h"
 #include "printing/printer_page.h"
 
+namespace {
+
+// The writer of the "page:" directives: false when the file cannot be written.
 bool WritePagePicture(const std::string& path) {
     return WriteOneBitPng(path, PageWidth(), PageHeight(), PageDot);
 }
+
+}  // namespace
 
 bool WritePagePictureTo(std::FILE* file, std::string& error) {
     return WriteOneBitPngTo(file, PageWidth(), PageHeight(), PageDot, error);

@@ -6,6 +6,5 @@
 #include <cstdio>
 #include <string>
 
-bool WritePagePicture(const std::string& path);  // false when the file cannot be written
 bool WritePagePictureTo(std::FILE* file, std::string& error);  // into an open file; false with why
-void InstallPagePictureWriter();                 // makes "page:" directives call WritePagePicture
+void InstallPagePictureWriter();  // makes "page:" directives write the picture to their file

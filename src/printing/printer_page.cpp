@@ -151,6 +151,9 @@ void InitPageState() {
     Page = PrinterPageState{};
 }
 
+namespace {
+
+// The resolution mode: 1: 60 x 72 dpi, 2: 120 x 144, 4: 240 x 216, else 240 x 144.
 void SetPageResolution(uint8_t mode) {
     switch (mode) {
         case 1: Page.HorizontalDpi = 60; Page.VerticalDpi = 72; Page.HighestBlock = 3; break;
@@ -160,6 +163,25 @@ void SetPageResolution(uint8_t mode) {
     }
 }
 
+// Every block of the mode, kept from an earlier call or newly obtained; without the
+// memory for one: message, exit 2.
+void AllocatePage() {
+    for (int i = 0; i <= Page.HighestBlock && i < MaxPageBlocks; ++i) {
+        if (Page.PageBlocks[i] != nullptr) continue;  // kept from an earlier call
+        uint8_t* block = AllocateBlock(PageBlockBytes);
+        if (block == nullptr) {
+            ConsoleWriteLine("PAPER -- Sorry. You have not enough memory.");
+            EndProgram(NoMemoryStatus);
+        }
+        Page.PageBlocks[i] = block;
+    }
+}
+
+}  // namespace
+
+// For the tests (declared in tests/internals_for_tests.h) as well as the program's page:
+// paper format 1..3 at the resolution in force; sizes the page, then sets the full-page
+// window.
 void SetPaperFormat(uint8_t format) {
     assert(format >= 1 && format <= PaperFormatCount && "paper formats run 1..3");
     if (format < 1 || format > PaperFormatCount) return;
@@ -171,18 +193,6 @@ void SetPaperFormat(uint8_t format) {
     // Each strip needs 2 x PageWidth bytes of a 32768-byte block.
     Page.GroupsPerBlock = Page.PageWidth > 0 ? (PageBlockBytes / 2) / Page.PageWidth : 0;
     SetFullPageWindow();
-}
-
-void AllocatePage() {
-    for (int i = 0; i <= Page.HighestBlock && i < MaxPageBlocks; ++i) {
-        if (Page.PageBlocks[i] != nullptr) continue;  // kept from an earlier call
-        uint8_t* block = AllocateBlock(PageBlockBytes);
-        if (block == nullptr) {
-            ConsoleWriteLine("PAPER -- Sorry. You have not enough memory.");
-            EndProgram(NoMemoryStatus);
-        }
-        Page.PageBlocks[i] = block;
-    }
 }
 
 void ReleasePage() {
@@ -260,6 +270,8 @@ const uint8_t* PageLineBytes(int block, int line) {
     return Page.PageBlocks[block] + line * Page.PageWidth;
 }
 
+// For the tests (declared in tests/internals_for_tests.h): one stored byte of the 32768,
+// the bytes beyond the strips included; 0 outside the blocks.
 uint8_t PageByte(int block, int offset) {
     if (block < 0 || block >= MaxPageBlocks || Page.PageBlocks[block] == nullptr) return 0;
     if (offset < 0 || offset >= PageBlockBytes) return 0;

@@ -25,11 +25,8 @@
 constexpr int PageBlockBytes = 32768;  // one block of the raster
 constexpr int MaxPageBlocks = 20;      // the most that any resolution mode uses
 
-// Set-up, in this order: resolution, paper format, AllocatePage; ReleasePage at exit.
+// Set-up: InitPageState, then SetUpProgramPage; ReleasePage at exit.
 void InitPageState();                  // program start: ink 1, pen 0, cursor (0, 0), no blocks
-void SetPageResolution(uint8_t mode);  // 1: 60 x 72 dpi, 2: 120 x 144, 4: 240 x 216, else 240 x 144
-void SetPaperFormat(uint8_t format);   // 1..3; sizes the page, then sets the full-page window
-void AllocatePage();                   // every block of the mode; without memory: message, exit 2
 void ReleasePage();                    // gives every block back
 // The page the program prints: mode 2 (120 x 144 dots per inch), format 1, allocated
 // (without memory: message, exit 2) and cleared.
@@ -61,7 +58,6 @@ void MovePageRel(int16_t dx, int16_t dy);  // moves it, wrapping around at 16 bi
 int PageX();                           // the cursor's column
 int PageY();                           // the cursor's row
 
-// Reading the raster (printing, the page picture, tests).
+// Reading the raster (printing, the page picture).
 const uint8_t* PageLineBytes(int block, int line);  // the W bytes of a stored line; nullptr outside
-uint8_t PageByte(int block, int offset);            // one stored byte; 0 outside the blocks
 bool PageDot(int x, int y);                         // the absolute dot; false off the raster

@@ -1,6 +1,7 @@
 #include "toolkit/dialog_window.h"
 
 #include "platform/framebuffer/surface.h"
+#include "toolkit/line_input.h"
 #include "toolkit/raster_font.h"
 
 namespace {
@@ -13,18 +14,16 @@ constexpr uint8_t TitleSlantDivisor = 3;
 
 }  // namespace
 
-InputColourSet InputColours;
-
 void ResetViewport() { SetViewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, false); }
 
 void OpenWindow(int x, int y, int width, int height, int shadow, std::string_view title,
-                uint8_t colour, int mode) {
+                uint8_t colour, WindowMode mode) {
     const int w = width + FrameExtraWidth, h = height + FrameExtraHeight;
-    if (mode == WindowOpen || mode == WindowDeactivate) ResetViewport();
-    InputColours.FieldColour = colour;
+    ResetViewport();
+    SetInputFieldColour(colour);
 
     uint8_t frame = InactiveFrameColour;
-    if (mode != WindowDeactivate) {
+    if (mode == WindowMode::Open) {
         SetLineStyle(LineStyle::Solid, LineThickness::Thin);
         SetFillColour(Black);
         FillBar(x + shadow, y + shadow, x + w + shadow, y + h + shadow);

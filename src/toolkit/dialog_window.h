@@ -2,7 +2,7 @@
 // Dialog windows in the program's one house style: a drop shadow, a filled body, a
 // white title bar with a close box and the title centred in bold, and a clipped client
 // area into which the caller draws. A window is only pixels: leaving it repaints its
-// title bar and frame light grey (WindowDeactivate) and changes nothing else.
+// title bar and frame light grey (WindowMode::Deactivate) and changes nothing else.
 //
 // GEOMETRY of OpenWindow(x, y, width, height, shadow s, ...), screen coordinates,
 // W = width + 4, H = height + 22, every box including both corners:
@@ -16,23 +16,17 @@
 #include <cstdint>
 #include <string_view>
 
-constexpr int WindowOpen = 1;        // draws the whole window
-constexpr int WindowDeactivate = 3;  // repaints title bar, frame and close box as inactive
+enum class WindowMode {
+    Open,        // draws the whole window
+    Deactivate,  // repaints title bar, frame and close box as inactive
+};
 constexpr uint8_t WindowFrameColour = 15;     // white: the active title bar
 constexpr uint8_t InactiveFrameColour = 13;   // light grey
 constexpr const char* WindowTitleFont = "Sserif12.fnt";
 
-// The colours of the line input, kept for the whole program.
-struct InputColourSet {
-    uint8_t PromptColour = 14;  // yellow prompt text
-    uint8_t TextColour = 15;    // white typed text and caret
-    uint8_t FieldColour = 1;    // the field's background; every OpenWindow sets its body colour
-};
-
-extern InputColourSet InputColours;  // the single instance
-
 void ResetViewport();  // the whole screen, (0, 0)-(639, 479), clipping off
-// Draws (WindowOpen) or deactivates a window; leaves the viewport on its client area,
-// the drawing and fill colour black, and ScreenFont holding the title font, plain.
+// Draws (WindowMode::Open) or deactivates a window; leaves the viewport on its client area,
+// the drawing and fill colour black, ScreenFont holding the title font, plain, and the
+// line input's field colour at the body colour (a field in the window stands on its body).
 void OpenWindow(int x, int y, int width, int height, int shadow, std::string_view title,
-                uint8_t colour, int mode);
+                uint8_t colour, WindowMode mode);

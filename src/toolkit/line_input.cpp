@@ -7,7 +7,6 @@
 
 #include "platform/framebuffer/surface.h"
 #include "platform/input/keyboard.h"
-#include "toolkit/dialog_window.h"
 #include "toolkit/raster_font.h"
 
 namespace {
@@ -17,7 +16,7 @@ constexpr uint8_t PromptSlantDivisor = 2;
 constexpr uint8_t ShortFieldLength = 5;
 
 // What one EditLine call holds while it runs.
-struct LineInputState {
+struct EditingLine {
     int y = 0;                              // the line's top
     std::string text;                       // characters accepted so far
     int count = 0;                          // characters in text
@@ -27,42 +26,52 @@ struct LineInputState {
     int maximumLength = 0;
 };
 
-LineInputState Line;
+// The line input's state: its colours, kept for the whole program, and the line being edited.
+struct LineInputState {
+    InputColourSet colours;  // OpenWindow sets the field colour to its body colour
+    EditingLine line;        // started afresh by every EditLine call
+};
+
+LineInputState Input;
 
 // The caret: a 10 x 2 bar just below the text line, at the current x.
 void DrawCaret() {
-    SetFillColour(InputColours.TextColour);
-    Line.caretX = CurrentX();
-    FillBar(Line.caretX, Line.y + Line.lineHeight, Line.caretX + 9, Line.y + Line.lineHeight + 1);
-    Line.caretPositions[Line.count] = Line.caretX;
+    EditingLine& line = Input.line;
+    SetFillColour(Input.colours.TextColour);
+    line.caretX = CurrentX();
+    FillBar(line.caretX, line.y + line.lineHeight, line.caretX + 9, line.y + line.lineHeight + 1);
+    line.caretPositions[line.count] = line.caretX;
 }
 
 void RemoveCaret() {
-    SetFillColour(InputColours.FieldColour);
-    FillBar(Line.caretX, Line.y + Line.lineHeight, Line.caretX + 9, Line.y + Line.lineHeight + 1);
-    SetFillColour(InputColours.TextColour);
+    EditingLine& line = Input.line;
+    SetFillColour(Input.colours.FieldColour);
+    FillBar(line.caretX, line.y + line.lineHeight, line.caretX + 9, line.y + line.lineHeight + 1);
+    SetFillColour(Input.colours.TextColour);
 }
 
 // Takes the character if the field accepts it and has room; anything else is ignored
 // without a signal.
 void TypeCharacter(uint8_t code) {
-    if (!AcceptedInField(code) || Line.count >= Line.maximumLength) return;
+    EditingLine& line = Input.line;
+    if (!AcceptedInField(code) || line.count >= line.maximumLength) return;
     RemoveCaret();
-    MoveTo(Line.caretX, Line.y);
+    MoveTo(line.caretX, line.y);
     DrawChar(ScreenFont, code);
-    Line.text += static_cast<char>(code);
-    ++Line.count;
+    line.text += static_cast<char>(code);
+    ++line.count;
     DrawCaret();
 }
 
 void DeleteLastCharacter() {
+    EditingLine& line = Input.line;
     RemoveCaret();
-    SetFillColour(InputColours.FieldColour);
-    FillBar(Line.caretPositions[Line.count - 1], Line.y, Line.caretPositions[Line.count],
-            Line.y + Line.lineHeight + 1);
-    --Line.count;
-    Line.text.resize(static_cast<size_t>(Line.count));
-    MoveTo(Line.caretPositions[Line.count], Line.y);
+    SetFillColour(Input.colours.FieldColour);
+    FillBar(line.caretPositions[line.count - 1], line.y, line.caretPositions[line.count],
+            line.y + line.lineHeight + 1);
+    --line.count;
+    line.text.resize(static_cast<size_t>(line.count));
+    MoveTo(line.caretPositions[line.count], line.y);
     DrawCaret();
 }
 
@@ -85,39 +94,44 @@ uint8_t ExtendedResult(uint8_t scanCode) {
 
 }  // namespace
 
+InputColourSet InputColours() { return Input.colours; }
+
+void SetInputFieldColour(uint8_t colour) { Input.colours.FieldColour = colour; }
+
 bool AcceptedInField(uint8_t code) {
     return code == '.' || (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
            (code >= 'a' && code <= 'z');
 }
 
 uint8_t EditLine(int x, int y, std::string_view prompt, std::string& text, uint8_t maximumLength,
-                 uint8_t mode) {
+                 EditMode mode) {
     assert(maximumLength <= MaxEditLength && "a field takes at most 40 characters: the caret table has 41 entries");
-    Line = LineInputState{};
-    Line.y = y;
-    Line.maximumLength = std::min<int>(maximumLength, MaxEditLength);
+    Input.line = EditingLine{};
+    EditingLine& line = Input.line;
+    line.y = y;
+    line.maximumLength = std::min<int>(maximumLength, MaxEditLength);
 
     // The prompt, in the small font, two pixels lower than the text line.
     LoadFont(ScreenFont, PromptFont, true);
-    Line.lineHeight = FontHeight(ScreenFont);
+    line.lineHeight = FontHeight(ScreenFont);
     SetFontStyle(ScreenFont, 0, PromptSlantDivisor);
-    SetColour(InputColours.PromptColour);
-    SetFillColour(InputColours.TextColour);
+    SetColour(Input.colours.PromptColour);
+    SetFillColour(Input.colours.TextColour);
     MoveTo(x, y + 2);
     DrawText(ScreenFont, prompt);
     MoveRel(0, -2);
     DrawCaret();
     // The empty field covers that first caret whenever the prompt font is at most 18 high.
-    SetFillColour(InputColours.FieldColour);
-    FillBar(Line.caretX, y, Line.caretX + EditCellWidthPx * Line.maximumLength, y + FieldHeightPx);
+    SetFillColour(Input.colours.FieldColour);
+    FillBar(line.caretX, y, line.caretX + EditCellWidthPx * line.maximumLength, y + FieldHeightPx);
 
-    SetFillColour(InputColours.TextColour);
+    SetFillColour(Input.colours.TextColour);
     LoadFont(ScreenFont, FieldFont, true);
-    SetColour(InputColours.TextColour);
-    Line.lineHeight = FontHeight(ScreenFont);
+    SetColour(Input.colours.TextColour);
+    line.lineHeight = FontHeight(ScreenFont);
     for (char c : text) TypeCharacter(static_cast<uint8_t>(c));
 
-    if (mode >= EditDisplayOnly) {
+    if (mode == EditMode::DisplayOnly) {
         RemoveCaret();
         return EditEnter;
     }
@@ -126,7 +140,7 @@ uint8_t EditLine(int x, int y, std::string_view prompt, std::string& text, uint8
     do {
         key = ReadKey();
         TypeCharacter(key);
-        if (key == KeyBackspace && Line.count > 0) DeleteLastCharacter();
+        if (key == KeyBackspace && line.count > 0) DeleteLastCharacter();
     } while (key != KeyExtended && key != KeyTab && key != KeyEnter && key != KeyEsc);
 
     uint8_t result = EditEnter;
@@ -136,10 +150,10 @@ uint8_t EditLine(int x, int y, std::string_view prompt, std::string& text, uint8
         case KeyExtended: result = ExtendedResult(ReadKey()); break;
         default: break;
     }
-    text = Line.text;
-    if (mode == EditWipeAtEnd) {
-        SetFillColour(InputColours.FieldColour);
-        FillBar(x, y, Line.caretX + 9, y + Line.lineHeight + 4);
+    text = line.text;
+    if (mode == EditMode::WipeAtEnd) {
+        SetFillColour(Input.colours.FieldColour);
+        FillBar(x, y, line.caretX + 9, y + line.lineHeight + 4);
     } else {
         RemoveCaret();
     }
@@ -147,5 +161,5 @@ uint8_t EditLine(int x, int y, std::string_view prompt, std::string& text, uint8
 }
 
 uint8_t EditShortField(int x, int y, std::string_view prompt, std::string& text) {
-    return EditLine(x, y, prompt, text, ShortFieldLength, EditKeepText);
+    return EditLine(x, y, prompt, text, ShortFieldLength, EditMode::KeepText);
 }

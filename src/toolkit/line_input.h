@@ -29,21 +29,32 @@ constexpr uint8_t EditEnd = 14;
 constexpr uint8_t EditF1 = 21;             // F1..F10 give 21..30, the command codes
 constexpr uint8_t EditOtherExtended = 255; // an extended key of no listed meaning
 
-// EditLine modes.
-constexpr uint8_t EditWipeAtEnd = 0;   // edits, then wipes prompt, text and caret
-constexpr uint8_t EditKeepText = 1;    // edits, then leaves the text standing without caret
-constexpr uint8_t EditDisplayOnly = 2; // 2 or more: shows prompt and text, reads no key
+// What EditLine does.
+enum class EditMode {
+    WipeAtEnd,    // edits, then wipes prompt, text and caret
+    KeepText,     // edits, then leaves the text standing without caret
+    DisplayOnly,  // shows prompt and text, reads no key
+};
+
+// The colours of the line input, kept for the whole program.
+struct InputColourSet {
+    uint8_t PromptColour = 14;  // yellow prompt text
+    uint8_t TextColour = 15;    // white typed text and caret
+    uint8_t FieldColour = 1;    // the field's background; every OpenWindow sets its body colour
+};
 
 constexpr int MaxEditLength = 40;      // the most characters a field takes
 constexpr int EditCellWidthPx = 10;    // field width per character
 constexpr const char* PromptFont = "Sserif10.fnt";
 constexpr const char* FieldFont = "Sserif12.fnt";
 
+InputColourSet InputColours();             // the colours in force
+void SetInputFieldColour(uint8_t colour);  // the field's background from now on
 bool AcceptedInField(uint8_t code);    // ".", "0".."9", "A".."Z", "a".."z"
 // Edits `text` (in and out) after `prompt`; characters the field does not take and
 // those beyond `maximumLength` are dropped from the initial text. Display-only mode
 // leaves `text` as it was passed.
 uint8_t EditLine(int x, int y, std::string_view prompt, std::string& text, uint8_t maximumLength,
-                 uint8_t mode);
+                 EditMode mode);
 // A five-character field that keeps its text standing: the scale dialogs' field.
 uint8_t EditShortField(int x, int y, std::string_view prompt, std::string& text);

@@ -19,6 +19,10 @@
 #include "platform/framebuffer/surface.h"
 #include "platform/processes/memory.h"
 
+// Code page 866 upper half onto the 1251 layout; defined with the drawing below, and
+// declared for the tests in tests/internals_for_tests.h.
+uint8_t MapCodePage(uint8_t code);
+
 namespace {
 
 // [SECTION] file layout
@@ -131,8 +135,6 @@ void ReleaseImage(RasterFont& font) {
 }
 
 }  // namespace
-
-bool FileExists(std::string_view name) { return FindFontFile(name).has_value(); }
 
 bool LoadFont(RasterFont& font, std::string_view name, bool mapCodePage) {
     ReleaseImage(font);

@@ -50,11 +50,9 @@ extern RasterFont ScreenFont;            // window titles, line input, help and 
 
 RasterFont EmptyFont(const RenderTarget* target);  // no image, plain, divisor 3, drawing on target
 void InitRasterFonts();                  // program start: ScreenFont empty, plain, divisor 3
-bool FileExists(std::string_view name);  // a font file of that name can be found and opened
 // Reads the file whole (current directory, then the bundled data); false when it is missing
 // or larger than the free memory, leaving no font. A read error ends the program (100).
 bool LoadFont(RasterFont& font, std::string_view name, bool mapCodePage);
-uint8_t MapCodePage(uint8_t code);       // code page 866 upper half onto the 1251 layout
 int TextWidth(const RasterFont& font, std::string_view text);// sum of widths, bold not counted
 void DrawChar(const RasterFont& font, uint8_t code);          // at the position, advancing it
 void DrawText(const RasterFont& font, std::string_view text); // DrawChar for each character

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "internals_for_tests.h"
 #include "platform/processes/memory.h"
 #include "printing/printer_page.h"
 

@@ -27,6 +27,7 @@
 #include "constants/constants_reader.h"
 #include "constants/model_reading.h"
 #include "fuzz_support.h"
+#include "internals_for_tests.h"
 #include "model/model_data.h"
 #include "platform/console/console.h"
 #include "platform/display/display.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "internals_for_tests.h"
 #include "platform/keys/key_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

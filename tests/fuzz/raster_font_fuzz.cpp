@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "platform/files/files.h"
 #include "platform/framebuffer/surface.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteScratchFile(FontFileName, data, size);
-    if (!FileExists(FontFileName)) {
+    if (!FindFile(FontFileName)) {
         std::fprintf(stderr, "the font file just written cannot be found\n");
         std::abort();
     }

@@ -102,4 +102,5 @@ void ConsoleAwaitKeyPress() {
 
 void SetConsoleBatchMode(bool on) { Console.batch = on; }
 
+// For the tests (declared in tests/internals_for_tests.h): writes collected in a string.
 void SetConsoleCapture(std::string* sink) { Console.capture = sink; }

@@ -1,5 +1,6 @@
 #include "platform/errors/runtime_error.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@ int ErrorNumberFor(int systemError, FailedCall call, int otherwise) {
 }
 
 void AtProgramEnd(void (*action)()) {
+    assert(End.count < MaxEndActions && "more end actions than MaxEndActions: raise it");
     if (End.count < MaxEndActions) End.actions[End.count++] = action;
 }
 

@@ -28,7 +28,8 @@ enum class FailedCall : uint8_t {
 // The error number for a system errno: 2, 3 or 5 (and 8 for a start) where they fit,
 // else `otherwise`.
 int ErrorNumberFor(int systemError, FailedCall call, int otherwise);
-// Registers an action to run when the program ends through EndProgram (last in, first out).
+// Registers an action to run when the program ends through EndProgram (last in, first out);
+// the program has room for 16.
 void AtProgramEnd(void (*action)());
 // Runs the registered end actions once, then exits with `status`.
 [[noreturn]] void EndProgram(int status);

@@ -158,6 +158,8 @@ TextFile OpenTextFile(std::string_view name) {
     return file;
 }
 
+// For the tests (declared in tests/internals_for_tests.h): the same reading over bytes
+// in memory.
 TextFile TextFileFromBytes(std::string_view bytes) {
     TextFile file;
     file.buffer.assign(bytes.begin(), bytes.end());

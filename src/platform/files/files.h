@@ -44,7 +44,6 @@ struct TextFile {
 // report "at open" (2), as does anything else that is not a regular file (5); a failed
 // read ends it "at read" (100).
 TextFile OpenTextFile(std::string_view name);
-TextFile TextFileFromBytes(std::string_view bytes);  // the same reading over bytes in memory
 void CloseTextFile(TextFile& file);                  // closes it; safe on a closed one
 bool AtEndOfText(TextFile& file);        // the end of the file, or a Ctrl-Z next
 std::string ReadTextLine(TextFile& file);// the next line, without its end, at most 255 chars

@@ -121,8 +121,7 @@ bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
     return true;
 }
 
-}  // namespace
-
+// The name of number `number` of the series: 1: first; n: stem-n.ext.
 std::string SeriesFileName(const std::string& first, int number) {
     if (number <= 1) return first;
     // The number goes before the extension; a leading dot of a hidden name is no extension.
@@ -131,6 +130,8 @@ std::string SeriesFileName(const std::string& first, int number) {
     if (dot == std::string::npos || dot <= nameStart) dot = first.size();
     return first.substr(0, dot) + "-" + std::to_string(number) + first.substr(dot);
 }
+
+}  // namespace
 
 std::string NextFreeSeriesName(const std::string& first) {
     struct stat status {};

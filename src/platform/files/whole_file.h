@@ -21,7 +21,6 @@ using FileContentWriter = std::function<bool(std::FILE* file, std::string& error
 // The content under `path`, replacing a regular file of that name; false with the reason.
 bool WriteWholeFile(const std::string& path, const FileContentWriter& writeContent, std::string& error);
 
-std::string SeriesFileName(const std::string& first, int number);  // 1: first; n: stem-n.ext
 std::string NextFreeSeriesName(const std::string& first);  // the first name nothing holds now
 // The content under the next free name of the series: true with that name, or false with
 // the system's reason (and no file left).

@@ -265,6 +265,7 @@ int StrokedTextWidth(std::string_view text, int size) {
     return static_cast<int>(std::min<int64_t>(width, INT_MAX));
 }
 
+// For the tests (declared in tests/internals_for_tests.h): pixels of a line of text.
 int StrokedTextHeight(int size) {
     return static_cast<int>(UnitsToPixels(LineUnits, ClampSize(size)));
 }

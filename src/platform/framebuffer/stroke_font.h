@@ -8,4 +8,3 @@
 
 void DrawStrokedText(int x, int y, std::string_view text, int size);
 int StrokedTextWidth(std::string_view text, int size);   // pixels
-int StrokedTextHeight(int size);                         // pixels of a line of text

@@ -38,4 +38,5 @@ uint8_t PopKey() {
     return key;
 }
 
+// For the tests (declared in tests/internals_for_tests.h): forgets every queued key.
 void ClearKeyQueue() { Queue = KeyQueueState{}; }

@@ -28,4 +28,3 @@ void PushKey(uint8_t code);             // an ordinary character into the queue
 void PushExtendedKey(uint8_t scanCode); // 0 and the scan code into the queue
 bool KeyQueued();                       // a byte is in the queue (script and window not asked)
 uint8_t PopKey();                       // removes the oldest byte; only when KeyQueued()
-void ClearKeyQueue();                   // tests: forget every queued key

@@ -161,6 +161,8 @@ bool LoadKeyScript(std::string_view text, std::string& error) {
 
 bool KeyScriptInUse() { return Script.inUse; }
 
+// For the tests (declared in tests/internals_for_tests.h): back to no script at all,
+// the page picture writer kept.
 void DropKeyScript() {
     PagePictureWriter writer = Script.pageWriter;
     Script = ScriptState{};

@@ -18,7 +18,6 @@ constexpr int PictureNotWrittenStatus = 1;
 // Replaces the script; false with a message for a malformed directive.
 bool LoadKeyScript(std::string_view text, std::string& error);
 bool KeyScriptInUse();                 // a script was given (it may be used up)
-void DropKeyScript();                  // tests: back to no script at all
 
 // For the keyboard: carries out the directives at the head, then queues the next key;
 // ends the program when the script is used up.

@@ -40,6 +40,8 @@ uint8_t* AllocateBlock(size_t bytes) {
 
 void ReleaseBlock(uint8_t* block) { std::free(block); }
 
+// For the tests (declared in tests/internals_for_tests.h): the block allocator fails
+// after `allowed` more successes, and LargestFreeBlock reports a figure of their choice.
 void FailAllocationsAfter(int allowed) { Memory.allocationsAllowed = allowed; }
 
 void SetLargestFreeBlockForTesting(int64_t bytes) { Memory.largestFreeOverride = bytes; }
