@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "internals_for_tests.h"
 #include "model/model_data.h"
 
 namespace {

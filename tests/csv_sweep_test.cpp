@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "internals_for_tests.h"
 #include "test_support.h"
 
 namespace {

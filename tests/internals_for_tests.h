@@ -7,8 +7,11 @@
 
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <string_view>
 
+#include "commands/program_state.h"
+#include "constants/constant_sweep.h"
 #include "platform/files/files.h"
 
 // platform/keys: the key queue and the key script.
@@ -34,3 +37,24 @@ uint8_t MapCodePage(uint8_t code);                   // code page 866 upper half
 // printing/printer_page.
 void SetPaperFormat(uint8_t format);                 // 1..3 at the resolution in force; sizes the page, full-page window
 uint8_t PageByte(int block, int offset);             // one stored byte of the 32768; 0 outside the blocks
+
+// constants/constant_sweep.
+double SweepValue(const SweepAxis& axis, uint32_t index);      // value `index` of the axis, 0..N-1
+
+// simulation/sweep_progress: "120 of 1000 runs, 40.0 runs/s, 22 s left", the line for
+// `seconds` since the start.
+std::string SweepProgressText(uint64_t runsDone, uint64_t runs, double seconds);
+
+// commands/result_plot: the title, and the grid steps: the first time step at least 30
+// pixels apart on the screen, the first value step at least 20; the last entry when none
+// is (a span above 10000, a scale of 0).
+std::string PlotTitleFor(uint8_t ethnosSelector);  // "The 1-st ethnos", "The 3-rd ethnos", "All the ethnoses"
+int ChooseTimeGridStep(uint16_t timeScale);
+double ChooseValueGridStep(double pixelsPerUnit);
+
+// commands/scale_dialogs: the setting a field's text gives, its whole decimal digits,
+// the low 16 bits; nothing when the text is not digits alone.
+std::optional<uint16_t> ParseScaleText(std::string_view text);
+
+// shell/startup: the command loop, from PendingCommand until a command returns Exit (30).
+void RunCommandLoop(ProgramState& program);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "internals_for_tests.h"
 #include "test_support.h"
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "internals_for_tests.h"
+
 namespace {
 
 TEST(SweepProgressTest, LineGivesTheRateAndTheTimeLeft) {

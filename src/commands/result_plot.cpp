@@ -17,6 +17,10 @@
 #include "toolkit/number_text.h"
 #include "toolkit/raster_font.h"
 
+// Used below, and by the tests (declared for them in tests/internals_for_tests.h).
+int ChooseTimeGridStep(uint16_t timeScale);
+double ChooseValueGridStep(double pixelsPerUnit);
+
 namespace {
 
 // [SECTION] tables and state

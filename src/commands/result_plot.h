@@ -30,11 +30,6 @@ constexpr int PlotZeroY = 350;       // the values' zero line on the screen
 constexpr int PlotSpanPx = 600;      // the time span on the screen
 constexpr uint8_t AllEthnosesSelector = 0;  // F4; selectors 1..8 plot that ethnos
 
-std::string PlotTitleFor(uint8_t ethnosSelector);  // "The 1-st ethnos", "The 3-rd ethnos", "All the ethnoses"
-// Grid steps: the first time step at least 30 pixels apart on the screen, the first value
-// step at least 20; the last entry when none is (a span above 10000, a scale of 0).
-int ChooseTimeGridStep(uint16_t timeScale);
-double ChooseValueGridStep(double pixelsPerUnit);
 
 // What the plot keeps between the steps of one run.
 struct ResultPlot {

@@ -8,6 +8,9 @@
 #include "toolkit/line_input.h"
 #include "toolkit/number_text.h"
 
+// Used below, and by the tests (declared for them in tests/internals_for_tests.h).
+std::optional<uint16_t> ParseScaleText(std::string_view text);
+
 namespace {
 
 constexpr int DialogWidth = 220, DialogHeight = 100, DialogShadow = 8;

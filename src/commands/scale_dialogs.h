@@ -12,8 +12,5 @@
 
 constexpr uint16_t LargestTimeScale = 10000;  // the time grid has no step for more
 
-// The setting a field's text gives: its whole decimal digits, the low 16 bits; nothing
-// when the text is not digits alone.
-std::optional<uint16_t> ParseScaleText(std::string_view text);
 uint8_t AskYScale(uint16_t& yScale, const CommandState& commands);  // Enter: PreviousCommand; F1..F10: 21..30
 uint8_t AskTimeScale(uint16_t& timeScale, const CommandState& commands);  // the same for the time span

@@ -42,32 +42,6 @@ std::vector<std::vector<ConstantValue>> SettingRows(std::string_view values, boo
     }
 }
 
-}  // namespace
-
-bool ParseConstantSetting(std::string_view text, ConstantSetting& setting, std::string& error) {
-    const size_t equals = text.find('=');
-    if (equals == std::string_view::npos) {
-        error = "--set takes KEY=VALUES (a matrix row by row, rows separated by ;), not '" + std::string(text) + "'";
-        return false;
-    }
-    for (char c : text) {
-        if (IsControl(c)) {
-            error = "--set '" + std::string(text) + "' holds a control character";
-            return false;
-        }
-    }
-    setting = ConstantSetting{};
-    setting.text = std::string(text);
-    setting.key = std::string(text.substr(0, equals));
-    setting.values = std::string(text.substr(equals + 1));
-    // The reader takes the key up to a blank; a key holding one is none of the keys, and
-    // is named whole rather than by its first word.
-    if (setting.key.find_first_of(" \t") == std::string::npos) setting.constant = FindConstantKey(setting.key);
-    const bool matrix = setting.constant != nullptr && setting.constant->kind == ConstantKind::Matrix;
-    setting.rows = SettingRows(setting.values, matrix);
-    return true;
-}
-
 std::vector<std::string> ApplyConstantSetting(ModelConstants& constants, const ConstantSetting& setting) {
     if (setting.constant == nullptr) return {"Wrong constant " + setting.key};
     // The rows are read as a key line and its row lines: past the last row, the rest of
@@ -92,6 +66,32 @@ std::vector<std::string> ApplyConstantSetting(ModelConstants& constants, const C
                           std::to_string(EthnosInUse(constants)));
     }
     return reports;
+}
+
+}  // namespace
+
+bool ParseConstantSetting(std::string_view text, ConstantSetting& setting, std::string& error) {
+    const size_t equals = text.find('=');
+    if (equals == std::string_view::npos) {
+        error = "--set takes KEY=VALUES (a matrix row by row, rows separated by ;), not '" + std::string(text) + "'";
+        return false;
+    }
+    for (char c : text) {
+        if (IsControl(c)) {
+            error = "--set '" + std::string(text) + "' holds a control character";
+            return false;
+        }
+    }
+    setting = ConstantSetting{};
+    setting.text = std::string(text);
+    setting.key = std::string(text.substr(0, equals));
+    setting.values = std::string(text.substr(equals + 1));
+    // The reader takes the key up to a blank; a key holding one is none of the keys, and
+    // is named whole rather than by its first word.
+    if (setting.key.find_first_of(" \t") == std::string::npos) setting.constant = FindConstantKey(setting.key);
+    const bool matrix = setting.constant != nullptr && setting.constant->kind == ConstantKind::Matrix;
+    setting.rows = SettingRows(setting.values, matrix);
+    return true;
 }
 
 std::vector<std::string> ApplyConstantSettings(ModelConstants& constants, const std::vector<ConstantSetting>& settings) {

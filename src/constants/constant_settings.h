@@ -23,7 +23,5 @@ struct ConstantSetting {
 
 // Splits KEY=VALUES; false with a message when there is no "=" or a control character.
 bool ParseConstantSetting(std::string_view text, ConstantSetting& setting, std::string& error);
-// Sets the constant; the reader's reports ("Wrong constant X", "Wring number X", ...).
-std::vector<std::string> ApplyConstantSetting(ModelConstants& constants, const ConstantSetting& setting);
 // Sets them in order; each report as "--set KEY=VALUES: report".
 std::vector<std::string> ApplyConstantSettings(ModelConstants& constants, const std::vector<ConstantSetting>& settings);

@@ -31,7 +31,6 @@ struct SweepAxis {
 // Reads KEY[E]=FROM:TO:N; false with a message naming the option when it is not one.
 bool ParseSweepAxis(std::string_view text, SweepAxis& axis, std::string& error);
 bool SameSweepEntry(const SweepAxis& a, const SweepAxis& b);  // the same entry of the same key
-double SweepValue(const SweepAxis& axis, uint32_t index);      // value `index`, 0..N-1
 uint64_t SweepRunCount(const std::vector<SweepAxis>& axes);    // the runs of the grid; 1 for none
 // False with a message when an entry lies beyond the m in force in `constants`.
 bool CheckSweepEntries(const std::vector<SweepAxis>& axes, const ModelConstants& constants, std::string& error);

@@ -69,8 +69,6 @@ void InitPlatform(const CommandLine& line) {
     ResetSurface();
 }
 
-}  // namespace
-
 void ShutDown() {
     if (ShutDownDone) return;
     ShutDownDone = true;
@@ -79,6 +77,8 @@ void ShutDown() {
     ShutdownDisplay();
     ClosePrinterPort();
 }
+
+}  // namespace
 
 void RunCommandLoop(ProgramState& program) {
     CommandState& commands = program.Commands;

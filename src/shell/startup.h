@@ -6,5 +6,3 @@
 
 // Runs the program as the command line asks and returns its exit status.
 int RunProgram(const CommandLine& line);
-void RunCommandLoop(ProgramState& program);  // from PendingCommand until a command returns Exit (30)
-void ShutDown();        // closes graphics and releases the page; safe to call twice

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
+// Used below, and by the tests (declared for them in tests/internals_for_tests.h).
+std::string SweepProgressText(uint64_t runsDone, uint64_t runs, double seconds);
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

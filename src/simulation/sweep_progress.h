@@ -10,5 +10,3 @@
 void StartSweepProgress(uint64_t runs);      // the sweep's clock starts; nothing is shown yet
 void ShowSweepProgress(uint64_t runsDone);   // draws the line when it is due
 void ClearSweepProgress();                   // removes the line, if one is shown
-// "120 of 1000 runs, 40.0 runs/s, 22 s left": the line for `seconds` since the start.
-std::string SweepProgressText(uint64_t runsDone, uint64_t runs, double seconds);
