@@ -18,7 +18,7 @@ constexpr CommandAction CommandTable[CommandCount] = {
     [](ProgramState& p) { return ShowHelp(p); },                                     // 21 F1
     [](ProgramState& p) { return RunAndPlot(p, p.Settings.YScale, 1); },             // 22 F2  the first ethnos
     [](ProgramState& p) { return RunAndPlot(p, p.Settings.YScale, 2); },             // 23 F3  the second ethnos
-    [](ProgramState& p) { return RunAndPlot(p, p.Settings.YScale, AllEthnosesSelector); },  // 24 F4  All the ethnoses
+    [](ProgramState& p) { return RunAndPlot(p, p.Settings.YScale, AllEthnosesSelector); },  // 24 F4  all of them
     ShowLegend,                                                                       // 25 F5
     [](ProgramState& p) { return AskYScale(p.Settings.YScale, p.Commands); },        // 26 F6
     [](ProgramState& p) { return AskTimeScale(p.Settings.TimeScale, p.Commands); },  // 27 F7

@@ -94,7 +94,8 @@ void DrawValueGrid(const ResultPlot& plot) {
         SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
         const int y = PlotZeroY - Rounded(step * i * plot.PixelsPerUnit);
         DrawLine(0, y, PlotSpanPx, y);
-        const int16_t yp = PageCoordinate(plot.PageWindowH - PageZeroAboveBottom - Rounded(step * i * plot.PageDotsPerUnit));
+        const int16_t yp =
+            PageCoordinate(plot.PageWindowH - PageZeroAboveBottom - Rounded(step * i * plot.PageDotsPerUnit));
         for (int k = 0; k <= w / PageDotSpacing; ++k) PutPagePixel(PageCoordinate(PageDotSpacing * k), yp, 1);
 
         const std::string label = RealToText(step * i);

@@ -94,7 +94,8 @@ bool ParseConstantSetting(std::string_view text, ConstantSetting& setting, std::
     return true;
 }
 
-std::vector<std::string> ApplyConstantSettings(ModelConstants& constants, const std::vector<ConstantSetting>& settings) {
+std::vector<std::string> ApplyConstantSettings(ModelConstants& constants,
+                                               const std::vector<ConstantSetting>& settings) {
     std::vector<std::string> reports;
     for (const ConstantSetting& setting : settings) {
         for (const std::string& report : ApplyConstantSetting(constants, setting)) {

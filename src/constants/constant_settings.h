@@ -24,4 +24,5 @@ struct ConstantSetting {
 // Splits KEY=VALUES; false with a message when there is no "=" or a control character.
 bool ParseConstantSetting(std::string_view text, ConstantSetting& setting, std::string& error);
 // Sets them in order; each report as "--set KEY=VALUES: report".
-std::vector<std::string> ApplyConstantSettings(ModelConstants& constants, const std::vector<ConstantSetting>& settings);
+std::vector<std::string> ApplyConstantSettings(ModelConstants& constants,
+                                               const std::vector<ConstantSetting>& settings);

@@ -63,9 +63,12 @@ CrossTerms CrossTermsOf(const ModelConstants& K, uint8_t a, const VariableTable&
 }
 
 // The seven rates of ethnos a into rates[1..7][a].
+// Laid out inline in the pass over the ethnoses, like the pass before the model became a
+// parameter: a call for each ethnos costs a run of several ethnoses a few per cent.
 template <int m>
-void EvaluateEthnosRates(const ModelConstants& K, uint8_t a, const VariableTable& y, const TimeTerms& time, const EthnosVector& trend,
-                         const RowSums& sums, VariableTable& rates) {
+[[gnu::always_inline]] inline void EvaluateEthnosRates(const ModelConstants& K, uint8_t a, const VariableTable& y,
+                                                    const TimeTerms& time, const EthnosVector& trend,
+                                                    const RowSums& sums, VariableTable& rates) {
     const double p = y[1][a], s = y[2][a], mm = y[3][a], o = y[4][a], sci = y[5][a], c = y[6][a], l = y[7][a];
     const CrossTerms x = CrossTermsOf<m>(K, a, y, time.contact);
     // Step(Sign(PTrend[a])): 1 while the P trend is rising (or flat), 0 while it falls.

@@ -17,8 +17,8 @@
 
 double Sign(double x);                  // -1, 0 or +1
 double Step(double x);                  // 1 for x >= 0, else 0 (gates open at equality)
-double StartImpulse(const ModelState& state, uint8_t a);        // ethnos 1: 0.001 t, ethnos 2: 0.01, while t < 5; others 0
-bool InContact(const ModelState& state, uint8_t a, uint8_t i);  // sin(t pi / 5) > 0.5, the same for every pair
+double StartImpulse(const ModelState& state, uint8_t a);  // ethnos 1: 0.001 t, ethnos 2: 0.01, while t < 5; else 0
+bool InContact(const ModelState& state, uint8_t a, uint8_t i);  // sin(t pi / 5) > 0.5, for every pair
 double EthnosFactor(uint8_t a);         // 1 for every ethnos
 
 double RateP(const Model& model, uint8_t a);  // Passionarians
