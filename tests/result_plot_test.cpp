@@ -56,7 +56,7 @@ void UseConstantModel(ModelConstants& Constants) {
     Constants.n0 = 1;
 }
 
-class ResultPlotTest : public ::testing::Test {
+class ResultPlotTest : public ::testing::Test, public TestProgram {
 protected:
     void SetUp() override {
         ResetScreenFontsAndKeys();
@@ -87,13 +87,6 @@ protected:
         }
         return colours;
     }
-
-    ProgramState program;
-    Model& model = program.CurrentModel;
-    ModelConstants& Constants = model.Constants;
-    RunRecord& CurrentRun = program.LastRun;
-    PlotSettings& Settings = program.Settings;
-    CommandState& Commands = program.Commands;
 };
 
 TEST(ResultPlotGridTest, StepsComeFromTheirTablesAndNeverReadPastThem) {

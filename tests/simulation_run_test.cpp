@@ -19,11 +19,11 @@
 #include "platform/input/keyboard.h"
 #include "platform/keys/key_script.h"
 #include "simulation/simulation_run.h"
+#include "test_support.h"
 
 namespace {
 
-// Each test has a program state of its own; its parts go by the names the run gives them.
-class SimulationRunTest : public ::testing::Test {
+class SimulationRunTest : public ::testing::Test, public TestProgram {
 protected:
     void SetUp() override {
         ClearKeyQueue();
@@ -80,14 +80,6 @@ protected:
         Constants.KCc = {{{{0, 0.001}}, {{0.002, 0}}}};
         Constants.KPt = {{{{0.0005, 0.0001}}, {{0, 0.0005}}}};
     }
-
-    ProgramState program;
-    Model& model = program.CurrentModel;
-    ModelConstants& Constants = model.Constants;
-    ModelState& State = model.State;
-    RunRecord& CurrentRun = program.LastRun;
-    PlotSettings& Settings = program.Settings;
-    CommandState& Commands = program.Commands;
 };
 
 // Only the built-in 0.005 P term: P(t) = P(0) e^(0.005 t). The fourth-order method's

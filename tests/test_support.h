@@ -6,6 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "commands/program_state.h"
+
+// A program state of a test's own, its parts under the names the program gives them.
+struct TestProgram {
+    ProgramState program;
+    Model& model = program.CurrentModel;
+    ModelConstants& Constants = model.Constants;
+    ModelState& State = model.State;
+    RunRecord& CurrentRun = program.LastRun;
+    PlotSettings& Settings = program.Settings;
+    CommandState& Commands = program.Commands;
+};
+
 struct ProgramResult {
     int status = -1;       // exit status
     std::string output;    // standard output
