@@ -1,7 +1,8 @@
-// A sweep of 1,000 runs of the two-ethnos model written as CSV to /dev/null, on one
-// worker process and on one worker per core. The figures are wall-clock (the work is done
-// in the workers): runs_per_s, and for all cores the speed-up over one core beside the
-// number of cores. A machine may report more cores than it gives; the speed-up tells.
+// A sweep of 1,000 runs of the two-ethnos model written as CSV into a temporary file
+// (some 1.3 GB, as a user's sweep writes it), on one job and on one job per core. The
+// figures are wall-clock (the work is done by the workers): runs_per_s, and for all cores
+// the speed-up over one core beside the number of cores. A machine may report more cores
+// than it gives, and the file system takes its share; the speed-up tells.
 //
 // The rows of one run formatted into the reused text, beside BM_FullRunTwoEthnoses (the
 // bare run), show what the CSV formatting costs.
@@ -35,11 +36,13 @@ void BM_Sweep1000Runs(benchmark::State& state) {
     sweep.timeScale = 1200;
     const bool allCores = state.range(0) == 0;
     sweep.jobs = allCores ? AvailableCores() : 1;
+    // A file of its own for each measurement, so every one writes into fresh blocks.
+    const TemporaryFile file;
     CsvOutput output;
-    output.name = "/dev/null";
-    output.stream = std::fopen(output.name.c_str(), "wb");
+    output.name = file.path;
+    output.stream = file.path.empty() ? nullptr : std::fopen(output.name.c_str(), "wb");
     if (output.stream == nullptr) {
-        state.SkipWithError("/dev/null cannot be opened");
+        state.SkipWithError("no temporary file for the rows");
         return;
     }
     double seconds = 0;
