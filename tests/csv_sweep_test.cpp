@@ -1,6 +1,6 @@
 // --sweep with --csv: one block of rows per run, in run order, each the rows of a single
 // run with the same settings behind the run number and the swept values; the same
-// bytes for any number of worker processes; an overflow ends only its run's block.
+// bytes for any number of worker threads; an overflow ends only its run's block.
 // --every keeps every Nth step's row, the first and the last.
 #include <gtest/gtest.h>
 

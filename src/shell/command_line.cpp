@@ -160,7 +160,7 @@ constexpr Option Options[] = {
      .placeholder = "N",
      .csvOnly = true,
      .usagePlace = 7,
-     .help = "worker processes of a sweep (default: one per core)",
+     .help = "worker threads of a sweep (default: one per core)",
      .store = [](const std::string& value, Reading& reading, std::string& error) {
          return ParseCount(value, "--jobs", MaxSweepJobs, reading.line.jobs, error);
      }},

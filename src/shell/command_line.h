@@ -20,7 +20,7 @@ struct CommandLine {
     uint16_t timeScale = StartTimeScale;  // --time-scale N: the window's first time scale, or the --csv span
     std::vector<ConstantSetting> settings;  // --set KEY=VALUES, in the order given
     std::vector<SweepAxis> sweeps;          // --sweep KEY[E]=FROM:TO:N (--csv), the first varying slowest
-    uint32_t jobs = 0;                      // --jobs N: worker processes of a sweep; 0: one per core
+    uint32_t jobs = 0;                      // --jobs N: worker threads of a sweep; 0: one per core
     uint32_t every = 1;                     // --every N (--csv): every Nth step's row, the first and the last
     bool showHelp = false;     // --help
     bool showVersion = false;  // --version

@@ -43,16 +43,16 @@ void AppendStateRow(CsvText& text, const Model& model, int m, std::string_view p
     text.size = static_cast<size_t>(at - text.room.data());
 }
 
-void AppendText(CsvText& text, std::string_view bytes) {
-    std::memcpy(MakeRoom(text, bytes.size()), bytes.data(), bytes.size());
-    text.size += bytes.size();
-}
-
 }  // namespace
 
 char* MakeRoom(CsvText& text, size_t bytes) {
     if (text.room.size() - text.size < bytes) text.room.resize(std::max(text.room.size() * 2, text.size + bytes));
     return text.room.data() + text.size;
+}
+
+void AppendText(CsvText& text, std::string_view bytes) {
+    std::memcpy(MakeRoom(text, bytes.size()), bytes.data(), bytes.size());
+    text.size += bytes.size();
 }
 
 std::string ShortestText(double value) {

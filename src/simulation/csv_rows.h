@@ -27,6 +27,7 @@ struct RunEnd {
 };
 
 char* MakeRoom(CsvText& text, size_t bytes);          // where `bytes` more can be written at the end
+void AppendText(CsvText& text, std::string_view bytes);
 std::string ShortestText(double value);               // the shortest text that reads back as `value`
 // "t,P1,S1,M1,O1,T1,C1,L1,I1,P2,...", after the leading columns (a name holding a comma
 // is written in double quotes).

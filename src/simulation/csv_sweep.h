@@ -1,22 +1,23 @@
 #pragma once
-// The runs of a --sweep, spread over worker processes. The model's constants and state
-// are single instances that the rate functions read, so two runs cannot share a process
-// at the same time: each worker is a process of its own (fork), with its own copy of
-// them as the constants file and the settings left them. Worker j of J makes the runs
-// j, j + J, j + 2J, ... and sends the rows of each as one block through its pipe; the
-// program writes the blocks in run order, so the output is the same for any J.
+// The runs of a --sweep, made on worker threads. Each run works on a model and a run
+// record of its own, copied from the sweep's model as the constants file and the
+// settings left it, so runs go on side by side without sharing anything. The rows of
+// each run are made into a block of a fixed pool (ordered_runs.h) and written in run
+// order, so the output is the same bytes for any number of jobs, and the memory is that
+// of the pool whatever the number of jobs.
 
 #include <cstdint>
-#include <vector>
 
 #include "model/model_data.h"
 #include "simulation/csv_output.h"
 #include "simulation/csv_request.h"
+#include "simulation/ordered_runs.h"
 
-constexpr uint32_t MaxSweepJobs = 1024;
+constexpr uint32_t MaxSweepJobs = MaxRunWorkers;
 
 uint32_t AvailableCores();  // the processors this program may run on, at least 1
-// Writes the rows of every run of the grid, "run,VALUES,t,...", run 1 first. A run that
-// overflows is named on standard error ("Overflow at t = X in run R") and the others go
-// on. Returns the exit status: 0, or 1 after an overflow or a worker that failed.
+// Writes the rows of every run of the grid, "run,VALUES,t,...", run 1 first, on
+// sweep.jobs threads (0: one per core). A run that overflows is named on standard error
+// ("Overflow at t = X in run R") and the others go on. Returns the exit status: 0, or 1
+// after an overflow or a run that could not be made.
 int RunCsvSweep(const CsvExport& sweep, const Model& base, CsvOutput& output);
