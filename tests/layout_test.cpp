@@ -1,0 +1,108 @@
+// The layout of the code: each folder includes only its own headers and those of the
+// folders below it, no two files include each other's headers, and no header declares
+// a shared instance of the model, a run or the program's state, which are values
+// handed from operation to operation.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// From the bottom up: a folder may include its own headers and those of the folders
+// before it.
+const std::vector<std::string> FolderOrder = {
+    "platform/arrays", "platform/errors", "platform/files",   "platform/processes", "platform/framebuffer",
+    "platform/pictures", "platform/printer", "platform/keys", "platform/display",   "platform/input",
+    "platform/console",  "model",            "constants",     "toolkit",            "printing",
+    "simulation",        "commands",         "shell",
+};
+
+std::string SourceRoot() { return std::string(ETHNOSIM_SOURCE_DIR) + "/src/"; }
+
+std::string Text(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The place in FolderOrder of the folder that holds `path` (relative to src/), -1 for none.
+int FolderRank(const std::string& path) {
+    int rank = -1;
+    size_t longest = 0;
+    for (size_t i = 0; i < FolderOrder.size(); ++i) {
+        const std::string& folder = FolderOrder[i];
+        if (path.rfind(folder + "/", 0) == 0 && folder.size() > longest) {
+            rank = static_cast<int>(i);
+            longest = folder.size();
+        }
+    }
+    return rank;
+}
+
+std::string WithoutEnding(const std::string& path) { return path.substr(0, path.rfind('.')); }
+
+// Every source file of src/ (relative to it) with the project headers it includes.
+std::map<std::string, std::set<std::string>> Includes() {
+    std::map<std::string, std::set<std::string>> includes;
+    const std::regex include("#include \"([^\"]+)\"");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SourceRoot())) {
+        if (!entry.is_regular_file()) continue;
+        const std::string path = entry.path().string().substr(SourceRoot().size());
+        const std::string text = Text(entry.path().string());
+        std::set<std::string>& of = includes[path];
+        for (std::sregex_iterator it(text.begin(), text.end(), include), end; it != end; ++it) of.insert((*it)[1]);
+    }
+    return includes;
+}
+
+TEST(LayoutTest, FoldersIncludeOnlyThemselvesAndTheFoldersBelow) {
+    const auto includes = Includes();
+    ASSERT_GT(includes.size(), 50u) << "the sources are read from " << SourceRoot();
+    for (const auto& [path, headers] : includes) {
+        const int rank = FolderRank(path);
+        EXPECT_GE(rank, 0) << path << " lies in no folder of the order";
+        for (const std::string& header : headers) {
+            const int headerRank = FolderRank(header);
+            EXPECT_GE(headerRank, 0) << path << " includes " << header << ", which lies in no folder of the order";
+            EXPECT_LE(headerRank, rank) << path << " includes " << header << " of a folder above its own";
+        }
+    }
+}
+
+TEST(LayoutTest, NoTwoFilesIncludeEachOthersHeaders) {
+    const auto includes = Includes();
+    // The modules (a header and its .cpp) that each module includes.
+    std::map<std::string, std::set<std::string>> uses;
+    for (const auto& [path, headers] : includes) {
+        for (const std::string& header : headers) {
+            if (WithoutEnding(header) != WithoutEnding(path)) uses[WithoutEnding(path)].insert(WithoutEnding(header));
+        }
+    }
+    for (const auto& [module, used] : uses) {
+        for (const std::string& other : used) {
+            const auto back = uses.find(other);
+            EXPECT_FALSE(back != uses.end() && back->second.count(module) != 0)
+                << module << " and " << other << " include each other's headers";
+        }
+    }
+}
+
+TEST(LayoutTest, NoHeaderDeclaresASharedModelRunOrProgramState) {
+    const std::regex shared(
+        "extern\\s+(const\\s+)?(Model|ModelConstants|ModelState|RunRecord|PlotSettings|CommandState|ProgramState)\\b");
+    for (const auto& [path, headers] : Includes()) {
+        if (path.size() < 2 || path.substr(path.size() - 2) != ".h") continue;
+        const std::string text = Text(SourceRoot() + path);
+        EXPECT_FALSE(std::regex_search(text, shared)) << path << " declares a shared instance";
+    }
+}
+
+}  // namespace
