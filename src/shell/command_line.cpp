@@ -197,7 +197,7 @@ bool TakesValue(const Option& option) { return !option.placeholder.empty(); }
 // "--name" or "--name VALUE", as the usage line and --help show the option.
 std::string Label(const Option& option) {
     std::string label(option.name);
-    if (TakesValue(option)) label += " " + std::string(option.placeholder);
+    if (TakesValue(option)) label.append(" ").append(option.placeholder);
     return label;
 }
 
@@ -262,10 +262,11 @@ bool CheckCombination(const Reading& reading, const OptionsGiven& given, std::st
 
 // "[--name VALUE]", with "..." when it repeats; --csv holds the options that need it.
 std::string UsageOf(const Option& option, const std::vector<const Option*>& usageOrder) {
-    std::string usage = "[" + Label(option);
+    std::string usage = "[";
+    usage.append(Label(option));
     if (option.name == "--csv") {
         for (const Option* inner : usageOrder) {
-            if (inner->csvOnly) usage += " " + UsageOf(*inner, usageOrder);
+            if (inner->csvOnly) usage.append(" ").append(UsageOf(*inner, usageOrder));
         }
     }
     return usage + (option.repeatable ? "]..." : "]");
@@ -318,7 +319,7 @@ std::string UsageLine() {
     std::ranges::sort(usageOrder, {}, &Option::usagePlace);
     std::string usage = "usage: ethnosim";
     for (const Option* option : usageOrder) {
-        if (!option->csvOnly) usage += " " + UsageOf(*option, usageOrder);
+        if (!option->csvOnly) usage.append(" ").append(UsageOf(*option, usageOrder));
     }
     return usage;
 }
