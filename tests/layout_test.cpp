@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -52,13 +51,16 @@ std::string WithoutEnding(const std::string& path) { return path.substr(0, path.
 // Every source file of src/ (relative to it) with the project headers it includes.
 std::map<std::string, std::set<std::string>> Includes() {
     std::map<std::string, std::set<std::string>> includes;
-    const std::regex include("#include \"([^\"]+)\"");
+    const std::string include = "#include \"";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(SourceRoot())) {
         if (!entry.is_regular_file()) continue;
         const std::string path = entry.path().string().substr(SourceRoot().size());
         const std::string text = Text(entry.path().string());
         std::set<std::string>& of = includes[path];
-        for (std::sregex_iterator it(text.begin(), text.end(), include), end; it != end; ++it) of.insert((*it)[1]);
+        for (size_t at = text.find(include); at != std::string::npos; at = text.find(include, at + 1)) {
+            const size_t start = at + include.size();
+            of.insert(text.substr(start, text.find('"', start) - start));
+        }
     }
     return includes;
 }
@@ -96,12 +98,18 @@ TEST(LayoutTest, NoTwoFilesIncludeEachOthersHeaders) {
 }
 
 TEST(LayoutTest, NoHeaderDeclaresASharedModelRunOrProgramState) {
-    const std::regex shared(
-        "extern\\s+(const\\s+)?(Model|ModelConstants|ModelState|RunRecord|PlotSettings|CommandState|ProgramState)\\b");
+    const char* const types[] = {"Model",        "ModelConstants", "ModelState",  "RunRecord",
+                                 "PlotSettings", "CommandState",   "ProgramState"};
     for (const auto& [path, headers] : Includes()) {
         if (path.size() < 2 || path.substr(path.size() - 2) != ".h") continue;
-        const std::string text = Text(SourceRoot() + path);
-        EXPECT_FALSE(std::regex_search(text, shared)) << path << " declares a shared instance";
+        std::istringstream text(Text(SourceRoot() + path));
+        for (std::string line; std::getline(text, line);) {
+            std::istringstream words(line);
+            std::string word;
+            if (!(words >> word) || word != "extern") continue;
+            if (words >> word && word == "const") words >> word;
+            for (const char* type : types) EXPECT_NE(word, type) << path << " declares a shared instance: " << line;
+        }
     }
 }
 
