@@ -1,16 +1,20 @@
-// New files of a numbered series: the names of the series, a file that appears while one
-// is written, and failures that must leave nothing behind.
+// Files written whole: the names of a numbered series, a file that appears while one is
+// written, and failures and signals that must leave nothing behind.
 #include "platform/files/whole_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -91,6 +95,68 @@ TEST(WholeFileTest, AFailedWriteLeavesNoFileAndSaysWhy) {
     EXPECT_FALSE(WriteNewSeriesFile(scratch.path + "/missing/plot.pdf", WriteOurs, written, error));
     EXPECT_EQ(error, std::strerror(ENOENT));
     EXPECT_TRUE(Entries(scratch.path).empty());
+}
+
+// A child process starts a write whose content waits for good once it has begun (it says
+// so through a pipe first), and is sent signals meanwhile: the signal that ends it must
+// take the hidden temporary file with it, and be the child's status.
+TEST(WholeFileTest, ASignalDuringAWriteRemovesTheTemporaryFileAndEndsTheProgramWithTheSignal) {
+    struct Case {
+        const char* what;
+        bool series;                 // WriteNewSeriesFile, else WriteWholeFile
+        bool hangUpIgnored;          // SIGHUP ignored before the write (as under nohup)
+        std::vector<int> signals;    // sent in this order
+        int endingSignal;
+    };
+    const Case cases[] = {
+        {"terminate a picture", false, false, {SIGTERM}, SIGTERM},
+        {"interrupt a picture", false, false, {SIGINT}, SIGINT},
+        {"hang up a page file", true, false, {SIGHUP}, SIGHUP},
+        {"terminate a page file", true, false, {SIGTERM}, SIGTERM},
+        {"an ignored hang-up stays ignored", false, true, {SIGHUP, SIGTERM}, SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory scratch;
+        int started[2], never[2];
+        ASSERT_EQ(pipe(started), 0);
+        ASSERT_EQ(pipe(never), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(started[0]);
+            close(never[1]);
+            if (c.hangUpIgnored) std::signal(SIGHUP, SIG_IGN);
+            const FileContentWriter waitForGood = [&](std::FILE* file, std::string&) {
+                std::fputs("half a picture", file);
+                std::fflush(file);
+                char byte = 0;
+                if (write(started[1], "!", 1) != 1) _exit(3);
+                while (read(never[0], &byte, 1) != 0) {}  // the parent never writes
+                return true;
+            };
+            std::string written, error;
+            if (c.series) {
+                WriteNewSeriesFile(scratch.path + "/plot.pdf", waitForGood, written, error);
+            } else {
+                WriteWholeFile(scratch.path + "/shot.png", waitForGood, error);
+            }
+            _exit(2);
+        }
+        close(started[1]);
+        close(never[0]);
+        char byte = 0;
+        ASSERT_EQ(read(started[0], &byte, 1), 1);
+        EXPECT_EQ(Entries(scratch.path).size(), 1u) << "the temporary file while the write goes on";
+        for (int signal : c.signals) kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        close(started[0]);
+        close(never[1]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), c.endingSignal);
+        EXPECT_TRUE(Entries(scratch.path).empty()) << *Entries(scratch.path).begin();
+    }
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
 // Files written whole: under a temporary name beside them, then moved into place.
+// [SECTION] the temporaries of writes in progress and the signals that end the program
+// [SECTION] writing and naming   [SECTION] the operations
 #include "platform/files/whole_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cassert>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +21,119 @@ namespace {
 
 constexpr int MaxSeriesNumber = 99999;   // plot-99999.pdf: far beyond any real series
 constexpr int TemporaryAttempts = 100;   // exclusive creations tried before giving up
+constexpr int MaxWritesInProgress = 4;   // one at a time in the program; room to spare
+// The signals that end the program by default and are sent to end it on purpose: a
+// temporary file left by one of them would stay hidden for good.
+constexpr int CleanedUpSignals[] = {SIGHUP, SIGINT, SIGTERM};
 
+// [SECTION] the temporaries of writes in progress and the signals that end the program
+// The signal handler reads these slots, so it can only take what was prepared for it: a
+// name copied into a fixed array, and a lock-free state that says whether to remove it.
+enum SlotState : int { SlotFree, SlotClaimed, SlotArmed };
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the slots' states");
+
+struct TemporarySlot {
+    std::atomic<int> state{SlotFree};  // SlotArmed: the file exists under `path`
+    char path[PATH_MAX] = {};
+};
+
+struct WholeFileState {
+    TemporarySlot temporaries[MaxWritesInProgress];
+};
+
+WholeFileState WholeFiles;
+
+// A temporary file of this module: its name, and the slot that names it to the handler.
+struct Temporary {
+    std::string path;
+    int slot = -1;
+};
+
+// Removes the temporaries of the writes in progress, then lets the signal end the program
+// as it would have: the handler was installed with SA_RESETHAND, so the signal's own
+// action is back, and the signal raised here (blocked while the handler runs) takes
+// effect as soon as it returns. Only async-signal-safe calls: unlink and raise.
+extern "C" void RemoveTemporariesAndEnd(int signal) {
+    for (TemporarySlot& slot : WholeFiles.temporaries) {
+        if (slot.state.load() == SlotArmed) unlink(slot.path);
+    }
+    raise(signal);
+}
+
+sigset_t CleanedUpSignalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : CleanedUpSignals) sigaddset(&set, signal);
+    return set;
+}
+
+// The handler for each of the signals whose action is still the default one: a signal
+// that is ignored (nohup) stays ignored, and one that has a handler of its own (the
+// window library's, which ends the program through its event loop) keeps it.
+void InstallCleanUpHandler() {
+    for (int signal : CleanedUpSignals) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) != 0) continue;
+        if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+        struct sigaction cleanUp {};
+        cleanUp.sa_handler = RemoveTemporariesAndEnd;
+        cleanUp.sa_mask = CleanedUpSignalSet();
+        cleanUp.sa_flags = SA_RESETHAND;
+        sigaction(signal, &cleanUp, nullptr);
+    }
+}
+
+// The signals held back on this thread while a temporary file and its slot change
+// together, so the handler never sees one without the other.
+struct SignalsHeld {
+    sigset_t before{};
+    SignalsHeld() {
+        const sigset_t held = CleanedUpSignalSet();
+        pthread_sigmask(SIG_BLOCK, &held, &before);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+};
+
+// A free slot with `path` copied in, claimed but not yet armed; -1 with errno set when
+// the name is too long for any file or every slot is taken.
+int ClaimSlot(const std::string& path) {
+    if (path.size() >= PATH_MAX) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    for (int index = 0; index < MaxWritesInProgress; ++index) {
+        TemporarySlot& slot = WholeFiles.temporaries[index];
+        int expected = SlotFree;
+        if (!slot.state.compare_exchange_strong(expected, SlotClaimed)) continue;
+        std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        return index;
+    }
+    assert(false && "more whole-file writes at once than MaxWritesInProgress: raise it");
+    errno = EBUSY;
+    return -1;
+}
+
+void ReleaseSlot(int index) {
+    if (index >= 0) WholeFiles.temporaries[index].state.store(SlotFree);
+}
+
+// The temporary file removed, and its slot with it.
+void RemoveTemporary(Temporary& temporary) {
+    const SignalsHeld held;
+    unlink(temporary.path.c_str());
+    ReleaseSlot(temporary.slot);
+    temporary.slot = -1;
+}
+
+// The temporary file has been moved to its name: nothing is left to remove.
+void TemporaryMoved(Temporary& temporary) {
+    ReleaseSlot(temporary.slot);
+    temporary.slot = -1;
+}
+
+// [SECTION] writing and naming
 // Where the file name begins: after the last '/', or 0.
 size_t NameStart(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -26,16 +145,29 @@ std::string SystemReason(int error, const char* otherwise) {
 }
 
 // A fresh hidden file beside `first`, created exclusively so that nothing else is ever
-// written into; -1 with errno set when the directory takes none.
-int CreateTemporary(const std::string& first, std::string& temporary) {
+// written into, and named in a slot so that a signal that ends the program removes it;
+// -1 with errno set when the directory takes none.
+int CreateTemporary(const std::string& first, Temporary& temporary) {
     const size_t nameStart = NameStart(first);
     const std::string stem = first.substr(0, nameStart) + "." + first.substr(nameStart) + "." +
                              std::to_string(getpid()) + "-";
+    InstallCleanUpHandler();
     for (int attempt = 1; attempt <= TemporaryAttempts; ++attempt) {
-        temporary = stem + std::to_string(attempt) + ".tmp";
+        temporary.path = stem + std::to_string(attempt) + ".tmp";
+        const SignalsHeld held;
+        temporary.slot = ClaimSlot(temporary.path);
+        if (temporary.slot < 0) return -1;
         // 0666 less the umask: the file gets the permissions of any file the user creates.
-        const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0 || errno != EEXIST) return descriptor;
+        const int descriptor = open(temporary.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            WholeFiles.temporaries[temporary.slot].state.store(SlotArmed);
+            return descriptor;
+        }
+        const int systemError = errno;
+        ReleaseSlot(temporary.slot);
+        temporary.slot = -1;
+        errno = systemError;
+        if (errno != EEXIST) return -1;
     }
     errno = EEXIST;
     return -1;
@@ -71,7 +203,7 @@ bool WriteTemporary(int descriptor, const FileContentWriter& writeContent, std::
 
 // The whole content under a temporary name beside `path`; false with the reason, and
 // nothing left, when it cannot be written.
-bool WriteTemporaryBeside(const std::string& path, const FileContentWriter& writeContent, std::string& temporary,
+bool WriteTemporaryBeside(const std::string& path, const FileContentWriter& writeContent, Temporary& temporary,
                           std::string& error) {
     const int descriptor = CreateTemporary(path, temporary);
     if (descriptor < 0) {
@@ -79,7 +211,7 @@ bool WriteTemporaryBeside(const std::string& path, const FileContentWriter& writ
         return false;
     }
     if (!WriteTemporary(descriptor, writeContent, error)) {
-        unlink(temporary.c_str());
+        RemoveTemporary(temporary);
         return false;
     }
     return true;
@@ -111,13 +243,24 @@ bool ResolveTarget(const std::string& path, std::string& target, std::string& er
     return true;
 }
 
-// Renames `from` to `to` unless `to` exists; where the file system cannot rename that
-// way, a hard link, which never replaces either, and the old name removed.
-bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    if (link(from.c_str(), to.c_str()) != 0) return false;
-    unlink(from.c_str());
+// Renames the temporary file to `to` unless `to` exists; where the file system cannot
+// rename that way, a hard link, which never replaces either, and the old name removed.
+bool MoveWithoutReplacing(Temporary& from, const std::string& to) {
+    const SignalsHeld held;
+    if (renameat2(AT_FDCWD, from.path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS) return false;
+        if (link(from.path.c_str(), to.c_str()) != 0) return false;
+        unlink(from.path.c_str());
+    }
+    TemporaryMoved(from);
+    return true;
+}
+
+// Renames the temporary file to `to`, replacing what `to` held.
+bool MoveReplacing(Temporary& from, const std::string& to) {
+    const SignalsHeld held;
+    if (std::rename(from.path.c_str(), to.c_str()) != 0) return false;
+    TemporaryMoved(from);
     return true;
 }
 
@@ -133,6 +276,7 @@ std::string SeriesFileName(const std::string& first, int number) {
 
 }  // namespace
 
+// [SECTION] the operations
 std::string NextFreeSeriesName(const std::string& first) {
     struct stat status {};
     for (int number = 1; number <= MaxSeriesNumber; ++number) {
@@ -144,13 +288,14 @@ std::string NextFreeSeriesName(const std::string& first) {
 
 bool WriteWholeFile(const std::string& path, const FileContentWriter& writeContent, std::string& error) {
     error.clear();
-    std::string target, temporary;
+    std::string target;
+    Temporary temporary;
     if (!ResolveTarget(path, target, error) || !WriteTemporaryBeside(target, writeContent, temporary, error)) {
         return false;
     }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (!MoveReplacing(temporary, target)) {
         error = SystemReason(errno, "the file cannot be named");
-        unlink(temporary.c_str());
+        RemoveTemporary(temporary);
         return false;
     }
     return true;
@@ -160,7 +305,7 @@ bool WriteNewSeriesFile(const std::string& first, const FileContentWriter& write
                         std::string& writtenName, std::string& error) {
     writtenName.clear();
     error.clear();
-    std::string temporary;
+    Temporary temporary;
     if (!WriteTemporaryBeside(first, writeContent, temporary, error)) return false;
     for (int number = 1; number <= MaxSeriesNumber; ++number) {
         const std::string name = SeriesFileName(first, number);
@@ -170,11 +315,11 @@ bool WriteNewSeriesFile(const std::string& first, const FileContentWriter& write
         }
         if (errno != EEXIST) {
             error = SystemReason(errno, "the file cannot be named");
-            unlink(temporary.c_str());
+            RemoveTemporary(temporary);
             return false;
         }
     }
     error = "no free name up to " + SeriesFileName(first, MaxSeriesNumber);
-    unlink(temporary.c_str());
+    RemoveTemporary(temporary);
     return false;
 }

@@ -9,7 +9,10 @@
 //    out/plot-2.pdf, out/plot-3.pdf, ...) go to the first name that nothing holds, by a
 //    move that fails instead of replacing: a file that appears under that name at the
 //    same moment is never overwritten, the next number is taken instead.
-//  - Any failure removes the temporary file: no partial file is ever left behind.
+//  - Any failure removes the temporary file: no partial file is ever left behind. So does
+//    a signal that ends the program (SIGHUP, SIGINT, SIGTERM) during a write: its handler
+//    removes the temporaries, then the signal ends the program with its own status. A
+//    signal that is ignored, or that has a handler of its own, is left as it is.
 
 #include <cstdio>
 #include <functional>
