@@ -97,6 +97,24 @@ TEST(WholeFileTest, AFailedWriteLeavesNoFileAndSaysWhy) {
     EXPECT_TRUE(Entries(scratch.path).empty());
 }
 
+// A file name of any length the system takes (255 bytes) can be written: the hidden
+// temporary name beside it must fit as well.
+TEST(WholeFileTest, NamesUpToTheLongestThatTheSystemTakesCanBeWritten) {
+    for (size_t length : {size_t{240}, size_t{241}, size_t{254}, size_t{255}}) {
+        for (bool series : {false, true}) {
+            SCOPED_TRACE(std::to_string(length) + (series ? " bytes, a series file" : " bytes, a file of its own"));
+            ScratchDirectory scratch;
+            const std::string name = std::string(length - 4, 'p') + ".png";
+            std::string written, error;
+            const bool done = series ? WriteNewSeriesFile(scratch.path + "/" + name, WriteOurs, written, error)
+                                     : WriteWholeFile(scratch.path + "/" + name, WriteOurs, error);
+            ASSERT_TRUE(done) << error;
+            EXPECT_EQ(scratch.Read(name), "ours");
+            EXPECT_EQ(Entries(scratch.path), std::set<std::string>{name});
+        }
+    }
+}
+
 // A child process starts a write whose content waits for good once it has begun (it says
 // so through a pipe first), and is sent signals meanwhile: the signal that ends it must
 // take the hidden temporary file with it, and be the child's status.

@@ -144,16 +144,23 @@ std::string SystemReason(int error, const char* otherwise) {
     return error != 0 ? std::strerror(error) : otherwise;
 }
 
+// The hidden name beside `first` of a temporary file: ".plot.pdf.PID-N.tmp". The process
+// and the attempt make it unique, so the part of the name of `first` is cut short where
+// the whole would be longer than a name can be: whenever `first` fits, its temporary does.
+std::string TemporaryName(const std::string& first, int attempt) {
+    const size_t nameStart = NameStart(first);
+    const std::string ending = "." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    const size_t room = NAME_MAX - 1 - ending.size();  // less the leading dot
+    return first.substr(0, nameStart) + "." + first.substr(nameStart, room) + ending;
+}
+
 // A fresh hidden file beside `first`, created exclusively so that nothing else is ever
 // written into, and named in a slot so that a signal that ends the program removes it;
 // -1 with errno set when the directory takes none.
 int CreateTemporary(const std::string& first, Temporary& temporary) {
-    const size_t nameStart = NameStart(first);
-    const std::string stem = first.substr(0, nameStart) + "." + first.substr(nameStart) + "." +
-                             std::to_string(getpid()) + "-";
     InstallCleanUpHandler();
     for (int attempt = 1; attempt <= TemporaryAttempts; ++attempt) {
-        temporary.path = stem + std::to_string(attempt) + ".tmp";
+        temporary.path = TemporaryName(first, attempt);
         const SignalsHeld held;
         temporary.slot = ClaimSlot(temporary.path);
         if (temporary.slot < 0) return -1;

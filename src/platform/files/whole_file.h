@@ -1,7 +1,8 @@
 #pragma once
 // Files written whole: a file is either all of its content or not there at all.
 //  - The content is written in full to a temporary name in the same directory (a hidden
-//    ".plot.pdf.PID-N.tmp", created exclusively), flushed and synced to the disk.
+//    ".plot.pdf.PID-N.tmp", created exclusively, the "plot.pdf" part cut short where the
+//    name would be longer than 255 bytes), flushed and synced to the disk.
 //  - Only then is it moved to its name. A file of its own (a picture) replaces what the
 //    name held, which must be a regular file (a link to one is followed and kept): a
 //    device, a FIFO or a folder is never written to nor renamed over.
