@@ -12,6 +12,7 @@
 #include "platform/console/console.h"
 #include "platform/display/display.h"
 #include "platform/errors/runtime_error.h"
+#include "platform/files/constants_file_guard.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_script.h"
 #include "platform/printer/printer_port.h"
@@ -59,6 +60,10 @@ void ReadStartModel(ProgramState& program, const CommandLine& line) {
 void InitPlatform(const CommandLine& line) {
     InitConsole();
     const std::string printer = line.printer.empty() ? DefaultPrinterTarget() : line.printer;
+    if (IsConstantsFile(printer)) {
+        std::fprintf(stderr, "ethnosim: cannot print to %s: %s\n", printer.c_str(), ConstantsFileRefusal);
+        EndProgram(1);
+    }
     // A page file is made afresh by each print; only a printer stream is opened now.
     SetPageFileTarget(IsPageFileName(printer) ? printer : "");
     if (PageFileTarget().empty()) OpenPrinterPort(printer);

@@ -1,9 +1,11 @@
 #include "simulation/csv_output.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/errors/runtime_error.h"
+#include "platform/files/constants_file_guard.h"
 
 CsvOutput OpenCsvOutput(const std::string& path) {
     CsvOutput output;
@@ -13,6 +15,11 @@ CsvOutput OpenCsvOutput(const std::string& path) {
         return output;
     }
     output.name = path;
+    if (IsConstantsFile(path)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "ethnosim: cannot write the CSV to %s: %s\n", path.c_str(), ConstantsFileRefusal);
+        EndProgram(1);
+    }
     output.stream = std::fopen(path.c_str(), "wb");
     if (output.stream == nullptr) {
         const int systemError = errno;

@@ -1,6 +1,7 @@
 #pragma once
 // Where the CSV text of a batch run goes: a file created afresh, or standard output.
-// A failed create or write ends the program with the run-time error report.
+// A failed create or write ends the program with the run-time error report; a file that
+// is the constants file is refused, with status 1 (platform/files/constants_file_guard.h).
 
 #include <cstddef>
 #include <cstdio>

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/errors/runtime_error.h"
+#include "platform/files/constants_file_guard.h"
 #include "platform/keys/key_queue.h"
 #include "platform/pictures/png_output.h"
 
@@ -92,7 +93,9 @@ bool ParseToken(std::string_view text, Token& token, std::string& error) {
 void CarryOutPicture(const Token& token) {
     bool written = false;
     std::string reason = "there is no printer page";
-    if (token.kind == TokenKind::Shot) {
+    if (IsConstantsFile(token.text)) {
+        reason = ConstantsFileRefusal;
+    } else if (token.kind == TokenKind::Shot) {
         written = WriteScreenPng(token.text);
         reason = PictureFailure();
     } else if (Script.pageWriter != nullptr) {

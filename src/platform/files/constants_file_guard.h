@@ -1,0 +1,14 @@
+#pragma once
+// The constants file is what the program reads, never what it writes: an output (the
+// --csv file, the printer target, a key script's picture) that would write it is refused.
+// An output is the constants file when it is the same file as New_Mod.cf of the current
+// directory (device and inode: under another letter case, through other folders, a hard
+// or a symbolic link), or when it names New_Mod.cf in the current directory in any letter
+// case, as the program looks it up, whether or not that file is there now.
+
+#include <string>
+
+constexpr const char* GuardedConstantsFileName = "New_Mod.cf";  // the constants file (constants_reader.h)
+constexpr const char* ConstantsFileRefusal = "it is the constants file New_Mod.cf";  // the reason given
+
+bool IsConstantsFile(const std::string& path);  // whether writing `path` would write the constants file
