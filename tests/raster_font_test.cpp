@@ -1,6 +1,7 @@
 #include "toolkit/raster_font.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -325,6 +326,55 @@ TEST_F(RasterFontTest, AFileOf64KilobytesOrMoreIsReadWhole) {
     EXPECT_EQ(ScreenFont.image.size(), 70000u);
     DrawTextAt(ScreenFont, 0, 0, "W");
     EXPECT_EQ(ScreenInk().size(), 9u);
+}
+
+// A file larger than any font can be (a font's bitmaps lie within 64 KB of its start)
+// is refused unread, as a font that cannot be loaded.
+TEST_F(RasterFontTest, AFileLargerThanAnyFontIsNoFont) {
+    for (const auto& [size, loads] : {std::pair{MaxFontFileBytes, true}, std::pair{MaxFontFileBytes + 1, false},
+                                      std::pair{int64_t{1} << 30, false}}) {
+        WriteFont("large.fnt", BuildFont(StandardFixture()));
+        std::filesystem::resize_file("large.fnt", static_cast<uintmax_t>(size));  // zeros, sparse
+        EXPECT_EQ(LoadFont(ScreenFont, "large.fnt", true), loads) << size;
+        EXPECT_EQ(static_cast<int>(FontHeight(ScreenFont)), loads ? 13 : 0) << size;
+        EXPECT_EQ(ScreenFont.image.size(), loads ? static_cast<size_t>(size) : 0u) << size;
+    }
+}
+
+// A font that loaded is kept: its file is read again only when its size or modification
+// time has changed. The bytes are changed here behind a size and time put back, which only
+// a font read anew would show; another font loaded in between is kept beside it.
+TEST_F(RasterFontTest, AFontIsReadAgainOnlyWhenItsFileHasChanged) {
+    WriteFont("other.fnt", BuildFont(StandardFixture()));
+    std::vector<uint8_t> bytes = BuildFont(StandardFixture());
+    const size_t size = bytes.size();
+    constexpr time_t Modified = 1600000000;  // long settled
+    const struct {
+        const char* what;
+        uint8_t heightByte;  // written at offset 88
+        size_t size;
+        time_t modified;
+        int heightLoaded;
+    } steps[] = {
+        {"first load", 13, size, Modified, 13},
+        {"other bytes, the same size and time", 7, size, Modified, 13},
+        {"a new modification time", 7, size, Modified + 60, 7},
+        {"a new size", 9, size + 1, Modified + 60, 9},
+        {"other bytes again, the same size and time", 11, size + 1, Modified + 60, 9},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        bytes[88] = step.heightByte;
+        bytes.resize(step.size, 0);
+        WriteFont("kept.fnt", bytes);  // in place: the same file
+        const timespec times[2] = {{step.modified, 0}, {step.modified, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, "kept.fnt", times, 0), 0);
+        ASSERT_TRUE(LoadFont(ScreenFont, "kept.fnt", true));
+        EXPECT_EQ(static_cast<int>(FontHeight(ScreenFont)), step.heightLoaded);
+        EXPECT_EQ(ScreenFont.image.size(), step.size);
+        ASSERT_TRUE(LoadFont(ScreenFont, "other.fnt", true));
+        EXPECT_EQ(static_cast<int>(FontHeight(ScreenFont)), 13);
+    }
 }
 
 // A sysfs file reports a size of a page but holds a few bytes: a short read.

@@ -1,11 +1,13 @@
 // The raster font renderer and the screen as its render target.
 // [SECTION] file layout   [SECTION] render targets   [SECTION] the screen font
-// [SECTION] reading the image   [SECTION] loading   [SECTION] measuring and drawing
+// [SECTION] reading the image   [SECTION] the font files kept   [SECTION] loading
+// [SECTION] measuring and drawing
 #include "toolkit/raster_font.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
@@ -36,6 +38,31 @@ constexpr size_t EntryOffsetAt = 2;     // of the bitmap's offset within an entr
 constexpr int StripColumns = 8;         // a glyph bitmap is stored in column strips of 8
 constexpr uint8_t SpaceCode = 32;       // what codes outside the font's range draw as
 
+// The font files kept after they loaded, so a window that opens takes its fonts from
+// memory: the four bundled fonts and a few of the user's.
+constexpr int KeptFontFiles = 8;
+// A file changed this recently is read again at every load until it has settled: a
+// change within the same tick of the file's clock (2 s on FAT) would keep its time.
+constexpr int64_t SettledNanoseconds = 3'000'000'000;
+
+// A font file as it was read: where, which file, of what size and time, and its bytes.
+struct KeptFontFile {
+    std::string path;               // as found; empty: a free place
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    std::vector<uint8_t> image;
+    uint64_t lastUse = 0;           // for giving up the least recently used
+};
+
+struct FontFileState {
+    KeptFontFile files[KeptFontFiles];
+    uint64_t uses = 0;              // loads so far, the clock of lastUse
+};
+
+FontFileState FontFiles;
+
 }  // namespace
 
 // [SECTION] render targets
@@ -58,7 +85,11 @@ RasterFont EmptyFont(const RenderTarget* target) {
 
 RasterFont ScreenFont = EmptyFont(&ScreenTarget);
 
-void InitRasterFonts() { ScreenFont = EmptyFont(&ScreenTarget); }
+void InitRasterFonts() {
+    ScreenFont = EmptyFont(&ScreenTarget);
+    for (KeptFontFile& kept : FontFiles.files) kept = KeptFontFile{};
+    FontFiles.uses = 0;
+}
 
 namespace {
 
@@ -106,6 +137,56 @@ uint8_t MappedCode(const RasterFont& font, uint8_t code) {
     return font.mapCodePage ? MapCodePage(code) : code;
 }
 
+// [SECTION] the font files kept
+bool SameFileState(const KeptFontFile& kept, const struct stat& info) {
+    return kept.device == info.st_dev && kept.inode == info.st_ino && kept.size == info.st_size &&
+           kept.modified.tv_sec == info.st_mtim.tv_sec && kept.modified.tv_nsec == info.st_mtim.tv_nsec;
+}
+
+// The kept image of the file at `path` as `info` shows it now; null when none is.
+KeptFontFile* KeptFile(const std::string& path, const struct stat& info) {
+    for (KeptFontFile& kept : FontFiles.files) {
+        if (!kept.path.empty() && kept.path == path && SameFileState(kept, info)) {
+            kept.lastUse = ++FontFiles.uses;
+            return &kept;
+        }
+    }
+    return nullptr;
+}
+
+bool HasSettled(const struct stat& info) {
+    timespec now{};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    const int64_t age = (static_cast<int64_t>(now.tv_sec) - info.st_mtim.tv_sec) * 1'000'000'000 +
+                        (now.tv_nsec - info.st_mtim.tv_nsec);
+    return age > SettledNanoseconds;
+}
+
+// Keeps the bytes just read from `path`, in place of the file's older image or of the
+// least recently used, when the file has settled and did not change while it was read.
+void KeepFile(const std::string& path, const struct stat& before, const std::vector<uint8_t>& bytes) {
+    struct stat after{};
+    if (!HasSettled(before) || stat(path.c_str(), &after) != 0) return;
+    if (after.st_dev != before.st_dev || after.st_ino != before.st_ino || after.st_size != before.st_size ||
+        after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {
+        return;
+    }
+    KeptFontFile* place = &FontFiles.files[0];
+    for (KeptFontFile& kept : FontFiles.files) {
+        if (kept.path == path) {
+            place = &kept;
+            break;
+        }
+        if (kept.lastUse < place->lastUse) place = &kept;
+    }
+    try {
+        *place = KeptFontFile{path, before.st_dev, before.st_ino, before.st_size, before.st_mtim, bytes,
+                              ++FontFiles.uses};
+    } catch (const std::bad_alloc&) {
+        *place = KeptFontFile{};  // not kept: the next load reads the file again
+    }
+}
+
 // [SECTION] loading
 bool IsOpenableFile(const std::string& path) {
     struct stat info{};
@@ -144,17 +225,23 @@ bool LoadFont(RasterFont& font, std::string_view name, bool mapCodePage) {
     // The file exists, so from here on every failure is a read error.
     struct stat info{};
     if (stat(path->c_str(), &info) != 0) FontReadError(name, errno);
+    // Larger than any font: junk, refused unread, like a font that does not fit in memory.
+    if (info.st_size > MaxFontFileBytes) return false;
     if (LargestFreeBlock() <= info.st_size) return false;
-    // The whole file, however large: a short read is an error, never a silently shorter
-    // image.
     std::vector<uint8_t> bytes;
-    int systemError = 0;
     try {
-        if (!ReadWholeFile(*path, bytes, systemError)) FontReadError(name, systemError);
+        if (const KeptFontFile* kept = KeptFile(*path, info)) {
+            bytes = kept->image;
+        } else {
+            // The whole file: a short read is an error, never a silently shorter image.
+            int systemError = 0;
+            if (!ReadWholeFile(*path, bytes, systemError)) FontReadError(name, systemError);
+            if (static_cast<int64_t>(bytes.size()) != info.st_size) FontReadError(name, 0);
+            KeepFile(*path, info, bytes);
+        }
     } catch (const std::bad_alloc&) {
         return false;  // the free-memory figure promised more than could be had
     }
-    if (static_cast<int64_t>(bytes.size()) != info.st_size) FontReadError(name, 0);
 
     font.image = std::move(bytes);
     font.loaded = true;

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+constexpr int64_t MaxFontFileBytes = 1 << 20;  // no font is larger: a larger file is refused unread
 constexpr uint8_t StyleBold = 1;   // every inked pixel becomes two side by side; advance + 1
 constexpr uint8_t StyleSlant = 2;  // rows shift right by (height - 1 - row) div divisor
 
@@ -49,9 +50,11 @@ extern const RenderTarget ScreenTarget;  // the screen surface, viewport-relativ
 extern RasterFont ScreenFont;            // window titles, line input, help and print windows
 
 RasterFont EmptyFont(const RenderTarget* target);  // no image, plain, divisor 3, drawing on target
-void InitRasterFonts();                  // program start: ScreenFont empty, plain, divisor 3
-// Reads the file whole (current directory, then the bundled data); false when it is missing
-// or larger than the free memory, leaving no font. A read error ends the program (100).
+void InitRasterFonts();                  // program start: ScreenFont empty, plain, divisor 3; no file kept
+// Reads the file whole (current directory, then the bundled data); false when it is missing,
+// larger than MaxFontFileBytes or than the free memory, leaving no font. A read error ends
+// the program (100). A file that loaded is kept in memory and read again only once its
+// size or modification time has changed (or while it changed in the last 3 seconds).
 bool LoadFont(RasterFont& font, std::string_view name, bool mapCodePage);
 int TextWidth(const RasterFont& font, std::string_view text);// sum of widths, bold not counted
 void DrawChar(const RasterFont& font, uint8_t code);          // at the position, advancing it
