@@ -4,7 +4,9 @@
 #include "printing/printer_output.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -185,6 +187,24 @@ TEST_F(PrinterOutputTest, PauseWaitsForAKeyWithTheStripsAlreadySent) {
     EXPECT_EXIT(PrintPage(), [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; },
                 "key script ended");
     EXPECT_EQ(Printed().size(), SetUpBytes.size() + 2 * StripBytes);
+}
+
+// A printer that stops taking bytes leaves a write waiting; the key test goes on while it
+// waits, so Esc still stops the print. The printer is a pipe that holds one page of
+// memory and that nobody reads: the page stops being sent after two strips. In a child
+// with an alarm, so a write that waits for ever fails the test rather than hanging it.
+TEST_F(PrinterOutputTest, EscStopsAPrintThatThePrinterNoLongerTakes) {
+    EXPECT_EXIT(
+        {
+            alarm(60);
+            int ends[2];
+            if (pipe(ends) != 0 || fcntl(ends[1], F_SETPIPE_SZ, 4096) < 0) std::exit(1);
+            OpenPrinterPort("/proc/self/fd/" + std::to_string(ends[1]));
+            UseKeys("after:5 Esc");
+            PrintPage();
+            std::exit(PrinterPortOpen() && !KeyQueued() ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PrinterOutputTest, WriteThatFailsIsRuntimeError160) {

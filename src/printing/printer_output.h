@@ -10,7 +10,9 @@
 //  - Strips run over blocks 0..5 up to strip (PageHeight - 1) div 16 of the page; nothing
 //    follows the last strip (no form feed, the line spacing is left as it is).
 //  - Between strips a waiting key is read: Space pauses until the next key (read and
-//    dropped, Esc included), Esc stops the page, any other key is ignored.
+//    dropped, Esc included), Esc stops the page, any other key is ignored. A printer
+//    that takes no bytes does not hold this up: while a write waits, the same key test
+//    runs, and an Esc there stops the page where the printer stopped taking it.
 //
 // The caller checks PrinterPortOpen() first; every write is checked by the port, and a
 // failed one ends the program with run-time error 160.
