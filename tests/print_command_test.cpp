@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "internals_for_tests.h"
 #include "test_support.h"
+#include "toolkit/raster_font.h"
 
 namespace {
 
@@ -110,6 +112,32 @@ TEST_F(PrintCommandTest, WithoutAPrinterTheWindowSaysWhyAndTheProgramGoesOn) {
     EXPECT_TRUE(HasColour(none, Yellow, 172, 352, 472, 368));  // the third line: how to choose one
     EXPECT_EQ(Read("page.png").At(40, 150), 0u);                // the panel is drawn all the same
     EXPECT_EQ(Read("none.png").At(170 + 280, 300 + 10), White);
+}
+
+// The window's messages are wrapped at blanks over its three lines, a word wider than a
+// line where the line is full; what does not fit below is marked "..." on the last line.
+TEST(PrintWindowLinesTest, MessagesAreWrappedOverTheWindowsLines) {
+    ResetScreenFontsAndKeys();
+    ASSERT_TRUE(LoadFont(ScreenFont, "Sserif12.fnt", true));
+    const std::string reason = "ethnosim-pdf.so: not found beside the program nor in /usr/local/lib/ethnosim";
+    using Lines = std::vector<std::string>;
+    struct Case {
+        Lines messages, lines;
+    };
+    const Case cases[] = {
+        {{"Graphics printed.", "Saved as plot.pdf"}, {"Graphics printed.", "Saved as plot.pdf"}},
+        {{"Could not write plot.pdf", reason},
+         {"Could not write plot.pdf", "ethnosim-pdf.so: not found beside the", "program nor in /usr/local/lib/ethnosim"}},
+        {{std::string(60, 'w')}, {std::string(27, 'w'), std::string(27, 'w'), std::string(6, 'w')}},
+        {{"No printer: /dev/lp0", reason + " " + reason},
+         {"No printer: /dev/lp0", "ethnosim-pdf.so: not found beside the", "program nor in /usr/local/lib/ethnosim..."}},
+    };
+    for (const Case& c : cases) {
+        const Lines lines = PrintWindowLines(c.messages);
+        for (const std::string& line : lines) EXPECT_LE(TextWidth(ScreenFont, line), 300) << line;
+        EXPECT_EQ(lines, c.lines);
+    }
+    ResetScreenFontsAndKeys();
 }
 
 TEST_F(PrintCommandTest, PrinterThatCannotBeWrittenIsRuntimeError160) {
