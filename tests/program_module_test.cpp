@@ -5,7 +5,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -44,6 +46,19 @@ TEST(ProgramModuleTest, AModuleThatCannotBeConnectedIsReportedByItsFileNameAndWh
         EXPECT_EQ(LoadProgramModule(*c.module, error), nullptr);
         EXPECT_EQ(error, c.reason);
     }
+}
+
+// A name that is there but cannot be followed is no missing module: the report says why.
+TEST(ProgramModuleTest, AModuleThatIsASymbolicLinkLoopIsReportedAsOne) {
+    ScratchDirectory scratch;
+    fs::create_symlink("ethnosim-loop.so", scratch.path + "/ethnosim-loop.so");
+    // Named from the folder of the program, where modules are looked for first.
+    const std::string fileName =
+        (fs::relative(scratch.path, fs::path(ETHNOSIM_BINARY).parent_path()) / "ethnosim-loop.so").string();
+    const ProgramModule loop = {fileName.c_str(), PdfModuleEntryName, PdfModuleVersion, ConnectPdf};
+    std::string error;
+    EXPECT_EQ(LoadProgramModule(loop, error), nullptr);
+    EXPECT_EQ(error, fileName + ": " + std::strerror(ELOOP));
 }
 
 TEST(ProgramModuleTest, ThePdfModuleIsLoadedOnceAndKeptAndWritesThroughItsBoundary) {
