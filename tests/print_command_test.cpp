@@ -114,6 +114,38 @@ TEST_F(PrintCommandTest, WithoutAPrinterTheWindowSaysWhyAndTheProgramGoesOn) {
     EXPECT_EQ(Read("none.png").At(170 + 280, 300 + 10), White);
 }
 
+// The window's last line depends on where the target came from: one given by --printer
+// could not be opened, so the window says that; for the default one it says how to give
+// another.
+TEST_F(PrintCommandTest, WithoutAPrinterTheLastLineSaysWhetherTheGivenTargetCouldNotBeOpened) {
+    struct Case {
+        const char* what;
+        std::string arguments, launcher;
+    };
+    const Case cases[] = {
+        {"--printer", "--printer missing/printer.prn", ""},
+        {"$ETHNOSIM_PRINTER", "", "env ETHNOSIM_PRINTER=missing/printer.prn"},
+    };
+    std::vector<std::vector<uint32_t>> lastLines, firstLines;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramResult result =
+            RunEthnosim(scratch.path, "--headless " + c.arguments + " --keys " + Quoted("F8 shot:none.png F10"), c.launcher);
+        ASSERT_EQ(result.status, 0) << result.errors;
+        Picture none = Read("none.png");
+        std::vector<uint32_t> first, last;
+        for (int y = 320; y < 336; ++y)
+            for (int x = 172; x <= 472; ++x) first.push_back(none.At(x, y));
+        for (int y = 352; y < 368; ++y)
+            for (int x = 172; x <= 472; ++x) last.push_back(none.At(x, y));
+        EXPECT_TRUE(HasColour(none, Yellow, 172, 352, 472, 368));
+        firstLines.push_back(first);
+        lastLines.push_back(last);
+    }
+    EXPECT_EQ(firstLines[0], firstLines[1]) << "both name the same target";
+    EXPECT_NE(lastLines[0], lastLines[1]);
+}
+
 // The window's messages are wrapped at blanks over its three lines, a word wider than a
 // line where the line is full; what does not fit below is marked "..." on the last line.
 TEST(PrintWindowLinesTest, MessagesAreWrappedOverTheWindowsLines) {

@@ -169,9 +169,11 @@ uint8_t PrintCommand(const ProgramState& program) {
         ClearMessages();
         ShowMessages({"Graphics printed."});
     } else {
-        // Nothing is sent: the window says why, and how to print into a file instead.
-        ShowMessages({"No printer: " + PrinterPortTarget(), PrinterOpenError(),
-                      "Start with --printer FILE to print into a file"});
+        // Nothing is sent: the window says why, and how to print into a file instead,
+        // unless the target was given by --printer already.
+        ShowMessages({LineWithName("No printer: ", PrinterPortTarget()), PrinterOpenError(),
+                      PrinterTargetGiven() ? "The --printer target could not be opened"
+                                           : "Start with --printer FILE to print into a file"});
     }
     const uint8_t next = WaitForCommandKey(program);
     DrawPrintWindow(WindowMode::Deactivate);

@@ -61,7 +61,7 @@ void InitPlatform(const CommandLine& line) {
     const std::string printer = line.printer.empty() ? DefaultPrinterTarget() : line.printer;
     // A page file is made afresh by each print; only a printer stream is opened now.
     SetPageFileTarget(IsPageFileName(printer) ? printer : "");
-    if (PageFileTarget().empty()) OpenPrinterPort(printer);
+    if (PageFileTarget().empty()) OpenPrinterPort(printer, !line.printer.empty());
     std::string error;
     if (!InitDisplay(line.headless ? DisplayKind::Headless : DisplayKind::Window, error)) {
         EndWithoutWindow(error);

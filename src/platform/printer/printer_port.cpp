@@ -19,6 +19,7 @@ constexpr int WaitCheckMs = 50;
 
 struct PrinterPortState {
     std::string target;
+    bool given = false;  // the target came from --printer
     int descriptor = -1;
     int openError = 0;  // errno of the failed open; 0 while open or never tried
 };
@@ -99,9 +100,10 @@ std::string DefaultPrinterTarget() {
     return "/dev/lp0";
 }
 
-void OpenPrinterPort(const std::string& target) {
+void OpenPrinterPort(const std::string& target, bool given) {
     ClosePrinterPort();
     Port.target = target;
+    Port.given = given;
     // Append and create: a file given as the printer collects every print; nothing is
     // ever truncated. Nothing is created under /dev, where a missing name means a missing
     // device, not a file to make. O_NONBLOCK keeps start-up from waiting on a device or a
@@ -119,6 +121,8 @@ void OpenPrinterPort(const std::string& target) {
 bool PrinterPortOpen() { return Port.descriptor >= 0; }
 
 std::string PrinterPortTarget() { return Port.target; }
+
+bool PrinterTargetGiven() { return Port.given; }
 
 std::string PrinterOpenError() { return Port.openError != 0 ? std::strerror(Port.openError) : ""; }
 

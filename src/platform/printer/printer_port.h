@@ -15,9 +15,11 @@
 #include <string>
 
 std::string DefaultPrinterTarget();          // $ETHNOSIM_PRINTER or /dev/lp0
-void OpenPrinterPort(const std::string& target);  // never blocks; a failure is only remembered
+// Never blocks; a failure is only remembered. `given`: the target came from --printer.
+void OpenPrinterPort(const std::string& target, bool given = false);
 bool PrinterPortOpen();                      // the target of the last OpenPrinterPort opened
 std::string PrinterPortTarget();             // the path given to the last OpenPrinterPort
+bool PrinterTargetGiven();                   // that path came from --printer
 std::string PrinterOpenError();              // why it did not open (the system's text); "" if open
 using PrinterWaitCheck = bool (*)();         // true: give up the write that waits
 // All bytes (true), false when `stop` gave up while the target took none (the rest is
