@@ -150,6 +150,14 @@ TEST(Escp2pngTest, PrintedPageReadsBackAsThePagePicture) {
     InitPageState();
 }
 
+TEST(Escp2pngTest, HelpIsTheUsageOnStandardOutput) {
+    ScratchDirectory scratch;
+    ProgramResult result = RunBuiltProgram(ESCP2PNG_BINARY, scratch.path, "--help");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output.rfind("usage: escp2png ", 0), 0u) << result.output;
+    EXPECT_EQ(result.errors, "");
+}
+
 TEST(Escp2pngTest, ProgramSaysWhatIsWrongAndWritesNoPicture) {
     ScratchDirectory scratch;
     scratch.Write("text.prn", "\x1B@Hello\r\n");
