@@ -73,6 +73,43 @@ TEST_F(PrintCommandTest, PrintsThePlotWithItsLegendAndThePrintoutIsThePageDotFor
     EXPECT_GT(black, 5000);
 }
 
+// --printer-dialect chooses the commands of the stream; escp2png reads each with the
+// same --dialect back to the page of the plot, dot for dot.
+TEST_F(PrintCommandTest, EitherPrinterDialectPrintsThePlotAsThePage) {
+    struct Case {
+        const char* dialect;   // "" for none given
+        std::string begins;    // the stream's first bytes
+    };
+    const Case cases[] = {
+        {"", std::string("\x1b\x41\x08\x1b\x32\x1b\x35\x00\x1b\x2a\x03\xb0\x03", 13)},
+        {"classic", std::string("\x1b\x41\x08\x1b\x32\x1b\x35\x00\x1b\x2a\x03\xb0\x03", 13)},
+        {"escp", std::string("\x1b\x55\x01\x1b\x2a\x01\xb0\x03", 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialect);
+        const std::string dialect = *c.dialect ? std::string(" --dialect ") + c.dialect : "";
+        std::remove((scratch.path + "/plot.prn").c_str());
+        ProgramResult result = RunEthnosim(scratch.path, "--headless --printer plot.prn" +
+                                                             (*c.dialect ? " --printer-dialect=" + std::string(c.dialect) : "") +
+                                                             " --keys " + Quoted("F2 F8 page:page.png F10"));
+        ASSERT_EQ(result.status, 0) << result.errors;
+        EXPECT_EQ(scratch.Read("plot.prn").substr(0, c.begins.size()), c.begins);
+        ProgramResult converted = RunBuiltProgram(ESCP2PNG_BINARY, scratch.path, "plot.prn printout.png" + dialect);
+        ASSERT_EQ(converted.status, 0) << converted.errors;
+        Picture page = Read("page.png"), printout = Read("printout.png");
+        ASSERT_EQ(printout.width, page.width);
+        ASSERT_GE(printout.height, page.height);
+        int differing = 0;
+        for (int y = 0; y < page.height; ++y)
+            for (int x = 0; x < page.width; ++x) differing += printout.At(x, y) != page.At(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+    ProgramResult refused = RunEthnosim(scratch.path, "--headless --printer-dialect 9-pin --keys F10");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.errors.find("--printer-dialect takes classic or escp, not '9-pin'"), std::string::npos)
+        << refused.errors;
+}
+
 TEST_F(PrintCommandTest, EscStopsAfterTheStripAndSpacePausesUntilTheNextKey) {
     // Keys are looked at after each strip: after:N lets the key arrive after strip N + 1.
     ASSERT_EQ(Run("F8 after:4 Esc F10").status, 0);
