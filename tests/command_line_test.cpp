@@ -117,7 +117,7 @@ TEST(CommandLineTest, ResearchOptionsAndWhatTheyNeed) {
 std::string Contents(const CommandLine& line) {
     std::ostringstream text;
     text << "headless=" << line.headless << " hasKeys=" << line.hasKeys << " keys='" << line.keys << "' printer='"
-         << line.printer << "' hasCsv=" << line.hasCsv << " csvPath='" << line.csvPath
+         << line.printer << "' printerDialect=" << PrinterDialectName(line.printerDialect) << " hasCsv=" << line.hasCsv << " csvPath='" << line.csvPath
          << "' timeScale=" << line.timeScale << " settings=[";
     for (const ConstantSetting& setting : line.settings) text << " " << setting.text;
     text << " ] sweeps=[";
@@ -148,6 +148,7 @@ const std::vector<OptionSample>& OptionSamples() {
         {"--headless", nullptr, {}},
         {"--keys", "F10", {}},
         {"--printer", "out.prn", {}},
+        {"--printer-dialect", "escp", {}},
         {"--csv", "-", {}},
         {"--time-scale", "600", {}},
         {"--set", "m=3", {}},
@@ -215,6 +216,12 @@ TEST(CommandLineTest, AcceptedLinesAndWhatTheyHold) {
          }},
         // An option given again replaces the earlier value; settings and sweeps add up.
         {{"--printer", "a", "--printer=b"}, [](CommandLine& line) { line.printer = "b"; }},
+        {{"--printer-dialect", "escp", "--printer-dialect=classic"}, [](CommandLine&) {}},
+        {{"--printer-dialect=escp", "--printer=x.prn"},
+         [](CommandLine& line) {
+             line.printerDialect = PrinterDialect::Escp;
+             line.printer = "x.prn";
+         }},
         {{"--time-scale", "0", "--time-scale", "5"}, [](CommandLine& line) { line.timeScale = 5; }},
         {{"--csv=a.csv", "--csv", "-", "--jobs", "3", "--jobs=2", "--every", "9", "--every", "1"},
          [](CommandLine& line) {
@@ -261,6 +268,8 @@ TEST(CommandLineTest, RefusedLinesAndTheirMessages) {
         {{"--version=2"}, "unknown option '--version=2'"},
         {{"--printer="}, "--printer needs a path"},
         {{"--printer", ""}, "--printer needs a path"},
+        {{"--printer-dialect", "ESCP"}, "--printer-dialect takes classic or escp, not 'ESCP'"},
+        {{"--printer-dialect="}, "--printer-dialect takes classic or escp, not ''"},
         {{"--csv", ""}, "--csv needs a file name, or - for standard output"},
         {{"--csv="}, "--csv needs a file name, or - for standard output"},
         {{"--set", "x"}, "--set takes KEY=VALUES (a matrix row by row, rows separated by ;), not 'x'"},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <utility>
@@ -39,12 +40,15 @@ Dots BlackDots(const PrintedPicture& picture) {
     return dots;
 }
 
+constexpr PrinterDialect Classic = PrinterDialect::Classic, Escp = PrinterDialect::Escp;
+
 TEST(Escp2pngTest, HeadGeometry) {
     struct Case {
         const char* what;
         std::string stream;
         int width, height;
         Dots dots;
+        PrinterDialect dialect = Classic;
     };
     const Case cases[] = {
         // Pins 3/216 inch apart are every other row; the pass 2/216 lower fills the rows
@@ -62,11 +66,20 @@ TEST(Escp2pngTest, HeadGeometry) {
         {"ESC J and ESC j move by n/216 inch, ESC 5 0 changes nothing",
          Raw("\x1B" "5\x00\x1BJ\x03\x1B*\x03\x01\x00\x80\r\x1BJ\x09\x1Bj\x06\x1B*\x03\x01\x00\x40"),
          1, 19, {{0, 2}, {0, 6}}},
+        // The same strip in the escp dialect: lines of 2/216 and 22/216 inch set by ESC 3.
+        {"escp: a strip in two passes, then the next",
+         Raw("\x1BU\x01\x1B*\x01\x02\x00\x80\x01\x1B" "3\x02\r\n\x1B*\x01\x01\x00\x81\x1B" "3\x16\r\n"
+             "\x1B*\x01\x01\x00\x40\x1B" "2\x1BU\x00"),
+         2, 31, {{0, 0}, {1, 14}, {0, 1}, {0, 15}, {0, 18}}, Escp},
+        {"escp: LF feeds 1/6 inch; ESC A n/72, ESC 3 n/216 and ESC 2 1/6 inch, each at once; ESC L",
+         Raw("\n\x1B*\x01\x01\x00\x80\x1B" "A\x08\n\x1B*\x01\x01\x00\x80\x1B" "3\x05\n\x1B" "2\n"
+             "\x1BL\x01\x00\x80"),
+         3, 82, {{0, 24}, {1, 40}, {2, 67}}, Escp},
     };
     for (const Case& c : cases) {
         PrintedPicture picture;
         std::string error;
-        ASSERT_TRUE(ReadPrinterStream(Bytes(c.stream), picture, error)) << c.what << ": " << error;
+        ASSERT_TRUE(ReadPrinterStream(Bytes(c.stream), c.dialect, picture, error)) << c.what << ": " << error;
         EXPECT_EQ(picture.width, c.width) << c.what;
         EXPECT_EQ(picture.height, c.height) << c.what;
         EXPECT_EQ(BlackDots(picture), c.dots) << c.what;
@@ -77,6 +90,7 @@ TEST(Escp2pngTest, RefusesUnknownCommandsAndStreamsThatEndInsideOne) {
     struct Case {
         std::string stream;
         const char* message;
+        PrinterDialect dialect = Classic;
     };
     const Case cases[] = {
         {"A", "byte 0: 0x41 is not a command"},
@@ -92,19 +106,32 @@ TEST(Escp2pngTest, RefusesUnknownCommandsAndStreamsThatEndInsideOne) {
         {"\x1BJ\x01\x1Bj\x02", "byte 3: ESC j feeds the paper back above the top"},
         {"\x1B" "A\x08\x1B" "2\r\n", "prints nothing"},
         {"", "prints nothing"},
+        // Each dialect refuses the other's commands, and says whose they are.
+        {"\x1BU\x01", "byte 0: ESC U is not a command this reader knows in the classic dialect (it is one of the "
+                       "escp dialect)"},
+        {Raw("\x1B*\x01\x01\x00\x80"), "ESC * 1 is not known in the classic dialect (only bit-image mode 3, 120 "
+                                          "dots per inch); it is the mode of the escp dialect"},
+        {Raw("\x1B" "A\x08\x1B" "2\x1B" "5\x00"),
+         "byte 5: ESC 5 is not a command this reader knows in the escp dialect (it is one of the classic dialect)",
+         Escp},
+        {Raw("\x1B*\x03\x01\x00\x80"), "ESC * 3 is not known in the escp dialect (only bit-image mode 1", Escp},
+        {"\x1BL\x01", "ends inside ESC L (its column count is missing)", Escp},
+        {"\x1B" "3", "ends inside ESC 3 (its parameter is missing)", Escp},
+        {"\x1B@", "byte 0: ESC @ is not a command this reader knows in the escp dialect", Escp},
     };
     for (const Case& c : cases) {
         PrintedPicture picture;
         std::string error;
-        EXPECT_FALSE(ReadPrinterStream(Bytes(c.stream), picture, error)) << c.message;
+        EXPECT_FALSE(ReadPrinterStream(Bytes(c.stream), c.dialect, picture, error)) << c.message;
         EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
     }
 }
 
 // The program's page printed to a file and drawn by escp2png is the page picture dot
-// for dot. The print is 9 rows longer: its last strip runs down to row 1567, and row
-// 1559, the full-page window's bottom edge, is printed although the picture stops above.
-TEST(Escp2pngTest, PrintedPageReadsBackAsThePagePicture) {
+// for dot, in either dialect, so both streams of one page give the same picture. The
+// print is 9 rows longer: its last strip runs down to row 1567, and row 1559, the
+// full-page window's bottom edge, is printed although the picture stops above.
+TEST(Escp2pngTest, PrintedPageReadsBackAsThePagePictureInEitherDialect) {
     ScratchDirectory scratch;
     SetUpStandardPage();
     DrawPageRectangle(1, 1, 943, 1558);
@@ -120,34 +147,58 @@ TEST(Escp2pngTest, PrintedPageReadsBackAsThePagePicture) {
     std::string written, error;
     ASSERT_TRUE(WritePageFile(written, error)) << error;
     SetPageFileTarget("");
-
-    OpenPrinterPort(scratch.path + "/plot.prn");
-    ASSERT_TRUE(LoadKeyScript("", error)) << error;
-    PrintPage();
-    ClosePrinterPort();
-    DropKeyScript();
-
-    ProgramResult result = RunBuiltProgram(ESCP2PNG_BINARY, scratch.path, "plot.prn print.png");
-    ASSERT_EQ(result.status, 0) << result.errors;
-    Picture page, print;
+    Picture page;
     ASSERT_TRUE(page.Read(scratch.path + "/page.png"));
-    ASSERT_TRUE(print.Read(scratch.path + "/print.png"));
-    ASSERT_EQ(print.width, page.width);
     ASSERT_EQ(page.height, 1559);
-    ASSERT_EQ(print.height, 1568);
-    int black = 0, differing = 0;
-    for (int y = 0; y < print.height; ++y) {
-        for (int x = 0; x < print.width; ++x) {
-            const bool printed = print.At(x, y) == 0x000000u;
-            const bool drawn = y < page.height ? page.At(x, y) == 0x000000u : PageDot(x, y);
-            black += printed;
-            if (printed != drawn && ++differing <= 5) ADD_FAILURE() << "dot (" << x << ", " << y << ")";
+
+    struct Case {
+        PrinterDialect dialect;
+        const char* arguments;  // of escp2png
+    };
+    const Case cases[] = {
+        {Classic, "plot.prn print.png"},
+        {Classic, "--dialect classic plot.prn print.png"},
+        {Escp, "plot.prn print.png --dialect=escp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        std::remove((scratch.path + "/plot.prn").c_str());
+        SetPrinterDialect(c.dialect);
+        OpenPrinterPort(scratch.path + "/plot.prn");
+        ASSERT_TRUE(LoadKeyScript("", error)) << error;
+        PrintPage();
+        ClosePrinterPort();
+        DropKeyScript();
+        SetPrinterDialect(DefaultPrinterDialect);
+
+        ProgramResult result = RunBuiltProgram(ESCP2PNG_BINARY, scratch.path, c.arguments);
+        ASSERT_EQ(result.status, 0) << result.errors;
+        Picture print;
+        ASSERT_TRUE(print.Read(scratch.path + "/print.png"));
+        ASSERT_EQ(print.width, page.width);
+        ASSERT_EQ(print.height, 1568);
+        int black = 0, differing = 0;
+        for (int y = 0; y < print.height; ++y) {
+            for (int x = 0; x < print.width; ++x) {
+                const bool printed = print.At(x, y) == 0x000000u;
+                const bool drawn = y < page.height ? page.At(x, y) == 0x000000u : PageDot(x, y);
+                black += printed;
+                if (printed != drawn && ++differing <= 5) ADD_FAILURE() << "dot (" << x << ", " << y << ")";
+            }
         }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(black, 10000);
+        EXPECT_EQ(print.At(943, 1559), 0x000000u);
     }
-    EXPECT_EQ(differing, 0);
-    EXPECT_GT(black, 10000);
-    EXPECT_EQ(print.At(943, 1559), 0x000000u);
     InitPageState();
+}
+
+TEST(Escp2pngTest, HelpIsTheUsageOnStandardOutput) {
+    ScratchDirectory scratch;
+    ProgramResult result = RunBuiltProgram(ESCP2PNG_BINARY, scratch.path, "--help");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output.rfind("usage: escp2png ", 0), 0u) << result.output;
+    EXPECT_EQ(result.errors, "");
 }
 
 TEST(Escp2pngTest, ProgramSaysWhatIsWrongAndWritesNoPicture) {
@@ -162,6 +213,9 @@ TEST(Escp2pngTest, ProgramSaysWhatIsWrongAndWritesNoPicture) {
         {"text.prn", "usage: escp2png"},
         {"missing.prn out.png", "escp2png: cannot read missing.prn: No such file or directory"},
         {"text.prn out.png", "escp2png: text.prn: byte 0: ESC @ is not a command"},
+        {"--dialect ESC/P text.prn out.png", "escp2png: --dialect takes classic or escp, not 'ESC/P'"},
+        {"text.prn out.png --dialect", "escp2png: --dialect needs a name"},
+        {"--dialect escp text.prn", "usage: escp2png STREAM PICTURE.png [--dialect classic|escp]"},
     };
     for (const Case& c : cases) {
         ProgramResult result = RunBuiltProgram(ESCP2PNG_BINARY, scratch.path, c.arguments);

@@ -9,6 +9,7 @@
 #include <string>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "commands/program_state.h"
 #include "constants/constant_sweep.h"
@@ -55,6 +56,10 @@ double ChooseValueGridStep(double pixelsPerUnit);
 // commands/scale_dialogs: the setting a field's text gives, its whole decimal digits,
 // the low 16 bits; nothing when the text is not digits alone.
 std::optional<uint16_t> ParseScaleText(std::string_view text);
+
+// commands/print_command: the messages of the print window in ScreenFont, each wrapped
+// over the lines of the window, the last line shown ending in "..." when more follow.
+std::vector<std::string> PrintWindowLines(const std::vector<std::string>& messages);
 
 // shell/startup: the command loop, from PendingCommand until a command returns Exit (30).
 void RunCommandLoop(ProgramState& program);

@@ -109,6 +109,22 @@ TEST(PrinterPortTest, WritesWaitForASlowReader) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// A pipe whose reader has gone is a write fault like any other: run-time error 160 with
+// the target and the reason, not an end of the program without a word.
+TEST(PrinterPortTest, PipeWhoseReaderWentAwayIsRuntimeError160) {
+    EXPECT_EXIT(
+        {
+            int ends[2];
+            if (pipe(ends) != 0) std::exit(1);
+            OpenPrinterPort("/proc/self/fd/" + std::to_string(ends[1]));  // opens while a reader is there
+            close(ends[0]);
+            const uint8_t byte = 'x';
+            WritePrinterBytes(&byte, 1);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(160), "^Runtime error 160 at write /proc/self/fd/[0-9]+: Broken pipe\n$");
+}
+
 TEST(PrinterPortTest, MissingDeviceIsNotCreated) {
     OpenPrinterPort("/dev/ethnosim-no-such-printer");
     struct stat info{};

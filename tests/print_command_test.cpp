@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "internals_for_tests.h"
 #include "test_support.h"
+#include "toolkit/raster_font.h"
 
 namespace {
 
@@ -71,6 +73,43 @@ TEST_F(PrintCommandTest, PrintsThePlotWithItsLegendAndThePrintoutIsThePageDotFor
     EXPECT_GT(black, 5000);
 }
 
+// --printer-dialect chooses the commands of the stream; escp2png reads each with the
+// same --dialect back to the page of the plot, dot for dot.
+TEST_F(PrintCommandTest, EitherPrinterDialectPrintsThePlotAsThePage) {
+    struct Case {
+        const char* dialect;   // "" for none given
+        std::string begins;    // the stream's first bytes
+    };
+    const Case cases[] = {
+        {"", std::string("\x1b\x41\x08\x1b\x32\x1b\x35\x00\x1b\x2a\x03\xb0\x03", 13)},
+        {"classic", std::string("\x1b\x41\x08\x1b\x32\x1b\x35\x00\x1b\x2a\x03\xb0\x03", 13)},
+        {"escp", std::string("\x1b\x55\x01\x1b\x2a\x01\xb0\x03", 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialect);
+        const std::string dialect = *c.dialect ? std::string(" --dialect ") + c.dialect : "";
+        std::remove((scratch.path + "/plot.prn").c_str());
+        ProgramResult result = RunEthnosim(scratch.path, "--headless --printer plot.prn" +
+                                                             (*c.dialect ? " --printer-dialect=" + std::string(c.dialect) : "") +
+                                                             " --keys " + Quoted("F2 F8 page:page.png F10"));
+        ASSERT_EQ(result.status, 0) << result.errors;
+        EXPECT_EQ(scratch.Read("plot.prn").substr(0, c.begins.size()), c.begins);
+        ProgramResult converted = RunBuiltProgram(ESCP2PNG_BINARY, scratch.path, "plot.prn printout.png" + dialect);
+        ASSERT_EQ(converted.status, 0) << converted.errors;
+        Picture page = Read("page.png"), printout = Read("printout.png");
+        ASSERT_EQ(printout.width, page.width);
+        ASSERT_GE(printout.height, page.height);
+        int differing = 0;
+        for (int y = 0; y < page.height; ++y)
+            for (int x = 0; x < page.width; ++x) differing += printout.At(x, y) != page.At(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+    ProgramResult refused = RunEthnosim(scratch.path, "--headless --printer-dialect 9-pin --keys F10");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.errors.find("--printer-dialect takes classic or escp, not '9-pin'"), std::string::npos)
+        << refused.errors;
+}
+
 TEST_F(PrintCommandTest, EscStopsAfterTheStripAndSpacePausesUntilTheNextKey) {
     // Keys are looked at after each strip: after:N lets the key arrive after strip N + 1.
     ASSERT_EQ(Run("F8 after:4 Esc F10").status, 0);
@@ -110,6 +149,64 @@ TEST_F(PrintCommandTest, WithoutAPrinterTheWindowSaysWhyAndTheProgramGoesOn) {
     EXPECT_TRUE(HasColour(none, Yellow, 172, 352, 472, 368));  // the third line: how to choose one
     EXPECT_EQ(Read("page.png").At(40, 150), 0u);                // the panel is drawn all the same
     EXPECT_EQ(Read("none.png").At(170 + 280, 300 + 10), White);
+}
+
+// The window's last line depends on where the target came from: one given by --printer
+// could not be opened, so the window says that; for the default one it says how to give
+// another.
+TEST_F(PrintCommandTest, WithoutAPrinterTheLastLineSaysWhetherTheGivenTargetCouldNotBeOpened) {
+    struct Case {
+        const char* what;
+        std::string arguments, launcher;
+    };
+    const Case cases[] = {
+        {"--printer", "--printer missing/printer.prn", ""},
+        {"$ETHNOSIM_PRINTER", "", "env ETHNOSIM_PRINTER=missing/printer.prn"},
+    };
+    std::vector<std::vector<uint32_t>> lastLines, firstLines;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramResult result =
+            RunEthnosim(scratch.path, "--headless " + c.arguments + " --keys " + Quoted("F8 shot:none.png F10"), c.launcher);
+        ASSERT_EQ(result.status, 0) << result.errors;
+        Picture none = Read("none.png");
+        std::vector<uint32_t> first, last;
+        for (int y = 320; y < 336; ++y)
+            for (int x = 172; x <= 472; ++x) first.push_back(none.At(x, y));
+        for (int y = 352; y < 368; ++y)
+            for (int x = 172; x <= 472; ++x) last.push_back(none.At(x, y));
+        EXPECT_TRUE(HasColour(none, Yellow, 172, 352, 472, 368));
+        firstLines.push_back(first);
+        lastLines.push_back(last);
+    }
+    EXPECT_EQ(firstLines[0], firstLines[1]) << "both name the same target";
+    EXPECT_NE(lastLines[0], lastLines[1]);
+}
+
+// The window's messages are wrapped at blanks over its three lines, a word wider than a
+// line where the line is full; what does not fit below is marked "..." on the last line.
+TEST(PrintWindowLinesTest, MessagesAreWrappedOverTheWindowsLines) {
+    ResetScreenFontsAndKeys();
+    ASSERT_TRUE(LoadFont(ScreenFont, "Sserif12.fnt", true));
+    const std::string reason = "ethnosim-pdf.so: not found beside the program nor in /usr/local/lib/ethnosim";
+    using Lines = std::vector<std::string>;
+    struct Case {
+        Lines messages, lines;
+    };
+    const Case cases[] = {
+        {{"Graphics printed.", "Saved as plot.pdf"}, {"Graphics printed.", "Saved as plot.pdf"}},
+        {{"Could not write plot.pdf", reason},
+         {"Could not write plot.pdf", "ethnosim-pdf.so: not found beside the", "program nor in /usr/local/lib/ethnosim"}},
+        {{std::string(60, 'w')}, {std::string(27, 'w'), std::string(27, 'w'), std::string(6, 'w')}},
+        {{"No printer: /dev/lp0", reason + " " + reason},
+         {"No printer: /dev/lp0", "ethnosim-pdf.so: not found beside the", "program nor in /usr/local/lib/ethnosim..."}},
+    };
+    for (const Case& c : cases) {
+        const Lines lines = PrintWindowLines(c.messages);
+        for (const std::string& line : lines) EXPECT_LE(TextWidth(ScreenFont, line), 300) << line;
+        EXPECT_EQ(lines, c.lines);
+    }
+    ResetScreenFontsAndKeys();
 }
 
 TEST_F(PrintCommandTest, PrinterThatCannotBeWrittenIsRuntimeError160) {

@@ -4,7 +4,9 @@
 #include "printing/printer_output.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -34,27 +36,41 @@ struct SentStrip {
     std::string evenRows, oddRows;
 };
 
+// The bytes around the strips of one dialect.
+struct Framing {
+    std::string setUp, passHeader, betweenPasses, afterStrip, end;
+    size_t StripBytes() const { return 2 * (passHeader.size() + LineBytes) + betweenPasses.size() + afterStrip.size(); }
+};
+const Framing ClassicFraming = {SetUpBytes, PassHeader, BetweenPasses, AfterStrip, ""};
+// ESC U 1; ESC * 1 (120 dots per inch); ESC 3 2, CR LF; ESC 3 22, CR LF; ESC 2, ESC U 0.
+const Framing EscpFraming = {"\x1BU\x01", "\x1B*\x01\xB0\x03", "\x1B" "3\x02\r\n", "\x1B" "3\x16\r\n",
+                             "\x1B" "2\x1BU" + std::string(1, '\0')};
+
 // Splits a stream into its strips; every framing byte is checked on the way.
-std::vector<SentStrip> SplitStrips(const std::string& stream) {
+std::vector<SentStrip> SplitStrips(const std::string& stream, const Framing& framing = ClassicFraming) {
+    const size_t stripBytes = framing.StripBytes();
     std::vector<SentStrip> strips;
-    EXPECT_EQ(stream.substr(0, SetUpBytes.size()), SetUpBytes);
-    size_t at = SetUpBytes.size();
-    EXPECT_EQ((stream.size() - at) % StripBytes, 0u) << "a strip is cut short";
-    while (at + StripBytes <= stream.size()) {
+    EXPECT_EQ(stream.substr(0, framing.setUp.size()), framing.setUp);
+    EXPECT_GE(stream.size(), framing.setUp.size() + framing.end.size());
+    EXPECT_EQ(stream.substr(stream.size() - framing.end.size()), framing.end) << "the end of the page";
+    size_t at = framing.setUp.size();
+    const size_t stripsEnd = stream.size() - framing.end.size();
+    EXPECT_EQ((stripsEnd - at) % stripBytes, 0u) << "a strip is cut short";
+    while (at + stripBytes <= stripsEnd) {
         const size_t strip = strips.size();
         auto take = [&](const std::string& expected, const char* what) {
             EXPECT_EQ(stream.substr(at, expected.size()), expected) << what << " of strip " << strip;
             at += expected.size();
         };
         SentStrip sent;
-        take(PassHeader, "first pass header");
+        take(framing.passHeader, "first pass header");
         sent.evenRows = stream.substr(at, LineBytes);
         at += LineBytes;
-        take(BetweenPasses, "feed between passes");
-        take(PassHeader, "second pass header");
+        take(framing.betweenPasses, "feed between passes");
+        take(framing.passHeader, "second pass header");
         sent.oddRows = stream.substr(at, LineBytes);
         at += LineBytes;
-        take(AfterStrip, "feed after the strip");
+        take(framing.afterStrip, "feed after the strip");
         strips.push_back(sent);
     }
     return strips;
@@ -70,6 +86,7 @@ protected:
         ASSERT_TRUE(PrinterPortOpen());
     }
     void TearDown() override {
+        SetPrinterDialect(DefaultPrinterDialect);
         ClosePrinterPort();
         DropKeyScript();
         ClearKeyQueue();
@@ -141,6 +158,34 @@ TEST_F(PrinterOutputTest, WholePageIsNinetyEightStripsInPageOrder) {
     }
 }
 
+// The escp dialect sends the same strips, line for line, in standard ESC/P commands, and
+// ends the page (also one stopped by Esc) with the usual line spacing and both directions.
+TEST_F(PrinterOutputTest, EscpDialectSendsTheSameStripsInStandardCommands) {
+    for (int s = 0; s < StripCount; ++s) {
+        PutPagePixel(static_cast<int16_t>(3 * s + 1), static_cast<int16_t>(16 * s + 1 + s % 15), 1);
+    }
+    const std::vector<SentStrip> classic = PrintWholePage();
+    std::remove((scratch.path + "/plot.prn").c_str());
+    OpenPrinterPort(scratch.path + "/plot.prn");
+    SetPrinterDialect(PrinterDialect::Escp);
+    UseKeys("");
+    PrintPage();
+    const std::string escp = Printed();
+    EXPECT_EQ(escp.size(), EscpFraming.setUp.size() + StripCount * EscpFraming.StripBytes() + EscpFraming.end.size());
+    const std::vector<SentStrip> strips = SplitStrips(escp, EscpFraming);
+    ASSERT_EQ(strips.size(), classic.size());
+    for (size_t s = 0; s < strips.size(); ++s) {
+        EXPECT_EQ(strips[s].evenRows, classic[s].evenRows) << "strip " << s;
+        EXPECT_EQ(strips[s].oddRows, classic[s].oddRows) << "strip " << s;
+    }
+
+    std::remove((scratch.path + "/plot.prn").c_str());
+    OpenPrinterPort(scratch.path + "/plot.prn");
+    UseKeys("after:1 Esc");
+    PrintPage();
+    EXPECT_EQ(SplitStrips(Printed(), EscpFraming).size(), 2u);
+}
+
 TEST_F(PrinterOutputTest, EmptyPageIsPrintedInFull) {
     const std::vector<SentStrip> strips = PrintWholePage();
     for (size_t s = 0; s < strips.size(); ++s) {
@@ -185,6 +230,24 @@ TEST_F(PrinterOutputTest, PauseWaitsForAKeyWithTheStripsAlreadySent) {
     EXPECT_EXIT(PrintPage(), [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; },
                 "key script ended");
     EXPECT_EQ(Printed().size(), SetUpBytes.size() + 2 * StripBytes);
+}
+
+// A printer that stops taking bytes leaves a write waiting; the key test goes on while it
+// waits, so Esc still stops the print. The printer is a pipe that holds one page of
+// memory and that nobody reads: the page stops being sent after two strips. In a child
+// with an alarm, so a write that waits for ever fails the test rather than hanging it.
+TEST_F(PrinterOutputTest, EscStopsAPrintThatThePrinterNoLongerTakes) {
+    EXPECT_EXIT(
+        {
+            alarm(60);
+            int ends[2];
+            if (pipe(ends) != 0 || fcntl(ends[1], F_SETPIPE_SZ, 4096) < 0) std::exit(1);
+            OpenPrinterPort("/proc/self/fd/" + std::to_string(ends[1]));
+            UseKeys("after:5 Esc");
+            PrintPage();
+            std::exit(PrinterPortOpen() && !KeyQueued() ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PrinterOutputTest, WriteThatFailsIsRuntimeError160) {

@@ -5,7 +5,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -44,6 +46,19 @@ TEST(ProgramModuleTest, AModuleThatCannotBeConnectedIsReportedByItsFileNameAndWh
         EXPECT_EQ(LoadProgramModule(*c.module, error), nullptr);
         EXPECT_EQ(error, c.reason);
     }
+}
+
+// A name that is there but cannot be followed is no missing module: the report says why.
+TEST(ProgramModuleTest, AModuleThatIsASymbolicLinkLoopIsReportedAsOne) {
+    ScratchDirectory scratch;
+    fs::create_symlink("ethnosim-loop.so", scratch.path + "/ethnosim-loop.so");
+    // Named from the folder of the program, where modules are looked for first.
+    const std::string fileName =
+        (fs::relative(scratch.path, fs::path(ETHNOSIM_BINARY).parent_path()) / "ethnosim-loop.so").string();
+    const ProgramModule loop = {fileName.c_str(), PdfModuleEntryName, PdfModuleVersion, ConnectPdf};
+    std::string error;
+    EXPECT_EQ(LoadProgramModule(loop, error), nullptr);
+    EXPECT_EQ(error, fileName + ": " + std::strerror(ELOOP));
 }
 
 TEST(ProgramModuleTest, ThePdfModuleIsLoadedOnceAndKeptAndWritesThroughItsBoundary) {
@@ -120,14 +135,15 @@ TEST_F(PdfModuleLookupTest, APdfModuleThatCannotBeLoadedIsTheReasonShownAndThePr
         const char* place;   // where a file is put, beside the program's copy
         std::string source;  // what is put there; "" a file that is no library
         bool written;
+        bool thirdLine;      // the reason goes on over the window's third line
     };
     const Case cases[] = {
-        {"no module anywhere", nullptr, "", false},
-        {"a file that is no library", "bin/ethnosim-pdf.so", "", false},
-        {"another module under its name", "bin/ethnosim-pdf.so", BuiltModule("ethnosim-sdl.so"), false},
-        {"the module beside the program", "bin/ethnosim-pdf.so", BuiltModule(PdfModuleFileName), true},
+        {"no module anywhere", nullptr, "", false, true},
+        {"a file that is no library", "bin/ethnosim-pdf.so", "", false, false},
+        {"another module under its name", "bin/ethnosim-pdf.so", BuiltModule("ethnosim-sdl.so"), false, false},
+        {"the module beside the program", "bin/ethnosim-pdf.so", BuiltModule(PdfModuleFileName), true, false},
         {"the module in lib/ethnosim beside its folder", "lib/ethnosim/ethnosim-pdf.so",
-         BuiltModule(PdfModuleFileName), true},
+         BuiltModule(PdfModuleFileName), true, false},
     };
     std::vector<std::vector<uint32_t>> failedFirstLines, failedReasons;
     std::vector<uint32_t> savedFirstLine;
@@ -143,7 +159,7 @@ TEST_F(PdfModuleLookupTest, APdfModuleThatCannotBeLoadedIsTheReasonShownAndThePr
         ASSERT_TRUE(shot.Read(work + "/shot.png"));
         EXPECT_TRUE(Shown(Line(shot, 0)));
         EXPECT_TRUE(Shown(Line(shot, 1)));
-        EXPECT_FALSE(Shown(Line(shot, 2)));
+        EXPECT_EQ(Shown(Line(shot, 2)), c.thirdLine);
         if (c.written) {
             savedFirstLine = Line(shot, 0);  // "Graphics printed."
             EXPECT_EQ(scratch.Read("work/plot.pdf").substr(0, 5), "%PDF-");

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "commands/command_keys.h"
 #include "commands/curve_styles.h"
@@ -16,6 +17,9 @@
 #include "toolkit/dialog_window.h"
 #include "toolkit/raster_font.h"
 
+// Used below, and by the tests (declared for them in tests/internals_for_tests.h).
+std::vector<std::string> PrintWindowLines(const std::vector<std::string>& messages);
+
 namespace {
 
 constexpr int PrintX = 170, PrintY = 300, PrintWidth = 300, PrintHeight = 50, PrintShadow = 14;
@@ -27,16 +31,47 @@ constexpr const char* PanelFont = "sserif12.fnt";
 constexpr int16_t PanelLeft = 40, PanelTop = 65, PanelRight = 300, PanelBottom = 233;
 constexpr int PanelLineStep = 18;   // line i at y = 18 i
 constexpr int SampleLeft = 12, SampleDots = 48, NameX = 70;
+constexpr int ClientHeight = PrintHeight + 1;  // the client area's rows (dialog_window.h)
+
+bool FitsOnALine(const std::string& line) { return TextWidth(ScreenFont, line) <= PrintWidth; }
+
+// `text` into lines of the client area, broken at blanks; a word wider than a line is
+// broken where the line is full.
+std::vector<std::string> WrappedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t blank = text.find(' ', at);
+        const std::string word = text.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
+        at = blank == std::string::npos ? text.size() : blank + 1;
+        const std::string joined = line.empty() ? word : line + " " + word;
+        if (FitsOnALine(joined)) {
+            line = joined;
+            continue;
+        }
+        if (!line.empty()) lines.push_back(line);
+        line = word;
+        while (line.size() > 1 && !FitsOnALine(line)) {
+            size_t fits = 1;
+            while (fits + 1 < line.size() && FitsOnALine(line.substr(0, fits + 1))) ++fits;
+            lines.push_back(line.substr(0, fits));
+            line.erase(0, fits);
+        }
+    }
+    if (!line.empty() || lines.empty()) lines.push_back(line);
+    return lines;
+}
 
 void DrawPrintWindow(WindowMode mode) {
     OpenWindow(PrintX, PrintY, PrintWidth, PrintHeight, PrintShadow, PrintTitle, PrintBodyColour, mode);
 }
 
 // The message lines of the window, one line height apart, in yellow.
-void ShowMessages(std::initializer_list<std::string> lines) {
+void ShowMessages(std::initializer_list<std::string> messages) {
     SetColour(MessageColour);
     int y = 0;
-    for (const std::string& line : lines) {
+    for (const std::string& line : PrintWindowLines(messages)) {
         DrawTextAt(ScreenFont, 0, y, line);
         y += FontHeight(ScreenFont);
     }
@@ -51,7 +86,7 @@ void ClearMessages() {
 // `lead` and a file name on one line of the client area: a name too long for it loses
 // its directory first, then as many leading characters as it must ("...").
 std::string LineWithName(const std::string& lead, const std::string& name) {
-    auto fits = [](const std::string& line) { return TextWidth(ScreenFont, line) <= PrintWidth; };
+    auto fits = FitsOnALine;
     if (fits(lead + name)) return lead + name;
     const size_t slash = name.rfind('/');
     std::string shown = slash == std::string::npos ? name : name.substr(slash + 1);
@@ -77,6 +112,29 @@ void PrintIntoPageFile() {
 }
 
 }  // namespace
+
+std::vector<std::string> PrintWindowLines(const std::vector<std::string>& messages) {
+    const int height = FontHeight(ScreenFont);
+    const size_t lineCount = height > 0 ? static_cast<size_t>(ClientHeight / height) : messages.size();
+    std::vector<std::string> lines;
+    bool cut = false;
+    for (const std::string& message : messages) {
+        for (const std::string& line : WrappedLines(message)) {
+            if (lines.size() < lineCount) {
+                lines.push_back(line);
+            } else {
+                cut = true;
+            }
+        }
+    }
+    // What does not fit below is marked on the last line, which gives up room for it.
+    if (cut && !lines.empty()) {
+        std::string& last = lines.back();
+        while (!last.empty() && !FitsOnALine(last + "...")) last.pop_back();
+        last += "...";
+    }
+    return lines;
+}
 
 void DrawPageLegendPanel() {
     SetFullPageWindow();
@@ -111,9 +169,11 @@ uint8_t PrintCommand(const ProgramState& program) {
         ClearMessages();
         ShowMessages({"Graphics printed."});
     } else {
-        // Nothing is sent: the window says why, and how to print into a file instead.
-        ShowMessages({"No printer: " + PrinterPortTarget(), PrinterOpenError(),
-                      "Start with --printer FILE to print into a file"});
+        // Nothing is sent: the window says why, and how to print into a file instead,
+        // unless the target was given by --printer already.
+        ShowMessages({LineWithName("No printer: ", PrinterPortTarget()), PrinterOpenError(),
+                      PrinterTargetGiven() ? "The --printer target could not be opened"
+                                           : "Start with --printer FILE to print into a file"});
     }
     const uint8_t next = WaitForCommandKey(program);
     DrawPrintWindow(WindowMode::Deactivate);

@@ -4,7 +4,8 @@
 // and stop. A page file target (page_file.h) gets the page as a PDF or PNG file instead,
 // and the window names the file written or says why it could not be. Without a printer
 // the panel is still drawn, and the window says why nothing can be printed and how to
-// print into a file instead.
+// print into a file instead (or, when --printer gave the target, that it could not be
+// opened).
 
 #include <cstdint>
 

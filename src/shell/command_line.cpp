@@ -100,6 +100,18 @@ constexpr Option Options[] = {
              reading.line.printer = value;
              return true;
          }},
+    {.name = "--printer-dialect",
+     .placeholder = "NAME",
+     .usagePlace = 3,  // after --printer, in the order of this table
+     .help = "the printer's command set: classic (default), or escp for a\n"
+             "standard ESC/P 9-pin printer, which prints a classic stream at\n"
+             "half width with a blank band after every strip",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             if (ParsePrinterDialect(value, reading.line.printerDialect)) return true;
+             error = "--printer-dialect takes " + std::string(PrinterDialectNames) + ", not '" + value + "'";
+             return false;
+         }},
     {.name = "--csv",
      .placeholder = "FILE",
      .usagePlace = 5,
@@ -316,7 +328,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
 std::string UsageLine() {
     std::vector<const Option*> usageOrder;
     for (const Option& option : Options) usageOrder.push_back(&option);
-    std::ranges::sort(usageOrder, {}, &Option::usagePlace);
+    std::ranges::stable_sort(usageOrder, {}, &Option::usagePlace);
     std::string usage = "usage: ethnosim";
     for (const Option* option : usageOrder) {
         if (!option->csvOnly) usage.append(" ").append(UsageOf(*option, usageOrder));

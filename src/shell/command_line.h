@@ -9,12 +9,14 @@
 #include "commands/plot_settings.h"
 #include "constants/constant_settings.h"
 #include "constants/constant_sweep.h"
+#include "printing/printer_dialect.h"
 
 struct CommandLine {
     bool headless = false;     // --headless: no window, the screen exists only in memory
     bool hasKeys = false;      // --keys given
     std::string keys;          // --keys SCRIPT
     std::string printer;       // --printer PATH (empty: the default target)
+    PrinterDialect printerDialect = DefaultPrinterDialect;  // --printer-dialect NAME
     bool hasCsv = false;       // --csv given
     std::string csvPath;       // --csv FILE ("-": standard output)
     uint16_t timeScale = StartTimeScale;  // --time-scale N: the window's first time scale, or the --csv span

@@ -19,6 +19,7 @@
 #include "printing/page_file.h"
 #include "printing/page_picture.h"
 #include "printing/page_target.h"
+#include "printing/printer_output.h"
 #include "printing/printer_page.h"
 #include "simulation/csv_export.h"
 #include "toolkit/raster_font.h"
@@ -66,7 +67,8 @@ void InitPlatform(const CommandLine& line) {
     }
     // A page file is made afresh by each print; only a printer stream is opened now.
     SetPageFileTarget(IsPageFileName(printer) ? printer : "");
-    if (PageFileTarget().empty()) OpenPrinterPort(printer);
+    if (PageFileTarget().empty()) OpenPrinterPort(printer, !line.printer.empty());
+    SetPrinterDialect(line.printerDialect);
     std::string error;
     if (!InitDisplay(line.headless ? DisplayKind::Headless : DisplayKind::Window, error)) {
         EndWithoutWindow(error);

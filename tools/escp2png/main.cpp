@@ -1,17 +1,26 @@
 // escp2png: the picture that a printer stream of ethnosim would print, as a one-bit PNG
-// at 120 x 144 dots per inch. Usage: escp2png STREAM PICTURE.png
+// at 120 x 144 dots per inch. Usage: escp2png STREAM PICTURE.png [--dialect NAME], the
+// dialect the stream was sent in (classic, the program's default, or escp); --help
+// gives the usage on standard output.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "escp2png/stream_reader.h"
 #include "platform/files/files.h"
 #include "platform/pictures/png_output.h"
+#include "printing/printer_dialect.h"
 
 namespace {
 
 constexpr int FailureStatus = 1;
+constexpr const char* Usage = "usage: escp2png STREAM PICTURE.png [--dialect classic|escp]";
+constexpr const char* HelpText =
+    "Draws the page that a printer stream of ethnosim (--printer FILE) would print,\n"
+    "as a one-bit PNG of 120 x 144 dots per inch, black dots on white.\n"
+    "  --dialect NAME  the stream's --printer-dialect: classic (default) or escp\n";
 
 // The picture being written; WriteOneBitPng asks for its dots one by one.
 PrintedPicture Picture;
@@ -26,15 +35,39 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return Fail("usage: escp2png STREAM PICTURE.png");
-    const std::string streamPath = argv[1], picturePath = argv[2];
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("%s\n%s", Usage, HelpText);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : FailureStatus;
+    }
+    // The two names in order, and --dialect NAME (or --dialect=NAME) anywhere.
+    PrinterDialect dialect = DefaultPrinterDialect;
+    std::vector<std::string> names;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        std::string_view name;
+        if (argument == "--dialect") {
+            if (i + 1 == argc) return Fail("--dialect needs a name: " + std::string(PrinterDialectNames));
+            name = argv[++i];
+        } else if (argument.starts_with("--dialect=")) {
+            name = argument.substr(std::strlen("--dialect="));
+        } else {
+            names.emplace_back(argument);
+            continue;
+        }
+        if (!ParsePrinterDialect(name, dialect)) {
+            return Fail("--dialect takes " + std::string(PrinterDialectNames) + ", not '" + std::string(name) + "'");
+        }
+    }
+    if (names.size() != 2) return Fail(Usage);
+    const std::string& streamPath = names[0];
+    const std::string& picturePath = names[1];
     std::vector<uint8_t> stream;
     int systemError = 0;
     if (!ReadWholeFile(streamPath, stream, systemError)) {
         return Fail("cannot read " + streamPath + ": " + std::strerror(systemError));
     }
     std::string error;
-    if (!ReadPrinterStream(stream, Picture, error)) return Fail(streamPath + ": " + error);
+    if (!ReadPrinterStream(stream, dialect, Picture, error)) return Fail(streamPath + ": " + error);
     if (!WriteOneBitPng(picturePath, Picture.width, Picture.height, DotOfPicture)) {
         return Fail("cannot write " + picturePath);
     }

@@ -15,7 +15,8 @@ constexpr int PinCount = 8;
 constexpr int64_t PinPitch = 3;              // 1/216 inch: pins are 1/72 inch apart
 constexpr int64_t SpacingUnit = 3;           // ESC A counts in 1/72 inch
 constexpr int64_t StartingSpacing = 36;      // 1/6 inch until ESC 2 sets another
-constexpr uint8_t BitImageMode = 3;
+constexpr uint8_t ClassicImageMode = 3;     // ESC * 3: 120 dots per inch in the classic dialect
+constexpr uint8_t EscpImageMode = 1;        // ESC * 1 (and ESC L): 120 dots per inch in ESC/P
 
 // [SECTION] records
 // One pass of the head: where it stood and the column bytes it printed.
@@ -44,6 +45,27 @@ std::string Hex(uint8_t byte) {
 }
 
 std::string At(size_t offset) { return "byte " + std::to_string(offset) + ": "; }
+
+// The ESC commands of each dialect; J and j feed the same in both.
+bool KnownIn(uint8_t command, bool classic) {
+    switch (command) {
+        case '2':
+        case 'A':
+        case '*':
+        case 'J':
+        case 'j': return true;
+        case '5': return classic;
+        case '3':
+        case 'L':
+        case 'U': return !classic;
+        default: return false;
+    }
+}
+
+std::string OtherDialect(PrinterDialect dialect) {
+    return std::string(PrinterDialectName(dialect == PrinterDialect::Classic ? PrinterDialect::Escp
+                                                                              : PrinterDialect::Classic));
+}
 
 std::string CommandName(uint8_t command) {
     if (command >= 0x21 && command <= 0x7E) return std::string("ESC ") + static_cast<char>(command);
@@ -92,8 +114,11 @@ bool PrintedPicture::Dot(int x, int y) const {
 }
 
 // [SECTION] reading
-bool ReadPrinterStream(const std::vector<uint8_t>& stream, PrintedPicture& picture, std::string& error) {
+bool ReadPrinterStream(const std::vector<uint8_t>& stream, PrinterDialect dialect, PrintedPicture& picture,
+                       std::string& error) {
     picture = PrintedPicture{};
+    const bool classic = dialect == PrinterDialect::Classic;
+    const std::string dialectName(PrinterDialectName(dialect));
     Head head;
     std::vector<Pass> passes;
     size_t at = 0;
@@ -118,15 +143,28 @@ bool ReadPrinterStream(const std::vector<uint8_t>& stream, PrintedPicture& pictu
         }
         const uint8_t command = stream[at++];
         const std::string name = CommandName(command);
-        const bool takesParameter =
-            command == 'A' || command == '5' || command == '*' || command == 'J' || command == 'j';
+        if (!KnownIn(command, classic)) {
+            error = At(start) + name + " is not a command this reader knows in the " + dialectName + " dialect";
+            if (KnownIn(command, !classic)) error += " (it is one of the " + OtherDialect(dialect) + " dialect)";
+            return false;
+        }
+        const bool takesParameter = command != '2';
         if (takesParameter && at == stream.size()) {
             error = At(start) + "the stream ends inside " + name + " (its parameter is missing)";
             return false;
         }
         switch (command) {
-            case '2': head.spacing = head.pendingSpacing; break;
-            case 'A': head.pendingSpacing = SpacingUnit * stream[at++]; break;
+            case '2':
+                // classic: the ESC A spacing in force; escp: lines of 1/6 inch.
+                head.spacing = classic ? head.pendingSpacing : StartingSpacing;
+                break;
+            case 'A':
+                // classic: in force after the next ESC 2; escp: at once.
+                head.pendingSpacing = SpacingUnit * stream[at++];
+                if (!classic) head.spacing = head.pendingSpacing;
+                break;
+            case '3': head.spacing = stream[at++]; break;
+            case 'U': ++at; break;
             case 'J': head.position += stream[at++]; break;
             case 'j':
                 head.position -= stream[at++];
@@ -142,21 +180,29 @@ bool ReadPrinterStream(const std::vector<uint8_t>& stream, PrintedPicture& pictu
                 }
                 ++at;
                 break;
-            case '*': {
-                const uint8_t mode = stream[at++];
-                if (mode != BitImageMode) {
-                    error = At(start) + "ESC * " + std::to_string(mode) + " is not known (only bit-image mode 3)";
+            case '*':
+            case 'L': {
+                // ESC L nL nH is ESC * 1 nL nH.
+                const uint8_t mode = command == 'L' ? EscpImageMode : stream[at++];
+                const uint8_t expected = classic ? ClassicImageMode : EscpImageMode;
+                const std::string image = command == 'L' ? "ESC L" : "ESC * " + std::to_string(mode);
+                if (mode != expected) {
+                    error = At(start) + image + " is not known in the " + dialectName + " dialect (only bit-image mode " +
+                            std::to_string(expected) + ", 120 dots per inch)";
+                    if (mode == (classic ? EscpImageMode : ClassicImageMode)) {
+                        error += "; it is the mode of the " + OtherDialect(dialect) + " dialect";
+                    }
                     return false;
                 }
                 if (stream.size() - at < 2) {
-                    error = At(start) + "the stream ends inside ESC * 3 (its column count is missing)";
+                    error = At(start) + "the stream ends inside " + image + " (its column count is missing)";
                     return false;
                 }
                 const int64_t count = stream[at] + 256 * stream[at + 1];
                 at += 2;
                 const int64_t present = static_cast<int64_t>(stream.size() - at);
                 if (present < count) {
-                    error = At(start) + "the stream ends inside ESC * 3 (" + std::to_string(count) +
+                    error = At(start) + "the stream ends inside " + image + " (" + std::to_string(count) +
                             " columns announced, " + std::to_string(present) + " present)";
                     return false;
                 }
@@ -165,9 +211,7 @@ bool ReadPrinterStream(const std::vector<uint8_t>& stream, PrintedPicture& pictu
                 at += static_cast<size_t>(count);
                 break;
             }
-            default:
-                error = At(start) + name + " is not a command this reader knows";
-                return false;
+            default: break;  // KnownIn lets no other command through
         }
     }
     return DrawPasses(stream, passes, picture, error);

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cassert>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -49,7 +51,14 @@ void* OpenModule(const char* fileName, std::string& error) {
                                       std::string(ETHNOSIM_INSTALLED_MODULE_DIR) + "/" + fileName};
     std::string reasons;
     for (const std::string& path : candidates) {
-        if (access(path.c_str(), F_OK) != 0) continue;
+        // Only a name that is not there is passed over; one that is there and cannot be
+        // followed (a loop of symbolic links, a folder without access) says why.
+        if (access(path.c_str(), F_OK) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR) {
+                reasons += (reasons.empty() ? "" : "; ") + std::string(std::strerror(errno));
+            }
+            continue;
+        }
         if (void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return library;
         reasons += (reasons.empty() ? "" : "; ") + LoadFailure(path);
     }
