@@ -273,7 +273,32 @@ TEST_F(ConstantsReaderTest, LineEndsCtrlZAndLongLines) {
     EXPECT_EQ(Constants.KPm[2], 2);
     EXPECT_EQ(Constants.KPii[1], 1);
     EXPECT_EQ(Constants.KPii[2], 0);
-    EXPECT_EQ(cut.reports, "Line No 2: Wring number \nLine No 3: Wring number \nLine No 3: Wring number \n");
+    EXPECT_EQ(cut.reports, "Line No 2: Longer than 255 characters: the rest of the line is not read\n"
+                           "Line No 2: Wring number \nLine No 3: Wring number \nLine No 3: Wring number \n");
+}
+
+// Characters past the 255th are dropped, as they always were, so files written for the
+// program read the same values; but a key line or a row line that loses some is
+// reported, before what its kept characters report. A comment loses nothing.
+TEST_F(ConstantsReaderTest, LineLongerThan255CharactersIsReported) {
+    const std::string cutValue = "x: P" + std::string(243, ' ') + "0.25 0.5123";  // "123" is past the 255th
+    const Reading reading = Read(Lines({cutValue}));
+    EXPECT_EQ(Constants.InitP[1], 0.25);
+    EXPECT_EQ(Constants.InitP[2], 0.5);
+    EXPECT_EQ(reading.reports, "Line No 1: Longer than 255 characters: the rest of the line is not read\n");
+    EXPECT_TRUE(reading.keyAwaited);
+
+    ResetModelData();
+    const std::string longComment = "-- " + std::string(400, 'c');
+    const std::string cutRow = " 3" + std::string(252, ' ') + "4 5";  // "4" is the 255th, " 5" is lost
+    const std::string cutKey = "x: KP" + std::string(260, 'i') + " 1 2";
+    const Reading rows = Read(Lines({longComment, "x: KPw 1 2", longComment, cutRow, cutKey}));
+    EXPECT_EQ(Constants.KPw[2][1], 3);
+    EXPECT_EQ(Constants.KPw[2][2], 4);
+    EXPECT_EQ(rows.reports,
+              "Line No 4: Longer than 255 characters: the rest of the line is not read\n"
+              "Line No 5: Longer than 255 characters: the rest of the line is not read\n"
+              "Line No 5: Wrong constant KP" + std::string(250, 'i') + "\n");
 }
 
 TEST_F(ConstantsReaderTest, FileWithoutACrHasLfLineEnds) {
@@ -510,7 +535,8 @@ TEST(ConstantsReaderFileTest, BigFileIsReadInBoundedMemory) {
     }
     std::filesystem::resize_file(path, 256u << 20);
     const long peakKilobytes = PeakMemoryOfCsvRun(scratch.path, scratch.path + "/errors");
-    EXPECT_EQ(scratch.Read("errors"), "Line No 10000001: Symbol \":\" not found\n");
+    EXPECT_EQ(scratch.Read("errors"), "Line No 10000001: Longer than 255 characters: the rest of the line is not read\n"
+                                      "Line No 10000001: Symbol \":\" not found\n");
     EXPECT_GT(peakKilobytes, 0);
     EXPECT_LT(peakKilobytes, 64 * 1024) << "the program took more memory than a line needs";
 }

@@ -104,6 +104,21 @@ TEST_F(FilesTest, LinesKeepTheirFirst255Characters) {
     EXPECT_EQ(lines[1], "next");
 }
 
+// Whether a line lost characters past the 255th is told with the line, and only for it.
+TEST_F(FilesTest, CutLineIsToldApart) {
+    TextFile file = TextFileFromBytes(std::string(255, 'a') + "\r\n" + std::string(256, 'b') + "\r\nc\r\n" +
+                                      std::string(1000, 'd'));
+    EXPECT_EQ(ReadTextLine(file), std::string(255, 'a'));
+    EXPECT_FALSE(file.lineCut) << "255 characters are the whole line";
+    EXPECT_EQ(ReadTextLine(file), std::string(255, 'b'));
+    EXPECT_TRUE(file.lineCut);
+    EXPECT_EQ(ReadTextLine(file), "c");
+    EXPECT_FALSE(file.lineCut);
+    EXPECT_EQ(ReadTextLine(file), std::string(255, 'd'));
+    EXPECT_TRUE(file.lineCut) << "the last line, without a line end";
+    EXPECT_TRUE(AtEndOfText(file));
+}
+
 // A file is read a piece at a time: a line end split between two pieces, a line longer
 // than a piece and a Ctrl-Z in a later piece read as they do from the whole text.
 TEST_F(FilesTest, PiecesOfAFileReadAsTheWholeText) {
@@ -125,6 +140,7 @@ TEST_F(FilesTest, PiecesOfAFileReadAsTheWholeText) {
         while (!AtEndOfText(whole)) {
             ASSERT_FALSE(AtEndOfText(file)) << "line " << lines;
             ASSERT_EQ(ReadTextLine(file), ReadTextLine(whole)) << "line " << lines;
+            ASSERT_EQ(file.lineCut, whole.lineCut) << "line " << lines;
             ++lines;
         }
         EXPECT_TRUE(AtEndOfText(file));

@@ -40,6 +40,14 @@ void TakeLine(ReaderState& reader, std::string text) {
 
 bool IsCommentLine(const ReaderState& reader) { return reader.LineText.empty() || reader.LineText[0] == '-'; }
 
+// A key line or row line longer than the 255 characters that are kept: the values past
+// them are lost, so the reader says so (a comment loses nothing and is passed over).
+void ReportCutLine(ReaderState& reader) {
+    if (reader.file.lineCut && !IsCommentLine(reader)) {
+        ReportLineError(reader, "Longer than 255 characters: the rest of the line is not read");
+    }
+}
+
 // Off the character that ended the last item, then over blanks.
 void SkipBlanks(ReaderState& reader) {
     ++reader.Cursor;
@@ -79,7 +87,10 @@ void MoveToNextRowLine(ReaderState& reader) {
     for (;;) {
         ++reader.LineNumber;
         TakeLine(reader, ReadTextLine(reader.file));
-        if (!IsCommentLine(reader)) return;
+        if (!IsCommentLine(reader)) {
+            ReportCutLine(reader);
+            return;
+        }
         if (AtEndOfText(reader.file)) {
             ReportLineError(reader, "Unexpected end of file.");
             TakeLine(reader, "");
@@ -116,6 +127,7 @@ uint64_t ReadConstantsText(ModelConstants& constants, TextFile& file, const Repo
     ReaderState reader{file, report, 0, {}, 0, 1, 1};
     while (!AtEndOfText(file)) {
         TakeLine(reader, ReadTextLine(file));
+        ReportCutLine(reader);
         if (!IsCommentLine(reader)) ReadKeyLine(constants, reader);
         ++reader.LineNumber;
     }

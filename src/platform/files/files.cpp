@@ -178,6 +178,7 @@ bool AtEndOfText(TextFile& file) { return file.position >= file.filled && !ReadN
 
 std::string ReadTextLine(TextFile& file) {
     std::string line;
+    file.lineCut = false;
     while (file.position < file.filled || ReadNextPiece(file)) {
         const uint8_t* start = file.buffer.data() + file.position;
         const size_t available = file.filled - file.position;
@@ -185,6 +186,7 @@ std::string ReadTextLine(TextFile& file) {
         const size_t length = lineEnd != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(lineEnd) - start)
                                                  : available;
         const size_t room = MaxTextLineLength - line.size();
+        if (length > room) file.lineCut = true;
         line.append(reinterpret_cast<const char*>(start), std::min(length, room));
         file.position += length;
         if (lineEnd == nullptr) continue;  // the line goes on in the next piece

@@ -37,6 +37,7 @@ struct TextFile {
     size_t filled = 0;            // its bytes that belong to the text
     bool endOfText = false;       // nothing after this piece: the file ended, or a Ctrl-Z came
     bool lineFeedEnds = false;    // the text holds no CR: a LF ends a line
+    bool lineCut = false;         // the line read last was longer than 255 characters: its rest was dropped
 };
 
 // Opens the text file `name` of the current directory. It must be a regular file: a
@@ -46,4 +47,5 @@ struct TextFile {
 TextFile OpenTextFile(std::string_view name);
 void CloseTextFile(TextFile& file);                  // closes it; safe on a closed one
 bool AtEndOfText(TextFile& file);        // the end of the file, or a Ctrl-Z next
-std::string ReadTextLine(TextFile& file);// the next line, without its end, at most 255 chars
+// The next line, without its end, at most 255 characters; lineCut tells whether it had more.
+std::string ReadTextLine(TextFile& file);
