@@ -79,6 +79,7 @@ TEST(ConstantSettingsTest, BadSettingIsReportedAsTheReaderDoesWithStatusOne) {
         {"KPw=1 2", "Unexpected end of file.|Wring number |Wring number "},
         {"KPw=1 2;3 4;5 6", "Too many rows: 3 for m = 2"},
         {"m=9", "Wrong number of ethnoses 9"},
+        {"m=0", "Wrong number of ethnoses 0"},
     };
     for (const Case& c : cases) {
         std::string expected;

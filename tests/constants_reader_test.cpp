@@ -168,7 +168,9 @@ TEST_F(ConstantsReaderTest, EthnosCountAppliesToTheLinesAfterIt) {
     EXPECT_EQ(Constants.InitM[3], 3);
 }
 
-TEST_F(ConstantsReaderTest, EthnosCountIsRoundedToItsLowEightBitsAndAtMostEight) {
+// A count of 0 after the rule is reported as one above 8 is, and 1 ethnos is used: no
+// file gives a run of nothing.
+TEST_F(ConstantsReaderTest, EthnosCountIsRoundedToItsLowEightBitsFromOneToEight) {
     struct Case {
         const char* value;
         int m;
@@ -176,14 +178,19 @@ TEST_F(ConstantsReaderTest, EthnosCountIsRoundedToItsLowEightBitsAndAtMostEight)
     };
     const Case cases[] = {
         {"8", 8, ""},
-        {"0.4", 0, ""},
+        {"1", 1, ""},
+        {"0.5", 1, ""},                                            // rounds away from zero
+        {"0", 1, "Line No 1: Wrong number of ethnoses 0\n"},
+        {"0.4", 1, "Line No 1: Wrong number of ethnoses 0\n"},
+        {"-0.4", 1, "Line No 1: Wrong number of ethnoses 0\n"},
         {"-0.5", 8, "Line No 1: Wrong number of ethnoses 255\n"},  // -1: low 8 bits 255
         {"8.5", 8, "Line No 1: Wrong number of ethnoses 9\n"},
         {"-1.5", 8, "Line No 1: Wrong number of ethnoses 254\n"},
-        {"256", 0, ""},
+        {"256", 1, "Line No 1: Wrong number of ethnoses 0\n"},
         {"264.4", 8, ""},
-        {"1e300", 0, ""},                                         // a multiple of 256
-        {"abc", 0, "Line No 1: Wring number abc\n"},
+        {"1e10", 1, "Line No 1: Wrong number of ethnoses 0\n"},     // a multiple of 256
+        {"1e300", 1, "Line No 1: Wrong number of ethnoses 0\n"},
+        {"abc", 1, "Line No 1: Wring number abc\nLine No 1: Wrong number of ethnoses 0\n"},  // read as 0
     };
     for (const Case& c : cases) {
         ResetModelData();
@@ -470,10 +477,23 @@ TEST(ConstantsReaderFileTest, MissingOrUnreadableFileEndsTheProgram) {
     EXPECT_EQ(unreadable.errors.rfind("Runtime error 5 at open New_Mod.cf", 0), 0u) << unreadable.errors;
 
     ScratchDirectory otherCase;  // the name is matched without regard to letter case
-    otherCase.Write("new_mod.CF", "x: m 0\r\n");
+    otherCase.Write("new_mod.CF", "x: m 1\r\n");
     ProgramResult found = RunEthnosim(otherCase.path, "--csv -");
     EXPECT_EQ(found.status, 0) << found.errors;
-    EXPECT_EQ(found.output.substr(0, 4), "t\n0\n");
+    EXPECT_EQ(found.output.substr(0, 28), "t,P1,S1,M1,O1,T1,C1,L1,I1\n0,");
+}
+
+// Whatever m the file gives, the run has ethnoses: an m of 0 after the rule (0, 256,
+// 1e10) is reported and runs 1 ethnos, in the CSV as in the window.
+TEST(ConstantsReaderFileTest, NoFileGivesARunOfNothing) {
+    for (const char* m : {"0", "256", "1e10"}) {
+        ScratchDirectory scratch;
+        scratch.Write("New_Mod.cf", std::string("x: m ") + m + "\r\nx: P 0.5\r\n");
+        const ProgramResult result = RunEthnosim(scratch.path, "--csv -");
+        EXPECT_EQ(result.status, 0) << m << ": " << result.errors;
+        EXPECT_EQ(result.errors, "Line No 1: Wrong number of ethnoses 0\n") << m;
+        EXPECT_EQ(result.output.substr(0, 32), "t,P1,S1,M1,O1,T1,C1,L1,I1\n0,0.5,") << m;
+    }
 }
 
 // Only a regular file is read: a FIFO, a device or a link that leads nowhere fails the

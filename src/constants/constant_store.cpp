@@ -15,15 +15,16 @@ double TakeNumber(const ConstantValueSource& source) {
     return *value.value;
 }
 
-// The key m: rounded (halves away from zero), its low 8 bits, at most the 8 ethnoses
-// the model holds.
+// The key m: rounded (halves away from zero), its low 8 bits, from 1 to the 8 ethnoses
+// the model holds: a count of 0 is reported as one above 8 is, and 1 ethnos is used, so
+// that no file gives a run of nothing.
 void StoreEthnosCount(ModelConstants& constants, double value, const ConstantValueSource& source) {
     double low = std::fmod(std::round(value), 256.0);  // exact for every double
     if (low < 0) low += 256.0;
     uint8_t stored = static_cast<uint8_t>(low);
-    if (stored > MaxEthnoses) {
+    if (stored < 1 || stored > MaxEthnoses) {
         source.report("Wrong number of ethnoses " + std::to_string(stored));
-        stored = MaxEthnoses;
+        stored = stored < 1 ? 1 : MaxEthnoses;
     }
     constants.m = stored;
 }

@@ -27,5 +27,5 @@ struct ConstantValueSource {
 
 // m values of a vector, m rows of m of a matrix, m itself, or one single number; an
 // invalid or missing value reads as 0 ("Wring number X"), m as its rounded low 8 bits,
-// at most 8 ("Wrong number of ethnoses N").
+// from 1 to 8 ("Wrong number of ethnoses N" for 0, which gives 1, and above 8, which give 8).
 void StoreConstant(ModelConstants& constants, const ConstantKey& key, const ConstantValueSource& source);
