@@ -137,3 +137,17 @@ TEST_F(ConsoleKeyWaitTest, NoKeyCanComeSoTheWaitSaysSoAndGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Standard error gets the command line's bytes as the console shows the file's: no byte of
+// them reaches the terminal as a control code.
+TEST(ConsoleErrorLineTest, ShowsTheBytesAsTheConsoleDoes) {
+    std::string shown;
+    SetConsoleCapture(&shown);
+    ConsoleWriteErrorLine("--set KPii=\x9b" "31m\x1b[2J\a\x7f 1");
+    SetConsoleCapture(nullptr);
+    EXPECT_EQ(shown, "--set KPii=\xD0\xAB" "31m?[2J?? 1\n");
+}
+
+}  // namespace

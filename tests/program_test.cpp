@@ -121,6 +121,42 @@ TEST(ProgramTest, HelpAndVersionThatCannotBeWrittenGiveStatusOne) {
     }
 }
 
+// The command line's bytes reach standard error as the bytes of New_Mod.cf reach the
+// console: codes 128..255 as their code page 866 letters (0x9B, which a terminal takes
+// for CSI, is the letter Ye-ru), control characters as "?", whichever message quotes them.
+TEST(ProgramTest, CommandLineTextIsShownAsTheConsoleShowsTheFile) {
+    const std::string yeru = "\xD0\xAB";  // U+042B, code 0x9B of code page 866, in UTF-8
+    const std::string csiSetting = Quoted("KPii=\x9b" "31m 1");
+    struct Case {
+        std::string arguments;
+        std::string firstLine;  // of standard error
+    };
+    const Case cases[] = {
+        // Reported after the file is read: in the window's start-up and in --csv.
+        {"--headless --keys F10 --set " + csiSetting,
+         "ethnosim: --set KPii=" + yeru + "31m 1: Wring number " + yeru + "31m"},
+        {"--csv - --set " + csiSetting, "ethnosim: --set KPii=" + yeru + "31m 1: Wring number " + yeru + "31m"},
+        // Refused with the command line.
+        {"--set " + Quoted("KPii=\x1b[2J\x07 1"), "ethnosim: --set 'KPii=?[2J? 1' holds a control character"},
+        {"--csv - --sweep " + Quoted("\x9bx=1:2:3"),
+         "ethnosim: --sweep " + yeru + "x=1:2:3: no constant '" + yeru + "x'"},
+        {Quoted("--bogus\x1b\x9b"), "ethnosim: unknown option '--bogus?" + yeru + "'"},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory scratch;
+        scratch.Write("New_Mod.cf", "");
+        const ProgramResult result = RunEthnosim(scratch.path, c.arguments);
+        EXPECT_EQ(result.status, 1) << c.arguments;
+        EXPECT_EQ(result.errors.substr(0, result.errors.find('\n')).substr(0, c.firstLine.size()), c.firstLine)
+            << c.arguments;
+        for (char byte : result.errors) {
+            const auto code = static_cast<unsigned char>(byte);
+            EXPECT_TRUE((code >= 32 || byte == '\n') && code != 127 && code != 0x9B)
+                << c.arguments << ": byte " << int(code) << " in " << result.errors;
+        }
+    }
+}
+
 TEST(ProgramTest, WindowThatCannotOpenSaysWhatToDo) {
     ScratchDirectory scratch;
     ProgramResult result = RunEthnosim(scratch.path, "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");

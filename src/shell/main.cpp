@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/console/console.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
 
@@ -16,7 +17,7 @@ int WriteToStandardOutput(const std::string& text) {
     const bool written = std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) == 0;
     if (written) return 0;
     const int systemError = errno != 0 ? errno : EIO;
-    std::fprintf(stderr, "ethnosim: cannot write to standard output: %s\n", std::strerror(systemError));
+    ConsoleWriteErrorLine(std::string("ethnosim: cannot write to standard output: ") + std::strerror(systemError));
     return 1;
 }
 
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
     CommandLine line;
     std::string error;
     if (!ParseCommandLine(argc, argv, line, error)) {
-        std::fprintf(stderr, "ethnosim: %s\n%s\n", error.c_str(), UsageLine().c_str());
+        ConsoleWriteErrorLine("ethnosim: " + error);  // it may quote the line's bytes: shown as the console shows them
+        ConsoleWriteErrorLine(UsageLine());
         return 1;
     }
     if (line.showHelp) return WriteToStandardOutput(OptionsHelp());

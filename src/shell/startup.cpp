@@ -47,10 +47,7 @@ void ReadStartModel(ProgramState& program, const CommandLine& line) {
     const ModelReading reading = ReadModel(program.CurrentModel.Constants, line.settings, ShowReportOnConsole);
     if (reading.fileReportCount > 0) ConsoleAwaitKeyPress();  // the user confirms them; the key is discarded
     if (!reading.settingReports.empty()) {
-        std::fflush(stdout);
-        for (const std::string& report : reading.settingReports) {
-            std::fprintf(stderr, "ethnosim: %s\n", report.c_str());
-        }
+        for (const std::string& report : reading.settingReports) ConsoleWriteErrorLine("ethnosim: " + report);
         EndProgram(1);
     }
     program.CurrentModel.Constants = reading.constants;

@@ -13,11 +13,11 @@ namespace {
 
 // Settings and swept entries are checked against the constants as the file left them.
 bool ConstantsFit(const ModelReading& reading, const CsvExport& request) {
-    for (const std::string& report : reading.settingReports) std::fprintf(stderr, "ethnosim: %s\n", report.c_str());
+    for (const std::string& report : reading.settingReports) ConsoleWriteErrorLine("ethnosim: " + report);
     if (!reading.settingReports.empty()) return false;
     std::string error;
     if (!CheckSweepEntries(request.sweeps, reading.constants, error)) {
-        std::fprintf(stderr, "ethnosim: %s\n", error.c_str());
+        ConsoleWriteErrorLine("ethnosim: " + error);
         return false;
     }
     return true;

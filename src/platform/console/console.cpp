@@ -37,14 +37,16 @@ std::string ShownText(std::string_view text) {
     return shown;
 }
 
-// Bytes as they are, to the capture of the tests or the output stream.
-void WriteBytes(std::string_view bytes) {
+// Bytes as they are, to the capture of the tests or `stream`; standard output is
+// written out first, so that the lines of both streams come in the order they were made.
+void WriteBytes(std::string_view bytes, FILE* stream) {
     if (Console.capture != nullptr) {
         Console.capture->append(bytes);
         return;
     }
-    std::fwrite(bytes.data(), 1, bytes.size(), OutputStream());
-    std::fflush(OutputStream());
+    if (stream != stdout) std::fflush(stdout);
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::fflush(stream);
 }
 
 // One key from a terminal: raw (no echo, no line buffering) for the one read, then the
@@ -79,9 +81,11 @@ void ClearConsole() {
     }
 }
 
-void ConsoleWrite(std::string_view text) { WriteBytes(ShownText(text)); }
+void ConsoleWrite(std::string_view text) { WriteBytes(ShownText(text), OutputStream()); }
 
-void ConsoleWriteLine(std::string_view text) { WriteBytes(ShownText(text) + "\n"); }
+void ConsoleWriteLine(std::string_view text) { WriteBytes(ShownText(text) + "\n", OutputStream()); }
+
+void ConsoleWriteErrorLine(std::string_view text) { WriteBytes(ShownText(text) + "\n", stderr); }
 
 uint8_t ConsoleReadKey() {
     if (Console.batch) return 0;
