@@ -214,7 +214,8 @@ TEST(CommandLineTest, AcceptedLinesAndWhatTheyHold) {
              line.hasKeys = true;
              line.keys = "after:5 F10=x";
          }},
-        // An option given again replaces the earlier value; settings and sweeps add up.
+        // An option given again replaces the earlier value (but --csv and --keys, below);
+        // settings and sweeps add up.
         {{"--printer", "a", "--printer=b"}, [](CommandLine& line) { line.printer = "b"; }},
         {{"--printer-dialect", "escp", "--printer-dialect=classic"}, [](CommandLine&) {}},
         {{"--printer-dialect=escp", "--printer=x.prn"},
@@ -223,7 +224,7 @@ TEST(CommandLineTest, AcceptedLinesAndWhatTheyHold) {
              line.printer = "x.prn";
          }},
         {{"--time-scale", "0", "--time-scale", "5"}, [](CommandLine& line) { line.timeScale = 5; }},
-        {{"--csv=a.csv", "--csv", "-", "--jobs", "3", "--jobs=2", "--every", "9", "--every", "1"},
+        {{"--csv", "-", "--jobs", "3", "--jobs=2", "--every", "9", "--every", "1"},
          [](CommandLine& line) {
              line.hasCsv = true;
              line.csvPath = "-";
@@ -292,6 +293,14 @@ TEST(CommandLineTest, RefusedLinesAndTheirMessages) {
         {{"--time-scale", "0", "--every", "2"}, "--every needs --csv: sweeps and kept rows are for the CSV export"},
         {{"--csv", "-", "--sweep", "Nn=0:1:2", "--sweep", "Nn=1:2:3", "--time-scale", "0"},
          "Nn is swept twice: --sweep Nn=0:1:2 and --sweep Nn=1:2:3"},
+        // One file, one script: a second one would silently take the place of the first.
+        {{"--csv=a.csv", "--csv", "-"}, "--csv is given twice; it takes one FILE"},
+        {{"--csv", "-", "--headless", "--csv", "-"}, "--csv is given twice; it takes one FILE"},
+        {{"--keys", "F2", "--keys=F10"}, "--keys is given twice; it takes one SCRIPT"},
+        {{"--keys=", "--keys", ""}, "--keys is given twice; it takes one SCRIPT"},
+        {{"--sweep=Kpii=0:1:2", "--csv", "-"},
+         "--sweep Kpii=0:1:2: no constant 'Kpii' (keys are written as in New_Mod.cf, letter case included); "
+         "did you mean KPii?"},
     };
     for (const Case& c : cases) {
         CommandLine line;
@@ -383,7 +392,10 @@ TEST(CommandLineTest, UsageLineShowsEveryOptionOnceAndWhatItNeeds) {
         twice.insert(twice.end(), once.end() - (sample.value ? 2 : 1), once.end());
         CommandLine fromOnce, fromTwice;
         ASSERT_TRUE(Parse(once, fromOnce, error)) << named << ": " << error;
-        const bool everyUseCounts = !Parse(twice, fromTwice, error) || Contents(fromOnce) != Contents(fromTwice);
+        const bool refused = !Parse(twice, fromTwice, error);
+        // An option taken only once refuses a second use: no "..." for it either.
+        const bool onlyOnce = refused && error.rfind(std::string(sample.name) + " is given twice", 0) == 0;
+        const bool everyUseCounts = !onlyOnce && (refused || Contents(fromOnce) != Contents(fromTwice));
         const std::string marked = Bracket(usage, shown) + "...";
         EXPECT_EQ(usage.compare(shown, marked.size(), marked) == 0, everyUseCounts) << named << ": " << error;
     }

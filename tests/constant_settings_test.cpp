@@ -1,6 +1,6 @@
 // --set KEY=VALUES: a setting reads as the line "x: KEY VALUES" appended to New_Mod.cf,
-// in the batch run and in the window, reports what the file's reader would on the
-// command line with status 1, and holds again after the constant editor's reading.
+// in the batch run and in the window; one that does not fit is told in words about the
+// option with status 1; it holds again after the constant editor's reading.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -65,21 +65,34 @@ TEST(ConstantSettingsTest, RunEqualsTheRunOfTheFileWithTheLinesAppended) {
     }
 }
 
-TEST(ConstantSettingsTest, BadSettingIsReportedAsTheReaderDoesWithStatusOne) {
+// A setting says what it sets: anything that the file's reader would pass over or take
+// as 0 is a mistake on the command line, told in words about the option, with status 1.
+TEST(ConstantSettingsTest, BadSettingIsToldInWordsWithStatusOne) {
     struct Case {
         const char* setting;
         const char* reports;  // each after "ethnosim: --set SETTING: "
     };
     const Case cases[] = {
-        {"Kpii=1 2", "Wrong constant Kpii"},
-        {"KP ii=1 2", "Wrong constant KP ii"},
-        {"=1 2", "Wrong constant "},
-        {"KPii=1 x", "Wring number x"},
-        {"KPii=1", "Wring number "},
-        {"KPw=1 2", "Unexpected end of file.|Wring number |Wring number "},
-        {"KPw=1 2;3 4;5 6", "Too many rows: 3 for m = 2"},
-        {"m=9", "Wrong number of ethnoses 9"},
-        {"m=0", "Wrong number of ethnoses 0"},
+        {"Kpii=1 2", "no constant Kpii; did you mean KPii?"},
+        {"KP ii=1 2", "no constant KP ii; did you mean KPii?"},
+        {"kowop=1 2;3 4", "no constant kowop; did you mean KOwop?"},
+        {"Kx=1 2", "no constant Kx (keys are written as in New_Mod.cf, letter case included)"},
+        {"=1 2", "no key before the \"=\""},
+        {"KPii=1 x", "'x' is not a number"},
+        {"KPii=1 2 3 4 5 6 7 8 9", "KPii needs 2 values (one per ethnos, m = 2), got 9"},
+        {"KPii=1", "KPii needs 2 values (one per ethnos, m = 2), got 1"},
+        {"KPii=", "KPii needs 2 values (one per ethnos, m = 2), got 0"},
+        {"KPii=1 2,5 3", "KPii needs 2 values (one per ethnos, m = 2), got 3|'2,5' is not a number"},
+        {"KPw=1 2", "KPw needs 2 rows of 2 values (m = 2), got 1 row"},
+        {"KPw=1 2;3 4;5 6", "KPw needs 2 rows of 2 values (m = 2), got 3 rows"},
+        {"KPw=1 2;3 4 5", "KPw needs 2 rows of 2 values (m = 2), got 3 values in row 2"},
+        {"KPw=1 2;", "KPw needs 2 rows of 2 values (m = 2), got 0 values in row 2"},
+        {"Nn=1 2", "Nn needs 1 value, got 2"},
+        {"m=2 3", "m needs 1 value, got 2"},
+        {"m=9", "m is the number of ethnoses, 1 to 8, not 9"},
+        {"m=0", "m is the number of ethnoses, 1 to 8, not 0"},
+        {"m=264", "m is the number of ethnoses, 1 to 8, not 264"},  // the file's low 8 bits would give 8
+        {"m=x", "'x' is not a number"},
     };
     for (const Case& c : cases) {
         std::string expected;
@@ -157,13 +170,8 @@ TEST(ConstantSettingsTest, HeldSettingsAreReadAgainAfterEveryReading) {
     const ModelConstants& Constants = reading.constants;
     EXPECT_EQ(shown,
               "Line No 3: Symbol \":\" not found\n"
-              "--set P=7 8: Wring number \n"
-              "--set KPw=1 2;3 4: Wring number \n"
-              "--set KPw=1 2;3 4: Wring number \n"
-              "--set KPw=1 2;3 4: Unexpected end of file.\n"
-              "--set KPw=1 2;3 4: Wring number \n"
-              "--set KPw=1 2;3 4: Wring number \n"
-              "--set KPw=1 2;3 4: Wring number \n");
+              "--set P=7 8: P needs 3 values (one per ethnos, m = 3), got 2\n"
+              "--set KPw=1 2;3 4: KPw needs 3 rows of 3 values (m = 3), got 2 rows\n");
     EXPECT_EQ(ReadKey(), 'b') << "one key is awaited";
     EXPECT_EQ(Constants.InitP[1], 7);
     EXPECT_EQ(Constants.InitP[3], 0);

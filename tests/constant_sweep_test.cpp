@@ -26,7 +26,11 @@ TEST(ConstantSweepTest, EntryIsCheckedAgainstTheKindOfTheKey) {
         {"Nn=0:1:1", "Nn", 0, 0, ""},
         {"Nn=0:1e308:3", "Nn", 0, 0, ""},  // 0, 5e307, 1e308
         {"KPx=0:1:3", nullptr, 0, 0, "no constant 'KPx'"},
-        {"kpii=0:1:3", nullptr, 0, 0, "no constant 'kpii'"},
+        {"kpii=0:1:3", nullptr, 0, 0, "no constant 'kpii' (keys are written as in New_Mod.cf, letter case "
+                                      "included); did you mean KPii?"},
+        {"KOwpo[1,2]=0:1:3", nullptr, 0, 0, "no constant 'KOwpo' (keys are written as in New_Mod.cf, letter case "
+                                            "included); did you mean KOwop?"},
+        {"dp=0:1:3", nullptr, 0, 0, "did you mean dP?"},
         {"KPii[9]=0:1:3", nullptr, 0, 0, "entry 9 is out of 1..8"},
         {"KPii[0]=0:1:3", nullptr, 0, 0, "entry 0 is out of 1..8"},
         {"KPw[1,99999999999]=0:1:3", nullptr, 0, 0, "entry 99999999999 is out of 1..8"},
@@ -49,6 +53,14 @@ TEST(ConstantSweepTest, EntryIsCheckedAgainstTheKindOfTheKey) {
         {"KPii=-1e308:1e308:3", nullptr, 0, 0, "too far apart"},
         {"KPii=0:1e308:4", nullptr, 0, 0, "too far apart"},  // (TO - FROM) 2 overflows before / 3
     };
+    // A key far from every key gets no guess.
+    for (const char* text : {"Foo=0:1:3", "x=0:1:3", "KPiiiii=0:1:3"}) {
+        SweepAxis axis;
+        std::string error;
+        EXPECT_FALSE(ParseSweepAxis(text, axis, error)) << text;
+        EXPECT_NE(error.find("no constant"), std::string::npos) << error;
+        EXPECT_EQ(error.find("did you mean"), std::string::npos) << error;
+    }
     for (const Case& c : cases) {
         SweepAxis axis;
         std::string error;

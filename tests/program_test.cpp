@@ -134,8 +134,8 @@ TEST(ProgramTest, CommandLineTextIsShownAsTheConsoleShowsTheFile) {
     const Case cases[] = {
         // Reported after the file is read: in the window's start-up and in --csv.
         {"--headless --keys F10 --set " + csiSetting,
-         "ethnosim: --set KPii=" + yeru + "31m 1: Wring number " + yeru + "31m"},
-        {"--csv - --set " + csiSetting, "ethnosim: --set KPii=" + yeru + "31m 1: Wring number " + yeru + "31m"},
+         "ethnosim: --set KPii=" + yeru + "31m 1: '" + yeru + "31m' is not a number"},
+        {"--csv - --set " + csiSetting, "ethnosim: --set KPii=" + yeru + "31m 1: '" + yeru + "31m' is not a number"},
         // Refused with the command line.
         {"--set " + Quoted("KPii=\x1b[2J\x07 1"), "ethnosim: --set 'KPii=?[2J? 1' holds a control character"},
         {"--csv - --sweep " + Quoted("\x9bx=1:2:3"),

@@ -1,5 +1,9 @@
 #include "constants/constant_keys.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 using MC = ModelConstants;
@@ -33,7 +37,47 @@ const ConstantKey Keys[] = {
     ScalarKey("Nn", &MC::Nn),       ScalarKey("n0", &MC::n0),
 };
 
+constexpr size_t MaxSuggestionEdits = 2;
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The edits from `a` to `b`, letter case aside: characters put in, left out or changed,
+// and two neighbours swapped (optimal string alignment).
+size_t EditDistance(std::string_view a, std::string_view b) {
+    const size_t columns = b.size() + 1;
+    std::vector<size_t> table((a.size() + 1) * columns);
+    auto at = [&](size_t i, size_t j) -> size_t& { return table[i * columns + j]; };
+    for (size_t i = 0; i <= a.size(); ++i) at(i, 0) = i;
+    for (size_t j = 0; j <= b.size(); ++j) at(0, j) = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t changed = LowerAscii(a[i - 1]) == LowerAscii(b[j - 1]) ? 0 : 1;
+            at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + changed});
+            if (i > 1 && j > 1 && LowerAscii(a[i - 1]) == LowerAscii(b[j - 2]) &&
+                LowerAscii(a[i - 2]) == LowerAscii(b[j - 1])) {
+                at(i, j) = std::min(at(i, j), at(i - 2, j - 2) + 1);
+            }
+        }
+    }
+    return at(a.size(), b.size());
+}
+
 }  // namespace
+
+const ConstantKey* NearestConstantKey(std::string_view word) {
+    // A word far longer than any key is near none of them; its table is not worth making.
+    if (word.empty() || word.size() > 16) return nullptr;
+    const ConstantKey* nearest = nullptr;
+    size_t nearestEdits = MaxSuggestionEdits + 1;
+    for (const ConstantKey& entry : Keys) {
+        const size_t edits = EditDistance(word, entry.name);
+        if (edits < nearestEdits && 2 * edits <= word.size()) {
+            nearest = &entry;
+            nearestEdits = edits;
+        }
+    }
+    return nearest;
+}
 
 const ConstantKey* FindConstantKey(std::string_view key) {
     for (const ConstantKey& entry : Keys) {

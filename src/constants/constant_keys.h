@@ -22,3 +22,9 @@ struct ConstantKey {
 };
 
 const ConstantKey* FindConstantKey(std::string_view key);  // nullptr for no such key
+// The key that a word which is none of them was most likely meant to be: the nearest by
+// the edits that turn one into the other (a character put in, left out, changed, or two
+// neighbours swapped), letter case aside, at most 2 edits and at most one per two
+// characters of the word; the first of the table among equally near ones. nullptr when
+// no key is that near ("x" is no misspelt "P").
+const ConstantKey* NearestConstantKey(std::string_view word);

@@ -1,5 +1,8 @@
 #include "constants/constant_settings.h"
 
+#include <cmath>
+#include <optional>
+
 #include "constants/number_syntax.h"
 
 namespace {
@@ -42,30 +45,99 @@ std::vector<std::vector<ConstantValue>> SettingRows(std::string_view values, boo
     }
 }
 
-std::vector<std::string> ApplyConstantSetting(ModelConstants& constants, const ConstantSetting& setting) {
-    if (setting.constant == nullptr) return {"Wrong constant " + setting.key};
-    // The rows are read as a key line and its row lines: past the last row, the rest of
-    // the current one is read, after the reader's report of the file's end.
-    std::vector<std::string> reports;
+// "2 values", "1 row".
+std::string Count(size_t count, const char* noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+// What the key takes with m ethnoses in force, in words: "KPii needs 2 values (one per
+// ethnos, m = 2)".
+std::string Needs(const ConstantKey& key, size_t m) {
+    const std::string name = key.name;
+    switch (key.kind) {
+        case ConstantKind::Vector:
+            return name + " needs " + Count(m, "value") + " (one per ethnos, m = " + std::to_string(m) + ")";
+        case ConstantKind::Matrix:
+            return name + " needs " + Count(m, "row") + " of " + Count(m, "value") + " (m = " + std::to_string(m) +
+                   ")";
+        case ConstantKind::EthnosCount:
+        case ConstantKind::Scalar: break;
+    }
+    return name + " needs 1 value";
+}
+
+// Nothing when the setting gives as many rows and values as the key takes, else what is
+// wrong: "KPii needs 2 values (one per ethnos, m = 2), got 9".
+std::optional<std::string> ShapeProblem(const ConstantSetting& setting, size_t m) {
+    const ConstantKey& key = *setting.constant;
+    if (key.kind != ConstantKind::Matrix) {
+        const size_t given = setting.rows[0].size();
+        const size_t needed = key.kind == ConstantKind::Vector ? m : 1;
+        if (given == needed) return std::nullopt;
+        return Needs(key, m) + ", got " + std::to_string(given);
+    }
+    if (setting.rows.size() != m) return Needs(key, m) + ", got " + Count(setting.rows.size(), "row");
+    for (size_t row = 0; row < m; ++row) {
+        if (setting.rows[row].size() != m) {
+            return Needs(key, m) + ", got " + Count(setting.rows[row].size(), "value") + " in row " +
+                   std::to_string(row + 1);
+        }
+    }
+    return std::nullopt;
+}
+
+// A key that is none of them, with the one it was most likely meant to be.
+std::string UnknownKey(const std::string& key) {
+    if (key.empty()) return "no key before the \"=\"";
+    const ConstantKey* nearest = NearestConstantKey(key);
+    if (nearest != nullptr) return "no constant " + key + "; did you mean " + nearest->name + "?";
+    return "no constant " + key + " (keys are written as in New_Mod.cf, letter case included)";
+}
+
+// What is wrong with a setting, in words about the option: the reader's reports are for
+// the lines of the file. Empty when it fits the m in force.
+std::vector<std::string> SettingProblems(const ConstantSetting& setting, size_t m) {
+    if (setting.constant == nullptr) return {UnknownKey(setting.key)};
+    std::vector<std::string> problems;
+    if (std::optional<std::string> shape = ShapeProblem(setting, m)) problems.push_back(*shape);
+    for (const std::vector<ConstantValue>& row : setting.rows) {
+        for (const ConstantValue& value : row) {
+            if (!value.value) problems.push_back("'" + value.text + "' is not a number");
+        }
+    }
+    // The file's reader takes the low 8 bits of m; a setting is held to the count itself.
+    if (problems.empty() && setting.constant->kind == ConstantKind::EthnosCount) {
+        const double count = std::round(*setting.rows[0][0].value);
+        if (!(count >= 1 && count <= MaxEthnoses)) {
+            problems.push_back("m is the number of ethnoses, 1 to " + std::to_string(MaxEthnoses) + ", not " +
+                               setting.rows[0][0].text);
+        }
+    }
+    return problems;
+}
+
+// Sets the key as the line "x: KEY VALUES" and its row lines would, whether or not the
+// setting fits: past the last row the rest of the current one is read, and a value that
+// is missing or no number reads as 0. What does not fit is told by SettingProblems.
+void StoreSetting(ModelConstants& constants, const ConstantSetting& setting) {
     size_t row = 0, next = 0;
     const ConstantValueSource source = {
         [&] { return next < setting.rows[row].size() ? setting.rows[row][next++] : ConstantValue{}; },
         [&] {
-            if (row + 1 == setting.rows.size()) {
-                reports.push_back("Unexpected end of file.");
-                return;
+            if (row + 1 < setting.rows.size()) {
+                ++row;
+                next = 0;
             }
-            ++row;
-            next = 0;
         },
-        [&](const std::string& message) { reports.push_back(message); },
+        [](const std::string&) {},  // the reader's words for the file; SettingProblems has told them
     };
     StoreConstant(constants, *setting.constant, source);
-    if (row + 1 < setting.rows.size()) {
-        reports.push_back("Too many rows: " + std::to_string(setting.rows.size()) + " for m = " +
-                          std::to_string(EthnosInUse(constants)));
-    }
-    return reports;
+}
+
+std::vector<std::string> ApplyConstantSetting(ModelConstants& constants, const ConstantSetting& setting) {
+    std::vector<std::string> problems = SettingProblems(setting, static_cast<size_t>(EthnosInUse(constants)));
+    if (setting.constant != nullptr) StoreSetting(constants, setting);
+    return problems;
 }
 
 }  // namespace

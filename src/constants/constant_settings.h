@@ -1,8 +1,12 @@
 #pragma once
 // Constants set on the command line, --set KEY=VALUES: each sets its key as the line
-// "x: KEY VALUES" of New_Mod.cf would, with the same keys, number syntax and reports,
-// after the file and in the order given, so a setting of m counts for the ones after it.
-// A matrix gives its rows separated by ";" ("KPw=0 0.01;0.02 0"). The values are read
+// "x: KEY VALUES" of New_Mod.cf would, with the same keys and number syntax, after the
+// file and in the order given, so a setting of m counts for the ones after it. A matrix
+// gives its rows separated by ";" ("KPw=0 0.01;0.02 0"). What the file's reader would
+// pass over is a mistake here: a setting must give exactly the values its key takes
+// with the m in force, numbers all, and m itself 1..8. What does not fit is told in words
+// about the option ("KPii needs 2 values (one per ethnos, m = 2), got 9", "no constant
+// Kpii; did you mean KPii?"), not in the reader's words for a line. The values are read
 // once, when the command line is; the file is never changed.
 
 #include <string>
@@ -23,6 +27,7 @@ struct ConstantSetting {
 
 // Splits KEY=VALUES; false with a message when there is no "=" or a control character.
 bool ParseConstantSetting(std::string_view text, ConstantSetting& setting, std::string& error);
-// Sets them in order; each report as "--set KEY=VALUES: report".
+// Sets them in order, each as the file's line would even when it does not fit; each
+// problem as "--set KEY=VALUES: problem".
 std::vector<std::string> ApplyConstantSettings(ModelConstants& constants,
                                                const std::vector<ConstantSetting>& settings);

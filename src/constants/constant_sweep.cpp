@@ -40,6 +40,9 @@ bool ParseKeyAndEntry(std::string_view text, SweepAxis& axis, std::string& error
     axis.key = FindConstantKey(key);
     if (axis.key == nullptr) {
         error = "no constant '" + key + "' (keys are written as in New_Mod.cf, letter case included)";
+        if (const ConstantKey* nearest = NearestConstantKey(key)) {
+            error += "; did you mean " + std::string(nearest->name) + "?";
+        }
         return false;
     }
     int numbers[2] = {0, 0};

@@ -57,6 +57,7 @@ struct Option {
     std::string_view name = {};         // "--name", matched whole: no shortened names
     std::string_view placeholder = {};  // the value, as the usage line and --help show it; empty: a switch
     bool repeatable = false;            // every use counts ("..." on the usage line); otherwise the last one does
+    bool once = false;                  // a second use is refused rather than taking the place of the first
     bool csvOnly = false;               // refused without --csv, inside its brackets on the usage line
     int usagePlace = 0;                 // the usage line's order, which gives --set before the --csv it feeds
     std::string_view help = {};         // --help's lines, separated by '\n'
@@ -75,6 +76,7 @@ constexpr Option Options[] = {
          }},
     {.name = "--keys",
      .placeholder = "SCRIPT",
+     .once = true,
      .usagePlace = 2,
      .help = "keys to type: F1..F10 Esc Enter Tab Space Backspace Up Down\n"
              "Left Right Home End PgUp PgDn, other words typed as letters,\n"
@@ -114,6 +116,7 @@ constexpr Option Options[] = {
          }},
     {.name = "--csv",
      .placeholder = "FILE",
+     .once = true,
      .usagePlace = 5,
      .help = "no screen: integrate and write the curves as CSV (- : stdout)",
      .store =
@@ -309,6 +312,11 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             error = "unknown option '" + std::string(argument) + "'";
             return false;
         }
+        const size_t place = static_cast<size_t>(option - Options);
+        if (option->once && given[place]) {
+            error = std::string(option->name) + " is given twice; it takes one " + std::string(option->placeholder);
+            return false;
+        }
         std::string value;
         if (argument.size() > option->name.size()) {
             value = argument.substr(option->name.size() + 1);  // after "--name="
@@ -320,7 +328,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             value = argv[++index];
         }
         if (!option->store(value, reading, error)) return false;
-        given[static_cast<size_t>(option - Options)] = true;
+        given[place] = true;
     }
     return CheckCombination(reading, given, error);
 }
