@@ -70,6 +70,18 @@ TEST_F(KeyScriptTest, UsedUpScriptEndsTheProgramWithStatusFour) {
     EXPECT_EXIT(ReadKey(), ::testing::ExitedWithCode(4), "key script ended");
 }
 
+// A note for the end, given before the script is loaded, says where the keys come from;
+// a script loaded later keeps it.
+TEST_F(KeyScriptTest, UsedUpScriptEndsWithItsNote) {
+    SetKeyScriptEndNote("--headless reads its keys from --keys SCRIPT");
+    Load("");
+    EXPECT_EXIT(ReadKey(), ::testing::ExitedWithCode(4),
+                "^key script ended \\(--headless reads its keys from --keys SCRIPT\\)\n$");
+    DropKeyScript();  // no note with no script at all
+    Load("");
+    EXPECT_EXIT(ReadKey(), ::testing::ExitedWithCode(4), "^key script ended\n$");
+}
+
 TEST_F(KeyScriptTest, ExtendedKeyIsQueuedWholeOrNotAtAll) {
     for (int i = 0; i < 255; ++i) PushKey('a');
     PushExtendedKey(ScanF1);  // one byte of room left: the key is dropped

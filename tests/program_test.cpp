@@ -46,6 +46,21 @@ TEST(ProgramTest, UsedUpKeyScriptEndsWithStatusFour) {
     EXPECT_EQ(result.errors, "key script ended\n");
 }
 
+// --headless alone has no key to read: its first key wait ends it as a used-up script
+// does, and says where the keys of --headless come from.
+TEST(ProgramTest, HeadlessWithoutKeysSaysThatItNeedsAKeyScript) {
+    ScratchDirectory scratch;
+    scratch.Write("New_Mod.cf", "");
+    ProgramResult result = RunEthnosim(scratch.path, "--headless");
+    EXPECT_EQ(result.status, 4);
+    EXPECT_EQ(result.errors, "key script ended (--headless reads its keys from --keys SCRIPT)\n");
+    scratch.Write("New_Mod.cf", "bad line\r\n");  // the wait after the reports is the first
+    result = RunEthnosim(scratch.path, "--headless");
+    EXPECT_EQ(result.status, 4);
+    EXPECT_EQ(result.errors, "key script ended (--headless reads its keys from --keys SCRIPT)\n");
+    EXPECT_EQ(result.output, "Line No 1: Symbol \":\" not found\n");
+}
+
 // A picture that cannot be written ends the program with status 1 and the reason, and
 // leaves no file behind, neither the picture nor a part of it. A file size limit stands
 // in for a full disk.

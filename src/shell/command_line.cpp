@@ -68,7 +68,8 @@ struct Option {
 constexpr Option Options[] = {
     {.name = "--headless",
      .usagePlace = 1,
-     .help = "no window; the screen exists only in memory",
+     .help = "no window; the screen exists only in memory, and the keys\n"
+             "come from --keys SCRIPT",
      .store =
          [](const std::string&, Reading& reading, std::string&) {
              reading.line.headless = true;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/console/console.h"
+#include "platform/keys/key_script.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
 
@@ -33,5 +34,7 @@ int main(int argc, char** argv) {
     }
     if (line.showHelp) return WriteToStandardOutput(OptionsHelp());
     if (line.showVersion) return WriteToStandardOutput(std::string("ethnosim ") + ETHNOSIM_VERSION + "\n");
+    // --headless alone reads its keys from an empty script: its end says where they come from.
+    if (line.headless && !line.hasKeys) SetKeyScriptEndNote("--headless reads its keys from --keys SCRIPT");
     return RunProgram(line);
 }

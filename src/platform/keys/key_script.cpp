@@ -48,6 +48,7 @@ struct ScriptState {
     size_t typedPosition = 0; // characters of a typed token already queued
     long afterLeft = -1;      // tests still to go of the after: at the head (-1: not started)
     PagePictureWriter pageWriter = nullptr;
+    std::string endNote;      // said after "key script ended"; empty: nothing
 };
 
 ScriptState Script;
@@ -147,6 +148,7 @@ bool LoadKeyScript(std::string_view text, std::string& error) {
     ScriptState loaded;
     loaded.inUse = true;
     loaded.pageWriter = Script.pageWriter;
+    loaded.endNote = Script.endNote;
     size_t position = 0;
     while (position < text.size()) {
         size_t start = text.find_first_not_of(" \t\r\n", position);
@@ -164,8 +166,10 @@ bool LoadKeyScript(std::string_view text, std::string& error) {
 
 bool KeyScriptInUse() { return Script.inUse; }
 
-// For the tests (declared in tests/internals_for_tests.h): back to no script at all,
-// the page picture writer kept.
+void SetKeyScriptEndNote(std::string_view note) { Script.endNote = std::string(note); }
+
+// For the tests (declared in tests/internals_for_tests.h): back to no script at all and
+// no note for its end, the page picture writer kept.
 void DropKeyScript() {
     PagePictureWriter writer = Script.pageWriter;
     Script = ScriptState{};
@@ -174,8 +178,9 @@ void DropKeyScript() {
 
 void TakeNextScriptKey() {
     if (!AdvanceToKey()) {
+        const std::string note = Script.endNote.empty() ? "" : " (" + Script.endNote + ")";
         std::fflush(stdout);
-        std::fprintf(stderr, "key script ended\n");
+        std::fprintf(stderr, "key script ended%s\n", note.c_str());
         EndProgram(KeyScriptEndedStatus);
     }
     QueueHeadKey();

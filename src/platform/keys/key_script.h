@@ -5,7 +5,8 @@
 // character; "shot:FILE.png" saves the screen, "page:FILE.png" the printer page;
 // "after:N" makes the following key count as waiting after N more waiting-key tests.
 // A blocking read on a used-up script ends the program: "key script ended", status 4
-// (a status of its own: 3 is run-time error 3, path not found).
+// (a status of its own: 3 is run-time error 3, path not found), with the note of
+// SetKeyScriptEndNote in brackets after it when there is one.
 // A picture that cannot be written ends it with the reason, status 1.
 
 #include <cstdint>
@@ -18,6 +19,9 @@ constexpr int PictureNotWrittenStatus = 1;
 // Replaces the script; false with a message for a malformed directive.
 bool LoadKeyScript(std::string_view text, std::string& error);
 bool KeyScriptInUse();                 // a script was given (it may be used up)
+// Words for the end of the script, e.g. where its keys were to come from; they hold for
+// the scripts loaded after it.
+void SetKeyScriptEndNote(std::string_view note);
 
 // For the keyboard: carries out the directives at the head, then queues the next key;
 // ends the program when the script is used up.
