@@ -151,3 +151,24 @@ TEST(ConsoleErrorLineTest, ShowsTheBytesAsTheConsoleDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name of the system is UTF-8: its letters stay, and what could reach a terminal as a
+// control code (C0, DEL, C1 characters, bytes that are no part of a character) is "?".
+TEST(ConsoleErrorLineTest, SystemTextKeepsItsUtf8ButNoControl) {
+    std::string shown;
+    SetConsoleCapture(&shown);
+    // Letters, a euro sign, an emoji; then C0 and DEL; then C1, a stray continuation byte,
+    // an overlong slash, a surrogate and a character cut short.
+    ConsoleWriteSystemErrorLine("/home/\xD0\xBC\xD0\xBE\xD0\xB4 \xE2\x82\xAC \xF0\x9F\x98\x80");
+    ConsoleWriteSystemErrorLine("a\x1b[2J\x07\x7f" "b");
+    ConsoleWriteSystemErrorLine("\xC2\x9B" "31m \x9B \xC0\xAF \xED\xA0\x80 \xD0");
+    SetConsoleCapture(nullptr);
+    EXPECT_EQ(shown,
+              "/home/\xD0\xBC\xD0\xBE\xD0\xB4 \xE2\x82\xAC \xF0\x9F\x98\x80\n"
+              "a?[2J??b\n"
+              "?31m ? ?? ??? ?\n");
+}
+
+}  // namespace

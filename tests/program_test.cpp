@@ -101,6 +101,36 @@ TEST(ProgramTest, MissingConstantsFileIsRuntimeErrorTwo) {
     EXPECT_NE(result.errors.find("Runtime error 2 at open New_Mod.cf"), std::string::npos) << result.errors;
 }
 
+// A new user who starts the program where there is no model is told, after the run-time
+// error report, where New_Mod.cf was looked for and which file to copy there to start
+// on the bundled model; doing so starts it.
+TEST(ProgramTest, MissingConstantsFileSaysWhereItWasLookedForAndHowToStart) {
+    const std::string bundled = std::string(ETHNOSIM_SOURCE_DIR) + "/data/New_Mod.cf";
+    ScratchDirectory scratch;
+    const std::string folder = std::filesystem::canonical(scratch.path).string();
+    const std::string expected = "Runtime error 2 at open New_Mod.cf: file not found\n"
+                                 "ethnosim: New_Mod.cf is looked for in the current directory, " +
+                                 folder + "; to start on the bundled model, copy " + bundled + " into it\n";
+    for (const char* mode : {"--headless --keys F10", "--csv -"}) {
+        const ProgramResult result = RunEthnosim(scratch.path, mode);
+        EXPECT_EQ(result.status, 2) << mode;
+        EXPECT_EQ(result.errors, expected) << mode;
+        EXPECT_EQ(result.output, "") << mode;
+    }
+    std::filesystem::copy_file(bundled, folder + "/New_Mod.cf");
+    const ProgramResult started = RunEthnosim(scratch.path, "--headless --keys F10");
+    EXPECT_EQ(started.status, 0) << started.errors;
+
+    // The folder's name as the system holds it (UTF-8), but no control character of it.
+    const std::string named = scratch.path + "/model\x1b[2J-\xD0\xBC\xD0\xBE\xD0\xB4";
+    std::filesystem::create_directory(named);
+    const ProgramResult elsewhere = RunEthnosim(named, "--csv -");
+    EXPECT_EQ(elsewhere.status, 2);
+    EXPECT_NE(elsewhere.errors.find("current directory, " + folder + "/model?[2J-\xD0\xBC\xD0\xBE\xD0\xB4; to start"),
+              std::string::npos)
+        << elsewhere.errors;
+}
+
 TEST(ProgramTest, CommandLineMistakesGiveTheUsageAndStatusOne) {
     ScratchDirectory scratch;
     for (const char* arguments : {"--bogus", "--keys", "--time-scale 0", "--time-scale 70000",

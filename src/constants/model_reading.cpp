@@ -1,6 +1,33 @@
 #include "constants/model_reading.h"
 
+#include <optional>
+
 #include "platform/console/console.h"
+#include "platform/errors/runtime_error.h"
+
+namespace {
+
+// Set while New_Mod.cf, found missing, is being opened: the open ends the program with
+// the run-time error report, and the end action below says after it where the file was
+// looked for and how to start on the bundled model.
+bool OpeningMissingFile = false;
+
+void SayWhereTheConstantsFileWasLookedFor() {
+    if (!OpeningMissingFile) return;
+    OpeningMissingFile = false;
+    const std::string folder = CurrentDirectory();
+    std::string line = std::string("ethnosim: ") + ConstantsFileName + " is looked for in the current directory" +
+                       (folder.empty() ? "" : ", " + folder);
+    const std::string bundled = BundledDataDirectory();
+    if (std::optional<std::string> model = FindFile(ConstantsFileName, bundled)) {
+        line += "; to start on the bundled model, copy " + *model + " into it";
+    } else {
+        line += "; start the program in the folder of a model (there is no bundled model in " + bundled + ")";
+    }
+    ConsoleWriteSystemErrorLine(line);
+}
+
+}  // namespace
 
 ModelReading ReadModelText(const ModelConstants& start, TextFile& file, const std::vector<ConstantSetting>& settings,
                            const ReportSink& fileReports) {
@@ -13,7 +40,14 @@ ModelReading ReadModelText(const ModelConstants& start, TextFile& file, const st
 
 ModelReading ReadModel(const ModelConstants& start, const std::vector<ConstantSetting>& settings,
                        const ReportSink& fileReports) {
-    TextFile file = OpenTextFile(ConstantsFileName);
+    if (!FindFile(ConstantsFileName)) {
+        static bool endActionRegistered = false;
+        if (!endActionRegistered) AtProgramEnd(SayWhereTheConstantsFileWasLookedFor);
+        endActionRegistered = true;
+        OpeningMissingFile = true;
+    }
+    TextFile file = OpenTextFile(ConstantsFileName);  // a missing file ends the program here
+    OpeningMissingFile = false;
     ModelReading reading = ReadModelText(start, file, settings, fileReports);
     CloseTextFile(file);
     return reading;

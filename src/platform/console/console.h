@@ -20,6 +20,10 @@ void ConsoleWriteLine(std::string_view text);// text and a line break
 // the messages and reports that quote the command line, whose bytes are as much the
 // user's as those of New_Mod.cf.
 void ConsoleWriteErrorLine(std::string_view text);
+// The same for a text that names things of the system (a folder), which is UTF-8: its
+// characters as they are, every control character and every byte that is no part of a
+// UTF-8 character as "?".
+void ConsoleWriteSystemErrorLine(std::string_view text);
 // Waits for one key: the key script's, else the terminal's. Where none can come (standard
 // input no terminal, no key script) it says so on standard error and returns 0 at once.
 uint8_t ConsoleReadKey();

@@ -109,6 +109,15 @@ std::string BundledDataDirectory() {
     return ETHNOSIM_INSTALLED_DATA_DIR;
 }
 
+std::string CurrentDirectory() {
+    std::vector<char> path(256);
+    while (getcwd(path.data(), path.size()) == nullptr) {
+        if (errno != ERANGE || path.size() >= (1u << 20)) return "";
+        path.resize(path.size() * 2);
+    }
+    return path.data();
+}
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int& systemError) {
     bytes.clear();
     // The open never waits, not even for a FIFO that nobody writes to (it reads as empty);

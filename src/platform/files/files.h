@@ -22,6 +22,7 @@ constexpr size_t TextPieceBytes = 65536;  // read from a text file at a time
 std::optional<std::string> FindFile(std::string_view name, const std::string& directory = ".");
 // The bundled data directory: data/ of the build tree, else the installed share/ethnosim.
 std::string BundledDataDirectory();
+std::string CurrentDirectory();  // its path; empty when the system cannot tell it
 
 // Reads a whole file; false with `systemError` set (an errno) when it cannot be opened or
 // read. Opening never waits: a FIFO without a writer reads as empty.
