@@ -164,6 +164,17 @@ TEST_F(CommandsTest, ConstantEditorThatCannotStartReportsWaitsAndPlots) {
     EXPECT_EQ(PlotPixel(Shot("plot.png"), 300, 350 - 5 * 14), White);
 }
 
+TEST_F(CommandsTest, ExtendedKeyAtTheDosErrorWaitIsTakenWholeAndThePlotIsDrawn) {
+    // F2 at the wait is two bytes, 0 and its scan code: a scan code left behind would be a
+    // key waiting at the first step of the run, which would stop at once with no curve.
+    ProgramResult result = Run("F9 F2 shot:plot.png F10", "env -u VISUAL -u EDITOR");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_NE(result.output.find("Dos error #2\n"), std::string::npos) << result.output;
+    const Picture plot = Shot("plot.png");
+    EXPECT_EQ(PlotPixel(plot, 300, 350 - 5 * 14), White);  // P of ethnos 1, at mid-span
+    EXPECT_EQ(PlotPixel(plot, 580, 350 - 5 * 14), White);  // and near the end of the span
+}
+
 TEST_F(CommandsTest, ConstantEditorFromTheEnvironmentIsOneProgramName) {
     // A name with blanks and a semicolon is looked for as it stands, never given to a shell.
     ProgramResult result = Run("F9 Space F10", "env EDITOR='touch injected; false'");

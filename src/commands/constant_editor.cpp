@@ -12,6 +12,7 @@
 #include "platform/display/display.h"
 #include "platform/files/files.h"
 #include "platform/framebuffer/surface.h"
+#include "platform/keys/key_queue.h"
 #include "platform/processes/child_program.h"
 #include "platform/processes/memory.h"
 #include "toolkit/dialog_window.h"
@@ -55,7 +56,9 @@ uint8_t RunConstantEditor(ProgramState& program) {
     if (error != 0) {
         ConsoleWriteLine("Dos error #" + std::to_string(error));
         ConsoleWriteLine("Free memory: " + std::to_string(LargestFreeBlock()));
-        ConsoleReadKey();
+        // An extended key is two bytes, 0 and its scan code: the wait takes both, or the
+        // scan code would be a key waiting at the first step of the run and stop it at once.
+        if (ConsoleReadKey() == KeyExtended && KeyQueued()) ConsoleReadKey();
     }
     TextFile file = OpenTextFile(ConstantsFileName);
     const ModelReading reading = ReadModelOnConsole(program.CurrentModel.Constants, file, program.CommandLineSettings);
