@@ -122,7 +122,7 @@ std::string Contents(const CommandLine& line) {
     for (const ConstantSetting& setting : line.settings) text << " " << setting.text;
     text << " ] sweeps=[";
     for (const SweepAxis& axis : line.sweeps) text << " " << axis.text;
-    text << " ] jobs=" << line.jobs << " every=" << line.every << " showHelp=" << line.showHelp
+    text << " ] jobs=" << line.jobs << " every=" << line.every << " model='" << line.model << "' showHelp=" << line.showHelp
          << " showVersion=" << line.showVersion;
     return text.str();
 }
@@ -155,6 +155,7 @@ const std::vector<OptionSample>& OptionSamples() {
         {"--sweep", "KPii=0:1:3", {"--csv", "-"}},
         {"--jobs", "2", {"--csv", "-"}},
         {"--every", "10", {"--csv", "-"}},
+        {"--model", "other.cf", {}},
         {"--help", nullptr, {}},
         {"--version", nullptr, {}},
     };

@@ -6,7 +6,7 @@
 #include "commands/command_keys.h"
 #include "commands/graphics_screen.h"
 #include "commands/plot_command.h"
-#include "constants/constants_reader.h"
+#include "constants/model_file.h"
 #include "constants/model_reading.h"
 #include "platform/console/console.h"
 #include "platform/display/display.h"
@@ -36,8 +36,8 @@ std::optional<std::string> EditorFromEnvironment() {
 
 EditorCommand FindConstantEditor() {
     EditorCommand command;
-    // Found in the current directory, a name comes back as it stands there.
-    command.fileName = FindFile(ConstantsFileName).value_or(ConstantsFileName);
+    // The model file as it stands in its folder (New_Mod.cf of the current one, or --model's).
+    command.fileName = ModelFilePath();
     if (const std::optional<std::string> editor = FindFile(EditorProgramName)) {
         command.program = "./" + *editor;
     } else if (const std::optional<std::string> named = EditorFromEnvironment()) {
@@ -60,7 +60,7 @@ uint8_t RunConstantEditor(ProgramState& program) {
         // scan code would be a key waiting at the first step of the run and stop it at once.
         if (ConsoleReadKey() == KeyExtended && KeyQueued()) ConsoleReadKey();
     }
-    TextFile file = OpenTextFile(ConstantsFileName);
+    TextFile file = OpenModelFile();
     const ModelReading reading = ReadModelOnConsole(program.CurrentModel.Constants, file, program.CommandLineSettings);
     CloseTextFile(file);
     program.CurrentModel.Constants = reading.constants;

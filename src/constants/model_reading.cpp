@@ -2,22 +2,24 @@
 
 #include <optional>
 
+#include "constants/model_file.h"
 #include "platform/console/console.h"
 #include "platform/errors/runtime_error.h"
 
 namespace {
 
-// Set while New_Mod.cf, found missing, is being opened: the open ends the program with
-// the run-time error report, and the end action below says after it where the file was
-// looked for and how to start on the bundled model.
+// Set while the model's file (New_Mod.cf, or what --model names), found missing, is being
+// opened: the open ends the program with the run-time error report, and the end action
+// below says after it where the file was looked for and how to start on the bundled model.
 bool OpeningMissingFile = false;
 
 void SayWhereTheConstantsFileWasLookedFor() {
     if (!OpeningMissingFile) return;
     OpeningMissingFile = false;
-    const std::string folder = CurrentDirectory();
-    std::string line = std::string("ethnosim: ") + ConstantsFileName + " is looked for in the current directory" +
-                       (folder.empty() ? "" : ", " + folder);
+    const std::string here = CurrentDirectory();
+    const std::string folder = ModelFileFolder() == "." ? "the current directory" + (here.empty() ? "" : ", " + here)
+                                                        : ModelFileFolder();
+    std::string line = "ethnosim: " + ModelFileName() + " is looked for in " + folder;
     const std::string bundled = BundledDataDirectory();
     if (std::optional<std::string> model = FindFile(ConstantsFileName, bundled)) {
         line += "; to start on the bundled model, copy " + *model + " into it";
@@ -40,13 +42,13 @@ ModelReading ReadModelText(const ModelConstants& start, TextFile& file, const st
 
 ModelReading ReadModel(const ModelConstants& start, const std::vector<ConstantSetting>& settings,
                        const ReportSink& fileReports) {
-    if (!FindFile(ConstantsFileName)) {
+    if (!FindFile(ModelFileName(), ModelFileFolder())) {
         static bool endActionRegistered = false;
         if (!endActionRegistered) AtProgramEnd(SayWhereTheConstantsFileWasLookedFor);
         endActionRegistered = true;
         OpeningMissingFile = true;
     }
-    TextFile file = OpenTextFile(ConstantsFileName);  // a missing file ends the program here
+    TextFile file = OpenModelFile();  // a missing file ends the program here
     OpeningMissingFile = false;
     ModelReading reading = ReadModelText(start, file, settings, fileReports);
     CloseTextFile(file);

@@ -22,8 +22,9 @@ struct ModelReading {
 // then the settings in order.
 ModelReading ReadModelText(const ModelConstants& start, TextFile& file, const std::vector<ConstantSetting>& settings,
                            const ReportSink& fileReports);
-// The same from New_Mod.cf of the current directory; a missing or unreadable file ends
-// the program with the run-time error report (2 when it does not exist).
+// The same from the model file (New_Mod.cf of the current directory, or --model's); a
+// missing or unreadable file ends the program with the run-time error report (2 when it
+// does not exist).
 ModelReading ReadModel(const ModelConstants& start, const std::vector<ConstantSetting>& settings,
                        const ReportSink& fileReports);
 // A later reading (after the constant editor) of a file already opened: the settings'

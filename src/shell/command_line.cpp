@@ -188,6 +188,20 @@ constexpr Option Options[] = {
      .store = [](const std::string& value, Reading& reading, std::string& error) {
          return ParseCount(value, "--every", EveryLimit, reading.line.every, error);
      }},
+    {.name = "--model",
+     .placeholder = "FILE",
+     .usagePlace = 0,
+     .help = "the model's constants file, instead of New_Mod.cf of the\n"
+             "current directory; the constant editor (F9) edits it",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             if (value.empty()) {
+                 error = "--model needs a file name";
+                 return false;
+             }
+             reading.line.model = value;
+             return true;
+         }},
     {.name = "--help",
      .usagePlace = 10,
      .help = "this text",

@@ -24,6 +24,7 @@ struct CommandLine {
     std::vector<SweepAxis> sweeps;          // --sweep KEY[E]=FROM:TO:N (--csv), the first varying slowest
     uint32_t jobs = 0;                      // --jobs N: worker threads of a sweep; 0: one per core
     uint32_t every = 1;                     // --every N (--csv): every Nth step's row, the first and the last
+    std::string model;         // --model FILE (empty: New_Mod.cf of the current directory)
     bool showHelp = false;     // --help
     bool showVersion = false;  // --version
 };

@@ -8,6 +8,7 @@
 #include "commands/command_table.h"
 #include "commands/graphics_screen.h"
 #include "commands/help_window.h"
+#include "constants/model_file.h"
 #include "constants/model_reading.h"
 #include "platform/console/console.h"
 #include "platform/display/display.h"
@@ -94,6 +95,7 @@ void RunCommandLoop(ProgramState& program) {
 }
 
 int RunProgram(const CommandLine& line) {
+    if (!line.model.empty()) SetModelFile(line.model);
     if (line.hasKeys || line.headless) {
         std::string error;
         if (!LoadKeyScript(line.keys, error)) {

@@ -8,6 +8,12 @@
 
 namespace {
 
+struct GuardState {
+    std::string modelFile;  // what --model names; empty: New_Mod.cf of the current directory
+};
+
+GuardState Guard;
+
 bool SameFile(const std::string& a, const std::string& b) {
     struct stat first {}, second {};
     return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
@@ -36,8 +42,11 @@ bool NamesConstantsFileHere(const std::string& path) {
 
 }  // namespace
 
+void GuardModelFile(const std::string& path) { Guard.modelFile = path; }
+
 bool IsConstantsFile(const std::string& path) {
     if (NamesConstantsFileHere(path)) return true;
+    if (!Guard.modelFile.empty() && SameFile(path, Guard.modelFile)) return true;
     const std::optional<std::string> constants = FindFile(GuardedConstantsFileName);
     return constants.has_value() && SameFile(path, *constants);
 }

@@ -4,11 +4,14 @@
 // An output is the constants file when it is the same file as New_Mod.cf of the current
 // directory (device and inode: under another letter case, through other folders, a hard
 // or a symbolic link), or when it names New_Mod.cf in the current directory in any letter
-// case, as the program looks it up, whether or not that file is there now.
+// case, as the program looks it up, whether or not that file is there now; and when
+// --model names the model's file, when it is that file.
 
 #include <string>
 
 constexpr const char* GuardedConstantsFileName = "New_Mod.cf";  // the constants file (constants_reader.h)
 constexpr const char* ConstantsFileRefusal = "it is the constants file New_Mod.cf";  // the reason given
 
+// The file that --model names instead, once at start-up: guarded as the same file.
+void GuardModelFile(const std::string& path);
 bool IsConstantsFile(const std::string& path);  // whether writing `path` would write the constants file

@@ -141,9 +141,9 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int& sy
     return !failed;
 }
 
-TextFile OpenTextFile(std::string_view name) {
-    const std::string place = "open " + std::string(name);
-    std::optional<std::string> path = FindFile(name);
+TextFile OpenTextFile(std::string_view name, const std::string& directory) {
+    const std::string place = "open " + JoinPath(directory, name);
+    std::optional<std::string> path = FindFile(name, directory);
     if (!path) RuntimeError(ErrorFileNotFound, place, "file not found");
     // O_NONBLOCK: the open itself never waits (a FIFO without a writer would hold it for
     // good). The kind of file is taken from the open descriptor, not from the name, so a
@@ -161,7 +161,7 @@ TextFile OpenTextFile(std::string_view name) {
     if (!S_ISREG(info.st_mode)) RuntimeError(ErrorAccessDenied, place, "not a regular file");
     TextFile file;
     file.descriptor = descriptor;
-    file.name = std::string(name);
+    file.name = JoinPath(directory, name);
     file.buffer.resize(TextPieceBytes);
     file.lineFeedEnds = !FileTextHoldsCr(file);
     return file;

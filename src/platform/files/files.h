@@ -41,11 +41,11 @@ struct TextFile {
     bool lineCut = false;         // the line read last was longer than 255 characters: its rest was dropped
 };
 
-// Opens the text file `name` of the current directory. It must be a regular file: a
-// missing name or a link that leads nowhere ends the program with the run-time error
-// report "at open" (2), as does anything else that is not a regular file (5); a failed
-// read ends it "at read" (100).
-TextFile OpenTextFile(std::string_view name);
+// Opens the text file `name` of `directory` (default: the current one), found as by
+// FindFile. It must be a regular file: a missing name or a link that leads nowhere ends
+// the program with the run-time error report "at open" (2), as does anything else that
+// is not a regular file (5); a failed read ends it "at read" (100).
+TextFile OpenTextFile(std::string_view name, const std::string& directory = ".");
 void CloseTextFile(TextFile& file);                  // closes it; safe on a closed one
 bool AtEndOfText(TextFile& file);        // the end of the file, or a Ctrl-Z next
 // The next line, without its end, at most 255 characters; lineCut tells whether it had more.

@@ -1,0 +1,38 @@
+#include "constants/model_file.h"
+
+#include "constants/constants_reader.h"
+#include "platform/files/constants_file_guard.h"
+
+namespace {
+
+struct ModelFileState {
+    std::string directory = ".";            // where the name is looked up
+    std::string name = ConstantsFileName;   // the last part of the path
+};
+
+ModelFileState ModelFile;
+
+}  // namespace
+
+void SetModelFile(const std::string& path) {
+    GuardModelFile(path);
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        ModelFile = {".", path};
+    } else {
+        // "/New_Mod.cf" is in the root folder; "models/" names no file, and opening it
+        // ends the program as a missing file does.
+        ModelFile = {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+    }
+}
+
+TextFile OpenModelFile() { return OpenTextFile(ModelFile.name, ModelFile.directory); }
+
+std::string ModelFilePath() {
+    if (const std::optional<std::string> found = FindFile(ModelFile.name, ModelFile.directory)) return *found;
+    return ModelFile.directory == "." ? ModelFile.name : ModelFile.directory + "/" + ModelFile.name;
+}
+
+std::string ModelFileFolder() { return ModelFile.directory; }
+
+std::string ModelFileName() { return ModelFile.name; }
