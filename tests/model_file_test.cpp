@@ -62,4 +62,19 @@ TEST_F(ModelFileTest, ConstantEditorEditsTheModelFileAndItIsReadAgain) {
     EXPECT_EQ(plot.At(22 + 300, 60 + 350 - 15 * 14), 0xFFFFFFu);  // P of the edited file
 }
 
+// The file --model names is the constants file: no output may write it, under any name.
+TEST_F(ModelFileTest, OutputsThatAreTheModelFileAreRefused) {
+    models.Write("one.cf", OneEthnos);
+    const std::string model = Quoted(models.path + "/one.cf");
+    for (const std::string& output : {"--csv " + model, "--csv " + Quoted(models.path + "/../" +
+                                                                          models.path.substr(models.path.rfind('/') + 1) +
+                                                                          "/one.cf"),
+                                      "--headless --keys F10 --printer " + model}) {
+        const ProgramResult result = RunEthnosim(work.path, output + " --model " + model);
+        EXPECT_EQ(result.status, 1) << output << ": " << result.errors;
+        EXPECT_NE(result.errors.find("it is the constants file"), std::string::npos) << output << ": " << result.errors;
+        EXPECT_EQ(models.Read("one.cf"), OneEthnos) << output;
+    }
+}
+
 }  // namespace
