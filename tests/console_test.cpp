@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -16,6 +17,7 @@
 #include "platform/console/console.h"
 #include "platform/input/keyboard.h"
 #include "platform/keys/key_script.h"
+#include "test_support.h"
 
 namespace {
 
@@ -169,6 +171,29 @@ TEST(ConsoleErrorLineTest, SystemTextKeepsItsUtf8ButNoControl) {
               "/home/\xD0\xBC\xD0\xBE\xD0\xB4 \xE2\x82\xAC \xF0\x9F\x98\x80\n"
               "a?[2J??b\n"
               "?31m ? ?? ??? ?\n");
+}
+
+// Every message that quotes what the user typed (a file name, a key script) or what the
+// system said shows its control bytes as "?": nothing of the command line reaches the
+// terminal raw, whichever message quotes it.
+TEST(ConsoleErrorLineTest, MessagesQuotingTheCommandLineShowNoControlByte) {
+    ScratchDirectory scratch;
+    scratch.Write("New_Mod.cf", "x: m 1\r\n");
+    std::filesystem::create_directory(scratch.path + "/\x1b\x07");
+    // The shell's printf gives the program the escape and bell bytes.
+    const char* const cases[] = {
+        "--headless --keys \"$(printf 'after:\\033\\007')\"",                              // a script that does not read
+        "--headless --printer /dev/null --keys \"$(printf 'shot:no/such/\\033\\007.png')\"",  // a picture not written
+        "--csv \"$(printf 'no/such/\\033[31m\\007.csv')\"",                                 // a run-time error on the CSV
+        "--headless --keys F10 --printer \"$(printf './\\033\\007/../NEW_MOD.CF')\"",       // the target is the model
+    };
+    for (const char* arguments : cases) {
+        const ProgramResult result = RunEthnosim(scratch.path, arguments);
+        EXPECT_NE(result.status, 0) << arguments;
+        EXPECT_NE(result.errors.find('?'), std::string::npos) << arguments << ": " << result.errors;
+        EXPECT_EQ(result.errors.find('\x1b'), std::string::npos) << arguments << ": " << result.errors;
+        EXPECT_EQ(result.errors.find('\x07'), std::string::npos) << arguments << ": " << result.errors;
+    }
 }
 
 }  // namespace

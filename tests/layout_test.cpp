@@ -17,7 +17,7 @@ namespace {
 // From the bottom up: a folder may include its own headers and those of the folders
 // before it.
 const std::vector<std::string> FolderOrder = {
-    "platform/arrays", "platform/errors", "platform/files",   "platform/processes", "platform/framebuffer",
+    "platform/arrays", "platform/text", "platform/errors", "platform/files",   "platform/processes", "platform/framebuffer",
     "platform/pictures", "platform/printer", "platform/keys", "platform/display",   "platform/input",
     "platform/console",  "model",            "constants",     "toolkit",            "printing",
     "simulation",        "commands",         "shell",

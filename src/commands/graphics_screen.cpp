@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/console/console.h"
 #include "platform/display/display.h"
 #include "platform/errors/runtime_error.h"
 
@@ -14,8 +15,8 @@ const PaletteEntry ScreenPalette[PaletteSize] = {
 
 void EndWithoutWindow(const std::string& reason) {
     std::fflush(stdout);
-    std::fprintf(stderr, "ethnosim: cannot open the graphics window (%s); set DISPLAY or use --headless\n",
-                 reason.c_str());
+    ConsoleWriteSystemErrorLine("ethnosim: cannot open the graphics window (" + reason +
+                                "); set DISPLAY or use --headless");
     EndProgram(1);
 }
 

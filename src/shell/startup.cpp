@@ -60,7 +60,7 @@ void InitPlatform(const CommandLine& line) {
     InitConsole();
     const std::string printer = line.printer.empty() ? DefaultPrinterTarget() : line.printer;
     if (IsConstantsFile(printer)) {
-        std::fprintf(stderr, "ethnosim: cannot print to %s: %s\n", printer.c_str(), ConstantsFileRefusal);
+        ConsoleWriteSystemErrorLine("ethnosim: cannot print to " + printer + ": " + ConstantsFileRefusal);
         EndProgram(1);
     }
     // A page file is made afresh by each print; only a printer stream is opened now.
@@ -99,7 +99,7 @@ int RunProgram(const CommandLine& line) {
     if (line.hasKeys || line.headless) {
         std::string error;
         if (!LoadKeyScript(line.keys, error)) {
-            std::fprintf(stderr, "ethnosim: %s\n", error.c_str());
+            ConsoleWriteSystemErrorLine("ethnosim: " + error);
             return 1;
         }
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/console/console.h"
 #include "platform/errors/runtime_error.h"
 #include "platform/files/constants_file_guard.h"
 
@@ -17,7 +18,7 @@ CsvOutput OpenCsvOutput(const std::string& path) {
     output.name = path;
     if (IsConstantsFile(path)) {
         std::fflush(stdout);
-        std::fprintf(stderr, "ethnosim: cannot write the CSV to %s: %s\n", path.c_str(), ConstantsFileRefusal);
+        ConsoleWriteSystemErrorLine("ethnosim: cannot write the CSV to " + path + ": " + ConstantsFileRefusal);
         EndProgram(1);
     }
     output.stream = std::fopen(path.c_str(), "wb");

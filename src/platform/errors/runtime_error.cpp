@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/text/shown_text.h"
+
 namespace {
 
 constexpr int MaxEndActions = 16;
@@ -50,6 +52,7 @@ void RuntimeError(int number, std::string_view place, std::string_view reason) {
     std::string line = "Runtime error " + std::to_string(number) + " at " + std::string(place);
     if (!reason.empty()) line += ": " + std::string(reason);
     std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", line.c_str());
+    // The place names a file or a device as the user gave it: shown, never raw.
+    std::fprintf(stderr, "%s\n", ShownSystemText(line).c_str());
     EndProgram(number);
 }

@@ -8,6 +8,7 @@
 #include "platform/files/constants_file_guard.h"
 #include "platform/keys/key_queue.h"
 #include "platform/pictures/png_output.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ void CarryOutPicture(const Token& token) {
     }
     if (!written) {
         std::fflush(stdout);
-        std::fprintf(stderr, "ethnosim: could not write the picture %s: %s\n", token.text.c_str(), reason.c_str());
+        const std::string message = "ethnosim: could not write the picture " + token.text + ": " + reason;
+        std::fprintf(stderr, "%s\n", ShownSystemText(message).c_str());
         EndProgram(PictureNotWrittenStatus);
     }
 }
