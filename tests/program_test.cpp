@@ -147,7 +147,7 @@ TEST(ProgramTest, HelpListsTheOptions) {
     ProgramResult result = RunEthnosim(scratch.path, "--help");
     EXPECT_EQ(result.status, 0);
     for (const char* option : {"--headless", "--keys", "--printer", "--csv", "--time-scale", "--version", "--set",
-                               "--sweep", "--jobs", "--every"}) {
+                               "--sweep", "--jobs", "--every", "--printer-dialect", "--model"}) {
         EXPECT_NE(result.output.find(option), std::string::npos) << option;
     }
     EXPECT_NE(result.output.find("used up, the program ends with status 4"), std::string::npos) << result.output;
