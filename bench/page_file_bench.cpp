@@ -30,7 +30,7 @@ void BM_EncodePagePdf(benchmark::State& state) {
     std::FILE* sink = std::fopen("/dev/null", "wb");
     std::string error;
     for (auto _ : state) {
-        if (!WriteOneBitPdf(sink, PageWidth(), PageHeight(), HorizontalDpi(), VerticalDpi(), PageDot, error)) {
+        if (!WriteOneBitPdf(sink, PageWidth(), PageHeight(), HorizontalDpi(), VerticalDpi(), CopyPageRow, error)) {
             state.SkipWithError(error.c_str());
         }
     }
@@ -44,7 +44,7 @@ void BM_EncodePagePng(benchmark::State& state) {
     std::FILE* sink = std::fopen("/dev/null", "wb");
     std::string error;
     for (auto _ : state) {
-        if (!WriteOneBitPngTo(sink, PageWidth(), PageHeight(), PageDot, error)) state.SkipWithError(error.c_str());
+        if (!WriteOneBitPngTo(sink, PageWidth(), PageHeight(), CopyPageRow, error)) state.SkipWithError(error.c_str());
     }
     std::fclose(sink);
     InitPageState();

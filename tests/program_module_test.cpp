@@ -76,9 +76,13 @@ TEST(ProgramModuleTest, ThePdfModuleIsLoadedOnceAndKeptAndWritesThroughItsBounda
     // the program's WriteOneBitPdf.
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
-    auto dotAt = [](int x, int y) { return x == y; };
-    ASSERT_TRUE(WriteOneBitPdf(file, 16, 8, 120, 144, dotAt, error)) << error;
-    EXPECT_FALSE(WriteOneBitPdf(file, 0, 8, 120, 144, dotAt, error));
+    // The diagonal x = y of 16 x 8 dots.
+    auto rowAt = [](int y, unsigned char* packed) {
+        packed[0] = packed[1] = 0;
+        packed[y / 8] = static_cast<unsigned char>(0x80 >> (y % 8));
+    };
+    ASSERT_TRUE(WriteOneBitPdf(file, 16, 8, 120, 144, rowAt, error)) << error;
+    EXPECT_FALSE(WriteOneBitPdf(file, 0, 8, 120, 144, rowAt, error));
     EXPECT_EQ(error, "the picture has no size");
     std::rewind(file);
     char magic[6] = {};

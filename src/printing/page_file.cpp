@@ -28,7 +28,7 @@ bool EndsWithoutCase(const std::string& text, const std::string& ending) {
 }
 
 bool WritePagePdfTo(std::FILE* file, std::string& error) {
-    return WriteOneBitPdf(file, PageWidth(), PageHeight(), HorizontalDpi(), VerticalDpi(), PageDot, error);
+    return WriteOneBitPdf(file, PageWidth(), PageHeight(), HorizontalDpi(), VerticalDpi(), CopyPageRow, error);
 }
 
 }  // namespace

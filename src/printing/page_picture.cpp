@@ -8,13 +8,13 @@ namespace {
 
 // The writer of the "page:" directives: false when the file cannot be written.
 bool WritePagePicture(const std::string& path) {
-    return WriteOneBitPng(path, PageWidth(), PageHeight(), PageDot);
+    return WriteOneBitPng(path, PageWidth(), PageHeight(), CopyPageRow);
 }
 
 }  // namespace
 
 bool WritePagePictureTo(std::FILE* file, std::string& error) {
-    return WriteOneBitPngTo(file, PageWidth(), PageHeight(), PageDot, error);
+    return WriteOneBitPngTo(file, PageWidth(), PageHeight(), CopyPageRow, error);
 }
 
 void InstallPagePictureWriter() { SetPagePictureWriter(WritePagePicture); }

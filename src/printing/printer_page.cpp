@@ -4,6 +4,7 @@
 #include "printing/printer_page.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -59,50 +60,69 @@ struct PrinterPageState {
 PrinterPageState Page;
 
 // [SECTION] dot writer
-// Where an absolute dot is stored: a byte of a block and the bit within it.
-struct DotPlace {
-    uint8_t* block = nullptr;  // nullptr: the dot has no place in the raster
-    int offset = 0;
+// Where a stored row lies: the line of bytes that holds it and its bit in them.
+struct RowPlace {
+    uint8_t* line = nullptr;  // nullptr: the row has no place in the raster
     uint8_t bit = 0;
 };
 
-DotPlace LocateDot(int X, int Y) {
-    const int rowsPerBlock = StripRows * Page.GroupsPerBlock;
-    // Column PageWidth lies inside the full-page window but has no byte in its line.
-    if (X < 0 || X >= Page.PageWidth || Y < 0 || rowsPerBlock == 0) return {};
-    const int b = Y / rowsPerBlock;
-    if (b > Page.HighestBlock || b >= MaxPageBlocks || Page.PageBlocks[b] == nullptr) return {};
-    const int r = Y % rowsPerBlock;
+// Row r of a block (0 .. 16 K - 1): row q = r mod 16 of strip r div 16, in line
+// 2 (r div 16) + q mod 2 at bit 7 - q div 2.
+RowPlace RowOfBlock(uint8_t* block, int r) {
     const int q = r % StripRows;
     const int line = 2 * (r / StripRows) + q % 2;
-    return {Page.PageBlocks[b], line * Page.PageWidth + X, static_cast<uint8_t>(0x80 >> (q / 2))};
+    return {block + line * Page.PageWidth, static_cast<uint8_t>(0x80 >> (q / 2))};
 }
 
-// The one place where dots are clipped: relative (x, y) through the page window.
-void PutDot(int x, int y, uint8_t ink) {
-    if (x <= 0 || y <= 0) return;
-    const int X = Page.PageWindow.left + x;
-    const int Y = Page.PageWindow.top + y;
-    if (X > Page.PageWindow.right || Y > Page.PageWindow.bottom) return;
-    const DotPlace place = LocateDot(X, Y);
-    if (place.block == nullptr) return;
-    if (ink & 1) {
-        place.block[place.offset] |= place.bit;
-    } else {
-        place.block[place.offset] &= static_cast<uint8_t>(~place.bit);
+// The stored row of absolute row Y, whose block is b = Y div 16 K.
+RowPlace LocateRow(int Y) {
+    const int rowsPerBlock = StripRows * Page.GroupsPerBlock;
+    if (Y < 0 || rowsPerBlock == 0) return {};
+    const int b = Y / rowsPerBlock;
+    if (b > Page.HighestBlock || b >= MaxPageBlocks || Page.PageBlocks[b] == nullptr) return {};
+    return RowOfBlock(Page.PageBlocks[b], Y % rowsPerBlock);
+}
+
+// The one place where dots are clipped and written: every dot of the box of relative
+// columns x1..x2 and rows y1..y2 (x1 <= x2, y1 <= y2, both edges included) in `ink`.
+// The box is first cut to the page window (without its relative column and row 0) and
+// to the stored raster (column PageWidth lies inside the full-page window but has no byte
+// in its line); then each of its rows is one run of bytes of a stored line, all with the
+// row's bit, so a dot costs one byte operation and a row one place lookup.
+void WriteDotBox(int x1, int y1, int x2, int y2, uint8_t ink) {
+    const PageWindowBox& window = Page.PageWindow;
+    const int X1 = std::max(window.left + std::max(x1, 1), 0);
+    const int X2 = std::min({window.left + x2, int{window.right}, Page.PageWidth - 1});
+    const int Y1 = std::max(window.top + std::max(y1, 1), 0);
+    const int Y2 = std::min(window.top + y2, int{window.bottom});
+    const int rowsPerBlock = StripRows * Page.GroupsPerBlock;
+    if (X1 > X2 || Y1 > Y2 || rowsPerBlock == 0) return;
+    // The rows are walked block by block: the first row's place is divided out, the
+    // following ones counted on.
+    int b = Y1 / rowsPerBlock, r = Y1 % rowsPerBlock;
+    for (int Y = Y1; Y <= Y2; ++Y) {
+        if (b > Page.HighestBlock || b >= MaxPageBlocks) return;  // below the raster
+        if (uint8_t* block = Page.PageBlocks[b]) {
+            const RowPlace place = RowOfBlock(block, r);
+            if (ink & 1) {
+                for (int X = X1; X <= X2; ++X) place.line[X] |= place.bit;
+            } else {
+                const uint8_t keep = static_cast<uint8_t>(~place.bit);
+                for (int X = X1; X <= X2; ++X) place.line[X] &= keep;
+            }
+        }
+        if (++r == rowsPerBlock) {
+            r = 0;
+            ++b;
+        }
     }
 }
 
-// Every dot of the box, both corners included, column by column. The ranges are first cut
-// to the window's drawable part, so a huge box costs no more than the window.
+void PutDot(int x, int y, uint8_t ink) { WriteDotBox(x, y, x, y, ink); }
+
+// Every dot of the box, both corners included, given in any order.
 void FillBox(int x1, int y1, int x2, int y2) {
-    const int xFrom = std::max(std::min(x1, x2), 1);
-    const int xTo = std::min(std::max(x1, x2), PageWindowWidth());
-    const int yFrom = std::max(std::min(y1, y2), 1);
-    const int yTo = std::min(std::max(y1, y2), PageWindowHeight());
-    for (int x = xFrom; x <= xTo; ++x) {
-        for (int y = yFrom; y <= yTo; ++y) PutDot(x, y, Page.PageInk);
-    }
+    WriteDotBox(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), Page.PageInk);
 }
 
 int Sign(int value) { return (value > 0) - (value < 0); }
@@ -279,8 +299,32 @@ uint8_t PageByte(int block, int offset) {
 }
 
 bool PageDot(int x, int y) {
-    const DotPlace place = LocateDot(x, y);
-    return place.block != nullptr && (place.block[place.offset] & place.bit) != 0;
+    if (x < 0 || x >= Page.PageWidth) return false;
+    const RowPlace place = LocateRow(y);
+    return place.line != nullptr && (place.line[x] & place.bit) != 0;
+}
+
+// Eight dots of a row at a time: the eight bytes of columns 8j .. 8j + 7 are gathered
+// into one 64-bit word (column 8j + k in its byte k), each byte is cut to its row's bit
+// moved to bit 0, and the multiplication by 0x8040201008040201 carries bit 8k to bit
+// 63 - k without any two products meeting, so the top byte holds column 8j + k at bit
+// 7 - k.
+void CopyPageRow(int y, uint8_t* packed) {
+    const int width = std::max(0, int{Page.PageWidth});
+    std::memset(packed, 0, static_cast<size_t>((width + 7) / 8));
+    const RowPlace place = LocateRow(y);
+    if (place.line == nullptr) return;
+    const int shift = std::countr_zero(place.bit);
+    constexpr uint64_t LowBits = 0x0101010101010101, Gather = 0x8040201008040201;
+    const uint8_t* line = place.line;
+    for (int j = 0; j < width / 8; ++j) {
+        uint64_t eight = 0;
+        for (int k = 0; k < 8; ++k) eight |= uint64_t{line[8 * j + k]} << (8 * k);
+        packed[j] = static_cast<uint8_t>((((eight >> shift) & LowBits) * Gather) >> 56);
+    }
+    for (int x = width / 8 * 8; x < width; ++x) {
+        if (line[x] & place.bit) packed[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
 }
 
 void SetUpProgramPage() {

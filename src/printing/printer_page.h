@@ -61,3 +61,6 @@ int PageY();                           // the cursor's row
 // Reading the raster (printing, the page picture).
 const uint8_t* PageLineBytes(int block, int line);  // the W bytes of a stored line; nullptr outside
 bool PageDot(int x, int y);                         // the absolute dot; false off the raster
+// Absolute row y as (PageWidth + 7) / 8 bytes, column 0 in the top bit of the first byte,
+// 1 a black dot; the bits past the page's right edge, and a row off the raster, are 0.
+void CopyPageRow(int y, uint8_t* packed);

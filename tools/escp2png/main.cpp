@@ -22,10 +22,15 @@ constexpr const char* HelpText =
     "as a one-bit PNG of 120 x 144 dots per inch, black dots on white.\n"
     "  --dialect NAME  the stream's --printer-dialect: classic (default) or escp\n";
 
-// The picture being written; WriteOneBitPng asks for its dots one by one.
+// The picture being written; WriteOneBitPng asks for it row by row.
 PrintedPicture Picture;
 
-bool DotOfPicture(int x, int y) { return Picture.Dot(x, y); }
+void RowOfPicture(int y, uint8_t* packed) {
+    for (int byte = 0; byte < (Picture.width + 7) / 8; ++byte) packed[byte] = 0;
+    for (int x = 0; x < Picture.width; ++x) {
+        if (Picture.Dot(x, y)) packed[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+}
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "escp2png: %s\n", message.c_str());
@@ -68,7 +73,7 @@ int main(int argc, char** argv) {
     }
     std::string error;
     if (!ReadPrinterStream(stream, dialect, Picture, error)) return Fail(streamPath + ": " + error);
-    if (!WriteOneBitPng(picturePath, Picture.width, Picture.height, DotOfPicture)) {
+    if (!WriteOneBitPng(picturePath, Picture.width, Picture.height, RowOfPicture)) {
         return Fail("cannot write " + picturePath);
     }
     return 0;

@@ -13,10 +13,10 @@ const ProgramModule PdfModule = {PdfModuleFileName, PdfModuleEntryName, PdfModul
 }  // namespace
 
 bool WriteOneBitPdf(std::FILE* file, int width, int height, int dotsPerInchX, int dotsPerInchY,
-                    bool (*dotAt)(int x, int y), std::string& error) {
+                    OneBitPdfRows rowAt, std::string& error) {
     const auto* writer = static_cast<const PdfWriter*>(LoadProgramModule(PdfModule, error));
     if (writer == nullptr) return false;
-    if (const char* reason = writer->writeOneBitPdf(file, width, height, dotsPerInchX, dotsPerInchY, dotAt)) {
+    if (const char* reason = writer->writeOneBitPdf(file, width, height, dotsPerInchX, dotsPerInchY, rowAt)) {
         error = reason;
         return false;
     }

@@ -13,21 +13,25 @@
 #include <cstdio>
 #include <string>
 
+// The picture row by row: `rowAt(y, packed)` writes row y as (width + 7) / 8 bytes,
+// column 0 in the top bit of the first byte, 1 a black dot, the bits past the width 0.
+using OneBitPdfRows = void (*)(int y, unsigned char* packed);
+
 // The whole document into `file`; false with the reason: the system's for a failed
 // write, or why the PDF module cannot be loaded.
 bool WriteOneBitPdf(std::FILE* file, int width, int height, int dotsPerInchX, int dotsPerInchY,
-                    bool (*dotAt)(int x, int y), std::string& error);
+                    OneBitPdfRows rowAt, std::string& error);
 
 // Between the program and the PDF module.
 constexpr const char* PdfModuleFileName = "ethnosim-pdf.so";
-constexpr int PdfModuleVersion = 1;                              // both sides must agree on it
+constexpr int PdfModuleVersion = 2;                              // both sides must agree on it
 constexpr const char* PdfModuleEntryName = "EthnosimPdfWriter";  // the module's one exported symbol
 
 // The module's operations.
 struct PdfWriter {
     // WriteOneBitPdf's work: null, or the reason it failed.
     const char* (*writeOneBitPdf)(std::FILE* file, int width, int height, int dotsPerInchX, int dotsPerInchY,
-                                  bool (*dotAt)(int x, int y));
+                                  OneBitPdfRows rowAt);
 };
 
 // The module's entry: its operations; null when the module was built for another version

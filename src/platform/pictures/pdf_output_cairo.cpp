@@ -31,10 +31,27 @@ cairo_status_t WriteToSink(void* closure, const unsigned char* data, unsigned in
     return CAIRO_STATUS_WRITE_ERROR;
 }
 
+// A byte with its bits in the opposite order: bit i becomes bit 7 - i.
+constexpr unsigned char Mirrored(unsigned char byte) {
+    unsigned char mirrored = 0;
+    for (int i = 0; i < 8; ++i) mirrored = static_cast<unsigned char>(mirrored | ((byte >> i) & 1) << (7 - i));
+    return mirrored;
+}
+
+struct MirrorTable {
+    unsigned char of[256] = {};
+    constexpr MirrorTable() {
+        for (int i = 0; i < 256; ++i) of[i] = Mirrored(static_cast<unsigned char>(i));
+    }
+};
+
+constexpr MirrorTable Mirror;
+
 // The dots as cairo's one-bit alpha format: 1 is a dot. Its bits follow the machine's
 // byte order, so the first dot of a byte is its lowest bit on a little-endian machine
-// and its highest on a big-endian one.
-cairo_surface_t* DotMask(int width, int height, bool (*dotAt)(int x, int y)) {
+// and its highest on a big-endian one: the rows come first dot in the top bit and are
+// mirrored byte by byte on a little-endian machine.
+cairo_surface_t* DotMask(int width, int height, OneBitPdfRows rowAt) {
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, width, height);
     if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) return mask;
     cairo_surface_flush(mask);
@@ -44,9 +61,9 @@ cairo_surface_t* DotMask(int width, int height, bool (*dotAt)(int x, int y)) {
     for (int y = 0; y < height; ++y) {
         unsigned char* row = data + static_cast<size_t>(y) * static_cast<size_t>(stride);
         std::memset(row, 0, static_cast<size_t>(stride));
-        for (int x = 0; x < width; ++x) {
-            if (!dotAt(x, y)) continue;
-            row[x / 8] |= static_cast<unsigned char>(lowBitFirst ? 1 << (x % 8) : 0x80 >> (x % 8));
+        rowAt(y, row);
+        if (lowBitFirst) {
+            for (int byte = 0; byte < (width + 7) / 8; ++byte) row[byte] = Mirror.of[row[byte]];
         }
     }
     cairo_surface_mark_dirty(mask);
@@ -55,11 +72,11 @@ cairo_surface_t* DotMask(int width, int height, bool (*dotAt)(int x, int y)) {
 
 // The whole document into `file`: null, or the reason it is not written.
 const char* WriteDocument(std::FILE* file, int width, int height, int dotsPerInchX, int dotsPerInchY,
-                          bool (*dotAt)(int x, int y)) {
+                          OneBitPdfRows rowAt) {
     if (width <= 0 || height <= 0 || dotsPerInchX <= 0 || dotsPerInchY <= 0) return "the picture has no size";
     const double pointsPerDotX = PointsPerInch / dotsPerInchX, pointsPerDotY = PointsPerInch / dotsPerInchY;
     PdfSink sink{file, 0};
-    cairo_surface_t* mask = DotMask(width, height, dotAt);
+    cairo_surface_t* mask = DotMask(width, height, rowAt);
     cairo_surface_t* document = cairo_pdf_surface_create_for_stream(
         WriteToSink, &sink, width * pointsPerDotX, height * pointsPerDotY);
     cairo_pdf_surface_set_metadata(document, CAIRO_PDF_METADATA_CREATOR, "ethnosim");

@@ -91,13 +91,12 @@ bool WritePng(const std::string& path, int width, int height, int colourType, in
     return written;
 }
 
-// One-bit grey rows, 1 white, so a black dot is a cleared bit.
-auto OneBitRows(int width, bool (*dotAt)(int x, int y)) {
-    return [width, dotAt](int y, png_byte* row) {
-        for (int byte = 0; byte < (width + 7) / 8; ++byte) row[byte] = 0xFF;
-        for (int x = 0; x < width; ++x) {
-            if (dotAt(x, y)) row[x / 8] &= static_cast<png_byte>(~(0x80 >> (x % 8)));
-        }
+// One-bit grey rows, 1 white, so a black dot is a cleared bit: the source's row inverted,
+// byte by byte (its bits past the width, 0, become white padding).
+auto GreyRows(int width, OneBitRows rowAt) {
+    return [width, rowAt](int y, png_byte* row) {
+        rowAt(y, row);
+        for (int byte = 0; byte < (width + 7) / 8; ++byte) row[byte] = static_cast<png_byte>(~row[byte]);
     };
 }
 
@@ -119,23 +118,22 @@ bool WriteScreenPng(const std::string& path) {
                     ScreenWidth * 3);
 }
 
-bool WriteOneBitPng(const std::string& path, int width, int height, bool (*dotAt)(int x, int y)) {
+bool WriteOneBitPng(const std::string& path, int width, int height, OneBitRows rowAt) {
     if (width <= 0 || height <= 0) {
         Picture.failure = "the picture has no pixels";
         return false;
     }
-    return WritePng(path, width, height, PNG_COLOR_TYPE_GRAY, 1, OneBitRows(width, dotAt),
+    return WritePng(path, width, height, PNG_COLOR_TYPE_GRAY, 1, GreyRows(width, rowAt),
                     static_cast<size_t>((width + 7) / 8));
 }
 
-bool WriteOneBitPngTo(std::FILE* file, int width, int height, bool (*dotAt)(int x, int y),
-                      std::string& error) {
+bool WriteOneBitPngTo(std::FILE* file, int width, int height, OneBitRows rowAt, std::string& error) {
     Picture.failure.clear();
     if (width <= 0 || height <= 0) {
         error = "the picture has no pixels";
         return false;
     }
-    const bool written = EncodePng(file, width, height, PNG_COLOR_TYPE_GRAY, 1, OneBitRows(width, dotAt),
+    const bool written = EncodePng(file, width, height, PNG_COLOR_TYPE_GRAY, 1, GreyRows(width, rowAt),
                                    static_cast<size_t>((width + 7) / 8));
     if (!written) error = Picture.failure.empty() ? "the picture cannot be made" : Picture.failure;
     return written;

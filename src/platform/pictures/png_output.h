@@ -10,11 +10,11 @@
 #include <string>
 
 bool WriteScreenPng(const std::string& path);  // false when it could not be written
-// A one-bit picture; `dotAt(x, y)` says whether (x, y) is black.
-bool WriteOneBitPng(const std::string& path, int width, int height,
-                    bool (*dotAt)(int x, int y));
+// A one-bit picture, row by row: `rowAt(y, packed)` writes row y as (width + 7) / 8 bytes,
+// column 0 in the top bit of the first byte, 1 a black dot, the bits past the width 0.
+using OneBitRows = void (*)(int y, uint8_t* packed);
+bool WriteOneBitPng(const std::string& path, int width, int height, OneBitRows rowAt);
 // The same into an open file, which stays open; false with the reason (the system's,
 // for a failed write).
-bool WriteOneBitPngTo(std::FILE* file, int width, int height, bool (*dotAt)(int x, int y),
-                      std::string& error);
+bool WriteOneBitPngTo(std::FILE* file, int width, int height, OneBitRows rowAt, std::string& error);
 const std::string& PictureFailure();  // why the last picture could not be written
