@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "internals_for_tests.h"
 #include "platform/processes/memory.h"
@@ -256,6 +258,101 @@ TEST_F(PrinterPageTest, AllocationNeedsEveryBlockOfTheMode) {
     SetUpProgramPage();
     PutPagePixel(10, 300, 1);
     EXPECT_TRUE(PageDot(10, 300));
+}
+
+// Boxes are written a row of bytes at a time: each must give exactly the dots that the
+// clipping rules allow, one by one, at every edge of the window, of the stored raster
+// (column PageWidth, rows below the seventh block, negative columns and rows) and across
+// the strips and blocks, in both inks.
+TEST_F(PrinterPageTest, BoxesGiveTheDotsOfTheClippingRulesAtEveryEdge) {
+    const struct Case {
+        const char* what;
+        int16_t left, top, right, bottom;  // the window, absolute
+        int x1, y1, x2, y2;                // the box, relative
+    } cases[] = {
+        {"inside one strip", 0, 0, 944, 1559, 3, 2, 40, 9},
+        {"relative column and row 0 left out", 0, 0, 944, 1559, -4, -4, 6, 6},
+        {"the window's right and bottom edges", 20, 30, 100, 90, -100, -100, 100, 100},
+        {"column PageWidth has no byte", 0, 0, 944, 1559, 930, 5, 960, 7},
+        {"a window left of and above the page", -9, -7, 30, 20, -50, -50, 50, 50},
+        {"across strips and the block boundary at row 272", 0, 0, 944, 1559, 8, 250, 12, 300},
+        {"rows below the stored raster", 0, 1800, 944, 2100, 1, 1, 20, 300},
+        {"the whole page", 0, 0, 944, 1559, -32768, -32768, 32767, 32767},
+        {"an empty window", 50, 50, 50, 50, 0, 0, 10, 10},
+    };
+    const int storedRows = 7 * 16 * GroupsPerBlock();
+    // Every stored dot of the page, row by row, read one by one.
+    auto dotsOfThePage = [&] {
+        std::vector<uint8_t> dots(static_cast<size_t>(944 * storedRows));
+        for (int Y = 0; Y < storedRows; ++Y)
+            for (int X = 0; X < 944; ++X) dots[static_cast<size_t>(Y * 944 + X)] = PageDot(X, Y);
+        return dots;
+    };
+    for (const Case& c : cases) {
+        for (const uint8_t ink : {uint8_t{1}, uint8_t{0}}) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", ink " << int(ink));
+            SetFullPageWindow();
+            SetPageInk(1);
+            if (ink == 0) FillPageBox(0, 0, 944, 1559);  // white dots show on a black page
+            std::vector<uint8_t> expected = dotsOfThePage();
+            SetPageWindow(c.left, c.top, c.right, c.bottom);
+            SetPageInk(ink);
+            FillPageBox(static_cast<int16_t>(c.x2), static_cast<int16_t>(c.y2), static_cast<int16_t>(c.x1),
+                        static_cast<int16_t>(c.y1));
+            // The dots the box may reach, relative (x, y) to absolute (left + x, top + y).
+            for (int y = std::max(c.y1, 1); y <= std::min(c.y2, c.bottom - c.top); ++y) {
+                for (int x = std::max(c.x1, 1); x <= std::min(c.x2, c.right - c.left); ++x) {
+                    const int X = c.left + x, Y = c.top + y;
+                    if (X >= 0 && X < 944 && Y >= 0 && Y < storedRows) expected[static_cast<size_t>(Y * 944 + X)] = ink;
+                }
+            }
+            const std::vector<uint8_t> drawn = dotsOfThePage();
+            EXPECT_EQ(std::mismatch(drawn.begin(), drawn.end(), expected.begin()).first - drawn.begin(),
+                      drawn.end() - drawn.begin())
+                << "the first dot that differs, as Y x 944 + X";
+            // Nothing is written outside the stored strips either.
+            EXPECT_EQ(SetBitsOnPage(), std::count(drawn.begin(), drawn.end(), 1));
+            ClearPage();
+        }
+    }
+}
+
+// A row copied as packed bits: dot x at bit 7 - x mod 8 of byte x div 8, exactly
+// (PageWidth + 7) / 8 bytes, the bits past the right edge 0; on each paper format, so the
+// right edge falls inside a byte (1355 and 675 dots) and on a byte boundary (944).
+TEST_F(PrinterPageTest, RowsCopiedAsPackedBitsMatchTheirDots) {
+    for (const uint8_t format : {uint8_t{1}, uint8_t{2}, uint8_t{3}}) {
+        SCOPED_TRACE(::testing::Message() << "format " << int(format));
+        SetPaperFormat(format);
+        const int width = PageWidth(), bytes = (width + 7) / 8;
+        // Every dot of the rightmost column and of column 0, and a pattern that differs
+        // from row to row and from bit to bit.
+        SetPageWindow(-1, -1, static_cast<int16_t>(width), static_cast<int16_t>(PageHeight()));
+        for (int y = 0; y < PageHeight(); ++y) {
+            PutPagePixel(static_cast<int16_t>(width), static_cast<int16_t>(y + 1), 1);
+            PutPagePixel(1, static_cast<int16_t>(y + 1), 1);
+            for (int x = y % 13; x < width; x += 5 + y % 3) {
+                PutPagePixel(static_cast<int16_t>(x + 1), static_cast<int16_t>(y + 1), 1);
+            }
+        }
+        std::vector<uint8_t> packed(static_cast<size_t>(bytes) + 1);
+        int wrongBits = 0;
+        for (int y = -1; y <= PageHeight(); ++y) {
+            std::fill(packed.begin(), packed.end(), 0xA5);  // what the copy must overwrite
+            CopyPageRow(y, packed.data());
+            for (int x = 0; x < 8 * bytes; ++x) {
+                const bool dot = (packed[x / 8] >> (7 - x % 8)) & 1;
+                wrongBits += dot != (x < width && PageDot(x, y));
+            }
+            ASSERT_EQ(packed[bytes], 0xA5) << "row " << y << ": nothing past the row's bytes";
+        }
+        EXPECT_EQ(wrongBits, 0);
+        std::vector<uint8_t> row(static_cast<size_t>(bytes));
+        CopyPageRow(5, row.data());
+        EXPECT_EQ(row[0] & 0x80, 0x80) << "column 0";
+        EXPECT_EQ(row[(width - 1) / 8] >> (7 - (width - 1) % 8) & 1, 1) << "the rightmost column";
+        ClearPage();
+    }
 }
 
 TEST(PrinterPageDeathTest, AMissingBlockEndsTheProgramWithStatus2) {

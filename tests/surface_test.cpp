@@ -2,9 +2,11 @@
 // the viewport edges, dotted and thick lines, coordinates after a viewport change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/framebuffer/surface.h"
 
@@ -186,6 +188,47 @@ TEST_F(SurfaceTest, PutPixelIsClippedAndReadBack) {
     EXPECT_EQ(InkedPixels(), (Points{{5, 5}}));
     EXPECT_EQ(GetPixel(0, 0), 12);
     EXPECT_EQ(GetPixel(1000, 1000), 0);
+}
+
+// A bar is written a row span at a time: it must give exactly the pixels that PutPixel
+// gives one by one, for bars reaching over every edge of the viewport and of the screen,
+// with clipping on and off and viewports partly off the screen.
+TEST_F(SurfaceTest, ClippedBarsGiveThePixelsOfPutPixelOneByOne) {
+    const struct Case {
+        Viewport viewport;
+        int x1, y1, x2, y2;
+    } cases[] = {
+        {{100, 50, 109, 59, true}, -3, -2, 4, 5},       // over the left and top edges
+        {{100, 50, 109, 59, true}, 5, 6, 14, 13},       // over the right and bottom edges
+        {{100, 50, 109, 59, true}, -20, -20, 30, 30},   // over all four
+        {{100, 50, 109, 59, true}, 9, 9, 9, 9},         // the bottom-right corner alone
+        {{100, 50, 109, 59, true}, 10, 0, 12, 9},       // just right of the viewport
+        {{100, 50, 109, 59, false}, -20, -20, 30, 30},  // clipping off
+        {{-30, -20, 20, 30, true}, -5, -5, 60, 60},     // a viewport over the screen's top-left
+        {{600, 440, 700, 500, true}, 0, 0, 90, 90},     // and over its bottom-right
+        {{0, 0, 639, 479, false}, -700, -500, 1300, 1000},  // every screen edge
+        {{630, 470, 639, 479, false}, -640, -480, 20, 20},
+    };
+    for (const Case& c : cases) {
+        const Viewport& v = c.viewport;
+        SCOPED_TRACE(::testing::Message() << "viewport " << v.left << "," << v.top << "-" << v.right << ","
+                                          << v.bottom << (v.clip ? " clipped" : "") << ", bar " << c.x1 << ","
+                                          << c.y1 << "-" << c.x2 << "," << c.y2);
+        ResetSurface();
+        SetViewport(v.left, v.top, v.right, v.bottom, v.clip);
+        for (int y = c.y1; y <= c.y2; ++y)
+            for (int x = c.x1; x <= c.x2; ++x) PutPixel(x, y, 6);
+        const std::vector<uint8_t> expected(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight);
+
+        ResetSurface();
+        SetViewport(v.left, v.top, v.right, v.bottom, v.clip);
+        SetFillColour(6);
+        FillBar(c.x2, c.y1, c.x1, c.y2);  // corners in another order
+        const std::vector<uint8_t> drawn(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight);
+        EXPECT_TRUE(drawn == expected);
+        const bool shown = std::count(expected.begin(), expected.end(), 6) > 0;
+        EXPECT_EQ(shown, c.x1 != 10) << "every bar but the one right of the viewport shows";
+    }
 }
 
 }  // namespace
