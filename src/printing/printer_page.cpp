@@ -87,28 +87,35 @@ RowPlace LocateRow(int Y) {
 // columns x1..x2 and rows y1..y2 (x1 <= x2, y1 <= y2, both edges included) in `ink`.
 // The box is first cut to the page window (without its relative column and row 0) and
 // to the stored raster (column PageWidth lies inside the full-page window but has no byte
-// in its line); then each of its rows is one run of bytes of a stored line, all with the
-// row's bit, so a dot costs one byte operation and a row one place lookup.
+// in its line). Then each of its rows is one run of bytes of the row's stored line, all
+// with the row's bit; a box of one column (a steep line's run, a single dot) is one byte
+// a row.
 void WriteDotBox(int x1, int y1, int x2, int y2, uint8_t ink) {
     const PageWindowBox& window = Page.PageWindow;
     const int X1 = std::max(window.left + std::max(x1, 1), 0);
     const int X2 = std::min({window.left + x2, int{window.right}, Page.PageWidth - 1});
     const int Y1 = std::max(window.top + std::max(y1, 1), 0);
     const int Y2 = std::min(window.top + y2, int{window.bottom});
-    const int rowsPerBlock = StripRows * Page.GroupsPerBlock;
+    const auto rowsPerBlock = static_cast<unsigned>(StripRows * Page.GroupsPerBlock);
     if (X1 > X2 || Y1 > Y2 || rowsPerBlock == 0) return;
-    // The rows are walked block by block: the first row's place is divided out, the
-    // following ones counted on.
-    int b = Y1 / rowsPerBlock, r = Y1 % rowsPerBlock;
+    const unsigned lastBlock = std::min<unsigned>(Page.HighestBlock, MaxPageBlocks - 1);
+    const auto width = static_cast<unsigned>(Page.PageWidth);
+    // Only the first row's place is divided out; the rows that follow are counted on.
+    // Row r of a block is row q = r mod 16 of strip r div 16: line 2 (r div 16) + q mod 2,
+    // bit 7 - q div 2.
+    unsigned b = static_cast<unsigned>(Y1) / rowsPerBlock, r = static_cast<unsigned>(Y1) % rowsPerBlock;
     for (int Y = Y1; Y <= Y2; ++Y) {
-        if (b > Page.HighestBlock || b >= MaxPageBlocks) return;  // below the raster
+        if (b > lastBlock) return;  // below the raster
         if (uint8_t* block = Page.PageBlocks[b]) {
-            const RowPlace place = RowOfBlock(block, r);
-            if (ink & 1) {
-                for (int X = X1; X <= X2; ++X) place.line[X] |= place.bit;
+            uint8_t* const line = block + (2 * (r / StripRows) + r % 2) * width;
+            const auto bit = static_cast<uint8_t>(0x80u >> (r % StripRows / 2));
+            if (X1 == X2) {
+                line[X1] = static_cast<uint8_t>(ink & 1 ? line[X1] | bit : line[X1] & ~bit);
+            } else if (ink & 1) {
+                for (int X = X1; X <= X2; ++X) line[X] |= bit;
             } else {
-                const uint8_t keep = static_cast<uint8_t>(~place.bit);
-                for (int X = X1; X <= X2; ++X) place.line[X] &= keep;
+                const auto keep = static_cast<uint8_t>(~bit);
+                for (int X = X1; X <= X2; ++X) line[X] &= keep;
             }
         }
         if (++r == rowsPerBlock) {
