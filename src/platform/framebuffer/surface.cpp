@@ -193,12 +193,14 @@ void DrawLine(int x1, int y1, int x2, int y2) {
     const int64_t divisor = 2 * std::max<int64_t>(span, 1);
     const int64_t increment = 2 * static_cast<int64_t>(minorSpan);  // never above divisor
     const int64_t rounding = std::max<int64_t>(span, 1) - 1;
-    int64_t offset = 0, remainder = 0;
-    if (span < (int64_t{1} << 30)) {  // the usual case: 64 bits hold the product
+    // A line whose first end point is visible starts at offset(0) = 0 without dividing:
+    // rounding is below the divisor.
+    int64_t offset = 0, remainder = rounding;
+    if (firstK > 0 && span < (int64_t{1} << 30)) {  // the usual case: 64 bits hold the product
         const int64_t first = 2 * firstK * static_cast<int64_t>(minorSpan) + rounding;
         offset = first / divisor;
         remainder = first % divisor;
-    } else {
+    } else if (firstK > 0) {
         const Wide first = 2 * static_cast<Wide>(firstK) * minorSpan + static_cast<Wide>(rounding);
         offset = static_cast<int64_t>(first / static_cast<Wide>(divisor));
         remainder = static_cast<int64_t>(first % static_cast<Wide>(divisor));
