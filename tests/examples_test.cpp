@@ -35,7 +35,7 @@ std::string HeaderOf(int ethnoses) {
     std::string header = "t";
     for (int k = 1; k <= ethnoses; ++k) {
         for (const char* column : {"P", "S", "M", "O", "T", "C", "L", "I"}) {
-            header += "," + std::string(column) + std::to_string(k);
+            header.append(",").append(column).append(std::to_string(k));
         }
     }
     return header;

@@ -149,9 +149,12 @@ std::string SystemReason(int error, const char* otherwise) {
 // the whole would be longer than a name can be: whenever `first` fits, its temporary does.
 std::string TemporaryName(const std::string& first, int attempt) {
     const size_t nameStart = NameStart(first);
-    const std::string ending = "." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    std::string ending = ".";
+    ending.append(std::to_string(getpid())).append("-").append(std::to_string(attempt)).append(".tmp");
     const size_t room = NAME_MAX - 1 - ending.size();  // less the leading dot
-    return first.substr(0, nameStart) + "." + first.substr(nameStart, room) + ending;
+    std::string name = first.substr(0, nameStart);
+    name.append(".").append(first.substr(nameStart, room)).append(ending);
+    return name;
 }
 
 // A fresh hidden file beside `first`, created exclusively so that nothing else is ever
