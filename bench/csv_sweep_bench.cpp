@@ -5,9 +5,13 @@
 // than it gives, and the file system takes its share; the speed-up tells.
 //
 // The rows of one run formatted into the reused text, beside BM_FullRunTwoEthnoses (the
-// bare run), show what the CSV formatting costs.
+// bare run), show what the CSV formatting costs; with --every 4000 only three rows are
+// formatted, so it is near the bare run. The rows of one run recorded and then formatted
+// in slices on the threads a single --csv uses, written to /dev/null, show what the
+// threads save.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -73,5 +77,40 @@ void BM_CsvRowsOfOneRun(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size));
 }
 BENCHMARK(BM_CsvRowsOfOneRun)->Unit(benchmark::kMillisecond);
+
+void BM_CsvRowsOfOneRunEvery4000(benchmark::State& state) {
+    Model model = TwoEthnosModel();
+    CsvText text;
+    for (auto _ : state) {
+        text.size = 0;
+        AppendRunRows(text, model, 1200, 4000, "");
+        benchmark::DoNotOptimize(text.room.data());
+    }
+}
+BENCHMARK(BM_CsvRowsOfOneRunEvery4000)->Unit(benchmark::kMillisecond);
+
+void BM_CsvRowsOfOneRunInSlices(benchmark::State& state) {
+    Model model = TwoEthnosModel();
+    CsvOutput output;
+    output.name = "/dev/null";
+    output.stream = std::fopen(output.name.c_str(), "wb");
+    if (output.stream == nullptr) {
+        state.SkipWithError("/dev/null does not open");
+        return;
+    }
+    CsvText text;
+    for (auto _ : state) {
+        WriteRunRows(text, model, 1200, 1, output, static_cast<uint32_t>(state.range(0)));
+        benchmark::DoNotOptimize(text.room.data());
+    }
+    std::fclose(output.stream);
+}
+// The threads: one, and as many as a single --csv uses on this machine.
+BENCHMARK(BM_CsvRowsOfOneRunInSlices)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(std::min(AvailableCores(), MaxRowThreads))
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

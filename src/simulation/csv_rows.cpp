@@ -1,12 +1,17 @@
 #include "simulation/csv_rows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "model/model_data.h"
 #include "simulation/simulation_run.h"
@@ -19,6 +24,8 @@ constexpr size_t NumberRoom = 32;
 
 char* WriteNumber(char* at, double value) { return std::to_chars(at, at + NumberRoom, value).ptr; }
 
+// A row's numbers: t, then P..L of ethnos 1, of ethnos 2, ... of ethnos m.
+constexpr size_t RunRowValues(int m) { return 1 + static_cast<size_t>(m) * VariableCount; }
 constexpr size_t MaxRowValues = RunRowValues(MaxEthnoses);
 
 // t and P..L of ethnoses 1..m as the state holds them now, into `row`.
@@ -29,13 +36,13 @@ void CopyStateValues(const ModelState& state, int m, double* row) {
     }
 }
 
-// The row of the values `row` (t, then P..L of every ethnos); room for it is made
-// first, so the numbers go straight into the text.
-void AppendValuesRow(CsvText& text, const double* row, int m, double Nn, double n0, std::string_view prefix) {
-    const size_t rowRoom = prefix.size() + (RunRowValues(m) + static_cast<size_t>(m)) * (NumberRoom + 1) + 1;
-    char* at = MakeRoom(text, rowRoom);
-    std::memcpy(at, prefix.data(), prefix.size());
-    at += prefix.size();
+// The bytes a row of m ethnoses may take after its prefix: every number's room, its
+// comma or line break.
+size_t RowBytesAtMost(int m) { return (RunRowValues(m) + static_cast<size_t>(m)) * (NumberRoom + 1); }
+
+// The row of the values `row` (t, then P..L of every ethnos) written at `at`, which has
+// room for RowBytesAtMost(m); the end of what was written.
+char* WriteValuesRow(char* at, const double* row, int m, double Nn, double n0) {
     const double t = *row++;
     at = WriteNumber(at, t);
     const double reference = Nn * t + n0;
@@ -52,6 +59,15 @@ void AppendValuesRow(CsvText& text, const double* row, int m, double Nn, double 
         }
     }
     *at++ = '\n';
+    return at;
+}
+
+// The row begun with `prefix` at the end of the text; room for it is made first, so the
+// numbers go straight into the text.
+void AppendValuesRow(CsvText& text, const double* row, int m, double Nn, double n0, std::string_view prefix) {
+    char* at = MakeRoom(text, prefix.size() + RowBytesAtMost(m));
+    std::memcpy(at, prefix.data(), prefix.size());
+    at = WriteValuesRow(at + prefix.size(), row, m, Nn, n0);
     text.size = static_cast<size_t>(at - text.room.data());
 }
 
@@ -78,6 +94,66 @@ RunEnd VisitKeptRows(Model& model, uint16_t timeScale, uint32_t every, KeepRow k
     }
     if (!latestKept) keep(latest);
     return {run.Overflowed, run.OverflowTime};
+}
+
+// [SECTION] a single run's rows, formatted on threads while the run goes on
+
+// Slice k of a single run's rows is rows k * SliceRows .. (k + 1) * SliceRows - 1.
+constexpr size_t SliceRows = 128;
+constexpr uint64_t RunEndedBit = uint64_t{1} << 63;  // in SlicedRows::progress once the run has ended
+
+// What the run and the threads that format its rows share. The run records the values of
+// every kept row and says how many there are in `progress`; a thread takes the next
+// slice, waits for its rows and formats them into the slice's own part of `room`, which
+// has every row's most bytes: nothing is allocated, moved or freed while the threads
+// format (memory mapped and unmapped under running threads costs more than the numbers).
+struct SlicedRows {
+    int m = 0;                          // ethnoses in a row
+    double Nn = 0;                      // the constants of the intensity's reference
+    double n0 = 0;
+    size_t rowValues = 0;               // numbers a row holds
+    size_t rowBytes = 0;                // bytes a row's text may take
+    size_t rowsAtMost = 0;              // rows the run may keep
+    std::unique_ptr<double[]> numbers;  // the recorded rows, one after another
+    std::unique_ptr<char[]> room;       // slice k's text from k * SliceRows * rowBytes
+    std::vector<size_t> sliceBytes;     // the bytes of each slice's text, written by its thread
+    std::mutex lock;                    // guards progress
+    std::condition_variable moved;      // progress went on
+    uint64_t progress = 0;              // rows recorded, with RunEndedBit once they are all
+    std::atomic<size_t> nextSlice{0};   // the slice the next free thread takes
+};
+
+// The rows recorded once at least `rows` are, or the run has ended.
+uint64_t WaitForRows(SlicedRows& rows, uint64_t wanted) {
+    std::unique_lock<std::mutex> held(rows.lock);
+    rows.moved.wait(held, [&] { return (rows.progress & ~RunEndedBit) >= wanted || (rows.progress & RunEndedBit) != 0; });
+    return rows.progress & ~RunEndedBit;
+}
+
+// The rows recorded so far, with RunEndedBit once they are all, for the threads to see.
+void ShowProgress(SlicedRows& rows, uint64_t progress) {
+    {
+        const std::lock_guard<std::mutex> held(rows.lock);
+        rows.progress = progress;
+    }
+    rows.moved.notify_all();
+}
+
+// Takes slice after slice until none is left, formatting each once its rows are there.
+void FormatSlices(SlicedRows& rows) {
+    for (;;) {
+        const size_t slice = rows.nextSlice.fetch_add(1, std::memory_order_relaxed);
+        const uint64_t first = slice * SliceRows;
+        if (first >= rows.rowsAtMost) return;
+        const uint64_t recorded = WaitForRows(rows, first + SliceRows);
+        if (first >= recorded) return;
+        char* const begin = rows.room.get() + first * rows.rowBytes;
+        char* at = begin;
+        for (uint64_t row = first; row < std::min<uint64_t>(first + SliceRows, recorded); ++row) {
+            at = WriteValuesRow(at, rows.numbers.get() + row * rows.rowValues, rows.m, rows.Nn, rows.n0);
+        }
+        rows.sliceBytes[slice] = static_cast<size_t>(at - begin);
+    }
 }
 
 }  // namespace
@@ -129,54 +205,56 @@ RunEnd AppendRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t e
 
 std::string OverflowText(double overflowTime) { return "Overflow at t = " + ShortestText(overflowTime); }
 
-size_t RunValueRows(const RunValues& values) { return values.numbers.size() / RunRowValues(values.m); }
-
-RunEnd RecordRunValues(RunValues& values, Model& model, uint16_t timeScale, uint32_t every) {
-    values.m = EthnosInUse(model.Constants);
-    values.Nn = model.Constants.Nn;
-    values.n0 = model.Constants.n0;
-    values.numbers.clear();
-    const size_t rowValues = RunRowValues(values.m);
-    values.numbers.reserve((MaxRunSteps / every + 2) * rowValues);
-    return VisitKeptRows(model, timeScale, every, [&](const double* row) {
-        values.numbers.insert(values.numbers.end(), row, row + rowValues);
-    });
-}
-
-void AppendValueRows(CsvText& text, const RunValues& values, size_t first, size_t end, std::string_view rowPrefix) {
-    assert(first <= end && end <= RunValueRows(values) && "rows first..end-1 of the recorded ones");
-    const size_t rowValues = RunRowValues(values.m);
-    for (size_t row = first; row < end; ++row) {
-        AppendValuesRow(text, values.numbers.data() + row * rowValues, values.m, values.Nn, values.n0, rowPrefix);
-    }
-}
-
 RunEnd WriteRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t every, CsvOutput& output,
                     uint32_t threads) {
-    RunValues values;
-    const RunEnd end = RecordRunValues(values, model, timeScale, every);
-    const size_t rows = RunValueRows(values);
-    const size_t slices = std::clamp<size_t>(rows / RowsPerThreadAtLeast, 1, std::clamp<uint32_t>(threads, 1, MaxRowThreads));
-    // Slice k is rows rows * k / slices .. rows * (k + 1) / slices - 1; this thread formats
-    // slice 0 after the text it holds, a thread of its own each of the others.
-    const auto sliceStart = [&](size_t k) { return rows * k / slices; };
-    std::vector<CsvText> pieces(slices);
+    const uint32_t helpersWanted = std::min(threads, MaxRowThreads);
+    if (helpersWanted <= 1 || MaxRunSteps / every + 2 <= SliceRows) {
+        // One thread, or a single slice: the rows as a sweep's run makes them.
+        const RunEnd end = AppendRunRows(text, model, timeScale, every, "", &output);
+        WriteCsvOutput(output, text.room.data(), text.size);
+        text.size = 0;
+        return end;
+    }
+    SlicedRows rows;
+    rows.m = EthnosInUse(model.Constants);
+    rows.Nn = model.Constants.Nn;
+    rows.n0 = model.Constants.n0;
+    rows.rowValues = RunRowValues(rows.m);
+    rows.rowBytes = RowBytesAtMost(rows.m);
+    rows.rowsAtMost = MaxRunSteps / every + 2;
+    // Neither is cleared: the run touches only the pages of the rows it records, and each
+    // slice's thread only those of the text it writes.
+    rows.numbers.reset(new double[rows.rowsAtMost * rows.rowValues]);
+    rows.room.reset(new char[rows.rowsAtMost * rows.rowBytes]);
+    const size_t slicesAtMost = (rows.rowsAtMost + SliceRows - 1) / SliceRows;
+    rows.sliceBytes.assign(slicesAtMost, 0);
+
+    // The threads format while this one runs the model, and this one joins them after it.
+    const size_t helpers = std::min<size_t>(helpersWanted, slicesAtMost) - 1;
     std::vector<std::thread> workers;
-    workers.reserve(slices);
-    for (size_t k = 1; k < slices; ++k) {
-        const auto format = [&, k] { AppendValueRows(pieces[k], values, sliceStart(k), sliceStart(k + 1), ""); };
+    workers.reserve(helpers);
+    for (size_t k = 0; k < helpers; ++k) {
         try {
-            workers.emplace_back(format);
+            workers.emplace_back(FormatSlices, std::ref(rows));
         } catch (const std::system_error&) {
-            // No thread to be had: the slice is formatted here.
-            format();
+            // No more threads to be had: those there are (or this one) format the rest.
+            break;
         }
     }
-    AppendValueRows(text, values, 0, sliceStart(1), "");
+    uint64_t recorded = 0;
+    const RunEnd end = VisitKeptRows(model, timeScale, every, [&](const double* row) {
+        std::memcpy(rows.numbers.get() + recorded * rows.rowValues, row, rows.rowValues * sizeof(double));
+        if (++recorded % SliceRows == 0) ShowProgress(rows, recorded);
+    });
+    ShowProgress(rows, recorded | RunEndedBit);
+    FormatSlices(rows);
     // Every thread has ended before anything is written: a failed write ends the program.
     for (std::thread& worker : workers) worker.join();
+
     WriteCsvOutput(output, text.room.data(), text.size);
     text.size = 0;
-    for (size_t k = 1; k < slices; ++k) WriteCsvOutput(output, pieces[k].room.data(), pieces[k].size);
+    for (size_t k = 0; k * SliceRows < recorded; ++k) {
+        WriteCsvOutput(output, rows.room.get() + k * SliceRows * rows.rowBytes, rows.sliceBytes[k]);
+    }
     return end;
 }

@@ -4,6 +4,11 @@
 // Pass. intensity I of every ethnos 1..m; I is empty where its reference Nn t + n0 is 0
 // or the quotient leaves the range. Numbers are written in the shortest form that reads
 // back to the same double.
+//
+// Only the rows that are kept are formatted: a run copies the few values of its latest
+// step aside and formats them at its end when that step was not kept. A single run's
+// rows can also be formatted in slices on several threads while it goes on, the slices
+// written in order: the same bytes as one piece.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,18 +26,9 @@ struct CsvText {
     size_t size = 0;         // the bytes of text at its start
 };
 
-// The values of the kept rows of a run, formatted later: a row is t, then P..L of
-// ethnos 1, of ethnos 2, ... of ethnos m (RunRowValues(m) numbers); Nn and n0 give the
-// Pass. intensity.
-struct RunValues {
-    int m = 0;                    // ethnoses in a row
-    double Nn = 0;                // the constants of the intensity's reference Nn t + n0
-    double n0 = 0;
-    std::vector<double> numbers;  // the rows one after another
-};
-
-constexpr uint32_t MaxRowThreads = 8;  // threads that format the rows of a single run at most
-constexpr size_t RowsPerThreadAtLeast = 256;  // fewer rows are not worth a thread of their own
+// Threads that format the rows of a single run at most: more cost more to start and to
+// feed than they save (measured in bench/csv_sweep_bench.cpp).
+constexpr uint32_t MaxRowThreads = 4;
 
 struct RunEnd {
     bool overflowed = false;  // a value left the real range; the rows end before that step
@@ -52,14 +48,9 @@ void AppendCsvHeader(CsvText& text, const std::vector<std::string>& leadingColum
 RunEnd AppendRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t every, std::string_view rowPrefix,
                      CsvOutput* output = nullptr);
 std::string OverflowText(double overflowTime);  // "Overflow at t = X", X as the rows write it
-constexpr size_t RunRowValues(int m) { return 1 + static_cast<size_t>(m) * VariableCount; }  // t, P..L of m ethnoses
-size_t RunValueRows(const RunValues& values);  // the rows recorded
-// The values of the rows AppendRunRows would write for the same run, in `values`.
-RunEnd RecordRunValues(RunValues& values, Model& model, uint16_t timeScale, uint32_t every);
-// Recorded rows first..end-1 formatted at the end of `text`, each begun with `rowPrefix`.
-void AppendValueRows(CsvText& text, const RunValues& values, size_t first, size_t end, std::string_view rowPrefix);
 // The rows of one run, as AppendRunRows makes them, written to `output` after what
-// `text` holds: recorded first, then formatted in slices on at most `threads` threads
-// and written in row order. `text` is left empty.
+// `text` holds: the run records the values of its rows, at most `threads` threads (this
+// one among them, after the run) format them in slices as they come, and the slices are
+// written in row order. `text` is left empty.
 RunEnd WriteRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t every, CsvOutput& output,
                     uint32_t threads);
