@@ -6,12 +6,11 @@
 //
 // The rows of one run formatted into the reused text, beside BM_FullRunTwoEthnoses (the
 // bare run), show what the CSV formatting costs; with --every 4000 only three rows are
-// formatted, so it is near the bare run. The rows of one run recorded and then formatted
-// in slices on the threads a single --csv uses, written to /dev/null, show what the
-// threads save.
+// formatted, so it is near the bare run. The rows of one run formatted in slices on the
+// threads a single --csv uses while the run goes on, written to /dev/null, beside the
+// same on one thread, show what the threads save.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -98,19 +97,16 @@ void BM_CsvRowsOfOneRunInSlices(benchmark::State& state) {
         state.SkipWithError("/dev/null does not open");
         return;
     }
+    const uint32_t threads = state.range(0) == 0 ? AvailableCores() : static_cast<uint32_t>(state.range(0));
     CsvText text;
     for (auto _ : state) {
-        WriteRunRows(text, model, 1200, 1, output, static_cast<uint32_t>(state.range(0)));
+        WriteRunRows(text, model, 1200, 1, output, threads);
         benchmark::DoNotOptimize(text.room.data());
     }
     std::fclose(output.stream);
 }
-// The threads: one, and as many as a single --csv uses on this machine.
-BENCHMARK(BM_CsvRowsOfOneRunInSlices)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(std::min(AvailableCores(), MaxRowThreads))
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+// Arg 1: one thread (the rows as a sweep's run makes them); arg 0: the threads a single
+// --csv uses (one per core, at most MaxRowThreads).
+BENCHMARK(BM_CsvRowsOfOneRunInSlices)->ArgName("one_or_as_csv")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
