@@ -1,7 +1,6 @@
 #include "simulation/csv_rows.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -98,61 +97,73 @@ RunEnd VisitKeptRows(Model& model, uint16_t timeScale, uint32_t every, KeepRow k
 
 // [SECTION] a single run's rows, formatted on threads while the run goes on
 
-// Slice k of a single run's rows is rows k * SliceRows .. (k + 1) * SliceRows - 1.
+// The rows of a single run go in slices of SliceRows rows through a ring of SliceSlots
+// slots: the run records a slice's values into a free slot, a thread formats them into
+// the slot's text, and the run's thread writes the texts in row order, which frees their
+// slots. The memory is that of the ring, whatever the run: fresh pages cost more than
+// the numbers, and nothing is allocated or freed while the threads format.
 constexpr size_t SliceRows = 128;
-constexpr uint64_t RunEndedBit = uint64_t{1} << 63;  // in SlicedRows::progress once the run has ended
+constexpr size_t SliceSlots = 2 * MaxRowThreads;
 
-// What the run and the threads that format its rows share. The run records the values of
-// every kept row and says how many there are in `progress`; a thread takes the next
-// slice, waits for its rows and formats them into the slice's own part of `room`, which
-// has every row's most bytes: nothing is allocated, moved or freed while the threads
-// format (memory mapped and unmapped under running threads costs more than the numbers).
-struct SlicedRows {
-    int m = 0;                          // ethnoses in a row
-    double Nn = 0;                      // the constants of the intensity's reference
-    double n0 = 0;
-    size_t rowValues = 0;               // numbers a row holds
-    size_t rowBytes = 0;                // bytes a row's text may take
-    size_t rowsAtMost = 0;              // rows the run may keep
-    std::unique_ptr<double[]> numbers;  // the recorded rows, one after another
-    std::unique_ptr<char[]> room;       // slice k's text from k * SliceRows * rowBytes
-    std::vector<size_t> sliceBytes;     // the bytes of each slice's text, written by its thread
-    std::mutex lock;                    // guards progress
-    std::condition_variable moved;      // progress went on
-    uint64_t progress = 0;              // rows recorded, with RunEndedBit once they are all
-    std::atomic<size_t> nextSlice{0};   // the slice the next free thread takes
+struct SliceSlot {
+    std::unique_ptr<double[]> numbers;  // the values of the slice's rows, one row after another
+    std::unique_ptr<char[]> text;       // their text, once formatted
+    size_t rows = 0;                    // rows recorded in it
+    size_t bytes = 0;                   // of its text
+    bool formatted = false;             // its text is there and not yet written
 };
 
-// The rows recorded once at least `rows` are, or the run has ended.
-uint64_t WaitForRows(SlicedRows& rows, uint64_t wanted) {
-    std::unique_lock<std::mutex> held(rows.lock);
-    rows.moved.wait(held, [&] { return (rows.progress & ~RunEndedBit) >= wanted || (rows.progress & RunEndedBit) != 0; });
-    return rows.progress & ~RunEndedBit;
-}
+// What the run and the threads that format its rows share.
+struct SlicedRows {
+    int m = 0;                        // ethnoses in a row
+    double Nn = 0;                    // the constants of the intensity's reference
+    double n0 = 0;
+    size_t rowValues = 0;             // numbers a row holds
+    size_t rowBytes = 0;              // bytes a row's text may take
+    SliceSlot slots[SliceSlots];      // slice k in slot k % SliceSlots
+    std::mutex lock;                  // guards what follows and the slots' `formatted`
+    std::condition_variable moved;    // a slice was recorded or formatted, or the run ended
+    uint64_t slicesRecorded = 0;      // slices whose rows are all in their slots
+    bool runEnded = false;            // slicesRecorded counts the last slice, however short
+    uint64_t nextSlice = 0;           // the slice the next free thread takes
+};
 
-// The rows recorded so far, with RunEndedBit once they are all, for the threads to see.
-void ShowProgress(SlicedRows& rows, uint64_t progress) {
-    {
-        const std::lock_guard<std::mutex> held(rows.lock);
-        rows.progress = progress;
-    }
-    rows.moved.notify_all();
-}
-
-// Takes slice after slice until none is left, formatting each once its rows are there.
+// Takes slice after slice, formatting each once its rows are recorded, until the run has
+// ended and no slice is left.
 void FormatSlices(SlicedRows& rows) {
+    std::unique_lock<std::mutex> held(rows.lock);
     for (;;) {
-        const size_t slice = rows.nextSlice.fetch_add(1, std::memory_order_relaxed);
-        const uint64_t first = slice * SliceRows;
-        if (first >= rows.rowsAtMost) return;
-        const uint64_t recorded = WaitForRows(rows, first + SliceRows);
-        if (first >= recorded) return;
-        char* const begin = rows.room.get() + first * rows.rowBytes;
-        char* at = begin;
-        for (uint64_t row = first; row < std::min<uint64_t>(first + SliceRows, recorded); ++row) {
-            at = WriteValuesRow(at, rows.numbers.get() + row * rows.rowValues, rows.m, rows.Nn, rows.n0);
+        const uint64_t slice = rows.nextSlice++;
+        rows.moved.wait(held, [&] { return rows.slicesRecorded > slice || rows.runEnded; });
+        if (rows.slicesRecorded <= slice) return;
+        SliceSlot& slot = rows.slots[slice % SliceSlots];
+        held.unlock();
+        char* at = slot.text.get();
+        for (size_t row = 0; row < slot.rows; ++row) {
+            at = WriteValuesRow(at, slot.numbers.get() + row * rows.rowValues, rows.m, rows.Nn, rows.n0);
         }
-        rows.sliceBytes[slice] = static_cast<size_t>(at - begin);
+        held.lock();
+        slot.bytes = static_cast<size_t>(at - slot.text.get());
+        slot.formatted = true;
+        rows.moved.notify_all();
+    }
+}
+
+// Writes the texts of the slices from `written` up to `end` - 1 in row order, freeing
+// their slots; waits for a slice not yet formatted when `wait`, else stops at it.
+void WriteSlices(SlicedRows& rows, CsvOutput& output, uint64_t& written, uint64_t end, bool wait) {
+    while (written < end) {
+        SliceSlot& slot = rows.slots[written % SliceSlots];
+        {
+            std::unique_lock<std::mutex> held(rows.lock);
+            if (!slot.formatted && !wait) return;
+            rows.moved.wait(held, [&] { return slot.formatted; });
+            slot.formatted = false;
+        }
+        // A failed write ends the program here, the threads waiting or formatting into
+        // the ring, which stays as it is while the program ends.
+        WriteCsvOutput(output, slot.text.get(), slot.bytes);
+        ++written;
     }
 }
 
@@ -221,15 +232,13 @@ RunEnd WriteRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t ev
     rows.n0 = model.Constants.n0;
     rows.rowValues = RunRowValues(rows.m);
     rows.rowBytes = RowBytesAtMost(rows.m);
-    rows.rowsAtMost = MaxRunSteps / every + 2;
-    // Neither is cleared: the run touches only the pages of the rows it records, and each
-    // slice's thread only those of the text it writes.
-    rows.numbers.reset(new double[rows.rowsAtMost * rows.rowValues]);
-    rows.room.reset(new char[rows.rowsAtMost * rows.rowBytes]);
-    const size_t slicesAtMost = (rows.rowsAtMost + SliceRows - 1) / SliceRows;
-    rows.sliceBytes.assign(slicesAtMost, 0);
-
+    // Not cleared: only the pages that are written are touched.
+    for (SliceSlot& slot : rows.slots) {
+        slot.numbers.reset(new double[SliceRows * rows.rowValues]);
+        slot.text.reset(new char[SliceRows * rows.rowBytes]);
+    }
     // The threads format while this one runs the model, and this one joins them after it.
+    const size_t slicesAtMost = (MaxRunSteps / every + 2 + SliceRows - 1) / SliceRows;
     const size_t helpers = std::min<size_t>(helpersWanted, slicesAtMost) - 1;
     std::vector<std::thread> workers;
     workers.reserve(helpers);
@@ -237,24 +246,43 @@ RunEnd WriteRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t ev
         try {
             workers.emplace_back(FormatSlices, std::ref(rows));
         } catch (const std::system_error&) {
-            // No more threads to be had: those there are (or this one) format the rest.
+            // No more threads to be had: those there are format the rest.
             break;
         }
     }
-    uint64_t recorded = 0;
-    const RunEnd end = VisitKeptRows(model, timeScale, every, [&](const double* row) {
-        std::memcpy(rows.numbers.get() + recorded * rows.rowValues, row, rows.rowValues * sizeof(double));
-        if (++recorded % SliceRows == 0) ShowProgress(rows, recorded);
-    });
-    ShowProgress(rows, recorded | RunEndedBit);
-    FormatSlices(rows);
-    // Every thread has ended before anything is written: a failed write ends the program.
-    for (std::thread& worker : workers) worker.join();
-
+    if (workers.empty()) return WriteRunRows(text, model, timeScale, every, output, 1);
     WriteCsvOutput(output, text.room.data(), text.size);
     text.size = 0;
-    for (size_t k = 0; k * SliceRows < recorded; ++k) {
-        WriteCsvOutput(output, rows.room.get() + k * SliceRows * rows.rowBytes, rows.sliceBytes[k]);
+    uint64_t recorded = 0;  // rows
+    uint64_t written = 0;   // slices
+    const RunEnd end = VisitKeptRows(model, timeScale, every, [&](const double* row) {
+        const uint64_t slice = recorded / SliceRows;
+        SliceSlot& slot = rows.slots[slice % SliceSlots];
+        if (recorded % SliceRows == 0) {
+            // The slot is free once the slice before it in the ring is written.
+            if (slice >= SliceSlots) WriteSlices(rows, output, written, slice - SliceSlots + 1, true);
+            slot.rows = 0;
+        }
+        std::memcpy(slot.numbers.get() + slot.rows * rows.rowValues, row, rows.rowValues * sizeof(double));
+        ++slot.rows;
+        ++recorded;
+        if (slot.rows == SliceRows) {
+            {
+                const std::lock_guard<std::mutex> held(rows.lock);
+                rows.slicesRecorded = slice + 1;
+            }
+            rows.moved.notify_all();
+            WriteSlices(rows, output, written, slice + 1, false);
+        }
+    });
+    {
+        const std::lock_guard<std::mutex> held(rows.lock);
+        rows.slicesRecorded = (recorded + SliceRows - 1) / SliceRows;
+        rows.runEnded = true;
     }
+    rows.moved.notify_all();
+    FormatSlices(rows);
+    WriteSlices(rows, output, written, rows.slicesRecorded, true);
+    for (std::thread& worker : workers) worker.join();
     return end;
 }
