@@ -122,20 +122,22 @@ struct SlicedRows {
     size_t rowBytes = 0;              // bytes a row's text may take
     SliceSlot slots[SliceSlots];      // slice k in slot k % SliceSlots
     std::mutex lock;                  // guards what follows and the slots' `formatted`
-    std::condition_variable moved;    // a slice was recorded or formatted, or the run ended
+    std::condition_variable recorded;   // a slice was recorded, or the run ended (the threads wait)
+    std::condition_variable formatted;  // a slice was formatted (the run's thread waits)
     uint64_t slicesRecorded = 0;      // slices whose rows are all in their slots
     bool runEnded = false;            // slicesRecorded counts the last slice, however short
-    uint64_t nextSlice = 0;           // the slice the next free thread takes
+    uint64_t nextSlice = 0;           // the next slice to be taken by a thread
 };
 
-// Takes slice after slice, formatting each once its rows are recorded, until the run has
-// ended and no slice is left.
+// Takes slice after slice as they are recorded and formats them, until the run has ended
+// and no slice is left.
 void FormatSlices(SlicedRows& rows) {
     std::unique_lock<std::mutex> held(rows.lock);
     for (;;) {
+        // A slice is taken once it is recorded, so any thread woken can take it.
+        rows.recorded.wait(held, [&] { return rows.nextSlice < rows.slicesRecorded || rows.runEnded; });
+        if (rows.nextSlice >= rows.slicesRecorded) return;
         const uint64_t slice = rows.nextSlice++;
-        rows.moved.wait(held, [&] { return rows.slicesRecorded > slice || rows.runEnded; });
-        if (rows.slicesRecorded <= slice) return;
         SliceSlot& slot = rows.slots[slice % SliceSlots];
         held.unlock();
         char* at = slot.text.get();
@@ -145,7 +147,7 @@ void FormatSlices(SlicedRows& rows) {
         held.lock();
         slot.bytes = static_cast<size_t>(at - slot.text.get());
         slot.formatted = true;
-        rows.moved.notify_all();
+        rows.formatted.notify_one();
     }
 }
 
@@ -157,7 +159,7 @@ void WriteSlices(SlicedRows& rows, CsvOutput& output, uint64_t& written, uint64_
         {
             std::unique_lock<std::mutex> held(rows.lock);
             if (!slot.formatted && !wait) return;
-            rows.moved.wait(held, [&] { return slot.formatted; });
+            rows.formatted.wait(held, [&] { return slot.formatted; });
             slot.formatted = false;
         }
         // A failed write ends the program here, the threads waiting or formatting into
@@ -271,7 +273,7 @@ RunEnd WriteRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t ev
                 const std::lock_guard<std::mutex> held(rows.lock);
                 rows.slicesRecorded = slice + 1;
             }
-            rows.moved.notify_all();
+            rows.recorded.notify_one();
             WriteSlices(rows, output, written, slice + 1, false);
         }
     });
@@ -280,7 +282,7 @@ RunEnd WriteRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t ev
         rows.slicesRecorded = (recorded + SliceRows - 1) / SliceRows;
         rows.runEnded = true;
     }
-    rows.moved.notify_all();
+    rows.recorded.notify_all();
     FormatSlices(rows);
     WriteSlices(rows, output, written, rows.slicesRecorded, true);
     for (std::thread& worker : workers) worker.join();
