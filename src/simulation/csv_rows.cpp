@@ -115,18 +115,18 @@ struct SliceSlot {
 
 // What the run and the threads that format its rows share.
 struct SlicedRows {
-    int m = 0;                        // ethnoses in a row
-    double Nn = 0;                    // the constants of the intensity's reference
+    int m = 0;                          // ethnoses in a row
+    double Nn = 0;                      // the constants of the intensity's reference
     double n0 = 0;
-    size_t rowValues = 0;             // numbers a row holds
-    size_t rowBytes = 0;              // bytes a row's text may take
-    SliceSlot slots[SliceSlots];      // slice k in slot k % SliceSlots
-    std::mutex lock;                  // guards what follows and the slots' `formatted`
+    size_t rowValues = 0;               // numbers a row holds
+    size_t rowBytes = 0;                // bytes a row's text may take
+    SliceSlot slots[SliceSlots];        // slice k in slot k % SliceSlots
+    std::mutex lock;                    // guards what follows and the slots' `formatted`
     std::condition_variable recorded;   // a slice was recorded, or the run ended (the threads wait)
     std::condition_variable formatted;  // a slice was formatted (the run's thread waits)
-    uint64_t slicesRecorded = 0;      // slices whose rows are all in their slots
-    bool runEnded = false;            // slicesRecorded counts the last slice, however short
-    uint64_t nextSlice = 0;           // the next slice to be taken by a thread
+    uint64_t slicesRecorded = 0;        // slices whose rows are all in their slots
+    bool runEnded = false;              // slicesRecorded counts the last slice, however short
+    uint64_t nextSlice = 0;             // the next slice to be taken by a thread
 };
 
 // Takes slice after slice as they are recorded and formats them, until the run has ended
