@@ -5,7 +5,10 @@
 // than it gives, and the file system takes its share; the speed-up tells.
 //
 // The rows of one run formatted into the reused text, beside BM_FullRunTwoEthnoses (the
-// bare run), show what the CSV formatting costs.
+// bare run), show what the CSV formatting costs; with --every 4000 only three rows are
+// formatted, so it is near the bare run. The rows of one run formatted in slices on the
+// threads a single --csv uses while the run goes on, written to /dev/null, beside the
+// same on one thread, show what the threads save.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -73,5 +76,37 @@ void BM_CsvRowsOfOneRun(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size));
 }
 BENCHMARK(BM_CsvRowsOfOneRun)->Unit(benchmark::kMillisecond);
+
+void BM_CsvRowsOfOneRunEvery4000(benchmark::State& state) {
+    Model model = TwoEthnosModel();
+    CsvText text;
+    for (auto _ : state) {
+        text.size = 0;
+        AppendRunRows(text, model, 1200, 4000, "");
+        benchmark::DoNotOptimize(text.room.data());
+    }
+}
+BENCHMARK(BM_CsvRowsOfOneRunEvery4000)->Unit(benchmark::kMillisecond);
+
+void BM_CsvRowsOfOneRunInSlices(benchmark::State& state) {
+    Model model = TwoEthnosModel();
+    CsvOutput output;
+    output.name = "/dev/null";
+    output.stream = std::fopen(output.name.c_str(), "wb");
+    if (output.stream == nullptr) {
+        state.SkipWithError("/dev/null does not open");
+        return;
+    }
+    const uint32_t threads = state.range(0) == 0 ? AvailableCores() : static_cast<uint32_t>(state.range(0));
+    CsvText text;
+    for (auto _ : state) {
+        WriteRunRows(text, model, 1200, 1, output, threads);
+        benchmark::DoNotOptimize(text.room.data());
+    }
+    std::fclose(output.stream);
+}
+// Arg 1: one thread (the rows as a sweep's run makes them); arg 0: the threads a single
+// --csv uses (one per core, at most MaxRowThreads).
+BENCHMARK(BM_CsvRowsOfOneRunInSlices)->ArgName("one_or_as_csv")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

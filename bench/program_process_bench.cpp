@@ -1,8 +1,9 @@
 // Whole processes of the program, started as a user starts them and waited for, in a
-// folder of their own holding the bundled model: a --csv run to /dev/null, and a
-// headless start up to the help window that F10 closes. Beside them the start of a
-// program that does nothing, the cost of starting any process here. The program is the
-// one of this build, or the one ETHNOSIM_BENCH_PROGRAM names (to compare two builds).
+// folder of their own holding the bundled model: a --csv run to /dev/null (all its rows,
+// and only every 4000th step's, the first and the last), and a headless start up to the
+// help window that F10 closes. Beside them the start of a program that does nothing,
+// the cost of starting any process here. The program is the one of this build, or the
+// one ETHNOSIM_BENCH_PROGRAM names (to compare two builds).
 // (The peak memory of a process is not taken here: a child started from this process
 // is charged with this process's memory until it execs; ./bench uses /usr/bin/time.)
 #include <benchmark/benchmark.h>
@@ -78,6 +79,11 @@ BENCHMARK(BM_ProcessThatDoesNothing)->UseRealTime()->Unit(benchmark::kMillisecon
 
 void BM_CsvProcess(benchmark::State& state) { TimeProcess(state, ProgramUnderTest(), {"--csv", "/dev/null"}); }
 BENCHMARK(BM_CsvProcess)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_CsvProcessEvery4000(benchmark::State& state) {
+    TimeProcess(state, ProgramUnderTest(), {"--csv", "/dev/null", "--every", "4000"});
+}
+BENCHMARK(BM_CsvProcessEvery4000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_StartUpToHelpHeadless(benchmark::State& state) {
     TimeProcess(state, ProgramUnderTest(), {"--headless", "--keys", "F10"});

@@ -44,8 +44,8 @@ int RunCsvExport(const CsvExport& request) {
         CloseCsvOutput(output);
         return status;
     }
-    const RunEnd end = AppendRunRows(text, model, request.timeScale, request.every, "", &output);
-    WriteCsvOutput(output, text.room.data(), text.size);
+    // The run is sequential and cheap; its rows are formatted on the processors there are.
+    const RunEnd end = WriteRunRows(text, model, request.timeScale, request.every, output, AvailableCores());
     CloseCsvOutput(output);
     if (end.overflowed) {
         std::fprintf(stderr, "%s\n", OverflowText(end.overflowTime).c_str());

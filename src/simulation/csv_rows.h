@@ -4,6 +4,11 @@
 // Pass. intensity I of every ethnos 1..m; I is empty where its reference Nn t + n0 is 0
 // or the quotient leaves the range. Numbers are written in the shortest form that reads
 // back to the same double.
+//
+// Only the rows that are kept are formatted: a run copies the few values of its latest
+// step aside and formats them at its end when that step was not kept. A single run's
+// rows can also be formatted in slices on several threads while it goes on, the slices
+// written in order: the same bytes as one piece.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +25,10 @@ struct CsvText {
     std::vector<char> room;  // grows as needed and is kept, so a reused text stops allocating
     size_t size = 0;         // the bytes of text at its start
 };
+
+// Threads that format the rows of a single run at most: more cost more to start and to
+// feed than they save (measured in bench/csv_sweep_bench.cpp).
+constexpr uint32_t MaxRowThreads = 4;
 
 struct RunEnd {
     bool overflowed = false;  // a value left the real range; the rows end before that step
@@ -39,3 +48,9 @@ void AppendCsvHeader(CsvText& text, const std::vector<std::string>& leadingColum
 RunEnd AppendRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t every, std::string_view rowPrefix,
                      CsvOutput* output = nullptr);
 std::string OverflowText(double overflowTime);  // "Overflow at t = X", X as the rows write it
+// The rows of one run, as AppendRunRows makes them, written to `output` after what
+// `text` holds: the run records the values of its rows, at most `threads` threads (this
+// one among them, after the run) format them in slices as they come, and the slices are
+// written in row order. `text` is left empty.
+RunEnd WriteRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t every, CsvOutput& output,
+                    uint32_t threads);
