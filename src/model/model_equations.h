@@ -19,7 +19,7 @@ double Sign(double x);                  // -1, 0 or +1
 double Step(double x);                  // 1 for x >= 0, else 0 (gates open at equality)
 double StartImpulse(const ModelState& state, uint8_t a);  // ethnos 1: 0.001 t, ethnos 2: 0.01, while t < 5; else 0
 bool InContact(const ModelState& state, uint8_t a, uint8_t i);  // sin(t pi / 5) > 0.5, for every pair
-double EthnosFactor(uint8_t a);         // 1 for every ethnos
+inline double EthnosFactor(uint8_t) { return 1; }  // 1 for every ethnos
 
 double RateP(const Model& model, uint8_t a);  // Passionarians
 double RateS(const Model& model, uint8_t a);  // Subpassionarians
@@ -44,9 +44,17 @@ struct TimeTerms {
 
 // The sums over i = 1..m of row a of KPt, KMt and KMc: they change only with the
 // constants, so a run takes them once.
-struct RowSums {
-    EthnosVector KPt, KMt, KMc;  // entry a: the sum of row a
+template <class Num>
+struct RowSumsOf {
+    OneBased<Num, MaxEthnoses> KPt, KMt, KMc;  // entry a: the sum of row a
 };
+using RowSums = RowSumsOf<double>;
+
+// The tables of the rate code for a number type (double, or a lane vector of a group).
+template <class Num>
+using EthnosVectorOf = OneBased<Num, MaxEthnoses>;
+template <class Num>
+using TableOf = OneBased<EthnosVectorOf<Num>, VariableCount>;  // [variable 1..7][ethnos 1..8]
 
 TimeTerms TimeTermsAt(double t);   // the time terms at model time t
 RowSums ConstantRowSums(const ModelConstants& constants, int m);  // the row sums of the constants, i = 1..m
