@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "simulation/csv_rows.h"
+#include "simulation/lane_run.h"
 #include "simulation/simulation_run.h"
 #include "simulation/sweep_progress.h"
 
@@ -51,6 +53,78 @@ void MakeSweepRun(const CsvExport& sweep, const Model& base, SlotRoom& room, uin
     block.end = AppendRunRows(block.text, room.model, sweep.timeScale, sweep.every, room.prefix);
 }
 
+// A group of runs made together in vector lanes (lane_run.h), one slot of the pool: the
+// models, the rows and the ends of its runs, each run's rows in a text of its own.
+struct GroupRoom {
+    std::vector<Model> models;
+    std::vector<CsvText> texts;
+    std::vector<RunEnd> ends;
+    std::vector<std::string> prefixes;
+    std::vector<double> values;
+    uint64_t firstRun = 0;
+};
+
+void MakeSweepGroup(const CsvExport& sweep, const Model& base, LaneKind kind, GroupRoom& room, uint64_t firstRun,
+                    uint64_t runs) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(LaneCount(kind), runs - firstRun));
+    room.firstRun = firstRun;
+    room.models.assign(n, base);
+    room.texts.resize(n);
+    room.ends.resize(n);
+    room.prefixes.resize(n);
+    for (size_t lane = 0; lane < n; ++lane) {
+        const uint64_t run = firstRun + lane;
+        SetSweepRun(sweep.sweeps, run, room.models[lane].Constants, room.values);
+        room.prefixes[lane] = std::to_string(run + 1) + ",";
+        for (double value : room.values) room.prefixes[lane] += ShortestText(value) + ",";
+        room.texts[lane].size = 0;
+    }
+    RunLaneGroup(
+        kind, room.models, sweep.timeScale, sweep.every,
+        [&](int lane, const Model& model) { AppendModelRow(room.texts[lane], model, room.prefixes[lane]); },
+        room.ends);
+}
+
+// The runs of the sweep in groups of LaneCount(kind), each group a block of the pool.
+int RunSweepInLanes(const CsvExport& sweep, const Model& base, CsvOutput& output, LaneKind kind, uint64_t runs,
+                    uint32_t jobs, uint32_t cores) {
+    const uint64_t width = static_cast<uint64_t>(LaneCount(kind));
+    const uint64_t groups = (runs + width - 1) / width;
+    OrderedRuns request;
+    request.runs = groups;
+    request.workers = static_cast<uint32_t>(std::clamp<uint64_t>(jobs, 1, std::min<uint64_t>(groups, MaxSweepJobs)));
+    request.blocks = RunBlocksFor(request.workers, cores);
+    std::vector<GroupRoom> rooms(std::min<uint64_t>(request.blocks, groups));
+    request.produce = [&](uint32_t, uint64_t group, RunBlock& block) {
+        MakeSweepGroup(sweep, base, kind, rooms[block.slot], group * width, runs);
+    };
+    int status = 0;
+    request.deliver = [&](RunBlock& block) {
+        const GroupRoom& room = rooms[block.slot];
+        for (size_t lane = 0; lane < room.texts.size(); ++lane) {
+            // A failed write ends the program here; its end action joins the workers first.
+            WriteCsvOutput(output, room.texts[lane].room.data(), room.texts[lane].size);
+            if (room.ends[lane].overflowed) {
+                ClearSweepProgress();
+                std::fprintf(stderr, "%s in run %llu\n", OverflowText(room.ends[lane].overflowTime).c_str(),
+                             static_cast<unsigned long long>(room.firstRun + lane + 1));
+                status = 1;
+            }
+        }
+    };
+    request.progress = [&](uint64_t groupsMade) { ShowSweepProgress(std::min(groupsMade * width, runs)); };
+
+    StartSweepProgress(runs);
+    const RunsEnd end = MakeRunsInOrder(request);
+    ClearSweepProgress();
+    if (end.failed) {
+        std::fprintf(stderr, "ethnosim: the sweep stopped at run %llu: %s\n",
+                     static_cast<unsigned long long>(end.run * width + 1), end.message.c_str());
+        return 1;
+    }
+    return status;
+}
+
 }  // namespace
 
 uint32_t AvailableCores() {
@@ -68,6 +142,13 @@ int RunCsvSweep(const CsvExport& sweep, const Model& base, CsvOutput& output) {
     const uint64_t runs = SweepRunCount(sweep.sweeps);
     const uint32_t cores = AvailableCores();
     const uint32_t jobs = sweep.jobs != 0 ? sweep.jobs : std::min(cores, MaxSweepJobs);
+    LaneKind kind = LaneKind::Scalar;
+    std::string laneError;
+    if (!LaneKindFromText(std::getenv(LanesVariable), kind, laneError)) {
+        std::fprintf(stderr, "ethnosim: %s: %s\n", LanesVariable, laneError.c_str());
+        return 1;
+    }
+    if (kind != LaneKind::Scalar) return RunSweepInLanes(sweep, base, output, kind, runs, jobs, cores);
     OrderedRuns request;
     request.runs = runs;
     request.workers = static_cast<uint32_t>(std::clamp<uint64_t>(jobs, 1, std::min<uint64_t>(runs, MaxSweepJobs)));
