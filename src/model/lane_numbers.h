@@ -56,12 +56,14 @@ struct Lanes {
     [[gnu::always_inline]] friend Lanes operator-(Lanes a, Lanes b) { return Of(a.v - b.v); }
     [[gnu::always_inline]] friend Lanes operator*(Lanes a, Lanes b) { return Of(a.v * b.v); }
     [[gnu::always_inline]] friend Lanes operator/(Lanes a, Lanes b) { return Of(a.v / b.v); }
-    // 1 where x >= 0, else 0 (nan: 0)
-    [[gnu::always_inline]] friend Lanes Step(Lanes x) { return Of(x.v >= 0 ? Vector{} + 1 : Vector{}); }
+    // 1 where x >= 0, else 0 (nan: 0). The selects are masks and bits: a comparison is -1
+    // (all bits) in a lane where it holds, so "mask & the bits of 1.0" is 1.0 or +0.0.
+    [[gnu::always_inline]] friend Lanes Step(Lanes x) { return Of((Vector)((Mask)(x.v >= 0) & Bits(1))); }
     // -1, 0 or +1 (nan: 0)
     [[gnu::always_inline]] friend Lanes Sign(Lanes x) {
-        return Of(x.v < 0 ? Vector{} - 1 : (x.v > 0 ? Vector{} + 1 : Vector{}));
+        return Of((Vector)(((Mask)(x.v < 0) & Bits(-1)) | ((Mask)(x.v > 0) & Bits(1))));
     }
+    [[gnu::always_inline]] static Mask Bits(double x) { return (Mask)(Vector{} + x); }  // x's bits in every lane
 };
 
 // Lane-wise "x is a real number" (neither inf nor nan): x - x is 0 exactly then.

@@ -35,14 +35,6 @@ double WorkingStateRate(const Model& model, int v, uint8_t a) {
 
 }  // namespace
 
-double Sign(double x) {
-    if (x < 0) return -1;
-    if (x > 0) return 1;
-    return 0;
-}
-
-double Step(double x) { return x >= 0 ? 1 : 0; }
-
 double StartImpulse(const ModelState& state, uint8_t a) { return ImpulseOf(a, TimeTermsAt(state.t)); }
 
 bool InContact(const ModelState& state, uint8_t, uint8_t) { return TimeTermsAt(state.t).contact; }

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "model/model_equations.h"
+#include "model/model_terms.h"
 
 // StartImpulse(a) among the time terms.
 inline double ImpulseOf(uint8_t a, const TimeTerms& time) {

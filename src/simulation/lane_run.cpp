@@ -11,10 +11,10 @@
 
 #include "model/ethnos_count.h"
 #include "model/lane_numbers.h"
+#include "model/model_equations.h"
 #include "model/model_rates.h"
 #include "simulation/simulation_run.h"
 
-#pragma GCC diagnostic ignored "-Wpsabi"  // lane vectors stay inside this file (lane_numbers.h)
 
 namespace {
 
