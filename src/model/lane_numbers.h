@@ -66,12 +66,6 @@ struct Lanes {
     [[gnu::always_inline]] static Mask Bits(double x) { return (Mask)(Vector{} + x); }  // x's bits in every lane
 };
 
-// Lane-wise "x is a real number" (neither inf nor nan): x - x is 0 exactly then.
-template <int W>
-[[gnu::always_inline]] inline typename Lanes<W>::Mask FiniteLanes(Lanes<W> x) {
-    return (x.v - x.v) == 0;
-}
-
 static_assert(sizeof(Lanes<8>) == 8 * sizeof(double), "a lane vector is its doubles and nothing else");
 
 #pragma GCC diagnostic pop

@@ -24,7 +24,6 @@ namespace {
 // time, the step and the step count are the same for every lane.
 template <class Num>
 struct Group {
-    using Mask = typename Num::Mask;
     LaneConstants<Num> K;
     RowSumsOf<Num> sums;
     TableOf<Num> y;                           // the current values (ModelState P..L)
@@ -32,18 +31,18 @@ struct Group {
     EthnosVectorOf<Num> pRate, pTrend;
     double t = 0, h = 0;
     int stepCount = 0;
-    TimeTerms middleTerms, endTerms;
-    Mask finite = {};                         // after a step: -1 in each lane whose values are all real
+    TimeTerms endTerms;                       // of the latest step's end, where the next starts
+    Num unreal = 0;  // after a step: 0 in each lane whose values are all real, else nan
 };
 
 // [SECTION] the step of a group, for each vector unit
 
 // k := rates x h and the trial values of the next stage, start + k / divisor.
 template <int m, class Num>
-[[gnu::always_inline]] inline void TakeIncrements(Group<Num>& g, TableOf<Num>& k, double divisor) {
+[[gnu::always_inline]] inline void TakeIncrements(Group<Num>& g, TableOf<Num>& k, double h, double divisor) {
     for (int v = 1; v <= VariableCount; ++v) {
         for (int e = 1; e <= m; ++e) {
-            k[v][e] = k[v][e] * g.h;
+            k[v][e] = k[v][e] * h;
             g.trial[v][e] = g.start[v][e] + k[v][e] / divisor;
         }
     }
@@ -52,39 +51,46 @@ template <int m, class Num>
 // TakeStepOf of simulation_run.cpp, operation for operation.
 template <int m, class Num>
 [[gnu::always_inline]] inline void StepGroupOf(Group<Num>& g) {
+    // Locals, which no store into the tables can change.
+    const double h = g.h;
+    double t = g.t;
     for (int v = 1; v <= VariableCount; ++v) {
         for (int e = 1; e <= m; ++e) g.start[v][e] = g.y[v][e];
     }
     // k1 = f(t, y) h; its P rates are PRate
-    const TimeTerms startTerms = g.endTerms.t == g.t ? g.endTerms : TimeTermsAt(g.t);
+    const TimeTerms startTerms = g.endTerms.t == t ? g.endTerms : TimeTermsAt(t);
     EvaluateEthnosesOf<m, Num>(g.K, 1, m, g.start, startTerms, g.pTrend, g.sums, g.k1);
     for (int e = 1; e <= m; ++e) g.pRate[e] = g.k1[1][e];
-    TakeIncrements<m>(g, g.k1, 2);
+    TakeIncrements<m>(g, g.k1, h, 2);
     // k2 = f(t + h/2, y + k1/2) h
-    g.t = g.t + g.h / 2;
-    g.middleTerms = TimeTermsAt(g.t);
-    EvaluateEthnosesOf<m, Num>(g.K, 1, m, g.trial, g.middleTerms, g.pTrend, g.sums, g.k2);
-    TakeIncrements<m>(g, g.k2, 2);
+    t = t + h / 2;
+    const TimeTerms middleTerms = TimeTermsAt(t);
+    EvaluateEthnosesOf<m, Num>(g.K, 1, m, g.trial, middleTerms, g.pTrend, g.sums, g.k2);
+    TakeIncrements<m>(g, g.k2, h, 2);
     // k3 = f(t + h/2, y + k2/2) h
-    EvaluateEthnosesOf<m, Num>(g.K, 1, m, g.trial, g.middleTerms, g.pTrend, g.sums, g.k3);
-    TakeIncrements<m>(g, g.k3, 1);
+    EvaluateEthnosesOf<m, Num>(g.K, 1, m, g.trial, middleTerms, g.pTrend, g.sums, g.k3);
+    TakeIncrements<m>(g, g.k3, h, 1);
     // k4 = f(t + h, y + k3) h
-    g.t = g.t + g.h / 2;
-    g.endTerms = TimeTermsAt(g.t);
-    EvaluateEthnosesOf<m, Num>(g.K, 1, m, g.trial, g.endTerms, g.pTrend, g.sums, g.k4);
+    t = t + h / 2;
+    const TimeTerms endTerms = TimeTermsAt(t);
+    EvaluateEthnosesOf<m, Num>(g.K, 1, m, g.trial, endTerms, g.pTrend, g.sums, g.k4);
+    g.t = t;
+    g.endTerms = endTerms;
     // y(t + h) = y + (k1 + 2 k2 + 2 k3 + k4) / 6, summed in this order
-    typename Num::Mask finite = ~typename Num::Mask{};
+    // value - value is 0 for a real value and nan for inf or nan, so the sum of them is 0
+    // in a lane exactly while all its values are real.
+    Num unreal = 0;
     for (int v = 1; v <= VariableCount; ++v) {
         for (int e = 1; e <= m; ++e) {
-            g.k4[v][e] = g.k4[v][e] * g.h;
+            g.k4[v][e] = g.k4[v][e] * h;
             const Num sum = ((g.k1[v][e] + 2 * g.k2[v][e]) + 2 * g.k3[v][e]) + g.k4[v][e];
             const Num value = g.start[v][e] + sum / 6;
             g.y[v][e] = value;
-            finite = finite & FiniteLanes(value);
+            unreal = unreal + (value - value);
         }
     }
     ++g.stepCount;
-    g.finite = finite;
+    g.unreal = unreal;
     // A lane that overflowed has ended; its trend is never read again.
     for (int e = 1; e <= m; ++e) g.pTrend[e] = g.pRate[e];
 }
@@ -196,7 +202,7 @@ void RunGroup(GroupStep<Num> (*stepOf)(int m), std::span<Model> models, uint16_t
         const bool due = g->t <= timeScale && g->stepCount < MaxRunSteps;
         for (int lane = 0; lane < n; ++lane) {
             if (!going[lane + 1]) continue;
-            if (g->finite[lane] == 0) {
+            if (!(g->unreal.v[lane] == 0)) {
                 // The run's rows end with the state before this step.
                 going[lane + 1] = false;
                 --goingCount;
