@@ -19,42 +19,12 @@
 
 namespace {
 
-// The most a number takes in a row ("-2.2250738585072014e-308") and its comma.
-constexpr size_t RowNumberBytes = 25;
-
-// What a run needs beside its block, one for each slot of the pool: the model the run
-// changes, copied afresh from the sweep's model for every run, and the text of its row
-// prefix. Kept per slot, not per worker, so that a thousand workers cost no more than
-// the pool.
-struct SlotRoom {
-    Model model;
-    std::vector<double> values;  // the swept entries' values in this run, in axis order
-    std::string prefix;          // "RUN,VALUE,...,"
-};
-
 // [SECTION] the rows of a run
 
-// The bytes that the rows of any run of the sweep may take: every kept step's row, the
-// first and the last, each of the longest prefix and the longest numbers. Made in every
-// block before the runs, so no block grows (and leaves its smaller rooms behind) on a
-// worker thread.
-size_t RunBytesAtMost(const CsvExport& sweep, const Model& base) {
-    const size_t rows = MaxRunSteps / sweep.every + 2;
-    const size_t numbers = 1 + static_cast<size_t>(EthnosInUse(base.Constants)) * (VariableCount + 1);
-    const size_t prefix = (1 + sweep.sweeps.size()) * RowNumberBytes;
-    return rows * (prefix + numbers * RowNumberBytes + 1);
-}
-
-void MakeSweepRun(const CsvExport& sweep, const Model& base, SlotRoom& room, uint64_t run, RunBlock& block) {
-    room.model = base;
-    SetSweepRun(sweep.sweeps, run, room.model.Constants, room.values);
-    room.prefix = std::to_string(run + 1) + ",";
-    for (double value : room.values) room.prefix += ShortestText(value) + ",";
-    block.end = AppendRunRows(block.text, room.model, sweep.timeScale, sweep.every, room.prefix);
-}
-
-// A group of runs made together in vector lanes (lane_run.h), one slot of the pool: the
-// models, the rows and the ends of its runs, each run's rows in a text of its own.
+// A group of runs made together (lane_run.h: in vector lanes, or one run for the scalar
+// step), one for each slot of the pool: the models, copied afresh from the sweep's model
+// for every group, the rows and the ends of its runs, each run's rows in a text of its
+// own. Kept per slot, not per worker, so that a thousand workers cost no more than the pool.
 struct GroupRoom {
     std::vector<Model> models;
     std::vector<CsvText> texts;
@@ -84,6 +54,8 @@ void MakeSweepGroup(const CsvExport& sweep, const Model& base, LaneKind kind, Gr
         [&](int lane, const Model& model) { AppendModelRow(room.texts[lane], model, room.prefixes[lane]); },
         room.ends);
 }
+
+// [SECTION] the sweep
 
 // The runs of the sweep in groups of LaneCount(kind), each group a block of the pool.
 int RunSweepInLanes(const CsvExport& sweep, const Model& base, CsvOutput& output, LaneKind kind, uint64_t runs,
@@ -136,8 +108,6 @@ uint32_t AvailableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// [SECTION] the sweep
-
 int RunCsvSweep(const CsvExport& sweep, const Model& base, CsvOutput& output) {
     const uint64_t runs = SweepRunCount(sweep.sweeps);
     const uint32_t cores = AvailableCores();
@@ -148,36 +118,5 @@ int RunCsvSweep(const CsvExport& sweep, const Model& base, CsvOutput& output) {
         std::fprintf(stderr, "ethnosim: %s: %s\n", LanesVariable, laneError.c_str());
         return 1;
     }
-    if (kind != LaneKind::Scalar) return RunSweepInLanes(sweep, base, output, kind, runs, jobs, cores);
-    OrderedRuns request;
-    request.runs = runs;
-    request.workers = static_cast<uint32_t>(std::clamp<uint64_t>(jobs, 1, std::min<uint64_t>(runs, MaxSweepJobs)));
-    request.blocks = RunBlocksFor(request.workers, cores);
-    request.blockBytes = RunBytesAtMost(sweep, base);
-    std::vector<SlotRoom> rooms(std::min<uint64_t>(request.blocks, runs));
-    request.produce = [&](uint32_t, uint64_t run, RunBlock& block) {
-        MakeSweepRun(sweep, base, rooms[block.slot], run, block);
-    };
-    int status = 0;
-    request.deliver = [&](RunBlock& block) {
-        // A failed write ends the program here; its end action joins the workers first.
-        WriteCsvOutput(output, block.text.room.data(), block.text.size);
-        if (block.end.overflowed) {
-            ClearSweepProgress();
-            std::fprintf(stderr, "%s in run %llu\n", OverflowText(block.end.overflowTime).c_str(),
-                         static_cast<unsigned long long>(block.run + 1));
-            status = 1;
-        }
-    };
-    request.progress = [](uint64_t runsMade) { ShowSweepProgress(runsMade); };
-
-    StartSweepProgress(runs);
-    const RunsEnd end = MakeRunsInOrder(request);
-    ClearSweepProgress();
-    if (end.failed) {
-        std::fprintf(stderr, "ethnosim: the sweep stopped at run %llu: %s\n",
-                     static_cast<unsigned long long>(end.run + 1), end.message.c_str());
-        return 1;
-    }
-    return status;
+    return RunSweepInLanes(sweep, base, output, kind, runs, jobs, cores);
 }
