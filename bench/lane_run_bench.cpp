@@ -8,8 +8,8 @@
 //
 // BM_Sweep10000Runs: the program making a sweep of 10,000 runs of the bundled model with
 // --every 4000 (two rows a run) on one job per core, into a file, with the lanes the
-// processor offers and with ETHNOSIM_LANES=scalar (the sweep's scalar path); "vs_scalar"
-// is the wall-clock gain of the lanes.
+// processor offers and with ETHNOSIM_LANES=scalar (one run after another with the run's
+// own step, the same rows formatted); "vs_scalar" is the wall-clock gain of the lanes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
