@@ -21,6 +21,20 @@ namespace {
 
 // [SECTION] the rows of a run
 
+// The most a number takes in a row ("-2.2250738585072014e-308") and its comma.
+constexpr size_t RowNumberBytes = 25;
+
+// The bytes that the rows of any run of the sweep may take: every kept step's row, the
+// first and the last, each of the longest prefix and the longest numbers. Made in each
+// run's text the first time it is used, so no text grows by doubling (and leaves its
+// smaller rooms behind) while the rows are made.
+size_t RunBytesAtMost(const CsvExport& sweep, const Model& base) {
+    const size_t rows = MaxRunSteps / sweep.every + 2;
+    const size_t numbers = 1 + static_cast<size_t>(EthnosInUse(base.Constants)) * (VariableCount + 1);
+    const size_t prefix = (1 + sweep.sweeps.size()) * RowNumberBytes;
+    return rows * (prefix + numbers * RowNumberBytes + 1);
+}
+
 // A group of runs made together (lane_run.h: in vector lanes, or one run for the scalar
 // step), one for each slot of the pool: the models, copied afresh from the sweep's model
 // for every group, the rows and the ends of its runs, each run's rows in a text of its
@@ -48,6 +62,7 @@ void MakeSweepGroup(const CsvExport& sweep, const Model& base, LaneKind kind, Gr
         room.prefixes[lane] = std::to_string(run + 1) + ",";
         for (double value : room.values) room.prefixes[lane] += ShortestText(value) + ",";
         room.texts[lane].size = 0;
+        MakeRoom(room.texts[lane], RunBytesAtMost(sweep, base));
     }
     RunLaneGroup(
         kind, room.models, sweep.timeScale, sweep.every,
