@@ -14,12 +14,10 @@
 #include <cstdint>
 
 #include "model/model_data.h"
+#include "model/model_terms.h"  // Sign, Step, EthnosFactor, TimeTerms, RowSums
 
-double Sign(double x);                  // -1, 0 or +1
-double Step(double x);                  // 1 for x >= 0, else 0 (gates open at equality)
 double StartImpulse(const ModelState& state, uint8_t a);  // ethnos 1: 0.001 t, ethnos 2: 0.01, while t < 5; else 0
 bool InContact(const ModelState& state, uint8_t a, uint8_t i);  // sin(t pi / 5) > 0.5, for every pair
-double EthnosFactor(uint8_t a);         // 1 for every ethnos
 
 double RateP(const Model& model, uint8_t a);  // Passionarians
 double RateS(const Model& model, uint8_t a);  // Subpassionarians
@@ -30,23 +28,6 @@ double RateC(const Model& model, uint8_t a);  // Art
 double RateL(const Model& model, uint8_t a);  // Landscape
 
 extern const OneBased<RateFunction, VariableCount> RateTable;  // RateP..RateL in curve order
-
-// What the rates take from the time alone: the same for every ethnos and every rate.
-struct TimeTerms {
-    double t = 0;             // the model time they belong to
-    bool contact = false;     // InContact: sin(t pi / 5) > 0.5
-    double ageing = 0;        // 1 - e^(-0.03 t)
-    double late = 0;          // Step(t - 600)
-    double early = 0;         // Step(600 - t)
-    double rampImpulse = 0;   // StartImpulse of ethnos 1: 0.001 t while t < 5
-    double flatImpulse = 0;   // StartImpulse of ethnos 2: 0.01 while t < 5; the others have none
-};
-
-// The sums over i = 1..m of row a of KPt, KMt and KMc: they change only with the
-// constants, so a run takes them once.
-struct RowSums {
-    EthnosVector KPt, KMt, KMc;  // entry a: the sum of row a
-};
 
 TimeTerms TimeTermsAt(double t);   // the time terms at model time t
 RowSums ConstantRowSums(const ModelConstants& constants, int m);  // the row sums of the constants, i = 1..m

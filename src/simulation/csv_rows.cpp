@@ -216,6 +216,10 @@ RunEnd AppendRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t e
     });
 }
 
+void AppendModelRow(CsvText& text, const Model& model, std::string_view rowPrefix) {
+    AppendStateRow(text, model, EthnosInUse(model.Constants), rowPrefix);
+}
+
 std::string OverflowText(double overflowTime) { return "Overflow at t = " + ShortestText(overflowTime); }
 
 RunEnd WriteRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t every, CsvOutput& output,

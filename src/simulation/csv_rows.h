@@ -47,6 +47,9 @@ void AppendCsvHeader(CsvText& text, const std::vector<std::string>& leadingColum
 // stays small. The model's working state is left as the run's last step left it.
 RunEnd AppendRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t every, std::string_view rowPrefix,
                      CsvOutput* output = nullptr);
+// The row of the model's working state as it is now (t, then every ethnos 1..m), begun
+// with `rowPrefix`: the row AppendRunRows writes for that state.
+void AppendModelRow(CsvText& text, const Model& model, std::string_view rowPrefix);
 std::string OverflowText(double overflowTime);  // "Overflow at t = X", X as the rows write it
 // The rows of one run, as AppendRunRows makes them, written to `output` after what
 // `text` holds: the run records the values of its rows, at most `threads` threads (this

@@ -7,35 +7,27 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "simulation/csv_rows.h"
+#include "simulation/lane_run.h"
 #include "simulation/simulation_run.h"
 #include "simulation/sweep_progress.h"
 
 namespace {
 
+// [SECTION] the rows of a run
+
 // The most a number takes in a row ("-2.2250738585072014e-308") and its comma.
 constexpr size_t RowNumberBytes = 25;
 
-// What a run needs beside its block, one for each slot of the pool: the model the run
-// changes, copied afresh from the sweep's model for every run, and the text of its row
-// prefix. Kept per slot, not per worker, so that a thousand workers cost no more than
-// the pool.
-struct SlotRoom {
-    Model model;
-    std::vector<double> values;  // the swept entries' values in this run, in axis order
-    std::string prefix;          // "RUN,VALUE,...,"
-};
-
-// [SECTION] the rows of a run
-
 // The bytes that the rows of any run of the sweep may take: every kept step's row, the
-// first and the last, each of the longest prefix and the longest numbers. Made in every
-// block before the runs, so no block grows (and leaves its smaller rooms behind) on a
-// worker thread.
+// first and the last, each of the longest prefix and the longest numbers. Made in each
+// run's text the first time it is used, so no text grows by doubling (and leaves its
+// smaller rooms behind) while the rows are made.
 size_t RunBytesAtMost(const CsvExport& sweep, const Model& base) {
     const size_t rows = MaxRunSteps / sweep.every + 2;
     const size_t numbers = 1 + static_cast<size_t>(EthnosInUse(base.Constants)) * (VariableCount + 1);
@@ -43,12 +35,81 @@ size_t RunBytesAtMost(const CsvExport& sweep, const Model& base) {
     return rows * (prefix + numbers * RowNumberBytes + 1);
 }
 
-void MakeSweepRun(const CsvExport& sweep, const Model& base, SlotRoom& room, uint64_t run, RunBlock& block) {
-    room.model = base;
-    SetSweepRun(sweep.sweeps, run, room.model.Constants, room.values);
-    room.prefix = std::to_string(run + 1) + ",";
-    for (double value : room.values) room.prefix += ShortestText(value) + ",";
-    block.end = AppendRunRows(block.text, room.model, sweep.timeScale, sweep.every, room.prefix);
+// A group of runs made together (lane_run.h: in vector lanes, or one run for the scalar
+// step), one for each slot of the pool: the models, copied afresh from the sweep's model
+// for every group, the rows and the ends of its runs, each run's rows in a text of its
+// own. Kept per slot, not per worker, so that a thousand workers cost no more than the pool.
+struct GroupRoom {
+    std::vector<Model> models;
+    std::vector<CsvText> texts;
+    std::vector<RunEnd> ends;
+    std::vector<std::string> prefixes;
+    std::vector<double> values;
+    uint64_t firstRun = 0;
+};
+
+void MakeSweepGroup(const CsvExport& sweep, const Model& base, LaneKind kind, GroupRoom& room, uint64_t firstRun,
+                    uint64_t runs) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(LaneCount(kind), runs - firstRun));
+    room.firstRun = firstRun;
+    room.models.assign(n, base);
+    room.texts.resize(n);
+    room.ends.resize(n);
+    room.prefixes.resize(n);
+    for (size_t lane = 0; lane < n; ++lane) {
+        const uint64_t run = firstRun + lane;
+        SetSweepRun(sweep.sweeps, run, room.models[lane].Constants, room.values);
+        room.prefixes[lane] = std::to_string(run + 1) + ",";
+        for (double value : room.values) room.prefixes[lane] += ShortestText(value) + ",";
+        room.texts[lane].size = 0;
+        MakeRoom(room.texts[lane], RunBytesAtMost(sweep, base));
+    }
+    RunLaneGroup(
+        kind, room.models, sweep.timeScale, sweep.every,
+        [&](int lane, const Model& model) { AppendModelRow(room.texts[lane], model, room.prefixes[lane]); },
+        room.ends);
+}
+
+// [SECTION] the sweep
+
+// The runs of the sweep in groups of LaneCount(kind), each group a block of the pool.
+int RunSweepInLanes(const CsvExport& sweep, const Model& base, CsvOutput& output, LaneKind kind, uint64_t runs,
+                    uint32_t jobs, uint32_t cores) {
+    const uint64_t width = static_cast<uint64_t>(LaneCount(kind));
+    const uint64_t groups = (runs + width - 1) / width;
+    OrderedRuns request;
+    request.runs = groups;
+    request.workers = static_cast<uint32_t>(std::clamp<uint64_t>(jobs, 1, std::min<uint64_t>(groups, MaxSweepJobs)));
+    request.blocks = RunBlocksFor(request.workers, cores);
+    std::vector<GroupRoom> rooms(std::min<uint64_t>(request.blocks, groups));
+    request.produce = [&](uint32_t, uint64_t group, RunBlock& block) {
+        MakeSweepGroup(sweep, base, kind, rooms[block.slot], group * width, runs);
+    };
+    int status = 0;
+    request.deliver = [&](RunBlock& block) {
+        const GroupRoom& room = rooms[block.slot];
+        for (size_t lane = 0; lane < room.texts.size(); ++lane) {
+            // A failed write ends the program here; its end action joins the workers first.
+            WriteCsvOutput(output, room.texts[lane].room.data(), room.texts[lane].size);
+            if (room.ends[lane].overflowed) {
+                ClearSweepProgress();
+                std::fprintf(stderr, "%s in run %llu\n", OverflowText(room.ends[lane].overflowTime).c_str(),
+                             static_cast<unsigned long long>(room.firstRun + lane + 1));
+                status = 1;
+            }
+        }
+    };
+    request.progress = [&](uint64_t groupsMade) { ShowSweepProgress(std::min(groupsMade * width, runs)); };
+
+    StartSweepProgress(runs);
+    const RunsEnd end = MakeRunsInOrder(request);
+    ClearSweepProgress();
+    if (end.failed) {
+        std::fprintf(stderr, "ethnosim: the sweep stopped at run %llu: %s\n",
+                     static_cast<unsigned long long>(end.run * width + 1), end.message.c_str());
+        return 1;
+    }
+    return status;
 }
 
 }  // namespace
@@ -62,41 +123,15 @@ uint32_t AvailableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// [SECTION] the sweep
-
 int RunCsvSweep(const CsvExport& sweep, const Model& base, CsvOutput& output) {
     const uint64_t runs = SweepRunCount(sweep.sweeps);
     const uint32_t cores = AvailableCores();
     const uint32_t jobs = sweep.jobs != 0 ? sweep.jobs : std::min(cores, MaxSweepJobs);
-    OrderedRuns request;
-    request.runs = runs;
-    request.workers = static_cast<uint32_t>(std::clamp<uint64_t>(jobs, 1, std::min<uint64_t>(runs, MaxSweepJobs)));
-    request.blocks = RunBlocksFor(request.workers, cores);
-    request.blockBytes = RunBytesAtMost(sweep, base);
-    std::vector<SlotRoom> rooms(std::min<uint64_t>(request.blocks, runs));
-    request.produce = [&](uint32_t, uint64_t run, RunBlock& block) {
-        MakeSweepRun(sweep, base, rooms[block.slot], run, block);
-    };
-    int status = 0;
-    request.deliver = [&](RunBlock& block) {
-        // A failed write ends the program here; its end action joins the workers first.
-        WriteCsvOutput(output, block.text.room.data(), block.text.size);
-        if (block.end.overflowed) {
-            ClearSweepProgress();
-            std::fprintf(stderr, "%s in run %llu\n", OverflowText(block.end.overflowTime).c_str(),
-                         static_cast<unsigned long long>(block.run + 1));
-            status = 1;
-        }
-    };
-    request.progress = [](uint64_t runsMade) { ShowSweepProgress(runsMade); };
-
-    StartSweepProgress(runs);
-    const RunsEnd end = MakeRunsInOrder(request);
-    ClearSweepProgress();
-    if (end.failed) {
-        std::fprintf(stderr, "ethnosim: the sweep stopped at run %llu: %s\n",
-                     static_cast<unsigned long long>(end.run + 1), end.message.c_str());
+    LaneKind kind = LaneKind::Scalar;
+    std::string laneError;
+    if (!LaneKindFromText(std::getenv(LanesVariable), kind, laneError)) {
+        std::fprintf(stderr, "ethnosim: %s: %s\n", LanesVariable, laneError.c_str());
         return 1;
     }
-    return status;
+    return RunSweepInLanes(sweep, base, output, kind, runs, jobs, cores);
 }

@@ -1,0 +1,44 @@
+#pragma once
+// Runs of the same m and time span made together in the lanes of the processor's vector
+// unit, one run in each lane: the step of simulation_run.h (classical RK4, span / 4000,
+// the time terms once for each stage time) with every value a lane vector, so a group of
+// W runs costs little more than one. Each lane makes exactly the operations of its run
+// in the same order, and its values are the run's to the last bit.
+//
+// A lane whose value becomes inf or nan ends its own run at that step, as the run
+// would (the same step count, the same rows); the others go on.
+//
+// The width is chosen at run time: AVX-512 (8 lanes), AVX2 (4), a portable vector of 8
+// lanes that the generic target lays out as it can, or the run's own step (scalar, 1).
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "model/model_data.h"
+#include "simulation/csv_rows.h"
+
+enum class LaneKind { Scalar, Portable, Avx2, Avx512 };
+
+constexpr int MaxLanes = 8;                 // the widest group
+constexpr const char* LanesVariable = "ETHNOSIM_LANES";  // scalar, portable, avx2 or avx512
+
+int LaneCount(LaneKind kind);               // runs a group of this kind takes: 1, 8, 4, 8
+const char* LaneKindName(LaneKind kind);    // "scalar", "portable", "avx2", "avx512"
+bool LaneKindOffered(LaneKind kind);        // this processor (and system) runs its instructions
+LaneKind WidestLaneKind();                  // AVX-512, else AVX2, else scalar
+// The kind that `text` (the value of ETHNOSIM_LANES, null or empty for none) asks for:
+// none gives the widest; false, and why, for an unknown name or a width the processor lacks.
+bool LaneKindFromText(const char* text, LaneKind& kind, std::string& error);
+
+// Receives a row of a lane's run: `model` holds that lane's t and P..L.
+using LaneRow = std::function<void(int lane, const Model& model)>;
+
+// Runs models[0..n-1] (n = 1..LaneCount(kind), all of the same m) from their initial
+// values over `timeScale` side by side, as AppendRunRows runs each: row(lane, ...) with
+// the state at t = 0, after every `every`-th step, and the last state of the run (the
+// state before the step that overflowed, when one did). ends[lane] says how each ended.
+// Each model's working state is left at its run's last row.
+void RunLaneGroup(LaneKind kind, std::span<Model> models, uint16_t timeScale, uint32_t every, const LaneRow& row,
+                  std::span<RunEnd> ends);

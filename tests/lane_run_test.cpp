@@ -1,0 +1,217 @@
+// Runs in vector lanes: every width the processor offers, and the portable lane vector
+// without target attributes, against the run's own step to the last bit, for 1, 2, 3 and
+// 8 ethnoses, in full and partly filled groups, with runs that overflow in some lanes at
+// different steps and runs that go on to the end; and a sweep of the program with the
+// lanes and with ETHNOSIM_LANES=scalar, byte for byte.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/model_data.h"
+#include "simulation/csv_rows.h"
+#include "simulation/lane_run.h"
+#include "simulation/simulation_run.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr uint16_t TestTimeScale = 1200;
+
+// m ethnoses with every constant non-zero, no gate shut for good; `run` varies a few
+// constants, and every third run has a P that grows without bound (an overflow, at a
+// step that differs from run to run).
+Model BusyModel(int m, int run) {
+    Model model;
+    ModelConstants& K = model.Constants;
+    K.m = static_cast<uint8_t>(m);
+    double value = 0.0003;
+    auto next = [&value] { return value = value * 1.37 > 0.004 ? 0.0003 : value * 1.37; };
+    for (EthnosVector* v : {&K.KPii, &K.KPm, &K.KPsp, &K.KPsm, &K.KPo, &K.KPe, &K.KPp, &K.KPl, &K.KPc, &K.KSii,
+                            &K.KMii, &K.KMo, &K.KMl, &K.KOm, &K.KOt1, &K.KOt2, &K.KOc1, &K.KOc2, &K.KLo, &K.KLc}) {
+        for (int e = 1; e <= m; ++e) (*v)[e] = next();
+    }
+    for (EthnosMatrix* k : {&K.KPw, &K.KPt, &K.KSw, &K.KMt, &K.KMc, &K.KMw, &K.KOwop, &K.KOwom, &K.KCc}) {
+        for (int r = 1; r <= m; ++r)
+            for (int c = 1; c <= m; ++c) (*k)[r][c] = next();
+    }
+    for (int e = 1; e <= m; ++e) {
+        K.KPii[e] = K.KSii[e] = K.KMii[e] = 1;
+        K.P0[e] = 0.05;
+        K.O0[e] = 3;
+        K.O1[e] = 2;
+        K.InitP[e] = 0.2 - 0.01 * e;
+        K.InitS[e] = 2 - 0.05 * e;
+        K.InitM[e] = 8 - 0.2 * e;
+        K.InitO[e] = 1 - 0.02 * e;
+        K.InitT[e] = 0.5 - 0.02 * e;
+        K.InitC[e] = 0.5 - 0.01 * e;
+        K.InitL[e] = 10;
+        K.dP[e] = e % 2 == 0 ? -1 : 1;
+    }
+    K.KPm[1] = K.KPm[1] * (1 + 0.1 * run);
+    K.KOwop[1][m] = K.KOwop[1][m] + 0.001 * run;
+    K.Nn = 0.001;
+    K.n0 = 1;
+    if (run % 3 == 1) K.KPp[1] = -0.5 - 0.2 * run;
+    return model;
+}
+
+// The bits of t and of every value of ethnoses 1..m.
+std::vector<uint64_t> StateBits(const Model& model) {
+    std::vector<uint64_t> bits = {std::bit_cast<uint64_t>(model.State.t)};
+    for (int v = 1; v <= VariableCount; ++v) {
+        for (int e = 1; e <= EthnosInUse(model.Constants); ++e) {
+            bits.push_back(std::bit_cast<uint64_t>(StateTable(model.State, v)[e]));
+        }
+    }
+    return bits;
+}
+
+struct RunBits {
+    std::vector<std::vector<uint64_t>> rows;  // the state at t = 0 and after each step it kept
+    RunEnd end;
+};
+
+// The run's own step, every step's state until the run ends or overflows.
+RunBits ScalarRun(Model model) {
+    RunBits bits;
+    RunRecord run;
+    CopyInitialValues(model);
+    SetUpRun(model, run, TestTimeScale, 1);
+    bits.rows.push_back(StateBits(model));
+    while (RunStepDue(model, run) && TakeRunStep(model, run)) bits.rows.push_back(StateBits(model));
+    bits.end = {run.Overflowed, run.OverflowTime};
+    return bits;
+}
+
+std::vector<LaneKind> OfferedKinds() {
+    std::vector<LaneKind> kinds;
+    for (LaneKind kind : {LaneKind::Scalar, LaneKind::Portable, LaneKind::Avx2, LaneKind::Avx512}) {
+        if (LaneKindOffered(kind)) kinds.push_back(kind);
+    }
+    return kinds;
+}
+
+TEST(LaneRunTest, EveryLaneIsItsRunToTheLastBitWithOverflowsInSomeLanes) {
+    for (LaneKind kind : OfferedKinds()) {
+        const int width = LaneCount(kind);
+        for (int m : {1, 2, 3, 8}) {
+            // A full group, and one with fewer runs than lanes.
+            for (int runs : {width, (width + 1) / 2}) {
+                SCOPED_TRACE(std::string(LaneKindName(kind)) + ", m = " + std::to_string(m) + ", " +
+                             std::to_string(runs) + " runs");
+                std::vector<Model> models;
+                for (int run = 0; run < runs; ++run) models.push_back(BusyModel(m, run));
+                std::vector<RunBits> lanes(models.size());
+                std::vector<RunEnd> ends(models.size());
+                RunLaneGroup(
+                    kind, models, TestTimeScale, 1,
+                    [&](int lane, const Model& model) { lanes[lane].rows.push_back(StateBits(model)); }, ends);
+                int overflowed = 0;
+                for (int run = 0; run < runs; ++run) {
+                    const RunBits expected = ScalarRun(BusyModel(m, run));
+                    EXPECT_EQ(ends[run].overflowed, expected.end.overflowed) << "run " << run;
+                    EXPECT_EQ(std::bit_cast<uint64_t>(ends[run].overflowTime),
+                              std::bit_cast<uint64_t>(expected.end.overflowTime))
+                        << "run " << run;
+                    ASSERT_EQ(lanes[run].rows.size(), expected.rows.size()) << "run " << run;
+                    for (size_t step = 0; step < expected.rows.size(); ++step) {
+                        ASSERT_EQ(lanes[run].rows[step], expected.rows[step]) << "run " << run << ", step " << step;
+                    }
+                    overflowed += expected.end.overflowed ? 1 : 0;
+                }
+                // Lanes that overflow beside lanes that go on to the end.
+                if (runs > 2) {
+                    EXPECT_GT(overflowed, 0);
+                }
+                EXPECT_LT(overflowed, runs);
+            }
+        }
+    }
+}
+
+TEST(LaneRunTest, RowsOfEveryNthStepAreTheRowsOfTheRunsText) {
+    for (LaneKind kind : OfferedKinds()) {
+        const int width = LaneCount(kind);
+        for (int m : {2, 8}) {
+            for (uint32_t every : {1u, 7u, 4000u}) {
+                SCOPED_TRACE(std::string(LaneKindName(kind)) + ", m = " + std::to_string(m) + ", every " +
+                             std::to_string(every));
+                std::vector<Model> models;
+                for (int run = 0; run < width; ++run) models.push_back(BusyModel(m, run));
+                std::vector<CsvText> texts(models.size());
+                std::vector<RunEnd> ends(models.size());
+                RunLaneGroup(
+                    kind, models, TestTimeScale, every,
+                    [&](int lane, const Model& model) { AppendModelRow(texts[lane], model, "R,"); }, ends);
+                for (int run = 0; run < width; ++run) {
+                    Model alone = BusyModel(m, run);
+                    CsvText expected;
+                    const RunEnd end = AppendRunRows(expected, alone, TestTimeScale, every, "R,");
+                    EXPECT_EQ(ends[run].overflowed, end.overflowed) << "run " << run;
+                    EXPECT_EQ(std::string(texts[run].room.data(), texts[run].size),
+                              std::string(expected.room.data(), expected.size))
+                        << "run " << run;
+                }
+            }
+        }
+    }
+}
+
+TEST(LaneRunTest, TheLanesVariableNamesAWidthTheProcessorOffers) {
+    LaneKind kind = LaneKind::Portable;
+    std::string error;
+    ASSERT_TRUE(LaneKindFromText(nullptr, kind, error));
+    EXPECT_EQ(kind, WidestLaneKind());
+    ASSERT_TRUE(LaneKindFromText("scalar", kind, error));
+    EXPECT_EQ(kind, LaneKind::Scalar);
+    ASSERT_TRUE(LaneKindFromText("portable", kind, error));
+    EXPECT_EQ(kind, LaneKind::Portable);
+    EXPECT_FALSE(LaneKindFromText("avx1024", kind, error));
+    EXPECT_NE(error.find("avx1024"), std::string::npos);
+    for (LaneKind wide : {LaneKind::Avx2, LaneKind::Avx512}) {
+        error.clear();
+        EXPECT_EQ(LaneKindFromText(LaneKindName(wide), kind, error), LaneKindOffered(wide));
+        EXPECT_EQ(error.empty(), LaneKindOffered(wide));
+    }
+}
+
+std::string BundledModel() {
+    std::ifstream file(std::string(ETHNOSIM_SOURCE_DIR) + "/data/New_Mod.cf", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(LaneRunTest, ASweepWritesTheSameBytesInLanesAsWithTheScalarStep) {
+    ScratchDirectory scratch;
+    scratch.Write("New_Mod.cf", BundledModel());
+    // 33 runs: groups of 8 or 4 and a last one part full; runs 1 to 10 overflow, at
+    // different times, beside runs that go on.
+    const std::string sweep = "--csv - --every 9 --sweep 'KPp[1]=-30:0:11' --sweep 'KPo[1]=-1:1:3'";
+    const ProgramResult scalar = RunEthnosim(scratch.path, sweep, "env ETHNOSIM_LANES=scalar");
+    EXPECT_EQ(scalar.status, 1);
+    EXPECT_NE(scalar.errors.find("Overflow at t = "), std::string::npos);
+    EXPECT_NE(scalar.output.find("\n33,"), std::string::npos);
+    std::vector<std::string> launchers = {"env -u ETHNOSIM_LANES", "env ETHNOSIM_LANES=portable"};
+    for (LaneKind kind : {LaneKind::Avx2, LaneKind::Avx512}) {
+        if (LaneKindOffered(kind)) launchers.push_back(std::string("env ETHNOSIM_LANES=") + LaneKindName(kind));
+    }
+    for (const std::string& launcher : launchers) {
+        const ProgramResult lanes = RunEthnosim(scratch.path, sweep, launcher);
+        EXPECT_EQ(lanes.status, scalar.status) << launcher;
+        EXPECT_EQ(lanes.errors, scalar.errors) << launcher;
+        EXPECT_TRUE(lanes.output == scalar.output) << launcher;
+    }
+    const ProgramResult unknown = RunEthnosim(scratch.path, sweep, "env ETHNOSIM_LANES=wide");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.output.find("\n1,"), std::string::npos);  // the header, and no run
+    EXPECT_NE(unknown.errors.find("ETHNOSIM_LANES"), std::string::npos);
+}
+
+}  // namespace
