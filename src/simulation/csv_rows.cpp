@@ -217,7 +217,10 @@ RunEnd AppendRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t e
 }
 
 void AppendModelRow(CsvText& text, const Model& model, std::string_view rowPrefix) {
-    AppendStateRow(text, model, EthnosInUse(model.Constants), rowPrefix);
+    const int m = EthnosInUse(model.Constants);
+    double row[MaxRowValues];
+    CopyStateValues(model.State, m, row);
+    AppendValuesRow(text, row, m, model.Constants.Nn, model.Constants.n0, rowPrefix);
 }
 
 std::string OverflowText(double overflowTime) { return "Overflow at t = " + ShortestText(overflowTime); }
