@@ -11,12 +11,18 @@
 
 namespace {
 
-// Settings and swept entries are checked against the constants as the file left them.
+// Settings and swept entries are checked against the constants as the file left them,
+// and the sweep's vector width against the processor.
 bool ConstantsFit(const ModelReading& reading, const CsvExport& request) {
     for (const std::string& report : reading.settingReports) ConsoleWriteErrorLine("ethnosim: " + report);
     if (!reading.settingReports.empty()) return false;
     std::string error;
     if (!CheckSweepEntries(request.sweeps, reading.constants, error)) {
+        ConsoleWriteErrorLine("ethnosim: " + error);
+        return false;
+    }
+    // A vector width the processor does not offer is said before any output is made.
+    if (!request.sweeps.empty() && !CheckSweepLanes(error)) {
         ConsoleWriteErrorLine("ethnosim: " + error);
         return false;
     }

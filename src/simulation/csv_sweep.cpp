@@ -23,6 +23,11 @@ namespace {
 
 // The most a number takes in a row ("-2.2250738585072014e-308") and its comma.
 constexpr size_t RowNumberBytes = 25;
+// The rows of the runs in flight, all blocks of the pool together: a group holds the rows
+// of all its runs, so groups are made only where this room holds them (sweeps that keep
+// few rows), else the runs are made one by one. Keeps a sweep's memory bounded at any
+// --jobs and any --every.
+constexpr size_t SweepRowsBudgetBytes = 48u << 20;
 
 // The bytes that the rows of any run of the sweep may take: every kept step's row, the
 // first and the last, each of the longest prefix and the longest numbers. Made in each
@@ -123,15 +128,29 @@ uint32_t AvailableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+bool CheckSweepLanes(std::string& error) {
+    LaneKind kind = LaneKind::Scalar;
+    if (LaneKindFromText(std::getenv(LanesVariable), kind, error)) return true;
+    error = std::string(LanesVariable) + ": " + error;
+    return false;
+}
+
 int RunCsvSweep(const CsvExport& sweep, const Model& base, CsvOutput& output) {
     const uint64_t runs = SweepRunCount(sweep.sweeps);
     const uint32_t cores = AvailableCores();
     const uint32_t jobs = sweep.jobs != 0 ? sweep.jobs : std::min(cores, MaxSweepJobs);
+    const char* lanes = std::getenv(LanesVariable);
     LaneKind kind = LaneKind::Scalar;
     std::string laneError;
-    if (!LaneKindFromText(std::getenv(LanesVariable), kind, laneError)) {
+    if (!LaneKindFromText(lanes, kind, laneError)) {
         std::fprintf(stderr, "ethnosim: %s: %s\n", LanesVariable, laneError.c_str());
         return 1;
     }
+    // The widest groups the processor offers, where their rows fit the budget; a width
+    // named in the environment is taken as it is, for comparisons.
+    const bool chosenHere = lanes == nullptr || *lanes == '\0';
+    const uint32_t blocks = RunBlocksFor(std::min<uint32_t>(jobs, MaxSweepJobs), cores);
+    const size_t rowsInFlight = static_cast<size_t>(LaneCount(kind)) * blocks * RunBytesAtMost(sweep, base);
+    if (chosenHere && rowsInFlight > SweepRowsBudgetBytes) kind = LaneKind::Scalar;
     return RunSweepInLanes(sweep, base, output, kind, runs, jobs, cores);
 }

@@ -7,6 +7,7 @@
 // of the pool whatever the number of jobs.
 
 #include <cstdint>
+#include <string>
 
 #include "model/model_data.h"
 #include "simulation/csv_output.h"
@@ -21,3 +22,5 @@ uint32_t AvailableCores();  // the processors this program may run on, at least 
 // ("Overflow at t = X in run R") and the others go on. Returns the exit status: 0, or 1
 // after an overflow or a run that could not be made.
 int RunCsvSweep(const CsvExport& sweep, const Model& base, CsvOutput& output);
+// False with a message when ETHNOSIM_LANES names no vector width this processor offers.
+bool CheckSweepLanes(std::string& error);

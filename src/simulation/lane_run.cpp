@@ -294,13 +294,15 @@ bool LaneKindFromText(const char* text, LaneKind& kind, std::string& error) {
     for (LaneKind candidate : {LaneKind::Scalar, LaneKind::Portable, LaneKind::Avx2, LaneKind::Avx512}) {
         if (std::strcmp(text, LaneKindName(candidate)) != 0) continue;
         if (!LaneKindOffered(candidate)) {
-            error = std::string("this processor has no ") + text + " vector unit";
+            error = "this processor has no ";
+            error.append(text).append(" vector unit");
             return false;
         }
         kind = candidate;
         return true;
     }
-    error = "'" + std::string(text) + "' is none of scalar, portable, avx2, avx512";
+    error = "'";
+    error.append(text).append("' is none of scalar, portable, avx2, avx512");
     return false;
 }
 
