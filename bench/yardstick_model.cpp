@@ -16,14 +16,14 @@ double Sign(double x) { return x < 0 ? -1 : x > 0 ? 1 : 0; }
 
 }  // namespace
 
-YardstickTime YardstickTimeAt(double t) {
-    YardstickTime time;
+// The terms are written where they are kept, not returned: a copy of a record just
+// written stalls the step.
+void TakeYardstickTime(double t, YardstickTime& time) {
     time.t = t;
     time.contact = std::sin(t * std::numbers::pi / 5) > 0.5;
     time.ageing = 1 - std::exp(-0.03 * t);
     time.late = Step(t - 600);
     time.early = Step(600 - t);
-    return time;
 }
 
 YardstickRowSums YardstickRowSumsOf(const ModelConstants& k, int m) {

@@ -1,4 +1,5 @@
-// The run with odeint's fixed-step runge_kutta4. Its stepper evaluates the stages and
+// The run with odeint's fixed-step runge_kutta4, on std::array of the 7 m values with
+// odeint's array algebra, m fixed at compile time. Its stepper evaluates the stages and
 // combines them; the model's own arithmetic is plugged in where odeint lets a user do
 // so, to give the program's bits:
 //  - the system returns increments (rate times h) and the stepper takes steps of 1, so
@@ -85,10 +86,10 @@ struct ModelSystem {
     void operator()(const Values& y, Values& k, double stageTime) {
         if (stageTime == 0) middleDue = true;
         if (stageTime == 0.5 && middleDue) {
-            middle = YardstickTimeAt(stepStart + h / 2);
+            TakeYardstickTime(stepStart + h / 2, middle);
             middleDue = false;
         }
-        if (stageTime == 1) start = YardstickTimeAt(middle.t + h / 2);
+        if (stageTime == 1) TakeYardstickTime(middle.t + h / 2, start);
         const YardstickTime& time = stageTime == 0.5 ? middle : start;
         ModelDerivatives<m>(*constants, time, sums, y.data(), trend.data(), k.data());
         if (stageTime == 0) std::copy(k.begin(), k.begin() + m, pRate.begin());
@@ -109,7 +110,7 @@ int OdeintOf(const ModelConstants& constants, uint16_t timeScale, RunCurves* cur
     system.constants = &constants;
     system.sums = YardstickRowSumsOf(constants, m);
     system.h = static_cast<double>(timeScale) / 4000;
-    system.start = YardstickTimeAt(0);
+    TakeYardstickTime(0, system.start);
     for (int e = 1; e <= m; ++e) system.trend[static_cast<size_t>(e - 1)] = constants.dP[e];
     Stepper stepper;
     int steps = 0;

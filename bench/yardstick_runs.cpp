@@ -54,7 +54,8 @@ int LoopOf(const ModelConstants& k, uint16_t timeScale, RunCurves* curves) {
     }
     for (int e = 1; e <= m; ++e) trend[e - 1] = k.dP[e];
     double t = 0;
-    YardstickTime start = YardstickTimeAt(t);
+    YardstickTime start, atMiddle;
+    TakeYardstickTime(t, start);
     int steps = 0;
     while (t <= timeScale && steps < 4001) {
         // k1 = f(t, y) h; its P rates are the trend of the next step
@@ -66,7 +67,7 @@ int LoopOf(const ModelConstants& k, uint16_t timeScale, RunCurves* curves) {
         }
         // k2 = f(t + h/2, y + k1/2) h
         const double middle = t + h / 2, end = middle + h / 2;
-        const YardstickTime atMiddle = YardstickTimeAt(middle);
+        TakeYardstickTime(middle, atMiddle);
         ModelDerivatives<m>(k, atMiddle, sums, yt, trend, k2);
         for (int i = 0; i < count; ++i) {
             k2[i] = k2[i] * h;
@@ -79,7 +80,7 @@ int LoopOf(const ModelConstants& k, uint16_t timeScale, RunCurves* curves) {
             yt[i] = y[i] + k3[i];
         }
         // k4 = f(t + h, y + k3) h
-        start = YardstickTimeAt(end);
+        TakeYardstickTime(end, start);
         ModelDerivatives<m>(k, start, sums, yt, trend, k4);
         // y(t + h) = y + (k1 + 2 k2 + 2 k3 + k4) / 6
         bool finite = true;

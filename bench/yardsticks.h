@@ -31,7 +31,7 @@ struct YardstickRowSums {
     double KPt[MaxEthnoses] = {}, KMt[MaxEthnoses] = {}, KMc[MaxEthnoses] = {};
 };
 
-YardstickTime YardstickTimeAt(double t);                                   // the time terms at t
+void TakeYardstickTime(double t, YardstickTime& time);                   // time := the time terms at t
 YardstickRowSums YardstickRowSumsOf(const ModelConstants& k, int m);       // the row sums, i = 1..m
 // The derivatives of the 7 m variables, laid out as above, at the time terms `time` for
 // the P trends `trend` (m values): the rates of the model straight from their tables,

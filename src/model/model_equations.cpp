@@ -35,9 +35,10 @@ double ImpulseOf(uint8_t a, const TimeTerms& time) {
 
 // One pass over i = 1..m in increasing order; each sum starts from zero and adds its
 // own summands only, so it is the sum its table gives whatever else the pass does.
-// m is a template argument so that the passes over the ethnoses are laid out in full.
+// m is a template argument so that the passes over the ethnoses are laid out in full;
+// the pass is laid out inline in the rates of ethnos a, whose a is then known there.
 template <int m>
-CrossTerms CrossTermsOf(const ModelConstants& K, uint8_t a, const VariableTable& y, bool contact) {
+[[gnu::always_inline]] inline CrossTerms CrossTermsOf(const ModelConstants& K, uint8_t a, const VariableTable& y, bool contact) {
     const EthnosVector &P = y[1], &S = y[2], &M = y[3], &O = y[4], &T = y[5], &C = y[6];
     CrossTerms x;
     for (int i = 1; i <= m; ++i) {
@@ -242,7 +243,11 @@ void EvaluateRates(const ModelConstants& constants, const VariableTable& values,
 template <int m>
 void EvaluateRatesOf(const ModelConstants& constants, const VariableTable& values, const TimeTerms& time,
                      const EthnosVector& trend, const RowSums& sums, VariableTable& rates) {
-    EvaluateEthnoses<m>(constants, 1, m, values, time, trend, sums, rates);
+    // The pass over a = 1..m has its bounds at compile time: each ethnos's rates are laid
+    // out for its own a.
+    for (int a = 1; a <= m; ++a) {
+        EvaluateEthnosRates<m>(constants, static_cast<uint8_t>(a), values, time, trend, sums, rates);
+    }
 }
 
 // The layouts a run's step takes, one for each m.
