@@ -72,21 +72,30 @@ void ModelDerivatives(const ModelConstants& k, const YardstickTime& time, const 
         }
         const double p = P[j], s = S[j], mm = M[j], o = O[j], c = C[j], l = L[j];
         const double kpt = sums.KPt[j], kmt = sums.KMt[j], kmc = sums.KMc[j];
-        dydt[j] = p * 0.005 + k.KPii[a] * impulse + k.KPm[a] * rising * Step(p - k.P0[a]) * mm +
+        const double rateP = p * 0.005 + k.KPii[a] * impulse + k.KPm[a] * rising * Step(p - k.P0[a]) * mm +
                   k.KPsp[a] * rising * Step(p - k.P0[a]) * s - k.KPo[a] * Step(k.KPo[a]) * Step(p) * p - kpw -
                   k.KPe[a] * 1 * p - k.KPp[a] * time.ageing * p - k.KPsm[a] * time.late * Step(k.P0[a] - p) * s -
                   k.KPl[a] * p - k.KPc[a] * p - p * kpt;
-        dydt[m + j] = k.KSii[a] * impulse - k.KPsp[a] * rising * s - ksw + time.late * 0.005 * mm;
-        dydt[2 * m + j] = k.KMii[a] * impulse + kmtc - k.KPm[a] * rising * mm - kmw -
+        const double rateS = k.KSii[a] * impulse - k.KPsp[a] * rising * s - ksw + time.late * 0.005 * mm;
+        const double rateM = k.KMii[a] * impulse + kmtc - k.KPm[a] * rising * mm - kmw -
                           k.KMo[a] * Step(k.O0[a] - o) * time.early * mm - k.KMl[a] * mm - time.late * 0.01 * mm;
-        dydt[3 * m + j] = k.KPo[a] * Step(k.KPo[a]) * Step(p) * p + k.KMo[a] * Step(k.O0[a] - o) * time.early * mm +
+        const double rateO = k.KPo[a] * Step(k.KPo[a]) * Step(p) * p + k.KMo[a] * Step(k.O0[a] - o) * time.early * mm +
                           kpw + ksm + won + k.KLo[a] * l - lost - k.KOm[a] * Step(o - k.O1[a]) * time.late * o -
                           k.KOt1[a] * Step(o - k.O1[a]) * o - k.KOc1[a] * o - k.KOt2[a] * 1 * o -
                           k.KOc2[a] * 1 * o;
-        dydt[4 * m + j] = kptIn + k.KOt1[a] * Step(o - k.O1[a]) * o - k.KOt2[a] * 1 * o - T[j] * kmt;
-        dydt[5 * m + j] = k.KPc[a] * p + (1 - rising) * ccIn * Step(p - k.P0[a]) * time.late +
+        const double rateT = kptIn + k.KOt1[a] * Step(o - k.O1[a]) * o - k.KOt2[a] * 1 * o - T[j] * kmt;
+        const double rateC = k.KPc[a] * p + (1 - rising) * ccIn * Step(p - k.P0[a]) * time.late +
                           k.KOc1[a] * o + k.KLc[a] * l - k.KOc2[a] * 1 * o - c * kmc - ccOut;
-        dydt[6 * m + j] = k.KPl[a] * p + k.KMl[a] * mm - k.KLo[a] * l - k.KLc[a] * l;
+        const double rateL = k.KPl[a] * p + k.KMl[a] * mm - k.KLo[a] * l - k.KLc[a] * l;
+        // Stored once all seven are formed: a store to dydt could be one to the constants or
+        // the values as far as the compiler knows, which would then have to be read again.
+        dydt[j] = rateP;
+        dydt[m + j] = rateS;
+        dydt[2 * m + j] = rateM;
+        dydt[3 * m + j] = rateO;
+        dydt[4 * m + j] = rateT;
+        dydt[5 * m + j] = rateC;
+        dydt[6 * m + j] = rateL;
     }
 }
 
