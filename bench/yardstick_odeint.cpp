@@ -1,4 +1,5 @@
-// The run with odeint's fixed-step runge_kutta4. Its stepper evaluates the stages and
+// The run with odeint's fixed-step runge_kutta4, on std::array of the 7 m values with
+// odeint's array algebra, m fixed at compile time. Its stepper evaluates the stages and
 // combines them; the model's own arithmetic is plugged in where odeint lets a user do
 // so, to give the program's bits:
 //  - the system returns increments (rate times h) and the stepper takes steps of 1, so
@@ -6,10 +7,12 @@
 //  - the operations combine the stages as the run does, y + (((k1 + 2 k2) + 2 k3) + k4) / 6,
 //    and leave out the terms that the method weights with 0;
 //  - the stage times 0, 1/2 and 1 of a step become t, t + h/2 and (t + h/2) + h/2.
+#include <algorithm>
+#include <array>
 #include <boost/numeric/odeint.hpp>
 #include <cassert>
 #include <cmath>
-#include <vector>
+#include <functional>
 
 #include "model/model_data.h"
 #include "yardsticks.h"
@@ -17,8 +20,6 @@
 namespace {
 
 namespace odeint = boost::numeric::odeint;
-
-using Values = std::vector<double>;
 
 struct RunStageOperations {
     // y + a k: the trial values of stage 2 (a = 1/2)
@@ -68,41 +69,49 @@ struct RunStageOperations {
     };
 };
 
-using Stepper = odeint::runge_kutta4<Values, double, Values, double, odeint::range_algebra, RunStageOperations>;
-
-// The model as odeint's system: increments at a stage time given in steps.
+// The model as odeint's system for m ethnoses: increments at a stage time given in
+// steps. The time terms are taken once for each stage time: stage 1 has those of the
+// step before's end, stages 2 and 3 share the middle's.
+template <int m>
 struct ModelSystem {
+    using Values = std::array<double, VariableCount * m>;
     const ModelConstants* constants = nullptr;
-    int m = 0;
+    YardstickRowSums sums;
     double h = 0;
     double stepStart = 0;   // model time at the start of the step
-    Values trend, pRate;    // the P trends the stages see, and the P rates of stage 1
-    Values rates;
+    YardstickTime start, middle;  // the time terms of the step's start and middle
+    bool middleDue = false;       // stage 2 takes the middle's terms, stage 3 reuses them
+    std::array<double, m> trend{}, pRate{};  // the P trends the stages see, and the P rates of stage 1
 
     void operator()(const Values& y, Values& k, double stageTime) {
-        const double middle = stepStart + h / 2;
-        const double t = stageTime == 0 ? stepStart : stageTime == 1 ? middle + h / 2 : middle;
-        ModelDerivatives(*constants, t, y.data(), trend.data(), m, rates.data());
-        if (stageTime == 0) pRate.assign(rates.begin(), rates.begin() + m);
-        for (size_t i = 0; i < k.size(); ++i) k[i] = rates[i] * h;
+        if (stageTime == 0) middleDue = true;
+        if (stageTime == 0.5 && middleDue) {
+            TakeYardstickTime(stepStart + h / 2, middle);
+            middleDue = false;
+        }
+        if (stageTime == 1) TakeYardstickTime(middle.t + h / 2, start);
+        const YardstickTime& time = stageTime == 0.5 ? middle : start;
+        ModelDerivatives<m>(*constants, time, sums, y.data(), trend.data(), k.data());
+        if (stageTime == 0) std::copy(k.begin(), k.begin() + m, pRate.begin());
+        for (double& increment : k) increment = increment * h;
     }
 };
 
-}  // namespace
-
-int RunWithOdeint(Model& model, uint16_t timeScale, RunCurves* curves) {
-    const ModelConstants& Constants = model.Constants;
-    const int m = EthnosInUse(Constants);
-    Values y(static_cast<size_t>(VariableCount * m));
+template <int m>
+int OdeintOf(const ModelConstants& constants, uint16_t timeScale, RunCurves* curves) {
+    using System = ModelSystem<m>;
+    using Values = typename System::Values;
+    using Stepper = odeint::runge_kutta4<Values, double, Values, double, odeint::array_algebra, RunStageOperations>;
+    Values y;
     for (int v = 1; v <= VariableCount; ++v) {
-        for (int e = 1; e <= m; ++e) y[static_cast<size_t>((v - 1) * m + e - 1)] = InitialValues(Constants, v)[e];
+        for (int e = 1; e <= m; ++e) y[static_cast<size_t>((v - 1) * m + e - 1)] = InitialValues(constants, v)[e];
     }
-    ModelSystem system;
-    system.constants = &Constants;
-    system.m = m;
+    System system;
+    system.constants = &constants;
+    system.sums = YardstickRowSumsOf(constants, m);
     system.h = static_cast<double>(timeScale) / 4000;
-    system.rates.resize(y.size());
-    for (int e = 1; e <= m; ++e) system.trend.push_back(Constants.dP[e]);
+    TakeYardstickTime(0, system.start);
+    for (int e = 1; e <= m; ++e) system.trend[static_cast<size_t>(e - 1)] = constants.dP[e];
     Stepper stepper;
     int steps = 0;
     while (system.stepStart <= timeScale && steps < 4001) {
@@ -119,4 +128,21 @@ int RunWithOdeint(Model& model, uint16_t timeScale, RunCurves* curves) {
         }
     }
     return steps;
+}
+
+}  // namespace
+
+int RunWithOdeint(Model& model, uint16_t timeScale, RunCurves* curves) {
+    const ModelConstants& constants = model.Constants;
+    switch (EthnosInUse(constants)) {
+        case 1: return OdeintOf<1>(constants, timeScale, curves);
+        case 2: return OdeintOf<2>(constants, timeScale, curves);
+        case 3: return OdeintOf<3>(constants, timeScale, curves);
+        case 4: return OdeintOf<4>(constants, timeScale, curves);
+        case 5: return OdeintOf<5>(constants, timeScale, curves);
+        case 6: return OdeintOf<6>(constants, timeScale, curves);
+        case 7: return OdeintOf<7>(constants, timeScale, curves);
+        case 8: return OdeintOf<8>(constants, timeScale, curves);
+        default: return 0;
+    }
 }

@@ -39,44 +39,80 @@ std::string FirstDifference(const char* name, const RunCurves& got, const RunCur
     return "";
 }
 
-}  // namespace
-
-int RunHandWrittenLoop(Model& model, uint16_t timeScale, RunCurves* curves) {
-    const ModelConstants& Constants = model.Constants;
-    const int m = EthnosInUse(Constants), count = VariableCount * m;
+// The loop for m ethnoses, on plain arrays of the 7 m values. The time terms are taken
+// once for each stage time: stages 2 and 3 share theirs, and a step's end is where the
+// next one starts.
+template <int m>
+int LoopOf(const ModelConstants& k, uint16_t timeScale, RunCurves* curves) {
+    constexpr int count = VariableCount * m;
     const double h = static_cast<double>(timeScale) / 4000;
-    double y[MaxValues], yt[MaxValues], k1[MaxValues], k2[MaxValues], k3[MaxValues], k4[MaxValues];
-    double trend[MaxEthnoses], pRate[MaxEthnoses];
+    const YardstickRowSums sums = YardstickRowSumsOf(k, m);
+    double y[count], yt[count], k1[count], k2[count], k3[count], k4[count];
+    double trend[m], pRate[m];
     for (int v = 1; v <= VariableCount; ++v) {
-        for (int e = 1; e <= m; ++e) y[(v - 1) * m + e - 1] = InitialValues(Constants, v)[e];
+        for (int e = 1; e <= m; ++e) y[(v - 1) * m + e - 1] = InitialValues(k, v)[e];
     }
-    for (int e = 1; e <= m; ++e) trend[e - 1] = Constants.dP[e];
+    for (int e = 1; e <= m; ++e) trend[e - 1] = k.dP[e];
     double t = 0;
+    YardstickTime start, atMiddle;
+    TakeYardstickTime(t, start);
     int steps = 0;
     while (t <= timeScale && steps < 4001) {
-        ModelDerivatives(Constants, t, y, trend, m, k1);
-        for (int e = 0; e < m; ++e) pRate[e] = k1[e];  // the P rates at the start of the step
-        for (int i = 0; i < count; ++i) k1[i] = k1[i] * h;
+        // k1 = f(t, y) h; its P rates are the trend of the next step
+        ModelDerivatives<m>(k, start, sums, y, trend, k1);
+        for (int e = 0; e < m; ++e) pRate[e] = k1[e];
+        for (int i = 0; i < count; ++i) {
+            k1[i] = k1[i] * h;
+            yt[i] = y[i] + k1[i] / 2;
+        }
+        // k2 = f(t + h/2, y + k1/2) h
         const double middle = t + h / 2, end = middle + h / 2;
-        for (int i = 0; i < count; ++i) yt[i] = y[i] + k1[i] / 2;
-        ModelDerivatives(Constants, middle, yt, trend, m, k2);
-        for (int i = 0; i < count; ++i) k2[i] = k2[i] * h;
-        for (int i = 0; i < count; ++i) yt[i] = y[i] + k2[i] / 2;
-        ModelDerivatives(Constants, middle, yt, trend, m, k3);
-        for (int i = 0; i < count; ++i) k3[i] = k3[i] * h;
-        for (int i = 0; i < count; ++i) yt[i] = y[i] + k3[i];
-        ModelDerivatives(Constants, end, yt, trend, m, k4);
-        for (int i = 0; i < count; ++i) k4[i] = k4[i] * h;
-        for (int i = 0; i < count; ++i) y[i] = y[i] + (((k1[i] + 2 * k2[i]) + 2 * k3[i]) + k4[i]) / 6;
+        TakeYardstickTime(middle, atMiddle);
+        ModelDerivatives<m>(k, atMiddle, sums, yt, trend, k2);
+        for (int i = 0; i < count; ++i) {
+            k2[i] = k2[i] * h;
+            yt[i] = y[i] + k2[i] / 2;
+        }
+        // k3 = f(t + h/2, y + k2/2) h
+        ModelDerivatives<m>(k, atMiddle, sums, yt, trend, k3);
+        for (int i = 0; i < count; ++i) {
+            k3[i] = k3[i] * h;
+            yt[i] = y[i] + k3[i];
+        }
+        // k4 = f(t + h, y + k3) h
+        TakeYardstickTime(end, start);
+        ModelDerivatives<m>(k, start, sums, yt, trend, k4);
+        // y(t + h) = y + (k1 + 2 k2 + 2 k3 + k4) / 6
+        bool finite = true;
+        for (int i = 0; i < count; ++i) {
+            k4[i] = k4[i] * h;
+            y[i] = y[i] + (((k1[i] + 2 * k2[i]) + 2 * k3[i]) + k4[i]) / 6;
+            finite = finite && std::isfinite(y[i]);
+        }
         t = end;
         ++steps;
-        bool finite = true;
-        for (int i = 0; i < count; ++i) finite = finite && std::isfinite(y[i]);
         if (!finite) break;
         for (int e = 0; e < m; ++e) trend[e] = pRate[e];
         KeepStep(curves, y, count, t);
     }
     return steps;
+}
+
+}  // namespace
+
+int RunHandWrittenLoop(Model& model, uint16_t timeScale, RunCurves* curves) {
+    const ModelConstants& k = model.Constants;
+    switch (EthnosInUse(k)) {
+        case 1: return LoopOf<1>(k, timeScale, curves);
+        case 2: return LoopOf<2>(k, timeScale, curves);
+        case 3: return LoopOf<3>(k, timeScale, curves);
+        case 4: return LoopOf<4>(k, timeScale, curves);
+        case 5: return LoopOf<5>(k, timeScale, curves);
+        case 6: return LoopOf<6>(k, timeScale, curves);
+        case 7: return LoopOf<7>(k, timeScale, curves);
+        case 8: return LoopOf<8>(k, timeScale, curves);
+        default: return 0;
+    }
 }
 
 int RunProgram(Model& model, uint16_t timeScale, RunCurves* curves) {

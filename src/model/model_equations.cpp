@@ -81,10 +81,13 @@ void EvaluateRates(const ModelConstants& constants, const VariableTable& values,
     WithEthnosCount(m, [&](auto count) { EvaluateRatesOf<count>(constants, values, time, trend, sums, rates); });
 }
 
+// Each ethnos a = 1..m of the pass is laid out with its own a known.
 template <int m>
 void EvaluateRatesOf(const ModelConstants& constants, const VariableTable& values, const TimeTerms& time,
                      const EthnosVector& trend, const RowSums& sums, VariableTable& rates) {
-    EvaluateEthnosesOf<m, double>(constants, 1, m, values, time, trend, sums, rates);
+    for (int a = 1; a <= m; ++a) {
+        EvaluateEthnosRates<m, double>(constants, static_cast<uint8_t>(a), values, time, trend, sums, rates);
+    }
 }
 
 // The layouts a run's step takes, one for each m.

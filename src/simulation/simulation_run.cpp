@@ -9,21 +9,12 @@
 
 namespace {
 
-// The current-value vectors P..L, taken once per step rather than per value.
-using StateView = OneBased<EthnosVector*, VariableCount>;
+// The current-value vectors P..L of the working state, in curve order.
+constexpr EthnosVector ModelState::* StateVariables[VariableCount] = {
+    &ModelState::P, &ModelState::S, &ModelState::M, &ModelState::O,
+    &ModelState::T, &ModelState::C, &ModelState::L};
 
-StateView CurrentState(ModelState& state) {
-    StateView view;
-    for (int v = 1; v <= VariableCount; ++v) view[v] = &StateTable(state, v);
-    return view;
-}
-
-// The time terms at t, the start of a step: the end of the step before when it is that.
-const TimeTerms& StartTimeTermsOf(RunRecord& run, double t) {
-    if (run.EndTimeTerms.t == t) return run.EndTimeTerms;
-    run.StartTimeTerms = TimeTermsAt(t);
-    return run.StartTimeTerms;
-}
+EthnosVector& CurrentValues(ModelState& state, int v) { return state.*StateVariables[v - 1]; }
 
 // k := rates x h, the increments of a stage (k holds the rates on entry), and the trial
 // values of the next stage, StepStartState + k / divisor.
@@ -38,51 +29,57 @@ void TakeIncrements(RunRecord& run, RunTable& k, double h, double divisor) {
 }
 
 // One step for m ethnoses; m is a template argument so that the loops over the
-// ethnoses are laid out in full.
+// ethnoses are laid out in full. The time terms of the middle and of the end are kept
+// where TimeTermsAt writes them, and the end's go into the record only once the step is
+// done, for the next step to start from.
 template <int m>
 bool TakeStepOf(Model& model, RunRecord& run) {
     const ModelConstants& constants = model.Constants;
     ModelState& state = model.State;
     const double h = state.h;
-    const StateView y = CurrentState(state);
     for (int v = 1; v <= VariableCount; ++v) {
-        for (int e = 1; e <= m; ++e) run.StepStartState[v][e] = (*y[v])[e];
+        const EthnosVector& y = CurrentValues(state, v);
+        for (int e = 1; e <= m; ++e) run.StepStartState[v][e] = y[e];
     }
+    // The time terms at the start of the step: the end of the step before when it is that.
+    if (run.EndTimeTerms.t != state.t) run.EndTimeTerms = TimeTermsAt(state.t);
     // k1 = f(t, y) h; its P rates are PRate, RateP at the start of the step (the same
     // state, time and trend)
-    EvaluateRatesOf<m>(constants, run.StepStartState, StartTimeTermsOf(run, state.t), state.PTrend, run.Sums, run.K1);
+    EvaluateRatesOf<m>(constants, run.StepStartState, run.EndTimeTerms, state.PTrend, run.Sums, run.K1);
     for (int e = 1; e <= m; ++e) state.PRate[e] = run.K1[1][e];
     TakeIncrements<m>(run, run.K1, h, 2);
     // k2 = f(t + h/2, y + k1/2) h
     state.t = state.t + h / 2;
-    run.MiddleTimeTerms = TimeTermsAt(state.t);
-    EvaluateRatesOf<m>(constants, run.TrialState, run.MiddleTimeTerms, state.PTrend, run.Sums, run.K2);
+    const TimeTerms middle = TimeTermsAt(state.t);
+    EvaluateRatesOf<m>(constants, run.TrialState, middle, state.PTrend, run.Sums, run.K2);
     TakeIncrements<m>(run, run.K2, h, 2);
     // k3 = f(t + h/2, y + k2/2) h
-    EvaluateRatesOf<m>(constants, run.TrialState, run.MiddleTimeTerms, state.PTrend, run.Sums, run.K3);
+    EvaluateRatesOf<m>(constants, run.TrialState, middle, state.PTrend, run.Sums, run.K3);
     TakeIncrements<m>(run, run.K3, h, 1);
     // k4 = f(t + h, y + k3) h; t reaches the end of the step by a second half step
     state.t = state.t + h / 2;
-    run.EndTimeTerms = TimeTermsAt(state.t);
-    EvaluateRatesOf<m>(constants, run.TrialState, run.EndTimeTerms, state.PTrend, run.Sums, run.K4);
+    const TimeTerms end = TimeTermsAt(state.t);
+    EvaluateRatesOf<m>(constants, run.TrialState, end, state.PTrend, run.Sums, run.K4);
     // y(t + h) = y + (k1 + 2 k2 + 2 k3 + k4) / 6, summed in this order
     bool finite = true;
     for (int v = 1; v <= VariableCount; ++v) {
+        EthnosVector& y = CurrentValues(state, v);
         for (int e = 1; e <= m; ++e) {
             run.K4[v][e] = run.K4[v][e] * h;
             const double sum = ((run.K1[v][e] + 2 * run.K2[v][e]) + 2 * run.K3[v][e]) + run.K4[v][e];
             const double value = run.StepStartState[v][e] + sum / 6;
-            (*y[v])[e] = value;
+            y[e] = value;
             finite = finite && std::isfinite(value);
         }
     }
+    run.EndTimeTerms = end;
     ++run.StepCount;
     if (!finite) {
         run.Overflowed = true;
         run.OverflowTime = state.t;
         return false;
     }
-    for (int v = 1; v <= VariableCount; ++v) run.PlotValues[v] = (*y[v])[run.EthnosSelector];
+    for (int v = 1; v <= VariableCount; ++v) run.PlotValues[v] = CurrentValues(state, v)[run.EthnosSelector];
     for (int e = 1; e <= m; ++e) state.PTrend[e] = state.PRate[e];
     return true;
 }

@@ -34,7 +34,6 @@ struct RunRecord {
     bool Overflowed = false;                        // a state value left the real range
     double OverflowTime = 0;                        // the end time of the step where it did
     RowSums Sums;                                   // the constants' row sums, taken at set-up
-    TimeTerms StartTimeTerms, MiddleTimeTerms;      // of the step's start (when not its end) and middle
     TimeTerms EndTimeTerms;                         // of the latest step's end, where the next starts
 };
 
