@@ -301,8 +301,7 @@ bool LaneKindFromText(const char* text, LaneKind& kind, std::string& error) {
         kind = candidate;
         return true;
     }
-    error = "'";
-    error.append(text).append("' is none of scalar, portable, avx2, avx512");
+    error.assign(1, '\'').append(text).append("' is none of scalar, portable, avx2, avx512");
     return false;
 }
 
