@@ -22,13 +22,6 @@
 
 namespace {
 
-std::string BundledModel() {
-    std::ifstream file(std::string(ETHNOSIM_SOURCE_DIR) + "/data/New_Mod.cf", std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 std::string Settings(const std::vector<std::string>& settings) {
     std::string words;
     for (const std::string& setting : settings) words += " --set " + Quoted(setting);
@@ -48,15 +41,15 @@ TEST(ConstantSettingsTest, RunEqualsTheRunOfTheFileWithTheLinesAppended) {
         {{"m=3", "P=0.1 0.2 0.3", "L=1 2 3"}, "x: m 3\r\nx: P 0.1 0.2 0.3\r\nx: L 1 2 3\r\n"},
     };
     ScratchDirectory scratch;
-    scratch.Write("New_Mod.cf", BundledModel());
+    scratch.Write("New_Mod.cf", SourceFile("data/New_Mod.cf"));
     const ProgramResult unchanged = RunEthnosim(scratch.path, "--csv -");
     ASSERT_EQ(unchanged.status, 0) << unchanged.errors;
     for (const Case& c : cases) {
         const std::string name = testing::PrintToString(c.settings);
-        scratch.Write("New_Mod.cf", BundledModel());
+        scratch.Write("New_Mod.cf", SourceFile("data/New_Mod.cf"));
         const ProgramResult set = RunEthnosim(scratch.path, "--csv -" + Settings(c.settings));
-        EXPECT_EQ(scratch.Read("New_Mod.cf"), BundledModel()) << name << ": the file is never changed";
-        scratch.Write("New_Mod.cf", BundledModel() + c.lines);
+        EXPECT_EQ(scratch.Read("New_Mod.cf"), SourceFile("data/New_Mod.cf")) << name << ": the file is never changed";
+        scratch.Write("New_Mod.cf", SourceFile("data/New_Mod.cf") + c.lines);
         const ProgramResult appended = RunEthnosim(scratch.path, "--csv -");
         EXPECT_EQ(set.status, 0) << name << ": " << set.errors;
         EXPECT_EQ(set.errors, "") << name;
@@ -101,7 +94,7 @@ TEST(ConstantSettingsTest, BadSettingIsToldInWordsWithStatusOne) {
             expected += std::string("ethnosim: --set ") + c.setting + ": " + report + "\n";
         }
         ScratchDirectory scratch;
-        scratch.Write("New_Mod.cf", BundledModel());
+        scratch.Write("New_Mod.cf", SourceFile("data/New_Mod.cf"));
         const ProgramResult batch = RunEthnosim(scratch.path, "--csv out.csv --set " + Quoted(c.setting));
         EXPECT_EQ(batch.status, 1) << c.setting;
         EXPECT_EQ(batch.errors, expected) << c.setting;

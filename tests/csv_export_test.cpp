@@ -21,18 +21,7 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::string Fixture(const std::string& name) {
-    const std::string text = ReadFile(std::string(ETHNOSIM_SOURCE_DIR) + "/tests/fixtures/constants/" + name);
-    EXPECT_FALSE(text.empty()) << name;
-    return text;
-}
+std::string Fixture(const std::string& name) { return SourceFile("tests/fixtures/constants/" + name); }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -160,7 +149,7 @@ TEST(CsvExportTest, ReportsGoToStandardErrorAndTheRunGoesOn) {
 // shortest numbers read back to the very doubles).
 TEST(CsvExportTest, TwoModelsSideBySideEachGiveTheirOwnCsvRun) {
     const std::string models[2] = {Fixture("first_step.cf"),
-                                   ReadFile(std::string(ETHNOSIM_SOURCE_DIR) + "/data/New_Mod.cf") + "x: m 3\r\n"};
+                                   SourceFile("data/New_Mod.cf") + "x: m 3\r\n"};
     struct SideBySide {
         Model model;
         RunRecord run;

@@ -19,16 +19,9 @@
 #include "simulation/csv_output.h"
 #include "simulation/csv_rows.h"
 #include "simulation/simulation_run.h"
+#include "test_support.h"
 
 namespace {
-
-std::string SourceFile(const std::string& path) {
-    std::ifstream file(std::string(ETHNOSIM_SOURCE_DIR) + "/" + path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_FALSE(text.str().empty()) << path;
-    return text.str();
-}
 
 Model ModelOf(const std::string& constantsText) {
     TextFile file = TextFileFromBytes(constantsText);

@@ -14,14 +14,6 @@
 
 namespace {
 
-std::string SourceFile(const std::string& path) {
-    std::ifstream file(std::string(ETHNOSIM_SOURCE_DIR) + "/" + path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_FALSE(text.str().empty()) << path;
-    return text.str();
-}
-
 // The lines of the text, each without its line break.
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

@@ -13,13 +13,6 @@
 
 namespace {
 
-std::string SourceFile(const std::string& path) {
-    std::ifstream file(std::string(ETHNOSIM_SOURCE_DIR) + "/" + path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     size_t start = 0;

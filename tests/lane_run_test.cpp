@@ -181,16 +181,9 @@ TEST(LaneRunTest, TheLanesVariableNamesAWidthTheProcessorOffers) {
     }
 }
 
-std::string BundledModel() {
-    std::ifstream file(std::string(ETHNOSIM_SOURCE_DIR) + "/data/New_Mod.cf", std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 TEST(LaneRunTest, ASweepWritesTheSameBytesInLanesAsWithTheScalarStep) {
     ScratchDirectory scratch;
-    scratch.Write("New_Mod.cf", BundledModel());
+    scratch.Write("New_Mod.cf", SourceFile("data/New_Mod.cf"));
     // 33 runs: groups of 8 or 4 and a last one part full; runs 1 to 10 overflow, at
     // different times, beside runs that go on.
     const std::string sweep = "--csv - --every 9 --sweep 'KPp[1]=-30:0:11' --sweep 'KPo[1]=-1:1:3'";

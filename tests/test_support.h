@@ -42,6 +42,9 @@ ProgramResult RunEthnosim(const std::string& directory, const std::string& argum
 ProgramResult RunBuiltProgram(const std::string& binary, const std::string& directory,
                               const std::string& arguments, const std::string& launcher = "");
 std::string Quoted(const std::string& word);  // one shell word
+// A file of the source tree by its path below the root (data/New_Mod.cf); a file that
+// cannot be read fails the test.
+std::string SourceFile(const std::string& path);
 
 // The screen, the raster fonts and the keys as at program start: no script, no queued
 // key, a black screen with the default palette.
