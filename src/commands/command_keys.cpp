@@ -1,19 +1,42 @@
 #include "commands/command_keys.h"
 
+#include "commands/screen_picture.h"
 #include "model/model_data.h"
 #include "platform/input/keyboard.h"
 
-uint8_t WaitForCommandKey(const ProgramState& program) {
+namespace {
+
+// The command of a key other than Esc, or 0.
+uint8_t CommandOf(const ProgramState& program, CommandKey key) {
     const int m = EthnosInUse(program.CurrentModel.Constants);
+    // The digits of the ethnoses in use plot them; other characters are no commands.
+    if (key.code >= '1' && key.code < '1' + m) return static_cast<uint8_t>(CommandEthnosPlot + (key.code - '1'));
+    if (key.code == 'P' || key.code == 'p') return CommandPhasePlot;
+    if (key.code == 'H' || key.code == 'h') return CommandKeysHelp;
+    if (key.code != KeyExtended) return 0;
+    if (key.scanCode >= ScanF1 && key.scanCode <= ScanF10) {
+        return static_cast<uint8_t>(CommandHelp + (key.scanCode - ScanF1));
+    }
+    if (key.scanCode == ScanF11) return CommandConstants;
+    if (key.scanCode == ScanF12) return CommandPinRun;
+    return 0;
+}
+
+}  // namespace
+
+uint8_t WaitForCommandKey(const ProgramState& program, const WindowKeys& windowKeys) {
+    ScreenNote note;
     for (;;) {
-        const uint8_t key = ReadKey();
-        if (key == KeyEsc) return program.Commands.PreviousCommand;
-        // The digits of the ethnoses in use plot them; other characters are no commands.
-        if (key >= '1' && key < '1' + m) return static_cast<uint8_t>(CommandEthnosPlot + (key - '1'));
-        if (key != KeyExtended) continue;
-        const uint8_t scanCode = ReadKey();
-        if (scanCode >= ScanF1 && scanCode <= ScanF10) {
-            return static_cast<uint8_t>(CommandHelp + (scanCode - ScanF1));
+        CommandKey key;
+        key.code = ReadKey();
+        if (key.code == KeyExtended) key.scanCode = ReadKey();
+        RemoveScreenNote(note);
+        if (key.code == KeyCtrlS) {
+            note = SaveScreenPicture();
+            continue;
         }
+        if (windowKeys && windowKeys(key)) continue;
+        if (key.code == KeyEsc) return program.Commands.PreviousCommand;
+        if (const uint8_t command = CommandOf(program, key); command != 0) return command;
     }
 }

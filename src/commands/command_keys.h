@@ -1,8 +1,11 @@
 #pragma once
 // The command keys: F1..F10 stand for the command codes 21..30, and Esc in a window for
-// the command before the current one. Any other value of a code means no command.
+// the command before the current one; F11, F12, P and H for the commands 31..34 of the
+// exploration. Any other value of a code means no command. Ctrl+S in any command wait
+// saves the screen as a picture and waits on.
 
 #include <cstdint>
+#include <functional>
 
 #include "commands/program_state.h"
 
@@ -14,9 +17,24 @@ constexpr uint8_t CommandTimeScale = 27;  // F7
 constexpr uint8_t CommandPrint = 28;      // F8
 constexpr uint8_t CommandEditor = 29;     // F9
 constexpr uint8_t CommandExit = 30;       // F10
-constexpr int CommandCount = 10;
+constexpr int CommandCount = 10;          // F1..F10
+constexpr uint8_t CommandConstants = 31;  // F11: the Constants window
+constexpr uint8_t CommandPinRun = 32;     // F12: pin the run for comparison, or clear it
+constexpr uint8_t CommandPhasePlot = 33;  // P: a phase plot of two curves
+constexpr uint8_t CommandKeysHelp = 34;   // H: the help page of the exploration keys
+constexpr uint8_t LastCommand = 34;
 constexpr uint8_t CommandEthnosPlot = 41; // the digit k (1..m) plots ethnos k: codes 41..48
 
-// F1..F10 give 21..30, Esc gives PreviousCommand, a digit k of an ethnos in use
-// (1..m of the current model) gives CommandEthnosPlot + k - 1; every other key is ignored.
-uint8_t WaitForCommandKey(const ProgramState& program);
+// A key as the wait reads it: a character, or KeyExtended and the scan code.
+struct CommandKey {
+    uint8_t code = 0;
+    uint8_t scanCode = 0;
+};
+// The keys of the window that waits: it sees every key first, except Ctrl+S, and
+// returns true when the key was its own (the wait then reads the next one).
+using WindowKeys = std::function<bool(CommandKey key)>;
+
+// F1..F12, P, H (either case) give their commands, Esc gives PreviousCommand, a digit k
+// of an ethnos in use (1..m of the current model) gives CommandEthnosPlot + k - 1;
+// every other key goes to `windowKeys` and is otherwise ignored.
+uint8_t WaitForCommandKey(const ProgramState& program, const WindowKeys& windowKeys = {});

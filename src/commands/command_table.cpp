@@ -2,8 +2,12 @@
 
 #include "commands/command_keys.h"
 #include "commands/constant_editor.h"
+#include "commands/constants_window.h"
 #include "commands/help_window.h"
+#include "commands/keys_help_window.h"
 #include "commands/legend_window.h"
+#include "commands/phase_plot.h"
+#include "commands/pinned_run.h"
 #include "commands/plot_command.h"
 #include "commands/print_command.h"
 #include "commands/result_plot.h"
@@ -13,8 +17,8 @@ namespace {
 
 using CommandAction = uint8_t (*)(ProgramState& program);
 
-// Entry c - 21 belongs to command code c (F1..F10). Attaching a command is one line here.
-constexpr CommandAction CommandTable[CommandCount] = {
+// Entry c - 21 belongs to command code c (F1..F12, P, H). Attaching a command is one line here.
+constexpr CommandAction CommandTable[LastCommand - CommandHelp + 1] = {
     [](ProgramState& p) { return ShowHelp(p); },                                     // 21 F1
     [](ProgramState& p) { return RunAndPlot(p, p.Settings.YScale, 1); },             // 22 F2  the first ethnos
     [](ProgramState& p) { return RunAndPlot(p, p.Settings.YScale, 2); },             // 23 F3  the second ethnos
@@ -25,6 +29,10 @@ constexpr CommandAction CommandTable[CommandCount] = {
     [](ProgramState& p) { return PrintCommand(p); },                                 // 28 F8
     RunConstantEditor,                                                                // 29 F9
     nullptr,                                                                          // 30 F10 Exit: the command loop ends
+    ShowConstantsWindow,                                                              // 31 F11
+    TogglePinnedRun,                                                                  // 32 F12
+    ShowPhasePlot,                                                                    // 33 P
+    [](ProgramState& p) { return ShowKeysHelp(p); },                                 // 34 H
 };
 
 }  // namespace
@@ -34,6 +42,6 @@ uint8_t DispatchCommand(ProgramState& program, uint8_t code) {
     if (code >= CommandEthnosPlot && code < CommandEthnosPlot + MaxEthnoses) {
         return RunAndPlot(program, program.Settings.YScale, static_cast<uint8_t>(code - CommandEthnosPlot + 1));
     }
-    if (code < CommandHelp || code > CommandExit) return WaitForCommandKey(program);
+    if (code < CommandHelp || code > LastCommand) return WaitForCommandKey(program);
     return CommandTable[code - CommandHelp](program);
 }

@@ -4,18 +4,39 @@
 #include "platform/input/keyboard.h"
 #include "simulation/simulation_run.h"
 
-uint8_t RunAndPlot(ProgramState& program, double yScale, uint8_t ethnosSelector) {
+namespace {
+
+enum class KeyTest { StopsAtKey, None };
+
+// The run drawn step by step; the plot that drew it, for the finish.
+ResultPlot DrawRun(ProgramState& program, double yScale, uint8_t ethnosSelector, KeyTest keyTest) {
     Model& model = program.CurrentModel;
     RunRecord& run = program.LastRun;
     CopyInitialValues(model);
     ResultPlot plot = DrawPlotWindowAndGrids(program.Settings, yScale, ethnosSelector);
     SetUpRun(model, run, program.Settings.TimeScale, ethnosSelector);
+    RunHistory& history = program.LastHistory;
+    history = StartRunHistory(model, program.Settings.TimeScale, ethnosSelector);
+    AppendRunHistory(history, model);
     // The waiting-key test comes after the time test, once before every step, and
     // leaves the key in the queue for the command-key wait. It also shows the growing
     // curves in the window, at most about 60 times a second.
-    while (RunStepDue(model, run) && !KeyPressed()) {
+    while (RunStepDue(model, run) && (keyTest == KeyTest::None || !KeyPressed())) {
         if (!TakeRunStep(model, run)) break;
+        AppendRunHistory(history, model);
         DrawPlotStep(plot, program.Settings, model, run);
     }
+    return plot;
+}
+
+}  // namespace
+
+uint8_t RunAndPlot(ProgramState& program, double yScale, uint8_t ethnosSelector) {
+    const ResultPlot plot = DrawRun(program, yScale, ethnosSelector, KeyTest::StopsAtKey);
     return FinishPlot(plot, program);
+}
+
+void PlotWholeRun(ProgramState& program, double yScale, uint8_t ethnosSelector) {
+    DrawRun(program, yScale, ethnosSelector, KeyTest::None);
+    DrawPlotEnd(program.LastRun);
 }

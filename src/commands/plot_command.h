@@ -8,5 +8,9 @@
 
 // Copies the initial values, draws the window and grids, steps until the span is
 // covered or a key waits (the key stays queued for the wait that follows), and returns
-// the next command code. The run's state stays in the program's model and record.
+// the next command code. The run's state stays in the program's model and record, its
+// values in the program's history.
 uint8_t RunAndPlot(ProgramState& program, double yScale, uint8_t ethnosSelector);
+// The same plot drawn whole, without the key test and without the wait: for a window
+// that changes the model and shows the new run under it at once.
+void PlotWholeRun(ProgramState& program, double yScale, uint8_t ethnosSelector);

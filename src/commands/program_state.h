@@ -3,11 +3,13 @@
 // commands, so that nothing of it lives in a module of its own.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "commands/plot_settings.h"
 #include "constants/constant_settings.h"
 #include "model/model_data.h"
+#include "simulation/run_history.h"
 #include "simulation/simulation_run.h"
 
 // The command loop's three codes; Esc in a window answers with PreviousCommand.
@@ -22,5 +24,7 @@ struct ProgramState {
     CommandState Commands;                            // the command loop's codes
     Model CurrentModel;                               // the constants in force, the last run's state
     RunRecord LastRun;                                // the record of the last plot's run
+    RunHistory LastHistory;                           // the values of the last plot's run, row by row
+    std::optional<RunHistory> PinnedRun;              // F12: the run every plot also draws, dotted
     std::vector<ConstantSetting> CommandLineSettings; // --set, read again after every reading of the file
 };

@@ -253,13 +253,16 @@ void DrawPlotStep(ResultPlot& plot, const PlotSettings& settings, const Model& m
 }
 
 // [SECTION] finish
-uint8_t FinishPlot(const ResultPlot& plot, const ProgramState& program) {
-    const RunRecord& run = program.LastRun;
+void DrawPlotEnd(const RunRecord& run) {
     if (run.Overflowed) {
         // What was drawn stays; the reason the curves end is written below the zero line.
         SetColour(MessageColour);
         DrawTextAt(ScreenFont, 8, PlotZeroY + 3, "Overflow at t = " + RealToText(run.OverflowTime));
     }
+}
+
+uint8_t FinishPlot(const ResultPlot& plot, const ProgramState& program) {
+    DrawPlotEnd(program.LastRun);
     const uint8_t code = WaitForCommandKey(program);
     OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, plot.PlotTitle, 8,
                WindowMode::Deactivate);

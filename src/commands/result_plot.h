@@ -48,5 +48,7 @@ struct ResultPlot {
 ResultPlot DrawPlotWindowAndGrids(const PlotSettings& settings, double yScale, uint8_t ethnosSelector);
 // After every step of the run: the chosen curves of `settings`, from the model and the run.
 void DrawPlotStep(ResultPlot& plot, const PlotSettings& settings, const Model& model, const RunRecord& run);
-// After the run: the reason an overflowed run ends, then the next command.
+// After the run: the reason an overflowed run ends, written below its curves.
+void DrawPlotEnd(const RunRecord& run);
+// After the run: its end drawn, then the next command.
 uint8_t FinishPlot(const ResultPlot& plot, const ProgramState& program);

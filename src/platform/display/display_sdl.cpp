@@ -82,7 +82,14 @@ void QueueKeyDown(const SDL_Keysym& key) {
         case SDLK_END: Host.pushExtendedKey(ScanEnd); return;
         case SDLK_PAGEUP: Host.pushExtendedKey(ScanPgUp); return;
         case SDLK_PAGEDOWN: Host.pushExtendedKey(ScanPgDn); return;
+        case SDLK_F11: Host.pushExtendedKey(ScanF11); return;
+        case SDLK_F12: Host.pushExtendedKey(ScanF12); return;
         default: break;
+    }
+    // Ctrl+S gives no text input of its own: its byte is the control character.
+    if (key.sym == SDLK_s && (key.mod & KMOD_CTRL) != 0) {
+        Host.pushKey(KeyCtrlS);
+        return;
     }
     if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) {
         Host.pushExtendedKey(static_cast<uint8_t>(ScanF1 + (key.sym - SDLK_F1)));

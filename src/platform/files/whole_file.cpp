@@ -274,9 +274,10 @@ bool MoveReplacing(Temporary& from, const std::string& to) {
     return true;
 }
 
-// The name of number `number` of the series: 1: first; n: stem-n.ext.
-std::string SeriesFileName(const std::string& first, int number) {
-    if (number <= 1) return first;
+// The name of number `number` of the series: stem-n.ext; number 1 is `first` itself
+// unless every name is numbered.
+std::string SeriesFileName(const std::string& first, int number, SeriesNumbering numbering) {
+    if (number <= 1 && numbering == SeriesNumbering::FirstBare) return first;
     // The number goes before the extension; a leading dot of a hidden name is no extension.
     const size_t nameStart = NameStart(first);
     size_t dot = first.rfind('.');
@@ -287,13 +288,13 @@ std::string SeriesFileName(const std::string& first, int number) {
 }  // namespace
 
 // [SECTION] the operations
-std::string NextFreeSeriesName(const std::string& first) {
+std::string NextFreeSeriesName(const std::string& first, SeriesNumbering numbering) {
     struct stat status {};
     for (int number = 1; number <= MaxSeriesNumber; ++number) {
-        const std::string name = SeriesFileName(first, number);
+        const std::string name = SeriesFileName(first, number, numbering);
         if (lstat(name.c_str(), &status) != 0) return name;
     }
-    return SeriesFileName(first, MaxSeriesNumber + 1);
+    return SeriesFileName(first, MaxSeriesNumber + 1, numbering);
 }
 
 bool WriteWholeFile(const std::string& path, const FileContentWriter& writeContent, std::string& error) {
@@ -312,13 +313,13 @@ bool WriteWholeFile(const std::string& path, const FileContentWriter& writeConte
 }
 
 bool WriteNewSeriesFile(const std::string& first, const FileContentWriter& writeContent,
-                        std::string& writtenName, std::string& error) {
+                        std::string& writtenName, std::string& error, SeriesNumbering numbering) {
     writtenName.clear();
     error.clear();
     Temporary temporary;
     if (!WriteTemporaryBeside(first, writeContent, temporary, error)) return false;
     for (int number = 1; number <= MaxSeriesNumber; ++number) {
-        const std::string name = SeriesFileName(first, number);
+        const std::string name = SeriesFileName(first, number, numbering);
         if (MoveWithoutReplacing(temporary, name)) {
             writtenName = name;
             return true;
@@ -329,7 +330,7 @@ bool WriteNewSeriesFile(const std::string& first, const FileContentWriter& write
             return false;
         }
     }
-    error = "no free name up to " + SeriesFileName(first, MaxSeriesNumber);
+    error = "no free name up to " + SeriesFileName(first, MaxSeriesNumber, numbering);
     RemoveTemporary(temporary);
     return false;
 }

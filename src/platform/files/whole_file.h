@@ -25,8 +25,14 @@ using FileContentWriter = std::function<bool(std::FILE* file, std::string& error
 // The content under `path`, replacing a regular file of that name; false with the reason.
 bool WriteWholeFile(const std::string& path, const FileContentWriter& writeContent, std::string& error);
 
-std::string NextFreeSeriesName(const std::string& first);  // the first name nothing holds now
+// How a series names its files: "plot.pdf", "plot-2.pdf", ... or, every one numbered,
+// "plot-1.pdf", "plot-2.pdf", ...
+enum class SeriesNumbering { FirstBare, AllNumbered };
+
+// The first name nothing holds now.
+std::string NextFreeSeriesName(const std::string& first, SeriesNumbering numbering = SeriesNumbering::FirstBare);
 // The content under the next free name of the series: true with that name, or false with
 // the system's reason (and no file left).
 bool WriteNewSeriesFile(const std::string& first, const FileContentWriter& writeContent,
-                        std::string& writtenName, std::string& error);
+                        std::string& writtenName, std::string& error,
+                        SeriesNumbering numbering = SeriesNumbering::FirstBare);

@@ -9,6 +9,7 @@ constexpr uint8_t KeyExtended = 0;
 constexpr uint8_t KeyBackspace = 8;
 constexpr uint8_t KeyTab = 9;
 constexpr uint8_t KeyEnter = 13;
+constexpr uint8_t KeyCtrlS = 19;  // Ctrl+S: save the screen as a picture
 constexpr uint8_t KeyEsc = 27;
 constexpr uint8_t KeySpace = 32;
 
@@ -23,6 +24,8 @@ constexpr uint8_t ScanRight = 77;
 constexpr uint8_t ScanEnd = 79;
 constexpr uint8_t ScanDown = 80;
 constexpr uint8_t ScanPgDn = 81;
+constexpr uint8_t ScanF11 = 133;
+constexpr uint8_t ScanF12 = 134;
 
 void PushKey(uint8_t code);             // an ordinary character into the queue
 void PushExtendedKey(uint8_t scanCode); // 0 and the scan code into the queue

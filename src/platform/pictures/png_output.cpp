@@ -1,5 +1,6 @@
 #include "platform/pictures/png_output.h"
 
+#include <array>
 #include <png.h>
 
 #include <cerrno>
@@ -100,13 +101,11 @@ auto GreyRows(int width, OneBitRows rowAt) {
     };
 }
 
-}  // namespace
-
-bool WriteScreenPng(const std::string& path) {
-    uint32_t rgb[PaletteSize];
-    for (int i = 0; i < PaletteSize; ++i) rgb[i] = PaletteRgb(i);
-    const uint8_t* pixels = ScreenPixels();
-    auto fillRow = [&](int y, png_byte* row) {
+// The screen's rows through the palette, three bytes a pixel.
+auto ScreenRows() {
+    std::array<uint32_t, PaletteSize> rgb{};
+    for (int i = 0; i < PaletteSize; ++i) rgb[static_cast<size_t>(i)] = PaletteRgb(i);
+    return [rgb, pixels = ScreenPixels()](int y, png_byte* row) {
         for (int x = 0; x < ScreenWidth; ++x) {
             const uint32_t colour = rgb[pixels[y * ScreenWidth + x] & 0x0F];
             row[3 * x] = static_cast<png_byte>(colour >> 16);
@@ -114,8 +113,19 @@ bool WriteScreenPng(const std::string& path) {
             row[3 * x + 2] = static_cast<png_byte>(colour);
         }
     };
-    return WritePng(path, ScreenWidth, ScreenHeight, PNG_COLOR_TYPE_RGB, 8, fillRow,
-                    ScreenWidth * 3);
+}
+
+}  // namespace
+
+bool WriteScreenPng(const std::string& path) {
+    return WritePng(path, ScreenWidth, ScreenHeight, PNG_COLOR_TYPE_RGB, 8, ScreenRows(), ScreenWidth * 3);
+}
+
+bool WriteScreenPngTo(std::FILE* file, std::string& error) {
+    Picture.failure.clear();
+    const bool written = EncodePng(file, ScreenWidth, ScreenHeight, PNG_COLOR_TYPE_RGB, 8, ScreenRows(), ScreenWidth * 3);
+    if (!written) error = Picture.failure.empty() ? "the picture cannot be made" : Picture.failure;
+    return written;
 }
 
 bool WriteOneBitPng(const std::string& path, int width, int height, OneBitRows rowAt) {

@@ -10,6 +10,7 @@
 #include <string>
 
 bool WriteScreenPng(const std::string& path);  // false when it could not be written
+bool WriteScreenPngTo(std::FILE* file, std::string& error);  // into an open file, which stays open
 // A one-bit picture, row by row: `rowAt(y, packed)` writes row y as (width + 7) / 8 bytes,
 // column 0 in the top bit of the first byte, 1 a black dot, the bits past the width 0.
 using OneBitRows = void (*)(int y, uint8_t* packed);

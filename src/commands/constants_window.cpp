@@ -1,0 +1,5 @@
+#include "commands/constants_window.h"
+
+#include "commands/command_keys.h"
+
+uint8_t ShowConstantsWindow(ProgramState& program) { return WaitForCommandKey(program); }

@@ -1,0 +1,63 @@
+#include "simulation/run_history.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "simulation/simulation_run.h"
+
+namespace {
+
+constexpr int IntensityVariable = 8;
+
+}  // namespace
+
+RunHistory StartRunHistory(const Model& model, uint16_t timeScale, uint8_t ethnosSelector) {
+    RunHistory history;
+    history.TimeScale = timeScale;
+    history.EthnosSelector = ethnosSelector;
+    history.m = EthnosInUse(model.Constants);
+    history.Nn = model.Constants.Nn;
+    history.n0 = model.Constants.n0;
+    history.Times.reserve(MaxRunSteps + 1);
+    history.States.reserve(MaxRunSteps + 1);
+    return history;
+}
+
+void AppendRunHistory(RunHistory& history, const Model& model) {
+    history.Times.push_back(model.State.t);
+    VariableTable& row = history.States.emplace_back();
+    for (int v = 1; v <= VariableCount; ++v) row[v] = StateTable(model.State, v);
+}
+
+size_t RowCount(const RunHistory& history) { return history.Times.size(); }
+
+bool HistoryValue(const RunHistory& history, size_t row, int variable, int ethnos, double& value) {
+    const VariableTable& state = history.States[row];
+    if (variable != IntensityVariable) {
+        value = state[variable][ethnos];
+        return true;
+    }
+    // The same operations in the same order as the CSV rows and the plot.
+    const double reference = history.Nn * history.Times[row] + history.n0;
+    if (reference == 0) return false;
+    const double intensity = ((state[1][ethnos] + state[2][ethnos]) + state[3][ethnos]) / reference;
+    if (!std::isfinite(intensity)) return false;
+    value = intensity;
+    return true;
+}
+
+size_t RowAtTime(const RunHistory& history, double t) {
+    const auto after = std::upper_bound(history.Times.begin(), history.Times.end(), t);
+    if (after == history.Times.begin()) return 0;
+    return static_cast<size_t>(after - history.Times.begin()) - 1;
+}
+
+RunHistory RecordWholeRun(Model& model, uint16_t timeScale, uint8_t ethnosSelector) {
+    RunRecord run;
+    CopyInitialValues(model);
+    SetUpRun(model, run, timeScale, ethnosSelector);
+    RunHistory history = StartRunHistory(model, timeScale, ethnosSelector);
+    AppendRunHistory(history, model);
+    while (RunStepDue(model, run) && TakeRunStep(model, run)) AppendRunHistory(history, model);
+    return history;
+}
