@@ -8,6 +8,7 @@
 
 #include "commands/plot_settings.h"
 #include "constants/constant_settings.h"
+#include "constants/model_saving.h"
 #include "model/model_data.h"
 #include "simulation/run_history.h"
 #include "simulation/simulation_run.h"
@@ -27,4 +28,5 @@ struct ProgramState {
     RunHistory LastHistory;                           // the values of the last plot's run, row by row
     std::optional<RunHistory> PinnedRun;              // F12: the run every plot also draws, dotted
     std::vector<ConstantSetting> CommandLineSettings; // --set, read again after every reading of the file
+    ModelFileStamp ModelFileAsRead;                   // the model file as the constants were last read from it
 };
