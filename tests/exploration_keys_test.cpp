@@ -1,0 +1,109 @@
+// The keys for exploring that belong to every command wait: Ctrl+S saves the screen
+// into a numbered series of pictures with a note that the next key takes away, and H
+// shows the second help page, F1's staying as it is.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "simulation/run_history.h"
+#include "simulation/simulation_run.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr uint32_t White = 0xFFFFFF, Yellow = 0xFFFF00, Grey = 0xA2A2A2;
+
+bool Exists(const std::string& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0;
+}
+
+bool SamePictures(const Picture& a, const Picture& b) { return a.width == b.width && a.rgb == b.rgb; }
+
+// The same pixels in the box (x1, y1)-(x2, y2), corners included.
+bool SameBox(const Picture& a, const Picture& b, int x1, int y1, int x2, int y2) {
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (a.At(x, y) != b.At(x, y)) return false;
+    return true;
+}
+
+class ExplorationKeysTest : public ::testing::Test {
+protected:
+    ScratchDirectory scratch;
+    void SetUp() override { scratch.Write("New_Mod.cf", SourceFile("data/New_Mod.cf")); }
+    ProgramResult Run(const std::string& keys) {
+        return RunEthnosim(scratch.path, "--headless --keys " + Quoted(keys));
+    }
+    Picture Shot(const std::string& name) {
+        Picture picture;
+        EXPECT_TRUE(picture.Read(scratch.path + "/" + name)) << name;
+        return picture;
+    }
+};
+
+TEST_F(ExplorationKeysTest, CtrlSSavesTheScreenUnderTheNextFreeNumberAndItsNoteGoesWithTheNextKey) {
+    scratch.Write("ethnosim-2.png", "taken");
+    ProgramResult result =
+        Run("F2 shot:plot.png Ctrl+S shot:noted.png Ctrl+S a shot:after.png F1 Ctrl+S F10");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    // The picture is the screen before its note; a name that is taken is passed over.
+    EXPECT_TRUE(SamePictures(Shot("ethnosim-1.png"), Shot("plot.png")));
+    EXPECT_EQ(scratch.Read("ethnosim-2.png"), "taken");
+    EXPECT_TRUE(Exists(scratch.path + "/ethnosim-3.png"));
+    EXPECT_TRUE(Exists(scratch.path + "/ethnosim-4.png"));  // in the help window's wait too
+    EXPECT_FALSE(SamePictures(Shot("noted.png"), Shot("plot.png")));
+    // The first note goes with the key that saves again: the second picture is the plot.
+    EXPECT_TRUE(SamePictures(Shot("ethnosim-3.png"), Shot("plot.png")));
+    // "a" is no command: it only took the note away.
+    EXPECT_TRUE(SamePictures(Shot("after.png"), Shot("plot.png")));
+}
+
+TEST_F(ExplorationKeysTest, HShowsTheKeysForExploringAndLeavesTheHelpWindowAsItIs) {
+    ProgramResult result = Run("shot:help.png H shot:keys.png Esc F1 shot:again.png h shot:lower.png F10");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const Picture help = Shot("help.png"), keys = Shot("keys.png");
+    // Each window is drawn whole over what was there (its shadow aside): the help window
+    // as at start, the keys' window as before.
+    EXPECT_TRUE(SameBox(Shot("again.png"), help, 70, 80, 70 + 384, 80 + 262));
+    EXPECT_TRUE(SameBox(Shot("lower.png"), keys, 40, 70, 40 + 544, 70 + 294));
+    EXPECT_EQ(keys.At(40 + 500, 70 + 10), White);  // its own active title bar
+    int yellow = 0;
+    for (int y = 90; y < 340; ++y) yellow += keys.At(50, y) == Yellow || keys.At(60, y) == Yellow;
+    EXPECT_GT(yellow, 20);  // the key names
+}
+
+TEST(RunHistoryTest, HoldsTheRowsOfTheRunAsTheCsvWritesThem) {
+    Model model;
+    model.Constants.m = 1;
+    model.Constants.InitP[1] = 2;
+    model.Constants.InitS[1] = 1;
+    model.Constants.KPe[1] = 0.01;
+    model.Constants.n0 = 1;
+    const RunHistory history = RecordWholeRun(model, 100, 1);
+    ASSERT_EQ(RowCount(history), static_cast<size_t>(RunStepDivisor + 1));
+    EXPECT_EQ(history.Times.front(), 0);
+    double value = 0;
+    ASSERT_TRUE(HistoryValue(history, 0, 1, 1, value));
+    EXPECT_EQ(value, 2);
+    ASSERT_TRUE(HistoryValue(history, 0, 8, 1, value));
+    EXPECT_EQ(value, 3);  // (P + S + M) / n0
+    EXPECT_EQ(HistoryValue(history, RowCount(history) - 1, 1, 1, value), true);
+    EXPECT_EQ(value, model.State.P[1]);  // the model is left at the run's end
+    EXPECT_EQ(RowAtTime(history, -1), 0u);
+    const size_t middle = RowAtTime(history, 50);
+    EXPECT_LE(history.Times[middle], 50);
+    EXPECT_GT(history.Times[middle + 1], 50);
+    EXPECT_NEAR(static_cast<double>(middle), RunStepDivisor / 2, 1);
+    EXPECT_EQ(RowAtTime(history, 1e9), RowCount(history) - 1);
+
+    model.Constants.n0 = 0;  // no reference: the intensity has no value
+    const RunHistory without = RecordWholeRun(model, 100, 1);
+    value = -1;
+    EXPECT_FALSE(HistoryValue(without, 0, 8, 1, value));
+    EXPECT_EQ(value, -1);
+}
+
+}  // namespace
