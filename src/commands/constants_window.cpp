@@ -109,20 +109,27 @@ std::vector<std::string> WrappedLines(std::string_view text, int width) {
 
 int LineTop(const ConstantsWindow& window, int line) { return ListTopPx + (line - window.list.top) * LineStepPx; }
 
-void DrawEntryLine(const ConstantsWindow& window, const ProgramState& program, int line) {
-    const ConstantEntry& entry = window.entries[static_cast<size_t>(line)];
-    const int y = LineTop(window, line);
-    if (line == window.list.chosen) {
-        SetFillColour(ChosenColour);
-        FillBar(0, y, ScrollBarLeft - 2, y + LineStepPx - 1);
-    }
+// The lines in view: the chosen one's bar, then every label, then every value, so that
+// each font is looked up once a drawing.
+void DrawEntryLines(const ConstantsWindow& window, const ProgramState& program) {
+    const int first = window.list.top, end = std::min(window.list.count, window.list.top + window.list.pageLines);
+    SetFillColour(ChosenColour);
+    const int chosenTop = LineTop(window, window.list.chosen);
+    FillBar(0, chosenTop, ScrollBarLeft - 2, chosenTop + LineStepPx - 1);
     LoadFont(ScreenFont, LabelFont, true);
     SetFontStyle(ScreenFont, 0, 0);
     SetColour(LabelColour);
-    DrawTextAt(ScreenFont, LabelX, y + 2, ConstantEntryLabel(entry));
+    for (int line = first; line < end; ++line) {
+        const std::string label = ConstantEntryLabel(window.entries[static_cast<size_t>(line)]);
+        DrawTextAt(ScreenFont, LabelX, LineTop(window, line) + 2, label);
+    }
     LoadFont(ScreenFont, ValueFont, true);
-    SetColour(IsChanged(program.ChangedConstants, entry) ? ChangedColour : ValueColour);
-    DrawTextAt(ScreenFont, ValueX, y, ValueText(EntryValue(program.CurrentModel.Constants, entry)));
+    for (int line = first; line < end; ++line) {
+        const ConstantEntry& entry = window.entries[static_cast<size_t>(line)];
+        SetColour(IsChanged(program.ChangedConstants, entry) ? ChangedColour : ValueColour);
+        const std::string value = ValueText(EntryValue(program.CurrentModel.Constants, entry));
+        DrawTextAt(ScreenFont, ValueX, LineTop(window, line), value);
+    }
 }
 
 // A thin bar at the right edge: the track is the whole list, the thumb the lines in view.
@@ -157,8 +164,7 @@ std::string WindowTitle(const ConstantsWindow& window) {
 void DrawConstantsWindow(const ConstantsWindow& window, const ProgramState& program) {
     OpenWindow(WindowX, WindowY, WindowWidth, WindowHeight, WindowShadow, WindowTitle(window), BodyColour,
                WindowMode::Open);
-    const int end = std::min(window.list.count, window.list.top + window.list.pageLines);
-    for (int line = window.list.top; line < end; ++line) DrawEntryLine(window, program, line);
+    if (window.list.count > 0) DrawEntryLines(window, program);
     DrawScrollBar(window.list);
     DrawMessage(window.message);
 }
