@@ -28,6 +28,7 @@ namespace {
 // first two thirds and above y 300.
 constexpr int WindowAreaLeft = 432, WindowAreaTop = 62, WindowAreaBottom = 300;
 constexpr uint32_t White = 0xFFFFFF, LightGrey = 0xC6C6C6;
+constexpr int PlotTitleX = 20 + 550, PlotTitleY = 40 + 10;  // in the result window's title bar
 
 ConstantEntry Entry(const char* key, int row = 0, int column = 0) { return {FindConstantKey(key), row, column}; }
 
@@ -274,10 +275,14 @@ TEST_F(ConstantsWindowProgramTest, ARightRedrawsTheCurvesOfTheSetValueUnderTheWi
 }
 
 TEST_F(ConstantsWindowProgramTest, AllTheEthnosesOpenTheWindowOverThePlotOfEthnosOne) {
-    Run("F2 shot:first.png F4 F11 shot:window.png F5 shot:left.png Esc F10");
+    // Esc in the legend goes back to the command before it, the window; Esc there to the plot.
+    Run("F2 shot:first.png F4 F11 shot:window.png F5 shot:left.png Esc Esc F2 F5 shot:legend.png Esc F10");
     EXPECT_EQ(Differences(Shot("first.png"), Shot("window.png"), true), 0);
-    // A command key leaves the window inactive behind the legend.
-    EXPECT_EQ(Shot("left.png").At(WindowAreaLeft + 100, WindowAreaTop + 10), LightGrey);
+    // A command key takes the window away and leaves the plot under the next window as
+    // its own wait would have left it.
+    const Picture legend = Shot("legend.png");
+    EXPECT_EQ(Differences(legend, Shot("left.png"), false), 0);
+    EXPECT_EQ(legend.At(PlotTitleX, PlotTitleY), LightGrey);
 }
 
 TEST_F(ConstantsWindowProgramTest, TheConstantEditorsReadingDropsTheChange) {

@@ -43,6 +43,8 @@ constexpr int LabelX = 4, ValueX = 74, ValueFieldLength = 10;
 constexpr int ScrollBarLeft = WindowWidth - 3;
 constexpr uint8_t BodyColour = 8, ChosenColour = 1, LabelColour = 14, ValueColour = 15, ChangedColour = 11;
 constexpr uint8_t MessageColour = 13, ScrollTrackColour = 0, ScrollThumbColour = 13;
+constexpr int PlotWindowShadow = 8;  // the result window's, as FinishPlot deactivates it
+constexpr uint8_t PlotBodyColour = 8;
 constexpr const char* LabelFont = PromptFont;  // the line input's prompt font beside its field font
 constexpr const char* ValueFont = FieldFont;
 constexpr const char* KeysMessage = "Right Left: x1.1, + -: x1.01\ndigits, Enter: type; S: save";
@@ -167,11 +169,6 @@ void DrawConstantsWindow(const ConstantsWindow& window, const ProgramState& prog
     if (window.list.count > 0) DrawEntryLines(window, program);
     DrawScrollBar(window.list);
     DrawMessage(window.message);
-}
-
-void DeactivateConstantsWindow(const ConstantsWindow& window) {
-    OpenWindow(WindowX, WindowY, WindowWidth, WindowHeight, WindowShadow, WindowTitle(window), BodyColour,
-               WindowMode::Deactivate);
 }
 
 // The run of the current constants plotted whole, and the window drawn again over it.
@@ -302,13 +299,13 @@ uint8_t ShowConstantsWindow(ProgramState& program) {
 
     const uint8_t code =
         WaitForCommandKey(program, [&](CommandKey key) { return TakeWindowKey(program, window, key); });
-    if (window.closing || code == CommandConstants) {
-        // The window goes; the plot it covered stays, in its own command wait.
-        PlotWholeRun(program, program.Settings.YScale, window.ethnos);
-        ResultPlot plot;
-        plot.PlotTitle = PlotTitleFor(window.ethnos);
-        return FinishPlot(plot, program);
-    }
-    DeactivateConstantsWindow(window);
+    // The window goes; the plot it covered stays, in its own command wait after Esc or
+    // F11, else left inactive as that wait leaves it, for the command chosen.
+    PlotWholeRun(program, program.Settings.YScale, window.ethnos);
+    ResultPlot plot;
+    plot.PlotTitle = PlotTitleFor(window.ethnos);
+    if (window.closing || code == CommandConstants) return FinishPlot(plot, program);
+    OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, PlotWindowShadow, plot.PlotTitle,
+               PlotBodyColour, WindowMode::Deactivate);
     return code;
 }

@@ -13,8 +13,8 @@
 // text is edited again, Esc in the field leaves the value as it was. S saves the values
 // changed since the file was read into the model file and shows what it did. Esc (or
 // F11 again) closes the window and leaves the plot in its command wait; every other
-// command key (F1..F12, P, H) leaves the window inactive and is carried out. Ctrl+S
-// saves the screen as in every command wait.
+// command key (F1..F12, P, H) closes it, leaves the plot inactive as its wait would, and
+// is carried out. Ctrl+S saves the screen as in every command wait.
 
 #include <cstdint>
 
