@@ -25,8 +25,8 @@
 namespace {
 
 // The window and its shadow lie inside this part of the screen, right of the plot's
-// first two thirds and above y 300.
-constexpr int WindowAreaLeft = 432, WindowAreaTop = 62, WindowAreaBottom = 300;
+// first two thirds and above y 310.
+constexpr int WindowAreaLeft = 432, WindowAreaTop = 62, WindowAreaBottom = 310;
 constexpr uint32_t White = 0xFFFFFF, LightGrey = 0xC6C6C6;
 constexpr int PlotTitleX = 20 + 550, PlotTitleY = 40 + 10;  // in the result window's title bar
 
@@ -167,6 +167,18 @@ TEST_F(ConstantsWindowTest, ScrollingReachesTheLastLineAndBack) {
     EXPECT_NE(ConstantEntryLabel(paged), "KPii[1]");
 }
 
+// The changes are the program's: a later window adds to them, each entry once.
+TEST_F(ConstantsWindowTest, ChangesAreRememberedOnceEachAcrossWindows) {
+    Window("Down Right Esc F10");
+    Window("End Left Esc F10");
+    Window("Down + Esc F10");
+    ASSERT_EQ(program.ChangedConstants.size(), 2u);
+    EXPECT_TRUE(Same(program.ChangedConstants[0], Entry("KPm", 1)));
+    EXPECT_TRUE(Same(program.ChangedConstants[1], Entry("n0")));
+    EXPECT_EQ(Constants.KPm[1], bundled.KPm[1] * 1.1 * 1.01);
+    EXPECT_EQ(Constants.n0, bundled.n0 / 1.1);
+}
+
 // The window is about the ethnos plotted last, ethnos 1 after "All the ethnoses" or before any plot.
 TEST_F(ConstantsWindowTest, TheWindowIsAboutThePlottedEthnos) {
     const struct {
@@ -288,6 +300,23 @@ TEST_F(ConstantsWindowProgramTest, AllTheEthnosesOpenTheWindowOverThePlotOfEthno
 TEST_F(ConstantsWindowProgramTest, TheConstantEditorsReadingDropsTheChange) {
     Run("F2 shot:file.png F11 Down Right Esc F9 shot:read.png F10", "", "env -u EDITOR VISUAL=true");
     EXPECT_EQ(Differences(Shot("file.png"), Shot("read.png"), false), 0);
+}
+
+// S answers in the window, below the lines, which stay as they are.
+TEST_F(ConstantsWindowProgramTest, SavingShowsWhatItDidInTheWindow) {
+    Run("F2 F11 Down Right shot:changed.png S shot:saved.png Esc F10");
+    const Picture changed = Shot("changed.png"), saved = Shot("saved.png");
+    constexpr int ClientX = WindowAreaLeft + 2, ClientY = WindowAreaTop + 20;
+    constexpr int MessageTop = ClientY + 176;  // below the ten lines of 17 pixels
+    int linesDiffer = 0, messageDiffers = 0;
+    for (int y = WindowAreaTop; y <= WindowAreaBottom; ++y) {
+        for (int x = ClientX; x < 624; ++x) {
+            if (changed.At(x, y) == saved.At(x, y)) continue;
+            ++(y < MessageTop ? linesDiffer : messageDiffers);
+        }
+    }
+    EXPECT_EQ(linesDiffer, 0);
+    EXPECT_GT(messageDiffers, 20);
 }
 
 TEST_F(ConstantsWindowProgramTest, CtrlSInTheWindowSavesTheScreenWithTheWindow) {

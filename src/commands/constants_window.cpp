@@ -33,11 +33,11 @@ namespace {
 
 // [SECTION] layout
 // A narrow window at the right of the plot, below its title bar: the plot's left two
-// thirds and everything below y 300 stay in view. Client coordinates below.
+// thirds and everything below y 310 stay in view. Client coordinates below.
 constexpr int WindowX = 432, WindowY = 62, WindowWidth = 190, WindowShadow = 6;
 constexpr int PageLines = 10, LineStepPx = 17, ListTopPx = 2;
 constexpr int ListBottomPx = ListTopPx + PageLines * LineStepPx - 1;
-constexpr int MessageTopPx = ListBottomPx + 5, MessageLineStepPx = 13, MessageLines = 2;
+constexpr int MessageTopPx = ListBottomPx + 5, MessageLineStepPx = 13, MessageLines = 3;
 constexpr int WindowHeight = MessageTopPx + MessageLines * MessageLineStepPx + 1;
 constexpr int LabelX = 4, ValueX = 74, ValueFieldLength = 10;
 constexpr int ScrollBarLeft = WindowWidth - 3;
