@@ -40,6 +40,7 @@ constexpr int ListBottomPx = ListTopPx + PageLines * LineStepPx - 1;
 constexpr int MessageTopPx = ListBottomPx + 5, MessageLineStepPx = 13, MessageLines = 3;
 constexpr int WindowHeight = MessageTopPx + MessageLines * MessageLineStepPx + 1;
 constexpr int LabelX = 4, ValueX = 74, ValueFieldLength = 10;
+constexpr int FieldHeightPx = 20;  // the line input's field
 constexpr int ScrollBarLeft = WindowWidth - 3;
 constexpr uint8_t BodyColour = 8, ChosenColour = 1, LabelColour = 14, ValueColour = 15, ChangedColour = 11;
 constexpr uint8_t MessageColour = 13, ScrollTrackColour = 0, ScrollThumbColour = 13;
@@ -111,6 +112,18 @@ std::vector<std::string> WrappedLines(std::string_view text, int width) {
 
 int LineTop(const ConstantsWindow& window, int line) { return ListTopPx + (line - window.list.top) * LineStepPx; }
 
+void DrawLabel(const ConstantsWindow& window, int line) {
+    const std::string label = ConstantEntryLabel(window.entries[static_cast<size_t>(line)]);
+    DrawTextAt(ScreenFont, LabelX, LineTop(window, line) + 2, label);
+}
+
+void DrawChosenLabel(const ConstantsWindow& window) {
+    LoadFont(ScreenFont, LabelFont, true);
+    SetFontStyle(ScreenFont, 0, 0);
+    SetColour(LabelColour);
+    DrawLabel(window, window.list.chosen);
+}
+
 // The lines in view: the chosen one's bar, then every label, then every value, so that
 // each font is looked up once a drawing.
 void DrawEntryLines(const ConstantsWindow& window, const ProgramState& program) {
@@ -121,10 +134,7 @@ void DrawEntryLines(const ConstantsWindow& window, const ProgramState& program) 
     LoadFont(ScreenFont, LabelFont, true);
     SetFontStyle(ScreenFont, 0, 0);
     SetColour(LabelColour);
-    for (int line = first; line < end; ++line) {
-        const std::string label = ConstantEntryLabel(window.entries[static_cast<size_t>(line)]);
-        DrawTextAt(ScreenFont, LabelX, LineTop(window, line) + 2, label);
-    }
+    for (int line = first; line < end; ++line) DrawLabel(window, line);
     LoadFont(ScreenFont, ValueFont, true);
     for (int line = first; line < end; ++line) {
         const ConstantEntry& entry = window.entries[static_cast<size_t>(line)];
@@ -195,9 +205,11 @@ double ChosenValue(const ProgramState& program, const ConstantsWindow& window) {
 void TypeChosenValue(ProgramState& program, ConstantsWindow& window, std::string typed) {
     const int y = LineTop(window, window.list.chosen);
     for (;;) {
-        // The field stands on the chosen line's bar, over the value it replaces.
+        // The field stands on the chosen line's bar, over the value it replaces; the bar
+        // grows to the field's height, a little over the next line's top.
         SetFillColour(ChosenColour);
-        FillBar(ValueX, y, ScrollBarLeft - 2, y + LineStepPx - 1);
+        FillBar(0, y, ScrollBarLeft - 2, y + FieldHeightPx - 1);
+        DrawChosenLabel(window);
         SetInputFieldColour(ChosenColour);
         const uint8_t code = EditNumberLine(ValueX, y, "", typed, ValueFieldLength, EditMode::KeepText);
         SetInputFieldColour(BodyColour);
