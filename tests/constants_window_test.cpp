@@ -98,7 +98,7 @@ TEST_F(ConstantsWindowTest, LinesFollowTheKeyTableWithTheEthnosRowOfEveryMatrix)
 TEST_F(ConstantsWindowTest, KeysAndTypedValuesChangeTheChosenValueExactly) {
     const double v = bundled.KPm[1];
     const struct {
-        const char* keys;
+        std::string keys;
         double value;
     } cases[] = {
         {"Right", v * 1.1},
@@ -114,11 +114,12 @@ TEST_F(ConstantsWindowTest, KeysAndTypedValuesChangeTheChosenValueExactly) {
         {"7 Esc", v},                          // Esc in the field leaves the value
         {"7 Esc Right", v * 1.1},              // and the window open
         {"Up Up Down Right", v * 1.1},         // no wrapping at the top
+        {"Enter " + Shortest(v) + " Enter", v},  // the value in force again is no change
     };
     for (const auto& c : cases) {
         Constants = bundled;
         program.ChangedConstants.clear();
-        EXPECT_EQ(Window(std::string("Down ") + c.keys + " Esc F10"), CommandExit) << c.keys;
+        EXPECT_EQ(Window("Down " + c.keys + " Esc F10"), CommandExit) << c.keys;
         EXPECT_EQ(Constants.KPm[1], c.value) << c.keys;
         EXPECT_EQ(Constants.KPm[2], bundled.KPm[2]) << c.keys;
         EXPECT_EQ(Constants.KPii[1], bundled.KPii[1]) << c.keys;

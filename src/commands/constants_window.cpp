@@ -188,9 +188,15 @@ void ShowRunUnderWindow(ProgramState& program, const ConstantsWindow& window) {
 }
 
 // [SECTION] changes
+// A value equal to the one in force changes nothing (0 times 1.1, the same number typed).
 void SetChosenValue(ProgramState& program, ConstantsWindow& window, double value) {
     const ConstantEntry& entry = window.entries[static_cast<size_t>(window.list.chosen)];
-    EntryValue(program.CurrentModel.Constants, entry) = value;
+    double& constant = EntryValue(program.CurrentModel.Constants, entry);
+    if (value == constant) {
+        DrawConstantsWindow(window, program);
+        return;
+    }
+    constant = value;
     if (!IsChanged(program.ChangedConstants, entry)) program.ChangedConstants.push_back(entry);
     window.message = KeysMessage;
     ShowRunUnderWindow(program, window);
