@@ -53,6 +53,11 @@ std::string PlotTitleFor(uint8_t ethnosSelector);  // "The 1-st ethnos", "The 3-
 int ChooseTimeGridStep(uint16_t timeScale);
 double ChooseValueGridStep(double pixelsPerUnit);
 
+// commands/constants_window: the window's lines for `ethnos`, in the key table's order,
+// and the name of a line ("KPm[1]", "KPw[1,2]", "Nn").
+std::vector<ConstantEntry> ConstantsWindowEntries(const ModelConstants& constants, int ethnos);
+std::string ConstantEntryLabel(const ConstantEntry& entry);
+
 // commands/scale_dialogs: the setting a field's text gives, its whole decimal digits,
 // the low 16 bits; nothing when the text is not digits alone.
 std::optional<uint16_t> ParseScaleText(std::string_view text);

@@ -1,5 +1,329 @@
+// The Constants window.
+// [SECTION] layout   [SECTION] lines   [SECTION] drawing   [SECTION] changes
+// [SECTION] keys   [SECTION] the command
 #include "commands/constants_window.h"
 
-#include "commands/command_keys.h"
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
-uint8_t ShowConstantsWindow(ProgramState& program) { return WaitForCommandKey(program); }
+#include "commands/command_keys.h"
+#include "commands/plot_command.h"
+#include "commands/result_plot.h"
+#include "constants/constant_keys.h"
+#include "constants/model_saving.h"
+#include "constants/number_syntax.h"
+#include "platform/framebuffer/surface.h"
+#include "platform/input/keyboard.h"
+#include "toolkit/dialog_window.h"
+#include "toolkit/line_input.h"
+#include "toolkit/number_text.h"
+#include "toolkit/raster_font.h"
+#include "toolkit/scroll_list.h"
+#include "toolkit/value_text.h"
+
+// Used below, and by the tests (declared for them in tests/internals_for_tests.h).
+std::vector<ConstantEntry> ConstantsWindowEntries(const ModelConstants& constants, int ethnos);
+std::string ConstantEntryLabel(const ConstantEntry& entry);
+// Defined with the result plot: the plot's title, which its deactivated window shows.
+std::string PlotTitleFor(uint8_t ethnosSelector);
+
+namespace {
+
+// [SECTION] layout
+// A narrow window at the right of the plot, below its title bar: the plot's left two
+// thirds and everything below y 310 stay in view. Client coordinates below.
+constexpr int WindowX = 432, WindowY = 62, WindowWidth = 190, WindowShadow = 6;
+constexpr int PageLines = 10, LineStepPx = 17, ListTopPx = 2;
+constexpr int ListBottomPx = ListTopPx + PageLines * LineStepPx - 1;
+constexpr int MessageTopPx = ListBottomPx + 5, MessageLineStepPx = 13, MessageLines = 3;
+constexpr int WindowHeight = MessageTopPx + MessageLines * MessageLineStepPx + 1;
+constexpr int LabelX = 4, ValueX = 74, ValueFieldLength = 10;
+constexpr int FieldHeightPx = 20;  // the line input's field
+constexpr int ScrollBarLeft = WindowWidth - 3;
+constexpr uint8_t BodyColour = 8, ChosenColour = 1, LabelColour = 14, ValueColour = 15, ChangedColour = 11;
+constexpr uint8_t MessageColour = 13, ScrollTrackColour = 0, ScrollThumbColour = 13;
+constexpr int PlotWindowShadow = 8;  // the result window's, as FinishPlot deactivates it
+constexpr uint8_t PlotBodyColour = 8;
+constexpr const char* LabelFont = PromptFont;  // the line input's prompt font beside its field font
+constexpr const char* ValueFont = FieldFont;
+constexpr const char* KeysMessage = "Right Left: x1.1, + -: x1.01\ndigits, Enter: type; S: save";
+
+constexpr double BigStep = 1.1, SmallStep = 1.01;
+
+// What the window keeps while it is open.
+struct ConstantsWindow {
+    uint8_t ethnos = 1;                  // the plotted ethnos whose constants are listed
+    std::vector<ConstantEntry> entries;  // one a line
+    ScrollList list;
+    std::string message = KeysMessage;   // below the lines: the keys, or what saving did
+    bool closing = false;                // Esc was pressed: back to the plot's wait
+};
+
+// [SECTION] lines
+bool SameEntry(const ConstantEntry& a, const ConstantEntry& b) {
+    return a.key == b.key && a.row == b.row && a.column == b.column;
+}
+
+bool IsChanged(const std::vector<ConstantEntry>& changed, const ConstantEntry& entry) {
+    return std::any_of(changed.begin(), changed.end(), [&](const ConstantEntry& c) { return SameEntry(c, entry); });
+}
+
+// The ethnos the window is about: the one plotted last, ethnos 1 after "All the
+// ethnoses", before any plot, or when the plotted one is no longer in use.
+uint8_t WindowEthnos(const ProgramState& program) {
+    const RunHistory& history = program.LastHistory;
+    const int m = EthnosInUse(program.CurrentModel.Constants);
+    if (RowCount(history) == 0 || history.EthnosSelector == AllEthnosesSelector || history.EthnosSelector > m) {
+        return 1;
+    }
+    return history.EthnosSelector;
+}
+
+// [SECTION] drawing
+// The words of `text` over lines no wider than `width` in ScreenFont; a word wider than
+// a line stands on a line of its own, and a line break of the text starts a new line.
+std::vector<std::string> WrappedLines(std::string_view text, int width) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = std::min(text.find_first_of(" \n", start), text.size());
+        const std::string_view word = text.substr(start, end - start);
+        std::string longer = line;
+        if (!longer.empty()) longer.append(" ");
+        longer.append(word);
+        if (!line.empty() && TextWidth(ScreenFont, longer) > width) {
+            lines.push_back(line);
+            line = std::string(word);
+        } else {
+            line = longer;
+        }
+        if (end < text.size() && text[end] == '\n') {
+            lines.push_back(line);
+            line.clear();
+        }
+        start = end + 1;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+int LineTop(const ConstantsWindow& window, int line) { return ListTopPx + (line - window.list.top) * LineStepPx; }
+
+void DrawLabel(const ConstantsWindow& window, int line) {
+    const std::string label = ConstantEntryLabel(window.entries[static_cast<size_t>(line)]);
+    DrawTextAt(ScreenFont, LabelX, LineTop(window, line) + 2, label);
+}
+
+void DrawChosenLabel(const ConstantsWindow& window) {
+    LoadFont(ScreenFont, LabelFont, true);
+    SetFontStyle(ScreenFont, 0, 0);
+    SetColour(LabelColour);
+    DrawLabel(window, window.list.chosen);
+}
+
+// The lines in view: the chosen one's bar, then every label, then every value, so that
+// each font is looked up once a drawing.
+void DrawEntryLines(const ConstantsWindow& window, const ProgramState& program) {
+    const int first = window.list.top, end = std::min(window.list.count, window.list.top + window.list.pageLines);
+    SetFillColour(ChosenColour);
+    const int chosenTop = LineTop(window, window.list.chosen);
+    FillBar(0, chosenTop, ScrollBarLeft - 2, chosenTop + LineStepPx - 1);
+    LoadFont(ScreenFont, LabelFont, true);
+    SetFontStyle(ScreenFont, 0, 0);
+    SetColour(LabelColour);
+    for (int line = first; line < end; ++line) DrawLabel(window, line);
+    LoadFont(ScreenFont, ValueFont, true);
+    for (int line = first; line < end; ++line) {
+        const ConstantEntry& entry = window.entries[static_cast<size_t>(line)];
+        SetColour(IsChanged(program.ChangedConstants, entry) ? ChangedColour : ValueColour);
+        const std::string value = ValueText(EntryValue(program.CurrentModel.Constants, entry));
+        DrawTextAt(ScreenFont, ValueX, LineTop(window, line), value);
+    }
+}
+
+// A thin bar at the right edge: the track is the whole list, the thumb the lines in view.
+void DrawScrollBar(const ScrollList& list) {
+    const int track = ListBottomPx - ListTopPx + 1;
+    SetFillColour(ScrollTrackColour);
+    FillBar(ScrollBarLeft, ListTopPx, WindowWidth - 1, ListBottomPx);
+    if (list.count <= list.pageLines) return;
+    const int thumbTop = ListTopPx + list.top * track / list.count;
+    const int thumbBottom = ListTopPx + (list.top + list.pageLines) * track / list.count - 1;
+    SetFillColour(ScrollThumbColour);
+    FillBar(ScrollBarLeft, thumbTop, WindowWidth - 1, thumbBottom);
+}
+
+void DrawMessage(const std::string& message) {
+    LoadFont(ScreenFont, LabelFont, true);
+    SetFontStyle(ScreenFont, 0, 0);
+    SetColour(MessageColour);
+    const std::vector<std::string> lines = WrappedLines(message, WindowWidth - 2 * LabelX);
+    for (size_t i = 0; i < lines.size() && i < MessageLines; ++i) {
+        DrawTextAt(ScreenFont, LabelX, MessageTopPx + static_cast<int>(i) * MessageLineStepPx, lines[i]);
+    }
+}
+
+std::string WindowTitle(const ConstantsWindow& window) {
+    std::string title = "Constants of ethnos ";
+    title.append(IntToText(window.ethnos));
+    return title;
+}
+
+// The whole window, active, over what is on the screen; its client area stays the viewport.
+void DrawConstantsWindow(const ConstantsWindow& window, const ProgramState& program) {
+    OpenWindow(WindowX, WindowY, WindowWidth, WindowHeight, WindowShadow, WindowTitle(window), BodyColour,
+               WindowMode::Open);
+    if (window.list.count > 0) DrawEntryLines(window, program);
+    DrawScrollBar(window.list);
+    DrawMessage(window.message);
+}
+
+// The run of the current constants plotted whole, and the window drawn again over it.
+void ShowRunUnderWindow(ProgramState& program, const ConstantsWindow& window) {
+    PlotWholeRun(program, program.Settings.YScale, window.ethnos);
+    DrawConstantsWindow(window, program);
+}
+
+// [SECTION] changes
+// A value equal to the one in force changes nothing (0 times 1.1, the same number typed).
+void SetChosenValue(ProgramState& program, ConstantsWindow& window, double value) {
+    const ConstantEntry& entry = window.entries[static_cast<size_t>(window.list.chosen)];
+    double& constant = EntryValue(program.CurrentModel.Constants, entry);
+    if (value == constant) {
+        DrawConstantsWindow(window, program);
+        return;
+    }
+    constant = value;
+    if (!IsChanged(program.ChangedConstants, entry)) program.ChangedConstants.push_back(entry);
+    window.message = KeysMessage;
+    ShowRunUnderWindow(program, window);
+}
+
+double ChosenValue(const ProgramState& program, const ConstantsWindow& window) {
+    return EntryValue(program.CurrentModel.Constants, window.entries[static_cast<size_t>(window.list.chosen)]);
+}
+
+// The value typed in place of the chosen one, starting with `typed`: Enter with a number
+// sets it, Enter with anything else edits it again, Esc leaves the value as it was.
+void TypeChosenValue(ProgramState& program, ConstantsWindow& window, std::string typed) {
+    const int y = LineTop(window, window.list.chosen);
+    for (;;) {
+        // The field stands on the chosen line's bar, over the value it replaces; the bar
+        // grows to the field's height, a little over the next line's top.
+        SetFillColour(ChosenColour);
+        FillBar(0, y, ScrollBarLeft - 2, y + FieldHeightPx - 1);
+        DrawChosenLabel(window);
+        SetInputFieldColour(ChosenColour);
+        const uint8_t code = EditNumberLine(ValueX, y, "", typed, ValueFieldLength, EditMode::KeepText);
+        SetInputFieldColour(BodyColour);
+        if (code == EditEsc) break;
+        double value = 0;
+        if (code == EditEnter && ParseConstantNumber(typed, value)) {
+            SetChosenValue(program, window, value);
+            return;
+        }
+    }
+    DrawConstantsWindow(window, program);
+}
+
+void SaveChanges(ProgramState& program, ConstantsWindow& window) {
+    const SaveOutcome outcome =
+        SaveConstantChanges(program.ModelFileAsRead, program.CurrentModel.Constants, program.ChangedConstants);
+    // Saved values are the file's own from now on.
+    if (outcome.saved) program.ChangedConstants.clear();
+    window.message = outcome.message;
+    DrawConstantsWindow(window, program);
+}
+
+// [SECTION] keys
+bool IsListMove(uint8_t scanCode, ListMove& move) {
+    switch (scanCode) {
+        case ScanUp: move = ListMove::Up; return true;
+        case ScanDown: move = ListMove::Down; return true;
+        case ScanPgUp: move = ListMove::PageUp; return true;
+        case ScanPgDn: move = ListMove::PageDown; return true;
+        case ScanHome: move = ListMove::Home; return true;
+        case ScanEnd: move = ListMove::End; return true;
+        default: return false;
+    }
+}
+
+// The window's own keys; false for the keys of the command wait (Esc, the command keys).
+bool TakeWindowKey(ProgramState& program, ConstantsWindow& window, CommandKey key) {
+    if (key.code == KeyExtended) {
+        ListMove move = ListMove::Up;
+        if (IsListMove(key.scanCode, move)) {
+            MoveInList(window.list, move);
+            DrawConstantsWindow(window, program);
+            return true;
+        }
+        if (key.scanCode == ScanRight) SetChosenValue(program, window, ChosenValue(program, window) * BigStep);
+        if (key.scanCode == ScanLeft) SetChosenValue(program, window, ChosenValue(program, window) / BigStep);
+        return key.scanCode == ScanRight || key.scanCode == ScanLeft;
+    }
+    switch (key.code) {
+        case '+': SetChosenValue(program, window, ChosenValue(program, window) * SmallStep); return true;
+        case '-': SetChosenValue(program, window, ChosenValue(program, window) / SmallStep); return true;
+        case 'S':
+        case 's': SaveChanges(program, window); return true;
+        case KeyEnter: TypeChosenValue(program, window, ""); return true;
+        case KeyEsc: window.closing = true; return false;
+        default: break;
+    }
+    if ((key.code >= '0' && key.code <= '9') || key.code == '.') {
+        TypeChosenValue(program, window, std::string(1, static_cast<char>(key.code)));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<ConstantEntry> ConstantsWindowEntries(const ModelConstants& constants, int ethnos) {
+    const int m = EthnosInUse(constants);
+    std::vector<ConstantEntry> entries;
+    for (const ConstantKey& key : ConstantKeyTable()) {
+        switch (key.kind) {
+            case ConstantKind::Vector: entries.push_back({&key, ethnos, 0}); break;
+            case ConstantKind::Matrix:
+                for (int column = 1; column <= m; ++column) entries.push_back({&key, ethnos, column});
+                break;
+            case ConstantKind::Scalar: entries.push_back({&key, 0, 0}); break;
+            case ConstantKind::EthnosCount: break;  // the ethnoses of the run stay as they are
+        }
+    }
+    return entries;
+}
+
+std::string ConstantEntryLabel(const ConstantEntry& entry) {
+    // As --sweep names an entry: KEY[ethnos] of a vector, KEY[row,column] of a matrix.
+    std::string label = entry.key->name;
+    if (entry.row == 0) return label;
+    label.append("[").append(IntToText(entry.row));
+    if (entry.column != 0) label.append(",").append(IntToText(entry.column));
+    return label.append("]");
+}
+
+// [SECTION] the command
+uint8_t ShowConstantsWindow(ProgramState& program) {
+    ConstantsWindow window;
+    window.ethnos = WindowEthnos(program);
+    window.entries = ConstantsWindowEntries(program.CurrentModel.Constants, window.ethnos);
+    window.list = MakeScrollList(static_cast<int>(window.entries.size()), PageLines);
+    ShowRunUnderWindow(program, window);
+
+    const uint8_t code =
+        WaitForCommandKey(program, [&](CommandKey key) { return TakeWindowKey(program, window, key); });
+    // The window goes; the plot it covered stays, in its own command wait after Esc or
+    // F11, else left inactive as that wait leaves it, for the command chosen.
+    PlotWholeRun(program, program.Settings.YScale, window.ethnos);
+    ResultPlot plot;
+    plot.PlotTitle = PlotTitleFor(window.ethnos);
+    if (window.closing || code == CommandConstants) return FinishPlot(plot, program);
+    OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, PlotWindowShadow, plot.PlotTitle,
+               PlotBodyColour, WindowMode::Deactivate);
+    return code;
+}

@@ -1,5 +1,20 @@
 #pragma once
-// F11: the Constants window of the plotted ethnos over its plot.
+// F11: the Constants window of the plotted ethnos over its plot. It lists, one number a
+// line in the order of the constants file's keys, the ethnos's entry of every vector
+// constant ("KPm[1]"), its row of every matrix constant, a line a column ("KPw[1,2]"),
+// its initial values (P S M O T C L dP), and Nn and n0. A changed value holds at once
+// for the current model, as a --set value would, until the constant editor reads the
+// file again; the run is done again and its plot drawn at once under the window.
+//
+// KEYS: Up Down PgUp PgDn Home End choose a line; Right and Left multiply the chosen
+// value by 1.1 and divide it by 1.1, + and - by 1.01; a digit or "." starts typing a
+// value in place of it, Enter an empty field (for a negative value: "-" is the key that
+// divides), and Enter in the field sets a number of the constants file's syntax, other
+// text is edited again, Esc in the field leaves the value as it was. S saves the values
+// changed since the file was read into the model file and shows what it did. Esc (or
+// F11 again) closes the window and leaves the plot in its command wait; every other
+// command key (F1..F12, P, H) closes it, leaves the plot inactive as its wait would, and
+// is carried out. Ctrl+S saves the screen as in every command wait.
 
 #include <cstdint>
 

@@ -29,4 +29,5 @@ struct ProgramState {
     std::optional<RunHistory> PinnedRun;              // F12: the run every plot also draws, dotted
     std::vector<ConstantSetting> CommandLineSettings; // --set, read again after every reading of the file
     ModelFileStamp ModelFileAsRead;                   // the model file as the constants were last read from it
+    std::vector<ConstantEntry> ChangedConstants;      // F11's changes since that reading, for saving them
 };

@@ -24,6 +24,7 @@ struct EditingLine {
     int caretPositions[MaxEditLength + 1] = {};  // entry i: the caret x after i characters
     int lineHeight = 0;                     // FontHeight of the font loaded last
     int maximumLength = 0;
+    bool (*accepts)(uint8_t code) = AcceptedInField;  // the characters the field takes
 };
 
 // The line input's state: its colours, kept for the whole program, and the line being edited.
@@ -54,7 +55,7 @@ void RemoveCaret() {
 // without a signal.
 void TypeCharacter(uint8_t code) {
     EditingLine& line = Input.line;
-    if (!AcceptedInField(code) || line.count >= line.maximumLength) return;
+    if (!line.accepts(code) || line.count >= line.maximumLength) return;
     RemoveCaret();
     MoveTo(line.caretX, line.y);
     DrawChar(ScreenFont, code);
@@ -103,11 +104,18 @@ bool AcceptedInField(uint8_t code) {
            (code >= 'a' && code <= 'z');
 }
 
-uint8_t EditLine(int x, int y, std::string_view prompt, std::string& text, uint8_t maximumLength,
-                 EditMode mode) {
+bool AcceptedInNumber(uint8_t code) {
+    return (code >= '0' && code <= '9') || code == '.' || code == '+' || code == '-' || code == 'E' || code == 'e';
+}
+
+namespace {
+
+uint8_t EditLineTaking(bool (*accepts)(uint8_t code), int x, int y, std::string_view prompt, std::string& text,
+                       uint8_t maximumLength, EditMode mode) {
     assert(maximumLength <= MaxEditLength && "a field takes at most 40 characters: the caret table has 41 entries");
     Input.line = EditingLine{};
     EditingLine& line = Input.line;
+    line.accepts = accepts;
     line.y = y;
     line.maximumLength = std::min<int>(maximumLength, MaxEditLength);
 
@@ -158,6 +166,18 @@ uint8_t EditLine(int x, int y, std::string_view prompt, std::string& text, uint8
         RemoveCaret();
     }
     return result;
+}
+
+}  // namespace
+
+uint8_t EditLine(int x, int y, std::string_view prompt, std::string& text, uint8_t maximumLength,
+                 EditMode mode) {
+    return EditLineTaking(AcceptedInField, x, y, prompt, text, maximumLength, mode);
+}
+
+uint8_t EditNumberLine(int x, int y, std::string_view prompt, std::string& text, uint8_t maximumLength,
+                       EditMode mode) {
+    return EditLineTaking(AcceptedInNumber, x, y, prompt, text, maximumLength, mode);
 }
 
 uint8_t EditShortField(int x, int y, std::string_view prompt, std::string& text) {

@@ -1,8 +1,9 @@
 #pragma once
 // The line input: a one-line field after a prompt, with an underline caret, that takes
-// digits, letters and the point. It ends on Enter, Esc, Tab, a cursor key or a function
-// key and says which (EditResult); F1..F10 come back as the command codes 21..30, so a
-// dialog can hand a command chosen while typing straight to the command loop.
+// digits, letters and the point (a number field: the characters of a number). It ends on
+// Enter, Esc, Tab, a cursor key or a function key and says which (EditResult); F1..F10
+// come back as the command codes 21..30, so a dialog can hand a command chosen while
+// typing straight to the command loop.
 //
 // LAYOUT, relative to the viewport in force (x, y given by the caller):
 //  - the prompt in the small window font, its top at y + 2, in PromptColour;
@@ -51,10 +52,14 @@ constexpr const char* FieldFont = "Sserif12.fnt";
 InputColourSet InputColours();             // the colours in force
 void SetInputFieldColour(uint8_t colour);  // the field's background from now on
 bool AcceptedInField(uint8_t code);    // ".", "0".."9", "A".."Z", "a".."z"
+bool AcceptedInNumber(uint8_t code);   // "0".."9", ".", "+", "-", "E", "e": a number of the constants file
 // Edits `text` (in and out) after `prompt`; characters the field does not take and
 // those beyond `maximumLength` are dropped from the initial text. Display-only mode
 // leaves `text` as it was passed.
 uint8_t EditLine(int x, int y, std::string_view prompt, std::string& text, uint8_t maximumLength,
                  EditMode mode);
+// The same for a number: the field takes the characters of AcceptedInNumber instead.
+uint8_t EditNumberLine(int x, int y, std::string_view prompt, std::string& text, uint8_t maximumLength,
+                       EditMode mode);
 // A five-character field that keeps its text standing: the scale dialogs' field.
 uint8_t EditShortField(int x, int y, std::string_view prompt, std::string& text);

@@ -1,0 +1,331 @@
+// The Constants window (F11): its lines, the changes by the keys and by typing, the run
+// after a change beside a --set run of the same value (its CSV values bit for bit, its
+// picture pixel for pixel outside the window), scrolling, closing, the ethnos it is
+// about, and what F2 and F9 make of a change afterwards.
+#include "commands/constants_window.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "commands/command_keys.h"
+#include "commands/plot_command.h"
+#include "commands/program_state.h"
+#include "constants/constant_keys.h"
+#include "constants/constants_reader.h"
+#include "constants/model_saving.h"
+#include "internals_for_tests.h"
+#include "platform/keys/key_script.h"
+#include "simulation/run_history.h"
+#include "test_support.h"
+
+namespace {
+
+// The window and its shadow lie inside this part of the screen, right of the plot's
+// first two thirds and above y 310.
+constexpr int WindowAreaLeft = 432, WindowAreaTop = 62, WindowAreaBottom = 310;
+constexpr uint32_t White = 0xFFFFFF, LightGrey = 0xC6C6C6;
+constexpr int PlotTitleX = 20 + 550, PlotTitleY = 40 + 10;  // in the result window's title bar
+
+ConstantEntry Entry(const char* key, int row = 0, int column = 0) { return {FindConstantKey(key), row, column}; }
+
+bool Same(const ConstantEntry& a, const ConstantEntry& b) {
+    return a.key == b.key && a.row == b.row && a.column == b.column;
+}
+
+// The shortest text that reads back as `value`, as --set takes it.
+std::string Shortest(double value) {
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// --set KEY=... for a vector of two ethnoses.
+std::string SetVector(const char* key, const EthnosVector& values) {
+    return std::string("--set ") + Quoted(std::string(key) + "=" + Shortest(values[1]) + " " + Shortest(values[2]));
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream stream(text);
+    while (std::getline(stream, part, separator)) parts.push_back(part);
+    if (!text.empty() && text.back() == separator) parts.emplace_back();
+    return parts;
+}
+
+// The program's state with the bundled model, and the window run in it by a key script.
+class ConstantsWindowTest : public ::testing::Test, public TestProgram {
+protected:
+    ModelConstants bundled;
+    void SetUp() override {
+        ResetScreenFontsAndKeys();
+        SetUpStandardPage();
+        TextFile file = TextFileFromBytes(SourceFile("data/New_Mod.cf"));
+        ReadConstantsText(Constants, file, [](const std::string& report) { ADD_FAILURE() << report; });
+        bundled = Constants;
+    }
+    void TearDown() override { DropKeyScript(); }
+    uint8_t Window(const std::string& keys) {
+        std::string error;
+        EXPECT_TRUE(LoadKeyScript(keys, error)) << error;
+        return ShowConstantsWindow(program);
+    }
+};
+
+TEST_F(ConstantsWindowTest, LinesFollowTheKeyTableWithTheEthnosRowOfEveryMatrix) {
+    for (int m : {2, 8}) {
+        Constants.m = static_cast<uint8_t>(m);
+        const std::vector<ConstantEntry> entries = ConstantsWindowEntries(Constants, 2);
+        // 24 vectors, 9 matrices of m columns, the 8 initial values, Nn and n0; no m.
+        ASSERT_EQ(entries.size(), static_cast<size_t>(24 + 9 * m + 8 + 2)) << m;
+        EXPECT_EQ(ConstantEntryLabel(entries.front()), "KPii[2]");
+        EXPECT_EQ(ConstantEntryLabel(entries[23]), "O1[2]");
+        EXPECT_EQ(ConstantEntryLabel(entries[24]), "KPw[2,1]");
+        EXPECT_EQ(ConstantEntryLabel(entries[24 + m - 1]), "KPw[2," + std::to_string(m) + "]");
+        EXPECT_EQ(ConstantEntryLabel(entries[24 + m]), "KPt[2,1]");
+        EXPECT_EQ(ConstantEntryLabel(entries[24 + 9 * m]), "P[2]");
+        EXPECT_EQ(ConstantEntryLabel(entries[24 + 9 * m + 7]), "dP[2]");
+        EXPECT_EQ(ConstantEntryLabel(entries[entries.size() - 2]), "Nn");
+        EXPECT_EQ(ConstantEntryLabel(entries.back()), "n0");
+        for (const ConstantEntry& entry : entries) EXPECT_NE(entry.key->kind, ConstantKind::EthnosCount);
+    }
+}
+
+// Down chooses KPm[1], the second line; the keys change it and only it, in double arithmetic.
+TEST_F(ConstantsWindowTest, KeysAndTypedValuesChangeTheChosenValueExactly) {
+    const double v = bundled.KPm[1];
+    const struct {
+        std::string keys;
+        double value;
+    } cases[] = {
+        {"Right", v * 1.1},
+        {"Left", v / 1.1},
+        {"+", v * 1.01},
+        {"-", v / 1.01},
+        {"Right Right Left", v * 1.1 * 1.1 / 1.1},
+        {"1.5e-3 Enter", 0.0015},
+        {".25 Enter", 0.25},
+        {"Enter -2E+1 Enter", -20},
+        {"1e Enter 5 Enter", 1e5},             // "1e" is refused and edited on: "1e5"
+        {"Enter Enter 3 Enter", 3},            // so is the empty field
+        {"7 Esc", v},                          // Esc in the field leaves the value
+        {"7 Esc Right", v * 1.1},              // and the window open
+        {"Up Up Down Right", v * 1.1},         // no wrapping at the top
+        {"Enter " + Shortest(v) + " Enter", v},  // the value in force again is no change
+    };
+    for (const auto& c : cases) {
+        Constants = bundled;
+        program.ChangedConstants.clear();
+        EXPECT_EQ(Window("Down " + c.keys + " Esc F10"), CommandExit) << c.keys;
+        EXPECT_EQ(Constants.KPm[1], c.value) << c.keys;
+        EXPECT_EQ(Constants.KPm[2], bundled.KPm[2]) << c.keys;
+        EXPECT_EQ(Constants.KPii[1], bundled.KPii[1]) << c.keys;
+        const bool changed = c.value != v;
+        ASSERT_EQ(program.ChangedConstants.size(), changed ? 1u : 0u) << c.keys;
+        if (changed) {
+            EXPECT_TRUE(Same(program.ChangedConstants[0], Entry("KPm", 1))) << c.keys;
+        }
+    }
+}
+
+TEST_F(ConstantsWindowTest, ScrollingReachesTheLastLineAndBack) {
+    const std::vector<ConstantEntry> entries = ConstantsWindowEntries(Constants, 1);
+    const struct {
+        const char* keys;
+        ConstantEntry chosen;
+    } cases[] = {
+        {"End", Entry("n0")},
+        {"End Down", Entry("n0")},
+        {"End Up", Entry("Nn")},
+        {"End Home", Entry("KPii", 1)},
+        {"PgDn PgDn PgUp PgUp", Entry("KPii", 1)},
+        {"End PgUp PgDn", Entry("n0")},
+        {"PgDn PgUp Down", Entry("KPm", 1)},
+        {"PgDn PgDn PgDn PgDn PgDn PgDn PgDn", Entry("n0")},
+    };
+    for (const auto& c : cases) {
+        Constants = bundled;
+        program.ChangedConstants.clear();
+        Window(std::string(c.keys) + " Right Esc F10");
+        ASSERT_EQ(program.ChangedConstants.size(), 1u) << c.keys;
+        EXPECT_EQ(ConstantEntryLabel(program.ChangedConstants[0]), ConstantEntryLabel(c.chosen)) << c.keys;
+        EXPECT_EQ(EntryValue(Constants, c.chosen), EntryValue(bundled, c.chosen) * 1.1) << c.keys;
+    }
+    // A page further from the top is the line a page below.
+    Constants = bundled;
+    program.ChangedConstants.clear();
+    Window("PgDn Up Right Esc F10");
+    ASSERT_EQ(program.ChangedConstants.size(), 1u);
+    const ConstantEntry paged = program.ChangedConstants[0];
+    Constants = bundled;
+    program.ChangedConstants.clear();
+    Window("PgDn PgDn PgUp Up Right Esc F10");
+    ASSERT_EQ(program.ChangedConstants.size(), 1u);
+    EXPECT_EQ(ConstantEntryLabel(program.ChangedConstants[0]), ConstantEntryLabel(paged));
+    EXPECT_NE(ConstantEntryLabel(paged), "KPii[1]");
+}
+
+// The changes are the program's: a later window adds to them, each entry once.
+TEST_F(ConstantsWindowTest, ChangesAreRememberedOnceEachAcrossWindows) {
+    Window("Down Right Esc F10");
+    Window("End Left Esc F10");
+    Window("Down + Esc F10");
+    ASSERT_EQ(program.ChangedConstants.size(), 2u);
+    EXPECT_TRUE(Same(program.ChangedConstants[0], Entry("KPm", 1)));
+    EXPECT_TRUE(Same(program.ChangedConstants[1], Entry("n0")));
+    EXPECT_EQ(Constants.KPm[1], bundled.KPm[1] * 1.1 * 1.01);
+    EXPECT_EQ(Constants.n0, bundled.n0 / 1.1);
+}
+
+// The window is about the ethnos plotted last, ethnos 1 after "All the ethnoses" or before any plot.
+TEST_F(ConstantsWindowTest, TheWindowIsAboutThePlottedEthnos) {
+    const struct {
+        int plotted;  // -1: no plot yet
+        int ethnos;
+    } cases[] = {{-1, 1}, {1, 1}, {2, 2}, {0, 1}};
+    for (const auto& c : cases) {
+        Constants = bundled;
+        program.ChangedConstants.clear();
+        program.LastHistory = RunHistory{};
+        if (c.plotted >= 0) PlotWholeRun(program, Settings.YScale, static_cast<uint8_t>(c.plotted));
+        Window("Right Esc F10");
+        EXPECT_EQ(Constants.KPii[c.ethnos], bundled.KPii[c.ethnos] * 1.1) << c.plotted;
+        EXPECT_EQ(Constants.KPii[3 - c.ethnos], bundled.KPii[3 - c.ethnos]) << c.plotted;
+        EXPECT_EQ(program.LastHistory.EthnosSelector, c.ethnos) << c.plotted;  // the plot under it
+    }
+}
+
+TEST_F(ConstantsWindowTest, CommandKeysLeaveTheWindowAndEscOrF11LeaveThePlotWaiting) {
+    EXPECT_EQ(Window("Right F5"), CommandLegend);
+    EXPECT_EQ(Window("F12"), CommandPinRun);
+    EXPECT_EQ(Window("H"), CommandKeysHelp);
+    Commands.PreviousCommand = CommandFirstPlot;
+    EXPECT_EQ(Window("Esc Esc"), CommandFirstPlot);  // the plot's wait answers Esc
+    EXPECT_EQ(Window("F11 F6"), CommandYScale);
+    // The digits are typed, not plots of an ethnos.
+    EXPECT_EQ(Window("5 Enter F10"), CommandExit);
+    EXPECT_EQ(Constants.KPii[1], 5);
+}
+
+// Right on KPm[1], and the run under the window: its values are those of a --csv run
+// with --set KPm to the same value, bit for bit.
+TEST_F(ConstantsWindowTest, TheRunAfterAChangeIsTheRunOfTheSetValue) {
+    Window("Down Right Esc F10");
+    ASSERT_EQ(Constants.KPm[1], bundled.KPm[1] * 1.1);
+    const RunHistory& history = program.LastHistory;
+
+    ScratchDirectory scratch;
+    scratch.Write("New_Mod.cf", SourceFile("data/New_Mod.cf"));
+    const ProgramResult csv = RunEthnosim(scratch.path, "--csv - " + SetVector("KPm", Constants.KPm));
+    ASSERT_EQ(csv.status, 0) << csv.errors;
+    const std::vector<std::string> rows = Split(csv.output, '\n');
+    ASSERT_EQ(rows.size(), RowCount(history) + 2);  // the header, and the empty end of the last line
+    const int m = history.m;
+    for (size_t row = 0; row < RowCount(history); ++row) {
+        const std::vector<std::string> fields = Split(rows[row + 1], ',');
+        ASSERT_EQ(fields.size(), static_cast<size_t>(1 + 8 * m)) << row;
+        ASSERT_EQ(fields[0], Shortest(history.Times[row])) << row;
+        for (int e = 1; e <= m; ++e) {
+            for (int v = 1; v <= 8; ++v) {
+                double value = 0;
+                const std::string expected = HistoryValue(history, row, v, e, value) ? Shortest(value) : "";
+                ASSERT_EQ(fields[static_cast<size_t>(8 * (e - 1) + v)], expected) << row << " " << e << " " << v;
+            }
+        }
+    }
+}
+
+// The same program driven by keys, and its pictures.
+class ConstantsWindowProgramTest : public ::testing::Test {
+protected:
+    ScratchDirectory scratch;
+    ModelConstants bundled;
+    void SetUp() override {
+        scratch.Write("New_Mod.cf", SourceFile("data/New_Mod.cf"));
+        TextFile file = TextFileFromBytes(SourceFile("data/New_Mod.cf"));
+        ReadConstantsText(bundled, file, [](const std::string& report) { ADD_FAILURE() << report; });
+    }
+    void Run(const std::string& keys, const std::string& arguments = "", const std::string& launcher = "") {
+        const ProgramResult result =
+            RunEthnosim(scratch.path, arguments + " --headless --keys " + Quoted(keys), launcher);
+        ASSERT_EQ(result.status, 0) << keys << "\n" << result.errors;
+    }
+    Picture Shot(const std::string& name) {
+        Picture picture;
+        EXPECT_TRUE(picture.Read(scratch.path + "/" + name)) << name;
+        return picture;
+    }
+    // The pixels that differ, the window's part of the screen left out or not.
+    static int Differences(const Picture& a, const Picture& b, bool outsideWindow) {
+        int count = 0;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                const bool inWindow = x >= WindowAreaLeft && y >= WindowAreaTop && y <= WindowAreaBottom;
+                if (!(outsideWindow && inWindow) && a.At(x, y) != b.At(x, y)) ++count;
+            }
+        }
+        return count;
+    }
+};
+
+TEST_F(ConstantsWindowProgramTest, ARightRedrawsTheCurvesOfTheSetValueUnderTheWindow) {
+    EthnosVector kpm = bundled.KPm;
+    kpm[1] = kpm[1] * 1.1;
+    Run("F2 shot:before.png F11 shot:open.png Down Right shot:window.png Esc shot:closed.png F2 shot:again.png F10");
+    Run("F2 shot:set.png F10", SetVector("KPm", kpm));
+    const Picture before = Shot("before.png"), open = Shot("open.png"), window = Shot("window.png");
+    const Picture set = Shot("set.png");
+    EXPECT_EQ(Differences(before, open, true), 0);   // opening draws the same plot under it
+    EXPECT_GT(Differences(before, window, true), 100);  // the curves changed
+    EXPECT_EQ(Differences(window, set, true), 0);    // into those of the --set value
+    EXPECT_EQ(window.At(WindowAreaLeft + 100, WindowAreaTop + 10), White);  // the window is active
+    // Esc takes the window away and leaves the plot waiting; F2 then plots the value still.
+    EXPECT_EQ(Differences(Shot("closed.png"), set, false), 0);
+    EXPECT_EQ(Differences(Shot("again.png"), set, false), 0);
+}
+
+TEST_F(ConstantsWindowProgramTest, AllTheEthnosesOpenTheWindowOverThePlotOfEthnosOne) {
+    // Esc in the legend goes back to the command before it, the window; Esc there to the plot.
+    Run("F2 shot:first.png F4 F11 shot:window.png F5 shot:left.png Esc Esc F2 F5 shot:legend.png Esc F10");
+    EXPECT_EQ(Differences(Shot("first.png"), Shot("window.png"), true), 0);
+    // A command key takes the window away and leaves the plot under the next window as
+    // its own wait would have left it.
+    const Picture legend = Shot("legend.png");
+    EXPECT_EQ(Differences(legend, Shot("left.png"), false), 0);
+    EXPECT_EQ(legend.At(PlotTitleX, PlotTitleY), LightGrey);
+}
+
+TEST_F(ConstantsWindowProgramTest, TheConstantEditorsReadingDropsTheChange) {
+    Run("F2 shot:file.png F11 Down Right Esc F9 shot:read.png F10", "", "env -u EDITOR VISUAL=true");
+    EXPECT_EQ(Differences(Shot("file.png"), Shot("read.png"), false), 0);
+}
+
+// S answers in the window, below the lines, which stay as they are.
+TEST_F(ConstantsWindowProgramTest, SavingShowsWhatItDidInTheWindow) {
+    Run("F2 F11 Down Right shot:changed.png S shot:saved.png Esc F10");
+    const Picture changed = Shot("changed.png"), saved = Shot("saved.png");
+    constexpr int ClientX = WindowAreaLeft + 2, ClientY = WindowAreaTop + 20;
+    constexpr int MessageTop = ClientY + 176;  // below the ten lines of 17 pixels
+    int linesDiffer = 0, messageDiffers = 0;
+    for (int y = WindowAreaTop; y <= WindowAreaBottom; ++y) {
+        for (int x = ClientX; x < 624; ++x) {
+            if (changed.At(x, y) == saved.At(x, y)) continue;
+            ++(y < MessageTop ? linesDiffer : messageDiffers);
+        }
+    }
+    EXPECT_EQ(linesDiffer, 0);
+    EXPECT_GT(messageDiffers, 20);
+}
+
+TEST_F(ConstantsWindowProgramTest, CtrlSInTheWindowSavesTheScreenWithTheWindow) {
+    Run("F2 F11 Down Right shot:window.png Ctrl+S Right Esc F10");
+    const Picture saved = Shot("ethnosim-1.png"), window = Shot("window.png");
+    // The saved screen is the window's, but for the note at the bottom that it was saved.
+    for (int y = 0; y < 440; ++y)
+        for (int x = 0; x < 640; ++x) ASSERT_EQ(saved.At(x, y), window.At(x, y)) << x << ", " << y;
+}
+
+}  // namespace
