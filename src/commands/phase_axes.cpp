@@ -10,7 +10,7 @@ namespace {
 constexpr double MarginShare = 0.05;    // of the range's width, on either side
 constexpr double FlatShare = 0.1;       // of a flat range's value, on either side
 constexpr double FlatAroundZero = 1;
-constexpr double SmallestGridStep = 0.001;  // the labels show three decimals at most
+constexpr int SmallestGridExponent = -3;  // 0.001: the labels show three decimals at most
 constexpr double GridMultiples[] = {1, 2, 5};
 
 }  // namespace
@@ -36,13 +36,14 @@ PhaseAxis AxisOver(const ValueSpan& span) {
 
 double AxisGridStep(const PhaseAxis& axis, int length, int minGap) {
     const double pixelsPerUnit = length / (axis.high - axis.low);
-    double decade = SmallestGridStep;
-    for (;;) {
+    // Each decade as a power of ten of its own, so that the steps are the reals nearest
+    // to 0.001, 0.002, ... and their multiples the grid values with the fewest digits.
+    for (int exponent = SmallestGridExponent;; ++exponent) {
+        const double decade = std::pow(10.0, exponent);
         for (double multiple : GridMultiples) {
             const double step = decade * multiple;
             if (!(step * pixelsPerUnit < minGap) || !std::isfinite(step)) return step;
         }
-        decade *= 10;
     }
 }
 

@@ -24,6 +24,7 @@
 std::string PlotTitleFor(uint8_t ethnosSelector);
 // Used below, and by the tests (declared for them in tests/internals_for_tests.h).
 PlotPoint PhasePlotPixel(const RunHistory& history, int ethnos, int xCurve, int yCurve, double x, double y);
+PlotPoint PhasePageDot(const RunHistory& history, int ethnos, int xCurve, int yCurve, double x, double y);
 
 namespace {
 
@@ -80,8 +81,14 @@ PlotPoint PointIn(const DrawingArea& area, const PhaseFrame& frame, double x, do
             area.bottom - AxisPosition(frame.y, area.bottom - area.top, y)};
 }
 
+// The page window inside the frame, absolute, as the result plot's.
+DrawingArea PageWindowArea() { return {12, 37, PageWidth() - 7, PageHeight() / 2 + 23}; }
+
+// The plot's area, relative to the page window.
 DrawingArea PageArea() {
-    return {PageAreaLeft, PageAreaTop, PageWindowWidth() - PageAreaRightGap, PageWindowHeight() - PageAreaBottomGap};
+    const DrawingArea window = PageWindowArea();
+    return {PageAreaLeft, PageAreaTop, window.right - window.left - PageAreaRightGap,
+            window.bottom - window.top - PageAreaBottomGap};
 }
 
 int16_t PageCoordinate(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
@@ -246,7 +253,9 @@ DrawingArea StartPage(const PhaseFrame& frame) {
     DrawTextCentred(PageFont, 0, PageWidth(), 2, PhaseTitle(frame));
     SetPagePenWidth(1);
     DrawPageRectangle(10, 35, PageCoordinate(PageWidth() - 5), PageCoordinate(PageHeight() / 2 + 25));
-    SetPageWindow(12, 37, PageCoordinate(PageWidth() - 7), PageCoordinate(PageHeight() / 2 + 23));
+    const DrawingArea window = PageWindowArea();
+    SetPageWindow(PageCoordinate(window.left), PageCoordinate(window.top), PageCoordinate(window.right),
+                  PageCoordinate(window.bottom));
     SetPagePenWidth(0);
     return PageArea();
 }
@@ -271,6 +280,12 @@ void DrawPhasePlot(const RunHistory& history, const PhaseFrame& frame) {
 
 PlotPoint PhasePlotPixel(const RunHistory& history, int ethnos, int xCurve, int yCurve, double x, double y) {
     return PointIn(ScreenArea, FrameOver(history, ethnos, {xCurve, yCurve}), x, y);
+}
+
+PlotPoint PhasePageDot(const RunHistory& history, int ethnos, int xCurve, int yCurve, double x, double y) {
+    const PlotPoint dot = PointIn(PageArea(), FrameOver(history, ethnos, {xCurve, yCurve}), x, y);
+    const DrawingArea window = PageWindowArea();
+    return {window.left + dot.x, window.top + dot.y};
 }
 
 uint8_t ShowPhasePlot(ProgramState& program) {
