@@ -79,10 +79,11 @@ protected:
         model.Constants = ReadModelText(ModelConstants{}, file, {}, [](const std::string&) {}).constants;
         return RecordWholeRun(model, StartTimeScale, static_cast<uint8_t>(ethnos));
     }
-    // The first and the last row of the run as --csv writes them, split into columns.
+    // The first and the last row of the run as --csv writes them, split into columns
+    // (an overflowed run ends with status 1 after its rows).
     std::vector<std::vector<std::string>> CsvEnds() {
         const ProgramResult csv = RunEthnosim(scratch.path, "--csv -");
-        EXPECT_EQ(csv.status, 0) << csv.errors;
+        EXPECT_LE(csv.status, 1) << csv.errors;
         std::vector<std::string> lines = Split(csv.output, '\n');
         while (!lines.empty() && lines.back().empty()) lines.pop_back();
         if (lines.size() < 3) return {};
@@ -94,13 +95,20 @@ double Column(const std::vector<std::string>& row, int ethnos, int curve) {
     return std::strtod(row.at(static_cast<size_t>((ethnos - 1) * CurvesPerEthnos + curve)).c_str(), nullptr);
 }
 
+// P grows by itself until it overflows at about t = 706: the run ends at the last row
+// that has its values.
+const std::string OverflowModel = "Ethnoses: m 1\r\nPassionarians: P 1\r\nSubpassionarians: S 1\r\n"
+                                  "Growth of P: KPt -1\r\nReference: n0 1\r\n";
+
 // The keys choose the curves; the path, in the Y curve's colour, leaves the start mark
-// at the first row's (X, Y) and ends inside the end ring at the last row's.
+// at the first row's (X, Y) and ends inside the end ring at the last row's, for an
+// overflowed run too, which says so below the plot.
 TEST_F(PhasePlotTest, ThePathRunsFromTheFirstRowToTheLastOfTheCurvesChosen) {
     struct Case {
         const char* keys;
         int ethnos, xCurve, yCurve;
         uint32_t startMark, endMark;
+        bool overflows = false;
     };
     const Case cases[] = {
         {"F2 P Enter", 1, 1, 2, Cyan, Red},                          // the default: S against P
@@ -109,11 +117,13 @@ TEST_F(PhasePlotTest, ThePathRunsFromTheFirstRowToTheLastOfTheCurvesChosen) {
         {"F2 P Right Down Down Down Left Up Enter", 1, 8, 5, Yellow, Red},  // a cyan path
         {"F2 P Tab Down Down Enter", 1, 1, 4, Cyan, White},          // a red path
         {"F4 P Right Up Up Enter", 1, 1, 8, Cyan, Red},              // "All the ethnoses": ethnos 1
+        {"F2 P Right Up Up Enter", 1, 1, 8, Cyan, Red, true},
     };
-    const std::vector<std::vector<std::string>> ends = CsvEnds();
-    ASSERT_EQ(ends.size(), 2u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
+        UseModel(c.overflows ? OverflowModel : SourceFile("data/New_Mod.cf"));
+        const std::vector<std::vector<std::string>> ends = CsvEnds();
+        ASSERT_EQ(ends.size(), 2u);
         ProgramResult result = Run(std::string(c.keys) + " shot:phase.png F10");
         ASSERT_EQ(result.status, 0) << result.errors;
         const Picture shot = Shot("phase.png");
@@ -129,6 +139,8 @@ TEST_F(PhasePlotTest, ThePathRunsFromTheFirstRowToTheLastOfTheCurvesChosen) {
         EXPECT_EQ(shot.At(x1, y1), path);
         EXPECT_EQ(shot.At(x1 + 4, y1), c.endMark);
         EXPECT_EQ(shot.At(x1 - 4, y1 - 4), c.endMark);
+        EXPECT_EQ(Column(ends[1], 1, 0) < StartTimeScale, c.overflows);
+        EXPECT_EQ(HasColour(shot, Yellow, ClientX + 66, ClientY + 354, ClientX + 400, ClientY + 368), c.overflows);
     }
 }
 
@@ -179,7 +191,7 @@ TEST_F(PhasePlotTest, F8PrintsThePhasePlotsPage) {
 }
 
 // A curve that never changes gets a span around its value, so the point of a run where
-// nothing moves lies in the middle of the area (x 60..590, y 14..340); a curve without
+// nothing moves lies in the middle of the area (x 66..590, y 14..340); a curve without
 // any value draws nothing, and neither divides by zero.
 TEST_F(PhasePlotTest, FlatCurvesAndCurvesWithoutValues) {
     UseModel(FlatModel);
@@ -189,7 +201,7 @@ TEST_F(PhasePlotTest, FlatCurvesAndCurvesWithoutValues) {
         ASSERT_EQ(history.States[row][2][1], 2.5) << row;
     }
     const PlotPoint middle = PhasePlotPixel(history, 1, 1, 2, 5, 2.5);
-    EXPECT_EQ(middle.x, (60 + 590) / 2);
+    EXPECT_EQ(middle.x, (66 + 590) / 2);
     EXPECT_EQ(middle.y, (14 + 340 + 1) / 2);
     ProgramResult result = Run("F2 P Enter shot:flat.png P Up Enter shot:none.png F10");
     ASSERT_EQ(result.status, 0) << result.errors;
@@ -201,8 +213,25 @@ TEST_F(PhasePlotTest, FlatCurvesAndCurvesWithoutValues) {
     const Picture none = Shot("none.png");
     const uint32_t path = ScreenRgb(CurveColour(2));
     for (uint32_t colour : {path, Cyan, Red}) {
-        EXPECT_FALSE(HasColour(none, colour, ClientX + 61, ClientY + 15, ClientX + 589, ClientY + 339)) << colour;
+        EXPECT_FALSE(HasColour(none, colour, ClientX + 67, ClientY + 15, ClientX + 589, ClientY + 339)) << colour;
     }
+}
+
+// With the reference Nn t alone the Pass. intensity has no value at t = 0 (the CSV leaves
+// it empty): the path of the intensity starts at the row after it.
+TEST_F(PhasePlotTest, AnIntensityWithoutAValueIsLeftOutOfThePath) {
+    UseModel(FlatModel + "Growth of the reference: Nn 0.002\r\n");
+    const ProgramResult csv = RunEthnosim(scratch.path, "--csv -");
+    ASSERT_EQ(csv.status, 0) << csv.errors;
+    const std::vector<std::string> lines = Split(csv.output, '\n');
+    ASSERT_GT(lines.size(), 3u);
+    const std::vector<std::string> first = Split(lines[1], ','), second = Split(lines[2], ',');
+    ASSERT_EQ(first.at(8), "");
+    ProgramResult result = Run("F2 P Up Enter shot:intensity.png F10");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const Picture shot = Shot("intensity.png");
+    const PlotPoint start = PhasePlotPixel(History(1), 1, 8, 2, Column(second, 1, 8), Column(second, 1, 2));
+    EXPECT_EQ(shot.At(ClientX + start.x, ClientY + start.y), Cyan);
 }
 
 // The axes: a margin of 5 % either side, a flat range a tenth of its value either side

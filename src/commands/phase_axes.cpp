@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "toolkit/number_text.h"
 
@@ -12,6 +13,7 @@ constexpr double FlatShare = 0.1;       // of a flat range's value, on either si
 constexpr double FlatAroundZero = 1;
 constexpr int SmallestGridExponent = -3;  // 0.001: the labels show three decimals at most
 constexpr double GridMultiples[] = {1, 2, 5};
+constexpr double LargestPlainLabel = 1e6;  // from here on the digits would not fit a label
 
 }  // namespace
 
@@ -54,6 +56,11 @@ int AxisPosition(const PhaseAxis& axis, int length, double value) {
 }
 
 std::string AxisLabel(double value) {
+    if (std::abs(value) >= LargestPlainLabel) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.3g", value);
+        return text;
+    }
     if (value >= 0) return RealToText(value);
     std::string label = "-";
     label.append(RealToText(-value));

@@ -41,4 +41,6 @@ void ForEachGridValue(const PhaseAxis& axis, double step, int limit, Action acti
         action(k * step);
     }
 }
-std::string AxisLabel(double value);  // RealToText, and a minus sign before a negative value
+// RealToText, and a minus sign before a negative value; a value of a million or more
+// (either sign) in three digits and a power of ten ("1.5e+06"), to fit beside the grid.
+std::string AxisLabel(double value);

@@ -33,9 +33,10 @@ struct DrawingArea {
     int left, top, right, bottom;
 };
 
-constexpr DrawingArea ScreenArea{60, 14, 590, 340};
+constexpr DrawingArea ScreenArea{66, 14, 590, 340};
 constexpr int PageAreaLeft = 90, PageAreaTop = 40, PageAreaRightGap = 20, PageAreaBottomGap = 50;
 constexpr int ScreenMinGridX = 50, ScreenMinGridY = 25;  // pixels between grid lines at least
+constexpr int XLabelSpace = 12;                          // pixels between x labels at least
 constexpr int MostGridLines = 40;
 constexpr int LabelSize = 4;                 // the stroked font's size, as the plot's labels
 constexpr int PageDotSpacing = 10;           // dotted page grid lines: a dot every 10
@@ -109,11 +110,18 @@ uint8_t MarkColourBeside(uint8_t preferred, uint8_t otherwise, uint8_t pathColou
 }
 
 // [SECTION] screen and page grids, drawn alongside
+// The x labels stand side by side: the grid lines are at least the widest label apart.
+int XLabelGap(const PhaseAxis& axis) {
+    const int widest = std::max(StrokedTextWidth(AxisLabel(axis.low), LabelSize),
+                                StrokedTextWidth(AxisLabel(axis.high), LabelSize));
+    return std::max(ScreenMinGridX, widest + XLabelSpace);
+}
+
 void DrawGrids(const PhaseFrame& frame, const DrawingArea& page) {
     const DrawingArea& s = ScreenArea;
     LoadFont(PageFont, PageLabelFont, true);
     const int labelHeight = FontHeight(PageFont);
-    const double xStep = AxisGridStep(frame.x, s.right - s.left, ScreenMinGridX);
+    const double xStep = AxisGridStep(frame.x, s.right - s.left, XLabelGap(frame.x));
     ForEachGridValue(frame.x, xStep, MostGridLines, [&](double value) {
         const PlotPoint at = PointIn(s, frame, value, frame.y.low);
         SetColour(GridColour);

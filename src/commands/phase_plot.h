@@ -13,7 +13,7 @@
 //  - The plot waits for the next command like a plot (Esc: the command before P).
 //
 // SCREEN, relative to the result window's client area (601 x 371): the plot's area is
-// x 60..590, y 14..340; x labels below it, y labels left of it.
+// x 66..590, y 14..340; x labels below it, y labels left of it.
 // PAGE: the heading, the plot's frame and window as the result plot's; inside the window
 // the area is x 90..W - 20, y 40..H - 50.
 
