@@ -1,5 +1,5 @@
 // The phase plot.
-// [SECTION] areas and mapping   [SECTION] screen   [SECTION] page   [SECTION] the command
+// [SECTION] areas and mapping   [SECTION] grids   [SECTION] the path   [SECTION] window and page
 #include "commands/phase_plot.h"
 
 #include <algorithm>
@@ -109,7 +109,7 @@ uint8_t MarkColourBeside(uint8_t preferred, uint8_t otherwise, uint8_t pathColou
     return preferred == pathColour ? otherwise : preferred;
 }
 
-// [SECTION] screen and page grids, drawn alongside
+// [SECTION] grids, on the screen and the page alongside
 // The x labels stand side by side: the grid lines are at least the widest label apart.
 int XLabelGap(const PhaseAxis& axis) {
     const int widest = std::max(StrokedTextWidth(AxisLabel(axis.low), LabelSize),
