@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/phase_axes.h"
 #include "commands/program_state.h"
 #include "constants/constant_sweep.h"
 #include "platform/files/files.h"
@@ -68,3 +69,9 @@ std::vector<std::string> PrintWindowLines(const std::vector<std::string>& messag
 
 // shell/startup: the command loop, from PendingCommand until a command returns Exit (30).
 void RunCommandLoop(ProgramState& program);
+
+// commands/phase_plot: the pixel of the result window's client area, and the absolute
+// dot of the printer page in use, where the phase plot of curve `yCurve` against `xCurve`
+// (1..8) of `ethnos` over the run `history` puts the values (x, y).
+PlotPoint PhasePlotPixel(const RunHistory& history, int ethnos, int xCurve, int yCurve, double x, double y);
+PlotPoint PhasePageDot(const RunHistory& history, int ethnos, int xCurve, int yCurve, double x, double y);

@@ -1,10 +1,9 @@
 #include "commands/legend_window.h"
 
 #include "commands/command_keys.h"
-#include "commands/curve_styles.h"
+#include "commands/curve_list.h"
 #include "commands/plot_settings.h"
 #include "model/model_data.h"
-#include "platform/framebuffer/bitmap_font.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/input/keyboard.h"
 #include "toolkit/dialog_window.h"
@@ -13,8 +12,8 @@ namespace {
 
 constexpr int LegendX = 30, LegendY = 320, LegendWidth = 227, LegendHeight = 120, LegendShadow = 8;
 constexpr uint8_t LegendBodyColour = 8, LegendTextColour = 15;
-constexpr int LineSpacingPx = 13;           // line i lies at y = 13 i
-constexpr int SampleLeft = 12, SampleRight = 42, NameX = 50;
+constexpr CurveList LegendList{0, 0};  // line i lies at y = 13 i
+constexpr int ArrowX = 2;
 
 int LegendCursor = 1;  // the line under the cursor, 1..8
 
@@ -24,27 +23,11 @@ void DrawLegendWindow(WindowMode mode) {
 
 // A sample shows the curve's colour while it is on; off, it takes the body colour and
 // vanishes.
-void DrawSamples(const CurveSelection& curveFlags) {
-    SetLineStyle(LineStyle::Solid, LineThickness::Thick);
-    for (int i = 1; i <= CurveCount; ++i) {
-        SetColour(curveFlags[i] ? CurveColour(i) : LegendBodyColour);
-        DrawLine(SampleLeft, LineSpacingPx * i, SampleRight, LineSpacingPx * i);
-    }
-}
+void DrawSamples(const CurveSelection& curveFlags) { DrawCurveSamples(LegendList, curveFlags, LegendBodyColour); }
 
-// The arrow left of line `LegendCursor`, thin, in `colour`; the samples' thick style is
-// put back afterwards.
-void DrawCursorArrow(uint8_t colour) {
-    const int y = LineSpacingPx * LegendCursor;
-    SetColour(colour);
-    SetLineStyle(LineStyle::Solid, LineThickness::Thin);
-    MoveTo(2, y);
-    DrawLineTo(10, y);
-    DrawLineTo(7, y - 2);
-    DrawLineTo(10, y);
-    DrawLineTo(7, y + 2);
-    SetLineStyle(LineStyle::Solid, LineThickness::Thick);
-}
+// The arrow left of line `LegendCursor`, thin, in `colour`; the samples' thick style
+// stays in force.
+void DrawCursorArrow(uint8_t colour) { DrawLineArrow(ArrowX, CurveLineY(LegendList, LegendCursor), colour); }
 
 }  // namespace
 
@@ -52,8 +35,7 @@ uint8_t ShowLegend(ProgramState& program) {
     CurveSelection& curveFlags = program.Settings.CurveFlags;
     DrawLegendWindow(WindowMode::Open);
     DrawSamples(curveFlags);
-    SetColour(LegendTextColour);
-    for (int i = 1; i <= CurveCount; ++i) DrawBitmapText(NameX, LineSpacingPx * i - 4, CurveNames[i]);
+    DrawCurveNames(LegendList, LegendTextColour);
 
     LegendCursor = 1;
     for (;;) {

@@ -1,5 +1,312 @@
+// The phase plot.
+// [SECTION] areas and mapping   [SECTION] grids   [SECTION] the path   [SECTION] window and page
 #include "commands/phase_plot.h"
 
-#include "commands/command_keys.h"
+#include <algorithm>
+#include <string>
 
-uint8_t ShowPhasePlot(ProgramState& program) { return WaitForCommandKey(program); }
+#include "commands/command_keys.h"
+#include "commands/curve_styles.h"
+#include "commands/phase_axes.h"
+#include "commands/phase_curve_choice.h"
+#include "commands/result_plot.h"
+#include "model/model_data.h"
+#include "platform/framebuffer/bitmap_font.h"
+#include "platform/framebuffer/stroke_font.h"
+#include "platform/framebuffer/surface.h"
+#include "printing/page_target.h"
+#include "printing/printer_page.h"
+#include "simulation/run_history.h"
+#include "toolkit/dialog_window.h"
+#include "toolkit/raster_font.h"
+
+// Defined by the result plot: "The 1-st ethnos", ...
+std::string PlotTitleFor(uint8_t ethnosSelector);
+// Used below, and by the tests (declared for them in tests/internals_for_tests.h).
+PlotPoint PhasePlotPixel(const RunHistory& history, int ethnos, int xCurve, int yCurve, double x, double y);
+PlotPoint PhasePageDot(const RunHistory& history, int ethnos, int xCurve, int yCurve, double x, double y);
+
+namespace {
+
+// [SECTION] areas and mapping
+struct DrawingArea {
+    int left, top, right, bottom;
+};
+
+constexpr DrawingArea ScreenArea{66, 14, 590, 340};
+constexpr int PageAreaLeft = 90, PageAreaTop = 40, PageAreaRightGap = 20, PageAreaBottomGap = 50;
+constexpr int ScreenMinGridX = 50, ScreenMinGridY = 25;  // pixels between grid lines at least
+constexpr int XLabelSpace = 12;                          // pixels between x labels at least
+constexpr int MostGridLines = 40;
+constexpr int LabelSize = 4;                 // the stroked font's size, as the plot's labels
+constexpr int PageDotSpacing = 10;           // dotted page grid lines: a dot every 10
+constexpr uint8_t GridColour = 0, FrameColour = 0, LabelColour = 7, MessageColour = 14;
+// The marks in bright colours of their own, unless the path has that colour.
+constexpr uint8_t StartColour = 11, StartColourOtherwise = 14;  // cyan, yellow
+constexpr uint8_t EndColour = 12, EndColourOtherwise = 15;      // red, white
+constexpr int StartMarkReach = 2, EndMarkReach = 4;            // pixels either side of the point
+constexpr int PageStartReach = 6, PageEndReach = 9;            // dots
+constexpr uint8_t PagePathPen = 1;
+constexpr const char* HeadingFont = "serif18.fnt";
+constexpr const char* PageLabelFont = "sserif12.fnt";
+constexpr const char* ShortNames[CurveCount + 1] = {"", "P", "S", "M", "O", "T", "C", "L", "Pass. intensity"};
+
+// The two axes of one phase plot: the run's range of each curve.
+struct PhaseFrame {
+    int ethnos = 1;
+    PhaseCurves curves;
+    PhaseAxis x, y;
+};
+
+bool PointValues(const RunHistory& history, const PhaseFrame& frame, size_t row, double& x, double& y) {
+    return HistoryValue(history, row, frame.curves.x, frame.ethnos, x) &&
+           HistoryValue(history, row, frame.curves.y, frame.ethnos, y);
+}
+
+PhaseFrame FrameOver(const RunHistory& history, int ethnos, PhaseCurves curves) {
+    PhaseFrame frame{ethnos, curves, {}, {}};
+    ValueSpan xs, ys;
+    for (size_t row = 0; row < RowCount(history); ++row) {
+        double x = 0, y = 0;
+        if (!PointValues(history, frame, row, x, y)) continue;
+        Widen(xs, x);
+        Widen(ys, y);
+    }
+    frame.x = AxisOver(xs);
+    frame.y = AxisOver(ys);
+    return frame;
+}
+
+PlotPoint PointIn(const DrawingArea& area, const PhaseFrame& frame, double x, double y) {
+    return {area.left + AxisPosition(frame.x, area.right - area.left, x),
+            area.bottom - AxisPosition(frame.y, area.bottom - area.top, y)};
+}
+
+// The page window inside the frame, absolute, as the result plot's.
+DrawingArea PageWindowArea() { return {12, 37, PageWidth() - 7, PageHeight() / 2 + 23}; }
+
+// The plot's area, relative to the page window.
+DrawingArea PageArea() {
+    const DrawingArea window = PageWindowArea();
+    return {PageAreaLeft, PageAreaTop, window.right - window.left - PageAreaRightGap,
+            window.bottom - window.top - PageAreaBottomGap};
+}
+
+int16_t PageCoordinate(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
+
+std::string CurveShortName(int curve) { return ShortNames[curve]; }
+
+std::string PhaseTitle(const PhaseFrame& frame) {
+    std::string ethnos = PlotTitleFor(static_cast<uint8_t>(frame.ethnos));
+    ethnos[0] = 't';  // "The ..." within the sentence
+    std::string title = "Phase plot: ";
+    title.append(CurveShortName(frame.curves.y)).append(" against ").append(CurveShortName(frame.curves.x));
+    title.append(", ").append(ethnos);
+    return title;
+}
+
+uint8_t MarkColourBeside(uint8_t preferred, uint8_t otherwise, uint8_t pathColour) {
+    return preferred == pathColour ? otherwise : preferred;
+}
+
+// [SECTION] grids, on the screen and the page alongside
+// The x labels stand side by side: the grid lines are at least the widest label apart.
+int XLabelGap(const PhaseAxis& axis) {
+    const int widest = std::max(StrokedTextWidth(AxisLabel(axis.low), LabelSize),
+                                StrokedTextWidth(AxisLabel(axis.high), LabelSize));
+    return std::max(ScreenMinGridX, widest + XLabelSpace);
+}
+
+void DrawGrids(const PhaseFrame& frame, const DrawingArea& page) {
+    const DrawingArea& s = ScreenArea;
+    LoadFont(PageFont, PageLabelFont, true);
+    const int labelHeight = FontHeight(PageFont);
+    const double xStep = AxisGridStep(frame.x, s.right - s.left, XLabelGap(frame.x));
+    ForEachGridValue(frame.x, xStep, MostGridLines, [&](double value) {
+        const PlotPoint at = PointIn(s, frame, value, frame.y.low);
+        SetColour(GridColour);
+        SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
+        DrawLine(at.x, s.top, at.x, s.bottom);
+        const int16_t xp = PageCoordinate(PointIn(page, frame, value, frame.y.low).x);
+        for (int y = page.top; y <= page.bottom; y += PageDotSpacing) PutPagePixel(xp, PageCoordinate(y), 1);
+
+        const std::string label = AxisLabel(value);
+        SetColour(LabelColour);
+        SetLineStyle(LineStyle::Solid, LineThickness::Thin);
+        DrawStrokedText(at.x - StrokedTextWidth(label, LabelSize) / 2, s.bottom + 4, label, LabelSize);
+        DrawTextAt(PageFont, xp - TextWidth(PageFont, label) / 2, page.bottom + 4, label);
+    });
+    const double yStep = AxisGridStep(frame.y, s.bottom - s.top, ScreenMinGridY);
+    ForEachGridValue(frame.y, yStep, MostGridLines, [&](double value) {
+        const PlotPoint at = PointIn(s, frame, frame.x.low, value);
+        SetColour(GridColour);
+        SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
+        DrawLine(s.left, at.y, s.right, at.y);
+        const int16_t yp = PageCoordinate(PointIn(page, frame, frame.x.low, value).y);
+        for (int x = page.left; x <= page.right; x += PageDotSpacing) PutPagePixel(PageCoordinate(x), yp, 1);
+
+        const std::string label = AxisLabel(value);
+        SetColour(LabelColour);
+        SetLineStyle(LineStyle::Solid, LineThickness::Thin);
+        DrawStrokedText(s.left - 4 - StrokedTextWidth(label, LabelSize), at.y - 3, label, LabelSize);
+        DrawTextAt(PageFont, page.left - 6 - TextWidth(PageFont, label), yp - labelHeight / 2, label);
+    });
+    // The area's frame and the names of the axes' curves.
+    SetColour(FrameColour);
+    SetLineStyle(LineStyle::Solid, LineThickness::Thin);
+    DrawRectangle(s.left, s.top, s.right, s.bottom);
+    SetPagePenWidth(0);
+    DrawPageRectangle(PageCoordinate(page.left), PageCoordinate(page.top), PageCoordinate(page.right),
+                      PageCoordinate(page.bottom));
+    const std::string xName = CurveNames[frame.curves.x], yName = CurveNames[frame.curves.y];
+    SetColour(LabelColour);
+    DrawBitmapText(s.right - BitmapTextWidth(xName), s.bottom + 16, xName);
+    DrawBitmapText(2, 2, yName);
+    DrawTextAt(PageFont, page.right - TextWidth(PageFont, xName), page.bottom + 6 + labelHeight, xName);
+    DrawTextAt(PageFont, 2, page.top - 6 - labelHeight, yName);
+}
+
+// [SECTION] the path, on the screen and the page
+// The path from row to row; a row without a value breaks it, and a row alone between
+// two breaks is a dot.
+void DrawPath(const RunHistory& history, const PhaseFrame& frame, const DrawingArea& page, uint8_t colour) {
+    bool joined = false;
+    PlotPoint last{}, lastOnPage{};
+    SetColour(colour);
+    SetLineStyle(LineStyle::Solid, LineThickness::Thin);
+    SetPagePenWidth(PagePathPen);
+    for (size_t row = 0; row < RowCount(history); ++row) {
+        double x = 0, y = 0;
+        if (!PointValues(history, frame, row, x, y)) {
+            joined = false;
+            continue;
+        }
+        const PlotPoint now = PointIn(ScreenArea, frame, x, y), nowOnPage = PointIn(page, frame, x, y);
+        if (joined) {
+            DrawLine(last.x, last.y, now.x, now.y);
+            DrawPageLine(PageCoordinate(lastOnPage.x), PageCoordinate(lastOnPage.y), PageCoordinate(nowOnPage.x),
+                         PageCoordinate(nowOnPage.y));
+        } else {
+            PutPixel(now.x, now.y, colour);
+            DrawPageLine(PageCoordinate(nowOnPage.x), PageCoordinate(nowOnPage.y), PageCoordinate(nowOnPage.x),
+                         PageCoordinate(nowOnPage.y));
+        }
+        last = now;
+        lastOnPage = nowOnPage;
+        joined = true;
+    }
+}
+
+// The first and the last row that have a point.
+bool EndRows(const RunHistory& history, const PhaseFrame& frame, size_t& first, size_t& final) {
+    double x = 0, y = 0;
+    size_t row = 0;
+    while (row < RowCount(history) && !PointValues(history, frame, row, x, y)) ++row;
+    if (row == RowCount(history)) return false;
+    first = row;
+    final = RowCount(history) - 1;
+    while (!PointValues(history, frame, final, x, y)) --final;
+    return true;
+}
+
+// t = 0 (the first row with a point): a filled square; the end: a square ring, its
+// middle left to the path.
+void DrawEndMarks(const RunHistory& history, const PhaseFrame& frame, const DrawingArea& page, uint8_t pathColour) {
+    size_t first = 0, final = 0;
+    if (!EndRows(history, frame, first, final)) return;
+    double x = 0, y = 0;
+    PointValues(history, frame, first, x, y);
+    PlotPoint at = PointIn(ScreenArea, frame, x, y), onPage = PointIn(page, frame, x, y);
+    SetFillColour(MarkColourBeside(StartColour, StartColourOtherwise, pathColour));
+    FillBar(at.x - StartMarkReach, at.y - StartMarkReach, at.x + StartMarkReach, at.y + StartMarkReach);
+    SetPageInk(1);
+    FillPageBox(PageCoordinate(onPage.x - PageStartReach), PageCoordinate(onPage.y - PageStartReach),
+                PageCoordinate(onPage.x + PageStartReach), PageCoordinate(onPage.y + PageStartReach));
+
+    PointValues(history, frame, final, x, y);
+    at = PointIn(ScreenArea, frame, x, y);
+    onPage = PointIn(page, frame, x, y);
+    SetColour(MarkColourBeside(EndColour, EndColourOtherwise, pathColour));
+    SetLineStyle(LineStyle::Solid, LineThickness::Thin);
+    DrawRectangle(at.x - EndMarkReach, at.y - EndMarkReach, at.x + EndMarkReach, at.y + EndMarkReach);
+    SetPagePenWidth(1);
+    DrawPageRectangle(PageCoordinate(onPage.x - PageEndReach), PageCoordinate(onPage.y - PageEndReach),
+                      PageCoordinate(onPage.x + PageEndReach), PageCoordinate(onPage.y + PageEndReach));
+    SetPagePenWidth(0);
+}
+
+// A run that ended before its span overflowed: said below the area.
+void DrawOverflowNote(const RunHistory& history) {
+    if (RowCount(history) == 0) return;
+    const double lastT = history.Times.back();
+    const double halfStep = static_cast<double>(history.TimeScale) / RunStepDivisor / 2;
+    if (lastT >= history.TimeScale - halfStep) return;
+    std::string note = "Overflow after t = ";
+    note.append(AxisLabel(lastT));
+    SetColour(MessageColour);
+    DrawBitmapText(ScreenArea.left, ScreenArea.bottom + 16, note);
+}
+
+// [SECTION] window and page
+void DrawPhaseWindow(const PhaseFrame& frame, WindowMode mode) {
+    std::string title = PhaseTitle(frame);
+    OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, title, 8, mode);
+}
+
+// The page: heading, frame and window as the result plot's.
+DrawingArea StartPage(const PhaseFrame& frame) {
+    SetFullPageWindow();
+    ClearPage();
+    LoadFont(PageFont, HeadingFont, true);
+    DrawTextCentred(PageFont, 0, PageWidth(), 2, PhaseTitle(frame));
+    SetPagePenWidth(1);
+    DrawPageRectangle(10, 35, PageCoordinate(PageWidth() - 5), PageCoordinate(PageHeight() / 2 + 25));
+    const DrawingArea window = PageWindowArea();
+    SetPageWindow(PageCoordinate(window.left), PageCoordinate(window.top), PageCoordinate(window.right),
+                  PageCoordinate(window.bottom));
+    SetPagePenWidth(0);
+    return PageArea();
+}
+
+int PlottedEthnos(const ProgramState& program) {
+    const int selector = program.LastHistory.EthnosSelector;
+    const int m = EthnosInUse(program.CurrentModel.Constants);
+    return selector >= 1 && selector <= m ? selector : 1;
+}
+
+void DrawPhasePlot(const RunHistory& history, const PhaseFrame& frame) {
+    DrawPhaseWindow(frame, WindowMode::Open);
+    const DrawingArea page = StartPage(frame);
+    DrawGrids(frame, page);
+    const uint8_t colour = CurveColour(frame.curves.y);
+    DrawPath(history, frame, page, colour);
+    DrawEndMarks(history, frame, page, colour);
+    DrawOverflowNote(history);
+}
+
+}  // namespace
+
+PlotPoint PhasePlotPixel(const RunHistory& history, int ethnos, int xCurve, int yCurve, double x, double y) {
+    return PointIn(ScreenArea, FrameOver(history, ethnos, {xCurve, yCurve}), x, y);
+}
+
+PlotPoint PhasePageDot(const RunHistory& history, int ethnos, int xCurve, int yCurve, double x, double y) {
+    const PlotPoint dot = PointIn(PageArea(), FrameOver(history, ethnos, {xCurve, yCurve}), x, y);
+    const DrawingArea window = PageWindowArea();
+    return {window.left + dot.x, window.top + dot.y};
+}
+
+uint8_t ShowPhasePlot(ProgramState& program) {
+    const PhaseChoice choice = ChoosePhaseCurves(program);
+    if (!choice.draw) return choice.command;
+    // A run of its own, from a copy: the model's working state stays the last plot's.
+    const int ethnos = PlottedEthnos(program);
+    Model model = program.CurrentModel;
+    const RunHistory history = RecordWholeRun(model, program.Settings.TimeScale, static_cast<uint8_t>(ethnos));
+    const PhaseFrame frame = FrameOver(history, ethnos, choice.curves);
+    DrawPhasePlot(history, frame);
+    if (choice.command != 0) return choice.command;  // F8 in the choice: printed at once
+    const uint8_t code = WaitForCommandKey(program);
+    DrawPhaseWindow(frame, WindowMode::Deactivate);
+    return code;
+}

@@ -160,7 +160,10 @@ uint8_t PrintCommand(const ProgramState& program) {
     DrawPrintWindow(WindowMode::Open);
     LoadFont(ScreenFont, MessageFont, true);
     SetFontStyle(ScreenFont, 0, 0);
-    DrawPageLegendPanel();
+    // After P the page holds a phase plot, which names its curves itself; after a print
+    // it holds what that print left, the panel drawn or not already.
+    const uint8_t before = program.Commands.PreviousCommand;
+    if (before != CommandPhasePlot && before != CommandPrint) DrawPageLegendPanel();
     if (!PageFileTarget().empty()) {
         PrintIntoPageFile();
     } else if (PrinterPortOpen()) {
