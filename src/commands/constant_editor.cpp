@@ -64,6 +64,7 @@ uint8_t RunConstantEditor(ProgramState& program) {
     const ModelReading reading = ReadModelOnConsole(program.CurrentModel.Constants, file, program.CommandLineSettings);
     CloseTextFile(file);
     program.CurrentModel.Constants = reading.constants;
+    program.ModelFileAsRead = reading.fileStamp;
     StartGraphics();
     ResetViewport();
     SetFillColour(BackgroundColour);

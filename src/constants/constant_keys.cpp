@@ -85,3 +85,5 @@ const ConstantKey* FindConstantKey(std::string_view key) {
     }
     return nullptr;
 }
+
+std::span<const ConstantKey> AllConstantKeys() { return Keys; }

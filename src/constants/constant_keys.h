@@ -2,6 +2,7 @@
 // The 44 keys of the constants file and what each one sets in the model constants.
 // Keys are compared exactly, letter case included.
 
+#include <span>
 #include <string_view>
 
 #include "model/model_data.h"
@@ -22,6 +23,7 @@ struct ConstantKey {
 };
 
 const ConstantKey* FindConstantKey(std::string_view key);  // nullptr for no such key
+std::span<const ConstantKey> AllConstantKeys();            // the 44, in the order of the table
 // The key that a word which is none of them was most likely meant to be: the nearest by
 // the edits that turn one into the other (a character put in, left out, changed, or two
 // neighbours swapped), letter case aside, at most 2 edits and at most one per two
