@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr const char* BackupSuffix = ".bak";
+constexpr size_t MaxValueStep = 25;
 constexpr const char* AppendedComment = "- Saved by S in the Constants window";
 
 bool SameDouble(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
@@ -72,6 +74,18 @@ ModelConstants ReadOver(const ModelConstants& start, const std::vector<uint8_t>&
     TextFile file = TextFileFromBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     ReadConstantsText(constants, file, [](const std::string&) {});
     return constants;
+}
+
+// `start` with every value unset: a value that the file's reading leaves so was not set
+// by the file (the file can give no NaN).
+ModelConstants UnsetValues(const ModelConstants& start) {
+    ModelConstants unset = start;
+    for (const ConstantKey& key : AllConstantKeys()) {
+        for (const ConstantEntry& entry : EntriesOfKey(key, MaxEthnoses)) {
+            EntryValue(unset, entry) = std::numeric_limits<double>::quiet_NaN();
+        }
+    }
+    return unset;
 }
 
 // [SECTION] the lines of the text
@@ -146,6 +160,12 @@ struct ValueLocator {
     const TextLayout& layout;
     ModelConstants constants;             // the reading so far
     std::map<EntryKey, TokenPlace> places;
+    // A matrix whose row lines the text ended before: its rows from this one on were read
+    // from what was left of the line before, so a line appended would be read as its row.
+    const ConstantKey* unfinishedMatrix = nullptr;
+    int firstMissingRow = 0;
+    const ConstantKey* keyBeingRead = nullptr;
+    int rowBeingBegun = 0;
     size_t nextLine = 0;                  // the index of the next line to take
     const TextLine* line = nullptr;       // the current one; nullptr for the empty line past the end
     std::string lineText;
@@ -201,12 +221,22 @@ struct ValueLocator {
         return value;
     }
 
+    void NoteMissingRow() {
+        if (unfinishedMatrix == keyBeingRead) return;
+        unfinishedMatrix = keyBeingRead;
+        firstMissingRow = rowBeingBegun;
+    }
+
     void MoveToNextRowLine() {
-        if (AtEnd()) return;
+        if (AtEnd()) {
+            NoteMissingRow();
+            return;
+        }
         for (;;) {
             TakeNextLine();
             if (!IsCommentLine()) return;
             if (AtEnd()) {
+                NoteMissingRow();
                 TakeLine(nullptr);
                 return;
             }
@@ -220,8 +250,10 @@ struct ValueLocator {
         SkipBlanks();
         const ConstantKey* key = FindConstantKey(TakeToken(true));
         if (key == nullptr) return;
-        const std::vector<ConstantEntry> entries = EntriesOfKey(*key, EthnosInUse(constants));
+        const int m = EthnosInUse(constants);
+        const std::vector<ConstantEntry> entries = EntriesOfKey(*key, m);
         size_t taken = 0;
+        keyBeingRead = key;
         const ConstantValueSource source = {
             [&] {
                 TokenPlace place;
@@ -230,7 +262,10 @@ struct ValueLocator {
                 ++taken;
                 return value;
             },
-            [&] { MoveToNextRowLine(); },
+            [&] {
+                rowBeingBegun = static_cast<int>(taken) / m + 1;
+                MoveToNextRowLine();
+            },
             [](const std::string&) {},
         };
         StoreConstant(constants, *key, source);
@@ -282,7 +317,8 @@ LineStyle StyleOfLastKeyLine(const std::vector<uint8_t>& bytes, const TextLayout
         style.valueColumn = value;
         const size_t valueEnd = text.find_first_of(" \t", value);
         const size_t second = valueEnd == std::string::npos ? valueEnd : text.find_first_not_of(" \t", valueEnd);
-        if (second != std::string::npos) style.valueStep = second - value;
+        // The widest number written takes 24 characters: a wider step is no column of values.
+        if (second != std::string::npos) style.valueStep = std::min<size_t>(second - value, MaxValueStep);
         break;
     }
     return style;
@@ -295,8 +331,9 @@ void PadTo(std::string& text, size_t column) {
 // The lines of a key as the reading wants them: "KEY: KEY values" (a label, the key, the
 // values of all m ethnoses, or row 1 of a matrix) and, for a matrix, rows 2..m on lines
 // of their own, each starting with blanks (the reader passes over its first character).
-std::string AppendedKeyLines(const ConstantKey& key, const ModelConstants& values, int m, const LineStyle& style,
-                             const std::string& lineEnd) {
+// From a later row of a matrix on, only the row lines.
+std::string KeyLines(const ConstantKey& key, const ModelConstants& values, int m, const LineStyle& style,
+                     const std::string& lineEnd, int fromRow = 1) {
     std::string lines;
     const std::vector<ConstantEntry> entries = EntriesOfKey(key, m);
     const size_t rowLength = key.kind == ConstantKind::Matrix ? static_cast<size_t>(m) : entries.size();
@@ -314,7 +351,7 @@ std::string AppendedKeyLines(const ConstantKey& key, const ModelConstants& value
         }
         return line;
     };
-    for (size_t first = 0; first < entries.size(); first += rowLength) {
+    for (size_t first = static_cast<size_t>(fromRow - 1) * rowLength; first < entries.size(); first += rowLength) {
         std::string line = lineOf(first, style);
         // The columns of a wide file can take more than the 255 characters kept of a line.
         if (line.size() > static_cast<size_t>(MaxTextLineLength)) line = lineOf(first, LineStyle{});
@@ -351,6 +388,58 @@ std::vector<uint8_t> NewText(const std::vector<uint8_t>& old, const TextLayout& 
     }
     text.insert(text.end(), old.begin() + static_cast<ptrdiff_t>(layout.textEnd), old.end());
     return text;
+}
+
+// Whether `text` read over `start` gives `wanted`, and gives the values of `toWrite`
+// whatever the reading starts from: the file itself sets them.
+bool ReadsBackAsWanted(const std::vector<uint8_t>& text, const ModelConstants& start, const ModelConstants& wanted,
+                       const std::vector<ConstantEntry>& toWrite) {
+    if (!SameConstants(ReadOver(start, text), wanted)) return false;
+    const ModelConstants fromNothing = ReadOver(UnsetValues(start), text);
+    return std::all_of(toWrite.begin(), toWrite.end(), [&](const ConstantEntry& entry) {
+        return SameDouble(EntryValue(fromNothing, entry), EntryValue(wanted, entry));
+    });
+}
+
+// The new text of the file, with the values of `toWrite` as `wanted` holds them: read
+// over `start`, it gives `wanted`. First each value goes into its own token and a key
+// without one is appended; should that not read back as wanted (a line grown past the
+// 255 characters kept, say), every changed key is appended whole instead, as a later key
+// line wins. Empty when neither reads back as wanted.
+std::vector<uint8_t> NewFileText(const std::vector<uint8_t>& old, const ModelConstants& start,
+                                 const ModelConstants& wanted, const std::vector<ConstantEntry>& toWrite) {
+    const int m = EthnosInUse(wanted);
+    const TextLayout layout = LayOutText(old);
+    ValueLocator locator(old, layout, start);
+    locator.ReadAll();
+    const LineStyle style = StyleOfLastKeyLine(old, layout);
+    // The steps of the reading above and the reader itself agree, or no token is trusted.
+    const bool placesKnown = SameConstants(locator.constants, ReadOver(start, old));
+    for (const bool inPlace : {placesKnown, false}) {
+        std::vector<Replacement> replacements;
+        std::vector<const ConstantKey*> appendedKeys;
+        bool rowsOwed = false;  // the rows of the matrix the text ended in come first
+        for (const ConstantEntry& entry : toWrite) {
+            const auto place = locator.places.find(KeyOf(entry));
+            const bool inMissingRow = entry.key == locator.unfinishedMatrix && entry.row >= locator.firstMissingRow;
+            if (inPlace && place != locator.places.end() && place->second.replaceable) {
+                replacements.push_back({place->second, NumberText(EntryValue(wanted, entry))});
+            } else if (inPlace && inMissingRow) {
+                rowsOwed = true;
+            } else if (std::find(appendedKeys.begin(), appendedKeys.end(), entry.key) == appendedKeys.end()) {
+                appendedKeys.push_back(entry.key);
+            }
+        }
+        std::string appended;
+        if (locator.unfinishedMatrix != nullptr && (rowsOwed || !appendedKeys.empty())) {
+            appended += KeyLines(*locator.unfinishedMatrix, wanted, m, style, layout.lineEnd, locator.firstMissingRow);
+        }
+        if (!appendedKeys.empty()) appended.append(AppendedComment).append(layout.lineEnd);
+        for (const ConstantKey* key : appendedKeys) appended += KeyLines(*key, wanted, m, style, layout.lineEnd);
+        std::vector<uint8_t> text = NewText(old, layout, replacements, appended);
+        if (ReadsBackAsWanted(text, start, wanted, toWrite)) return text;
+    }
+    return {};
 }
 
 // [SECTION] saving
@@ -425,51 +514,30 @@ SaveOutcome SaveConstantChangesInto(const std::string& path, const std::string& 
     ModelConstants start = constants;
     if (asRead.ethnosesAtStart != 0) start.m = asRead.ethnosesAtStart;
     const ModelConstants oldReading = ReadOver(start, old);
+    const ModelConstants setByFile = ReadOver(UnsetValues(start), old);  // NaN where the file sets nothing
     const int m = EthnosInUse(oldReading);
 
-    std::vector<ConstantEntry> toWrite;  // the changed values the file does not give yet, once each
+    // The changed values the file does not give yet, once each. A value of a key that the
+    // file does not set is written whatever it is: the next reading may start from another.
+    std::vector<ConstantEntry> toWrite;
     for (const ConstantEntry& entry : changed) {
         if (const std::string problem = EntryProblem(entry, constants, m); !problem.empty()) {
             return Refused(asRead, problem);
         }
         const bool known = std::any_of(toWrite.begin(), toWrite.end(),
                                        [&](const ConstantEntry& other) { return KeyOf(other) == KeyOf(entry); });
-        if (!known && !SameDouble(EntryValue(oldReading, entry), EntryValue(constants, entry))) toWrite.push_back(entry);
+        const bool given = !std::isnan(EntryValue(setByFile, entry)) &&
+                           SameDouble(EntryValue(oldReading, entry), EntryValue(constants, entry));
+        if (!known && !given) toWrite.push_back(entry);
     }
     if (toWrite.empty()) return {true, std::string("Nothing to save: ").append(shownName).append(" holds these values"), asRead};
     ModelConstants wanted = oldReading;
     for (const ConstantEntry& entry : toWrite) EntryValue(wanted, entry) = EntryValue(constants, entry);
 
-    const TextLayout layout = LayOutText(old);
-    ValueLocator locator(old, layout, start);
-    locator.ReadAll();
-    const LineStyle style = StyleOfLastKeyLine(old, layout);
-
-    // First each value into its own token, a key without one appended; should that not
-    // read back as wanted (a line grown past 255 characters, say), every changed key is
-    // appended whole instead: a later key line wins.
-    std::vector<uint8_t> text;
-    // The steps of the reading above and the reader itself agree, or no token is trusted.
-    const bool placesKnown = SameConstants(locator.constants, oldReading);
-    for (const bool inPlace : {placesKnown, false}) {
-        std::vector<Replacement> replacements;
-        std::vector<const ConstantKey*> appendedKeys;
-        for (const ConstantEntry& entry : toWrite) {
-            const auto place = locator.places.find(KeyOf(entry));
-            if (inPlace && place != locator.places.end() && place->second.replaceable) {
-                replacements.push_back({place->second, NumberText(EntryValue(constants, entry))});
-            } else if (std::find(appendedKeys.begin(), appendedKeys.end(), entry.key) == appendedKeys.end()) {
-                appendedKeys.push_back(entry.key);
-            }
-        }
-        std::string appended;
-        if (!appendedKeys.empty()) appended.append(AppendedComment).append(layout.lineEnd);
-        for (const ConstantKey* key : appendedKeys) appended += AppendedKeyLines(*key, wanted, m, style, layout.lineEnd);
-        text = NewText(old, layout, replacements, appended);
-        if (SameConstants(ReadOver(start, text), wanted)) break;
-        text.clear();
+    const std::vector<uint8_t> text = NewFileText(old, start, wanted, toWrite);
+    if (text.empty()) {
+        return Refused(asRead, std::string("the values cannot be written so that ").append(shownName).append(" reads back as shown"));
     }
-    if (text.empty()) return Refused(asRead, std::string("the values cannot be written so that ").append(shownName).append(" reads back as shown"));
 
     const std::string backup = std::string(path).append(BackupSuffix);
     std::string error;
