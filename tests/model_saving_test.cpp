@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -385,6 +386,86 @@ TEST(ModelSaving, EveryValueOfTheBundledModelReadsBackExactly) {
         return kept;
     };
     EXPECT_EQ(withoutNumbers(written), withoutNumbers(text));
+}
+
+// Files of every shape the reading takes, made at random: line ends of the three kinds,
+// labels, blanks and tabs, "=" after a key, numbers written in every form, comment lines
+// between a matrix's rows, keys given twice. Changed values of keys the file sets go into
+// their numbers and nothing else changes; those of other keys are appended; both read
+// back exactly.
+TEST(ModelSaving, FilesOfEveryShapeReadBackAsSaved) {
+    std::mt19937 random(20261224);
+    const auto pick = [&random](const std::vector<std::string>& from) {
+        return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
+    };
+    const auto chance = [&random](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    const std::vector<std::string> blanks = {" ", "  ", "\t", " \t ", "        "};
+    const std::vector<std::string> numbers = {"0", "1", "-2", "+3", "0.005", "-.5", "3.", "2e-3", "1.5E+2", "12345678"};
+    const std::vector<std::string> labels = {"Label", "A long label of words", "", "x"};
+    const auto withoutNumbers = [](const std::string& bytes) {
+        std::string kept;
+        for (char c : bytes) {
+            if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+')) kept.push_back(c);
+        }
+        return kept;
+    };
+    std::vector<const ConstantKey*> keys;
+    for (const ConstantKey& key : AllConstantKeys()) {
+        if (key.kind != ConstantKind::EthnosCount) keys.push_back(&key);
+    }
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        const std::string lineEnd = pick({"\r\n", "\n", "\r"});
+        const int m = std::uniform_int_distribution<int>(1, 4)(random);
+        std::string text = "Ethnoses:" + pick(blanks) + "m" + pick(blanks) + std::to_string(m) + lineEnd;
+        std::vector<const ConstantKey*> given;
+        for (const ConstantKey* key : keys) {
+            if (!chance(30)) continue;
+            given.push_back(key);
+            for (int time = chance(20) ? 2 : 1; time > 0; --time) {
+                if (chance(30)) text += "- a comment: " + std::string(key->name) + " 1 2" + lineEnd;
+                text += pick(labels) + ":" + pick(blanks) + key->name + (chance(20) ? "=" : pick(blanks));
+                const int rows = key->kind == ConstantKind::Matrix ? m : 1;
+                const int values = key->kind == ConstantKind::Scalar ? 1 : m;
+                for (int row = 1; row <= rows; ++row) {
+                    if (row > 1) {
+                        if (chance(30)) text += "-" + lineEnd;
+                        text += pick(blanks);
+                    }
+                    for (int k = 1; k <= values; ++k) text += (k > 1 ? pick(blanks) : "") + pick(numbers);
+                    if (chance(30)) text += pick(blanks);
+                    text += lineEnd;
+                }
+            }
+        }
+        std::vector<Change> changes;
+        bool appends = false;
+        for (int k = std::uniform_int_distribution<int>(1, 4)(random); k > 0; --k) {
+            const bool absent = given.empty() || chance(20);
+            const ConstantKey* key = absent ? keys[std::uniform_int_distribution<size_t>(0, keys.size() - 1)(random)]
+                                            : given[std::uniform_int_distribution<size_t>(0, given.size() - 1)(random)];
+            appends = appends || std::find(given.begin(), given.end(), key) == given.end();
+            const int row = key->kind == ConstantKind::Scalar ? 0 : std::uniform_int_distribution<int>(1, m)(random);
+            const int column = key->kind == ConstantKind::Matrix ? std::uniform_int_distribution<int>(1, m)(random) : 0;
+            const double value = std::uniform_real_distribution<double>(-1, 1)(random) *
+                                 std::pow(10.0, std::uniform_int_distribution<int>(-12, 12)(random));
+            changes.push_back({key->name, row, column, value});
+        }
+        SavedFile saved;
+        Save(saved, text, changes);
+        ASSERT_TRUE(saved.outcome.saved) << saved.outcome.message << "\n" << text;
+        const std::string written = saved.Text();
+        ASSERT_EQ(FirstDifference(ReadText(written).constants, saved.shown), "") << text << "\n" << written;
+        EXPECT_EQ(saved.directory.Read(std::string(FileName) + ".bak"), text);
+        // Outside the numbers, the old bytes; then, only where a key was not given, the lines appended.
+        const std::string before = withoutNumbers(text), after = withoutNumbers(written);
+        if (!appends) {
+            EXPECT_EQ(after, before) << text << "\n" << written;
+        } else {
+            EXPECT_EQ(after.compare(0, before.size(), before), 0) << text << "\n" << written;
+            EXPECT_GT(after.size(), before.size());
+        }
+    }
 }
 
 }  // namespace
