@@ -164,8 +164,8 @@ struct ValueLocator {
     // from what was left of the line before, so a line appended would be read as its row.
     const ConstantKey* unfinishedMatrix = nullptr;
     int firstMissingRow = 0;
-    const ConstantKey* keyBeingRead = nullptr;
-    int rowBeingBegun = 0;
+    const ConstantKey* keyBeingRead = nullptr;  // the key of the line being read
+    int rowBeingBegun = 0;                      // the row of its matrix that the next row line holds
     size_t nextLine = 0;                  // the index of the next line to take
     const TextLine* line = nullptr;       // the current one; nullptr for the empty line past the end
     std::string lineText;
