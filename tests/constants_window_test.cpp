@@ -303,21 +303,41 @@ TEST_F(ConstantsWindowProgramTest, TheConstantEditorsReadingDropsTheChange) {
     EXPECT_EQ(Differences(Shot("file.png"), Shot("read.png"), false), 0);
 }
 
-// S answers in the window, below the lines, which stay as they are.
-TEST_F(ConstantsWindowProgramTest, SavingShowsWhatItDidInTheWindow) {
+// S writes the changed value into the file, keeping the old one as .bak, and answers in
+// the window, below the lines.
+TEST_F(ConstantsWindowProgramTest, SavingWritesTheChangedTokenAndShowsWhatItDidInTheWindow) {
+    const std::string original = SourceFile("data/New_Mod.cf");
     Run("F2 F11 Down Right shot:changed.png S shot:saved.png Esc F10");
     const Picture changed = Shot("changed.png"), saved = Shot("saved.png");
     constexpr int ClientX = WindowAreaLeft + 2, ClientY = WindowAreaTop + 20;
     constexpr int MessageTop = ClientY + 176;  // below the ten lines of 17 pixels
-    int linesDiffer = 0, messageDiffers = 0;
-    for (int y = WindowAreaTop; y <= WindowAreaBottom; ++y) {
-        for (int x = ClientX; x < 624; ++x) {
-            if (changed.At(x, y) == saved.At(x, y)) continue;
-            ++(y < MessageTop ? linesDiffer : messageDiffers);
-        }
-    }
-    EXPECT_EQ(linesDiffer, 0);
+    int messageDiffers = 0;
+    for (int y = MessageTop; y <= WindowAreaBottom; ++y)
+        for (int x = ClientX; x < 624; ++x) messageDiffers += changed.At(x, y) != saved.At(x, y);
     EXPECT_GT(messageDiffers, 20);
+
+    EXPECT_EQ(scratch.Read("New_Mod.cf.bak"), original);
+    const std::string written = scratch.Read("New_Mod.cf");
+    // The two texts differ in one run of number characters only: the KPm token.
+    size_t head = 0;
+    while (head < written.size() && head < original.size() && written[head] == original[head]) ++head;
+    size_t tail = 0;
+    while (tail < written.size() - head && tail < original.size() - head &&
+           written[written.size() - 1 - tail] == original[original.size() - 1 - tail])
+        ++tail;
+    ASSERT_LT(head, written.size());
+    const std::string newText = written.substr(head, written.size() - head - tail);
+    const std::string oldText = original.substr(head, original.size() - head - tail);
+    EXPECT_EQ(newText.find_first_not_of("0123456789.e-"), std::string::npos) << newText;
+    EXPECT_EQ(oldText.find_first_not_of("0123456789.e-"), std::string::npos) << oldText;
+    ModelConstants read;
+    TextFile file = TextFileFromBytes(written);
+    ReadConstantsText(read, file, [](const std::string& report) { ADD_FAILURE() << report; });
+    ModelConstants expected = bundled;
+    expected.KPm[1] = bundled.KPm[1] * 1.1;
+    EXPECT_EQ(read.KPm[1], expected.KPm[1]);
+    EXPECT_EQ(read.KPm[2], expected.KPm[2]);
+    EXPECT_EQ(read.KPii[1], expected.KPii[1]);
 }
 
 TEST_F(ConstantsWindowProgramTest, CtrlSInTheWindowSavesTheScreenWithTheWindow) {

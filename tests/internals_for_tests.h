@@ -14,6 +14,7 @@
 #include "commands/phase_axes.h"
 #include "commands/program_state.h"
 #include "constants/constant_sweep.h"
+#include "constants/model_saving.h"
 #include "platform/files/files.h"
 
 // platform/keys: the key queue and the key script.
@@ -27,9 +28,6 @@ void SetLargestFreeBlockForTesting(int64_t bytes);   // LargestFreeBlock reports
 // platform/console.
 void SetConsoleCapture(std::string* sink);           // console writes collected here (nullptr: off)
 
-// platform/files: OpenTextFile's reading over bytes in memory.
-TextFile TextFileFromBytes(std::string_view bytes);
-
 // platform/framebuffer/stroke_font.
 int StrokedTextHeight(int size);                     // pixels of a line of stroked text
 
@@ -39,6 +37,11 @@ uint8_t MapCodePage(uint8_t code);                   // code page 866 upper half
 // printing/printer_page.
 void SetPaperFormat(uint8_t format);                 // 1..3 at the resolution in force; sizes the page, full-page window
 uint8_t PageByte(int block, int offset);             // one stored byte of the 32768; 0 outside the blocks
+
+// constants/model_saving: SaveConstantChanges into the file at `path`, named `shownName`
+// in the message, instead of the model file.
+SaveOutcome SaveConstantChangesInto(const std::string& path, const std::string& shownName, const ModelFileStamp& asRead,
+                                    const ModelConstants& constants, const std::vector<ConstantEntry>& changed);
 
 // constants/constant_sweep.
 double SweepValue(const SweepAxis& axis, uint32_t index);      // value `index` of the axis, 0..N-1

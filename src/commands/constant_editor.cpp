@@ -65,6 +65,7 @@ uint8_t RunConstantEditor(ProgramState& program) {
     CloseTextFile(file);
     program.CurrentModel.Constants = reading.constants;
     program.ChangedConstants.clear();  // the file's values are in force again
+    program.ModelFileAsRead = reading.fileStamp;
     StartGraphics();
     ResetViewport();
     SetFillColour(BackgroundColour);

@@ -36,6 +36,8 @@ ModelReading ReadModelText(const ModelConstants& start, TextFile& file, const st
     ModelReading reading;
     reading.constants = start;
     reading.fileReportCount = ReadConstantsText(reading.constants, file, fileReports);
+    ReadRestOfFile(file);
+    reading.fileStamp = {true, file.digest.size, file.digest.value, start.m};
     reading.settingReports = ApplyConstantSettings(reading.constants, settings);
     return reading;
 }

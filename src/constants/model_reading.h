@@ -9,6 +9,7 @@
 
 #include "constants/constant_settings.h"
 #include "constants/constants_reader.h"
+#include "constants/model_saving.h"
 #include "model/model_data.h"
 #include "platform/files/files.h"
 
@@ -16,10 +17,12 @@ struct ModelReading {
     ModelConstants constants;                 // as the file and then the settings left them
     uint64_t fileReportCount = 0;             // "Line No N: message", each handed on when made
     std::vector<std::string> settingReports;  // "--set KEY=VALUES: message"
+    ModelFileStamp fileStamp;                 // the file as it was read: its size and digest, the m begun with
 };
 
 // The file's lines read over `start` (a key the file does not name keeps its value),
-// then the settings in order.
+// then the settings in order. The stamp is taken on the pieces of the file as they are
+// read, the bytes after a Ctrl-Z included.
 ModelReading ReadModelText(const ModelConstants& start, TextFile& file, const std::vector<ConstantSetting>& settings,
                            const ReportSink& fileReports);
 // The same from the model file (New_Mod.cf of the current directory, or --model's); a

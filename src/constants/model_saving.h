@@ -28,15 +28,26 @@ double EntryValue(const ModelConstants& constants, const ConstantEntry& entry);
 struct ModelFileStamp {
     bool known = false;   // the model was read from a file
     uint64_t size = 0;    // its bytes
-    uint64_t digest = 0;  // a digest of its bytes
+    uint64_t digest = 0;  // a digest of its bytes (platform/files/files.h FileDigest)
+    // m as it was when the reading began: the key lines before the file's own m line
+    // were read with it (0: the m of the constants being saved).
+    uint8_t ethnosesAtStart = 0;
 };
+
+// The stamp of a file's bytes, as the reading of the file takes it.
+ModelFileStamp StampOfBytes(const std::vector<uint8_t>& bytes, uint8_t ethnosesAtStart);
 
 struct SaveOutcome {
     bool saved = false;
-    std::string message;  // what was saved, or why nothing was
+    std::string message;       // what was saved, or why nothing was
+    ModelFileStamp fileStamp;  // the file as it is now: the new one after a save, else the stamp given
 };
 
 // Writes the values of `changed` as `constants` holds them into the model file
-// (constants/model_file.h) that `asRead` describes.
+// (constants/model_file.h) that `asRead` describes: each value into the number that set
+// it there (the last key line of its key wins), or, where the file has none, into a key
+// line appended at the end of its text. The new text read over the constants must give
+// the changed values and, for everything else, what the old text gave; else, as when the
+// file changed on disk or cannot be read, nothing is written.
 SaveOutcome SaveConstantChanges(const ModelFileStamp& asRead, const ModelConstants& constants,
                                 const std::vector<ConstantEntry>& changed);

@@ -53,6 +53,7 @@ void ReadStartModel(ProgramState& program, const CommandLine& line) {
     }
     program.CurrentModel.Constants = reading.constants;
     program.CommandLineSettings = line.settings;
+    program.ModelFileAsRead = reading.fileStamp;  // what S in the Constants window saves into
 }
 
 // Step 1 of the start-up: keyboard, console, printer stream and the graphics library.

@@ -1,6 +1,7 @@
 #pragma once
-// The constants file is what the program reads, never what it writes: an output (the
-// --csv file, the printer target, a key script's picture) that would write it is refused.
+// The constants file is what the program reads; its one writer is S in the Constants
+// window (constants/model_saving.h), on purpose. Every other output (the --csv file, the
+// printer target, a key script's picture) that would write it is refused.
 // An output is the constants file when it is the same file as New_Mod.cf of the current
 // directory (device and inode: under another letter case, through other folders, a hard
 // or a symbolic link), or when it names New_Mod.cf in the current directory in any letter

@@ -41,10 +41,9 @@ size_t UpToCtrlZ(const uint8_t* bytes, size_t count) {
     return ctrlZ != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(ctrlZ) - bytes) : count;
 }
 
-// Once the buffer has been taken: its next piece of the file. False at the end of the
-// text (the end of the file, or a Ctrl-Z seen); a failed read ends the program.
-bool ReadNextPiece(TextFile& file) {
-    if (file.endOfText) return false;
+// The next bytes of the file into the buffer, and into the digest; 0 at the end of the
+// file. A failed read ends the program.
+size_t ReadPiece(TextFile& file) {
     ssize_t got = 0;
     do {
         got = read(file.descriptor, file.buffer.data(), file.buffer.size());
@@ -54,9 +53,18 @@ bool ReadNextPiece(TextFile& file) {
         RuntimeError(ErrorNumberFor(systemError, FailedCall::Read, ErrorRead), "read " + file.name,
                      std::strerror(systemError));
     }
+    AddToDigest(file.digest, file.buffer.data(), static_cast<size_t>(got));
+    return static_cast<size_t>(got);
+}
+
+// Once the buffer has been taken: its next piece of the file. False at the end of the
+// text (the end of the file, or a Ctrl-Z seen).
+bool ReadNextPiece(TextFile& file) {
+    if (file.endOfText) return false;
+    const size_t got = ReadPiece(file);
     file.position = 0;
-    file.filled = UpToCtrlZ(file.buffer.data(), static_cast<size_t>(got));
-    file.endOfText = got == 0 || file.filled < static_cast<size_t>(got);
+    file.filled = UpToCtrlZ(file.buffer.data(), got);
+    file.endOfText = got == 0 || file.filled < got;
     return file.filled > 0;
 }
 
@@ -167,11 +175,18 @@ TextFile OpenTextFile(std::string_view name, const std::string& directory) {
     return file;
 }
 
-// For the tests (declared in tests/internals_for_tests.h): the same reading over bytes
-// in memory.
+void AddToDigest(FileDigest& digest, const uint8_t* bytes, size_t count) {
+    constexpr uint64_t FnvPrime = 0x100000001b3u;
+    uint64_t value = digest.value;
+    for (size_t i = 0; i < count; ++i) value = (value ^ bytes[i]) * FnvPrime;
+    digest.value = value;
+    digest.size += count;
+}
+
 TextFile TextFileFromBytes(std::string_view bytes) {
     TextFile file;
     file.buffer.assign(bytes.begin(), bytes.end());
+    AddToDigest(file.digest, file.buffer.data(), file.buffer.size());
     file.filled = UpToCtrlZ(file.buffer.data(), file.buffer.size());
     file.endOfText = true;
     file.lineFeedEnds = file.filled == 0 || std::memchr(file.buffer.data(), '\r', file.filled) == nullptr;
@@ -184,6 +199,13 @@ void CloseTextFile(TextFile& file) {
 }
 
 bool AtEndOfText(TextFile& file) { return file.position >= file.filled && !ReadNextPiece(file); }
+
+void ReadRestOfFile(TextFile& file) {
+    if (file.descriptor < 0) return;  // in memory: the digest holds every byte already
+    file.position = file.filled = 0;
+    while (ReadPiece(file) > 0) {
+    }
+}
 
 std::string ReadTextLine(TextFile& file) {
     std::string line;

@@ -28,6 +28,15 @@ std::string CurrentDirectory();  // its path; empty when the system cannot tell 
 // read. Opening never waits: a FIFO without a writer reads as empty.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int& systemError);
 
+// A digest of a file's bytes, taken on the pieces as they are read: it tells whether a
+// file changed since it was read (64-bit FNV-1a; a check against mistakes, not against
+// a forger).
+struct FileDigest {
+    uint64_t size = 0;                         // the bytes taken
+    uint64_t value = 0xcbf29ce484222325u;      // their digest so far
+};
+void AddToDigest(FileDigest& digest, const uint8_t* bytes, size_t count);
+
 // A text file read one piece at a time: only the piece in `buffer` is held, so reading
 // takes the same memory whatever the size of the file.
 struct TextFile {
@@ -39,6 +48,7 @@ struct TextFile {
     bool endOfText = false;       // nothing after this piece: the file ended, or a Ctrl-Z came
     bool lineFeedEnds = false;    // the text holds no CR: a LF ends a line
     bool lineCut = false;         // the line read last was longer than 255 characters: its rest was dropped
+    FileDigest digest;            // of the bytes read so far (every piece, past a Ctrl-Z too)
 };
 
 // Opens the text file `name` of `directory` (default: the current one), found as by
@@ -50,3 +60,8 @@ void CloseTextFile(TextFile& file);                  // closes it; safe on a clo
 bool AtEndOfText(TextFile& file);        // the end of the file, or a Ctrl-Z next
 // The next line, without its end, at most 255 characters; lineCut tells whether it had more.
 std::string ReadTextLine(TextFile& file);
+// Once the text has been read to its end: the bytes after it (after a Ctrl-Z) read into
+// the digest too, one piece at a time, so that it covers the whole file.
+void ReadRestOfFile(TextFile& file);
+// The same reading over bytes in memory, held whole in `buffer` (and in the digest).
+TextFile TextFileFromBytes(std::string_view bytes);
