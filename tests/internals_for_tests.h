@@ -9,6 +9,7 @@
 #include <string>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "commands/program_state.h"
@@ -52,6 +53,11 @@ std::string SweepProgressText(uint64_t runsDone, uint64_t runs, double seconds);
 std::string PlotTitleFor(uint8_t ethnosSelector);  // "The 1-st ethnos", "The 3-rd ethnos", "All the ethnoses"
 int ChooseTimeGridStep(uint16_t timeScale);
 double ChooseValueGridStep(double pixelsPerUnit);
+
+// commands/value_cursor: the texts of the cursor's line at client column 0..600, each
+// with its colour: "t = 600.", then the drawn curves' letters and values ("P 4.095").
+std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& history,
+                                                             const CurveSelection& curveFlags, int column);
 
 // commands/scale_dialogs: the setting a field's text gives, its whole decimal digits,
 // the low 16 bits; nothing when the text is not digits alone.
