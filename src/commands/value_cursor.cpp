@@ -174,6 +174,8 @@ bool TakeCursorKey(ValueCursor& cursor, const RunHistory& history, const CurveSe
                    CommandKey key) {
     const Viewport viewport = GetViewport();
     const uint8_t colour = GetColour();
+    const LineStyle style = GetLineStyle();
+    const LineThickness thickness = GetLineThickness();
     const RasterFont font = ScreenFont;
     ResetViewport();
     const std::optional<int> column =
@@ -186,6 +188,7 @@ bool TakeCursorKey(ValueCursor& cursor, const RunHistory& history, const CurveSe
     }
     SetViewport(viewport.left, viewport.top, viewport.right, viewport.bottom, viewport.clip);
     SetColour(colour);
+    SetLineStyle(style, thickness);
     ScreenFont = font;
     return taken;
 }
