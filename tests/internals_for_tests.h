@@ -9,6 +9,7 @@
 #include <string>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "commands/phase_axes.h"
@@ -61,6 +62,11 @@ double ChooseValueGridStep(double pixelsPerUnit);
 // and the name of a line ("KPm[1]", "KPw[1,2]", "Nn").
 std::vector<ConstantEntry> ConstantsWindowEntries(const ModelConstants& constants, int ethnos);
 std::string ConstantEntryLabel(const ConstantEntry& entry);
+
+// commands/value_cursor: the texts of the cursor's line at client column 0..600, each
+// with its colour: "t = 600.", then the drawn curves' letters and values ("P 4.095").
+std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& history,
+                                                             const CurveSelection& curveFlags, int column);
 
 // commands/scale_dialogs: the setting a field's text gives, its whole decimal digits,
 // the low 16 bits; nothing when the text is not digits alone.

@@ -1,5 +1,7 @@
 #pragma once
-// F12: pins the last run, drawn dotted under every plot from then on, or clears the pin.
+// F12: pins the last plot's run, which every plot then draws dotted under its own curves
+// (commands/pinned_curves.h), or clears the pin; either way the last plot is drawn again
+// at once. Before the first plot there is no run to pin and F12 waits for the next key.
 
 #include <cstdint>
 

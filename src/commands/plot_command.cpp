@@ -1,5 +1,6 @@
 #include "commands/plot_command.h"
 
+#include "commands/pinned_curves.h"
 #include "commands/result_plot.h"
 #include "platform/input/keyboard.h"
 #include "simulation/simulation_run.h"
@@ -13,7 +14,10 @@ ResultPlot DrawRun(ProgramState& program, double yScale, uint8_t ethnosSelector,
     Model& model = program.CurrentModel;
     RunRecord& run = program.LastRun;
     CopyInitialValues(model);
-    ResultPlot plot = DrawPlotWindowAndGrids(program.Settings, yScale, ethnosSelector);
+    ResultPlot plot = DrawPlotWindowAndGrids(program.Settings, yScale, ethnosSelector, program.PinnedRun.has_value());
+    if (ethnosSelector == AllEthnosesSelector) DrawEthnosKey(EthnosInUse(model.Constants));
+    // The pinned run lies under the run's curves, which are drawn over it as they grow.
+    if (program.PinnedRun) DrawPinnedCurves(plot, *program.PinnedRun, program.Settings.CurveFlags);
     SetUpRun(model, run, program.Settings.TimeScale, ethnosSelector);
     RunHistory& history = program.LastHistory;
     history = StartRunHistory(model, program.Settings.TimeScale, ethnosSelector);

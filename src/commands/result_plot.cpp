@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 #include "commands/command_keys.h"
 #include "commands/curve_styles.h"
+#include "commands/value_cursor.h"
 #include "platform/framebuffer/stroke_font.h"
 #include "platform/framebuffer/surface.h"
 #include "printing/page_target.h"
@@ -37,10 +39,13 @@ constexpr int LabelSize = 4;              // the stroked font's size for the lab
 constexpr int ValueLabelX = 560;
 constexpr int PageZeroAboveBottom = 20;   // the page's zero line above the window's bottom
 constexpr int PageDotSpacing = 10;        // dotted page grid lines: a dot every 10
-constexpr uint8_t GridColour = 0, LabelColour = 7, MessageColour = 14;
+constexpr uint8_t GridColour = 0, LabelColour = 7, MessageColour = 14, BodyColour = 8;
 constexpr int IntensityCurve = 8;
 constexpr const char* HeadingFont = "serif18.fnt";
 constexpr const char* PageLabelFont = "sserif12.fnt";
+constexpr const char* PinnedRunTitleNote = ", pinned run dotted";
+constexpr int KeyLineX = 8, KeyLineY = 12;  // the ethnoses' key, below the time labels
+constexpr int KeyNumberGapPx = 8, KeyMarginPx = 3;
 
 
 // [SECTION] coordinates
@@ -55,8 +60,7 @@ int Truncated(double value) { return static_cast<int>(Limited(value)); }
 int Rounded(double value) { return static_cast<int>(std::round(Limited(value))); }
 int16_t PageCoordinate(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
 
-// Screen and page y of a value, given its already scaled offset above the zero line.
-int ScreenY(double scaled) { return PlotZeroY - Truncated(scaled); }
+// Page y of a value, given its already scaled offset above the zero line.
 int16_t PageY(const ResultPlot& plot, double scaled) {
     return PageCoordinate(plot.PageWindowH - PageZeroAboveBottom - Truncated(scaled));
 }
@@ -116,7 +120,7 @@ struct Segment {
 
 void DrawScreenSegment(const Segment& s, double perUnit, uint8_t colour) {
     SetColour(colour);
-    DrawLine(s.x1, ScreenY(s.last * perUnit), s.x2, ScreenY(s.now * perUnit));
+    DrawLine(s.x1, PlotRowOf(s.last * perUnit), s.x2, PlotRowOf(s.now * perUnit));
 }
 
 void DrawPageSegment(const ResultPlot& plot, const Segment& s, double perUnit, uint8_t pen) {
@@ -208,13 +212,17 @@ double ChooseValueGridStep(double pixelsPerUnit) {
 }
 
 // [SECTION] window and grids
-ResultPlot DrawPlotWindowAndGrids(const PlotSettings& settings, double yScale, uint8_t ethnosSelector) {
+ResultPlot DrawPlotWindowAndGrids(const PlotSettings& settings, double yScale, uint8_t ethnosSelector,
+                                  bool pinnedRunShown) {
     ResultPlot plot;
     plot.EthnosSelector = ethnosSelector;
     plot.TimeScale = settings.TimeScale;
     plot.PlotTitle = PlotTitleFor(ethnosSelector);
-    OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, "Result: " + plot.PlotTitle, 8,
-               WindowMode::Open);
+    plot.WindowTitle = plot.PlotTitle;
+    if (pinnedRunShown) plot.WindowTitle.append(PinnedRunTitleNote);
+    std::string title = "Result: ";
+    title.append(plot.WindowTitle);
+    OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, title, BodyColour, WindowMode::Open);
     SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
     SetColour(GridColour);
 
@@ -238,12 +246,34 @@ ResultPlot DrawPlotWindowAndGrids(const PlotSettings& settings, double yScale, u
     return plot;
 }
 
+void DrawEthnosKey(int m) {
+    // "Ethnoses:" in the labels' colour, then each number in the colour of its curve, on
+    // the window's body colour, so the grid lines do not run through the text.
+    const std::string lead = "Ethnoses:";
+    std::vector<std::string> numbers;
+    int width = TextWidth(ScreenFont, lead);
+    for (int k = 1; k <= m; ++k) {
+        numbers.push_back(IntToText(k));
+        width += KeyNumberGapPx + TextWidth(ScreenFont, numbers.back());
+    }
+    SetFillColour(BodyColour);
+    FillBar(KeyLineX - KeyMarginPx, KeyLineY, KeyLineX + width + KeyMarginPx, KeyLineY + FontHeight(ScreenFont) - 1);
+    SetColour(LabelColour);
+    DrawTextAt(ScreenFont, KeyLineX, KeyLineY, lead);
+    int x = KeyLineX + TextWidth(ScreenFont, lead) + KeyNumberGapPx;
+    for (int k = 1; k <= m; ++k) {
+        SetColour(CurveColour(k));
+        DrawTextAt(ScreenFont, x, KeyLineY, numbers[static_cast<size_t>(k - 1)]);
+        x += TextWidth(ScreenFont, numbers[static_cast<size_t>(k - 1)]) + KeyNumberGapPx;
+    }
+}
+
 void DrawPlotStep(ResultPlot& plot, const PlotSettings& settings, const Model& model, const RunRecord& run) {
     const double t = model.State.t, span = plot.TimeScale;
     plot.LastPageColumn = plot.PageColumn;
     plot.PageColumn = static_cast<uint16_t>(std::max(0, Truncated(t / span * plot.PageWindowW)));
-    const int x1 = Truncated((t - model.State.h) / span * PlotSpanPx);
-    const int x2 = Truncated(t / span * PlotSpanPx);
+    const int x1 = PlotColumnOf(t - model.State.h, plot.TimeScale);
+    const int x2 = PlotColumnOf(t, plot.TimeScale);
     SetLineStyle(LineStyle::Solid, LineThickness::Thin);
     if (plot.EthnosSelector == AllEthnosesSelector) {
         DrawEveryEthnosIntensity(plot, model, x1, x2);
@@ -263,8 +293,11 @@ void DrawPlotEnd(const RunRecord& run) {
 
 uint8_t FinishPlot(const ResultPlot& plot, const ProgramState& program) {
     DrawPlotEnd(program.LastRun);
-    const uint8_t code = WaitForCommandKey(program);
-    OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, plot.PlotTitle, 8,
+    ValueCursor cursor;
+    const uint8_t code = WaitForCommandKey(program, [&](CommandKey key) {
+        return TakeCursorKey(cursor, program.LastHistory, program.Settings.CurveFlags, key);
+    });
+    OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, plot.WindowTitle, BodyColour,
                WindowMode::Deactivate);
     return code;
 }

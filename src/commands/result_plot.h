@@ -14,26 +14,25 @@
 // Curves 1..7 are drawn in colour 16 - v and on the page with their pens and column
 // patterns (commands/curve_styles.h) where the page column has advanced; Pass. intensity in
 // colour 1, and on the page on every step. "All the ethnoses" draws the Pass. intensity of each ethnos 1..m,
-// ethnos k in the colour, pen and pattern of curve k (curve 8's for ethnos 8).
+// ethnos k in the colour, pen and pattern of curve k (curve 8's for ethnos 8), and names
+// them on the screen in a key line under the time labels: each number in its colour.
+// With a pinned run the window's title says that it is drawn dotted (the page's heading
+// does not); the pinned curves themselves are commands/pinned_curves.h's.
 
 #include <cstdint>
 #include <string>
 
 #include "commands/plot_settings.h"
 #include "commands/program_state.h"
+#include "commands/result_window.h"
 #include "model/model_data.h"
 #include "simulation/simulation_run.h"
-
-constexpr int PlotWindowX = 20, PlotWindowY = 40;
-constexpr int PlotWindowWidth = 600, PlotWindowHeight = 370;
-constexpr int PlotZeroY = 350;       // the values' zero line on the screen
-constexpr int PlotSpanPx = 600;      // the time span on the screen
-constexpr uint8_t AllEthnosesSelector = 0;  // F4; selectors 1..8 plot that ethnos
 
 
 // What the plot keeps between the steps of one run.
 struct ResultPlot {
-    std::string PlotTitle;
+    std::string PlotTitle;                 // "The 1-st ethnos": the page's heading names it
+    std::string WindowTitle;               // the title bar's, without "Result: "
     uint8_t EthnosSelector = 1;
     uint16_t TimeScale = 1;
     double PixelsPerUnit = 0;              // screen pixels per unit of a model value
@@ -44,11 +43,16 @@ struct ResultPlot {
     EthnosVector LastIntensitySums;        // "All the ethnoses": P + S + M of each ethnos a step before
 };
 
-// Before the run: a fresh plot of the time span in `settings`.
-ResultPlot DrawPlotWindowAndGrids(const PlotSettings& settings, double yScale, uint8_t ethnosSelector);
+// Before the run: a fresh plot of the time span in `settings`; its title says whether a
+// pinned run is drawn under it.
+ResultPlot DrawPlotWindowAndGrids(const PlotSettings& settings, double yScale, uint8_t ethnosSelector,
+                                  bool pinnedRunShown = false);
+// Before the run of "All the ethnoses": the key line, the numbers 1..m in their colours.
+void DrawEthnosKey(int m);
 // After every step of the run: the chosen curves of `settings`, from the model and the run.
 void DrawPlotStep(ResultPlot& plot, const PlotSettings& settings, const Model& model, const RunRecord& run);
 // After the run: the reason an overflowed run ends, written below its curves.
 void DrawPlotEnd(const RunRecord& run);
-// After the run: its end drawn, then the next command.
+// After the run: its end drawn, then the next command; the arrow keys, Home, End, PgUp
+// and PgDn move the values cursor over the run (commands/value_cursor.h) meanwhile.
 uint8_t FinishPlot(const ResultPlot& plot, const ProgramState& program);

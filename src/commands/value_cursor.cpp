@@ -1,0 +1,194 @@
+// The values cursor.
+// [SECTION] layout   [SECTION] the text line   [SECTION] covered pixels   [SECTION] keys
+#include "commands/value_cursor.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "commands/curve_styles.h"
+#include "commands/result_window.h"
+#include "model/model_data.h"
+#include "platform/framebuffer/surface.h"
+#include "platform/keys/key_queue.h"
+#include "toolkit/dialog_window.h"
+#include "toolkit/number_text.h"
+#include "toolkit/raster_font.h"
+
+// Used below, and by the tests (declared for them in tests/internals_for_tests.h).
+std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& history,
+                                                             const CurveSelection& curveFlags, int column);
+
+namespace {
+
+// [SECTION] layout
+// The text line fills the client area's rows below the zero line (where the overflow
+// message stands, covered while the cursor is shown); the cursor's line stops above it.
+constexpr int TextTop = PlotZeroY + 2, TextBottom = PlotWindowHeight;
+constexpr int TextLeft = 4, TextGapPx = 10;
+constexpr uint8_t TextBoxColour = 0, TimeColour = 7, CursorColour = 7;
+constexpr int PageStepColumns = PlotSpanPx / 10;
+constexpr int IntensityCurve = 8;
+// The CSV's names of the curves, so the line reads as its header does.
+constexpr const char* CurveLetters[CurveCount + 1] = {"", "P", "S", "M", "O", "T", "C", "L", "I"};
+
+// The last column that has a row of the run: the run's end, or where it stopped.
+int LastColumn(const RunHistory& history) {
+    return std::clamp(PlotColumnOf(history.Times.back(), history.TimeScale), 0, PlotSpanPx);
+}
+
+size_t RowAtColumn(const RunHistory& history, int column) {
+    return RowAtTime(history, static_cast<double>(column) / PlotSpanPx * history.TimeScale);
+}
+
+// A value as the plot's numbers show it; RealToText is made for values of 0 or more,
+// so a negative value is its magnitude after a minus.
+std::string ValueText(double value) {
+    if (value >= 0) return RealToText(value);
+    std::string text = "-";
+    text.append(RealToText(-value));
+    return text;
+}
+
+std::string NamedValue(const std::string& name, double value) {
+    std::string text = name;
+    text.append(" ");
+    text.append(ValueText(value));
+    return text;
+}
+
+}  // namespace
+
+// [SECTION] the text line
+// "t = 600." in grey, then each drawn curve's letter and value in its colour: the chosen
+// curves of the plotted ethnos in the CSV's order (P S M O T C L I), or under "All the
+// ethnoses" I1..Im, each ethnos's Pass. intensity. A Pass. intensity without a value
+// (its reference 0) is left out, as the CSV leaves its field empty.
+std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& history,
+                                                             const CurveSelection& curveFlags, int column) {
+    std::vector<std::pair<std::string, uint8_t>> texts;
+    const size_t row = RowAtColumn(history, column);
+    std::string time = "t = ";
+    time.append(ValueText(history.Times[row]));
+    texts.emplace_back(time, TimeColour);
+    double value = 0;
+    if (history.EthnosSelector == AllEthnosesSelector) {
+        for (int k = 1; k <= history.m; ++k) {
+            if (!HistoryValue(history, row, IntensityCurve, k, value)) continue;
+            std::string name = CurveLetters[IntensityCurve];
+            name.append(IntToText(k));
+            texts.emplace_back(NamedValue(name, value), CurveColour(k));
+        }
+        return texts;
+    }
+    for (int v = 1; v <= CurveCount; ++v) {
+        if (!curveFlags[v] || !HistoryValue(history, row, v, history.EthnosSelector, value)) continue;
+        texts.emplace_back(NamedValue(CurveLetters[v], value), CurveColour(v));
+    }
+    return texts;
+}
+
+namespace {
+
+// [SECTION] covered pixels
+// A box of the client area, both corners included, in screen coordinates.
+struct ClientBox {
+    int left, top, right, bottom;
+};
+
+ClientBox CursorLineBox(int column) {
+    return {PlotClientX + column, PlotClientY, PlotClientX + column, PlotClientY + TextTop - 1};
+}
+
+constexpr ClientBox TextBox = {PlotClientX, PlotClientY + TextTop, PlotClientX + PlotSpanPx,
+                               PlotClientY + TextBottom};
+
+std::vector<uint8_t> CoveredPixels(const ClientBox& box) {
+    std::vector<uint8_t> covered;
+    const uint8_t* pixels = ScreenPixels();
+    for (int y = box.top; y <= box.bottom; ++y) {
+        covered.insert(covered.end(), pixels + y * ScreenWidth + box.left, pixels + y * ScreenWidth + box.right + 1);
+    }
+    return covered;
+}
+
+void PutBack(const ClientBox& box, const std::vector<uint8_t>& covered) {
+    const int width = box.right - box.left + 1;
+    for (int y = box.top; y <= box.bottom; ++y) {
+        for (int x = box.left; x <= box.right; ++x) {
+            PutPixel(x, y, covered[static_cast<size_t>((y - box.top) * width + (x - box.left))]);
+        }
+    }
+}
+
+void DrawCursor(ValueCursor& cursor, const RunHistory& history, const CurveSelection& curveFlags) {
+    cursor.coveredColumn = CoveredPixels(CursorLineBox(cursor.column));
+    cursor.coveredText = CoveredPixels(TextBox);
+    cursor.shown = true;
+
+    SetViewport(PlotClientX, PlotClientY, PlotClientX + PlotSpanPx, PlotClientY + PlotWindowHeight, true);
+    SetColour(CursorColour);
+    SetLineStyle(LineStyle::Solid, LineThickness::Thin);
+    DrawLine(cursor.column, 0, cursor.column, TextTop - 1);
+    SetFillColour(TextBoxColour);
+    FillBar(0, TextTop, PlotSpanPx, TextBottom);
+    LoadFont(ScreenFont, WindowTitleFont, true);
+    SetFontStyle(ScreenFont, 0, 0);
+    const int y = TextTop + (TextBottom - TextTop + 1 - FontHeight(ScreenFont)) / 2;
+    int x = TextLeft;
+    for (const auto& [text, colour] : CursorLineTexts(history, curveFlags, cursor.column)) {
+        SetColour(colour);
+        DrawTextAt(ScreenFont, x, y, text);
+        x += TextWidth(ScreenFont, text) + TextGapPx;
+    }
+}
+
+void RemoveCursor(ValueCursor& cursor) {
+    if (!cursor.shown) return;
+    PutBack(TextBox, cursor.coveredText);
+    PutBack(CursorLineBox(cursor.column), cursor.coveredColumn);
+    cursor = ValueCursor{};
+}
+
+// [SECTION] keys
+// The column a cursor key asks for (not yet limited to the run), or none for any other key.
+std::optional<int> ColumnFor(const ValueCursor& cursor, int lastColumn, CommandKey key) {
+    if (key.code != KeyExtended) return std::nullopt;
+    const int middle = std::min(PlotSpanPx / 2, lastColumn);
+    const int at = cursor.shown ? cursor.column : middle;
+    switch (key.scanCode) {
+        case ScanHome: return 0;
+        case ScanEnd: return lastColumn;
+        case ScanLeft: return cursor.shown ? at - 1 : at;
+        case ScanRight: return cursor.shown ? at + 1 : at;
+        case ScanPgUp: return cursor.shown ? at - PageStepColumns : at;
+        case ScanPgDn: return cursor.shown ? at + PageStepColumns : at;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+bool TakeCursorKey(ValueCursor& cursor, const RunHistory& history, const CurveSelection& curveFlags,
+                   CommandKey key) {
+    const Viewport viewport = GetViewport();
+    const uint8_t colour = GetColour();
+    const LineStyle style = GetLineStyle();
+    const LineThickness thickness = GetLineThickness();
+    const RasterFont font = ScreenFont;
+    ResetViewport();
+    const std::optional<int> column =
+        RowCount(history) == 0 ? std::nullopt : ColumnFor(cursor, LastColumn(history), key);
+    RemoveCursor(cursor);
+    const bool taken = column.has_value();
+    if (taken) {
+        cursor.column = std::clamp(*column, 0, LastColumn(history));
+        DrawCursor(cursor, history, curveFlags);
+    }
+    SetViewport(viewport.left, viewport.top, viewport.right, viewport.bottom, viewport.clip);
+    SetColour(colour);
+    SetLineStyle(style, thickness);
+    ScreenFont = font;
+    return taken;
+}

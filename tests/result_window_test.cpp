@@ -1,0 +1,393 @@
+// The result window's exploration: the values cursor of its command wait (keys, the
+// pixels it leaves, its line against the CSV rows), the pinned run drawn dotted under
+// the plots (F12), and the key line that names the ethnoses of "All the ethnoses".
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "commands/command_keys.h"
+#include "commands/curve_styles.h"
+#include "commands/pinned_run.h"
+#include "commands/plot_command.h"
+#include "commands/result_plot.h"
+#include "constants/model_reading.h"
+#include "internals_for_tests.h"
+#include "platform/framebuffer/surface.h"
+#include "platform/keys/key_script.h"
+#include "printing/printer_page.h"
+#include "simulation/run_history.h"
+#include "test_support.h"
+#include "toolkit/dialog_window.h"
+#include "toolkit/number_text.h"
+
+namespace {
+
+// Flat curves: P is held by an equal loss, nothing else moves. Ethnos 1: P `p1`, S 2.5,
+// O `o1`, Pass. intensity p1 + 2.5; ethnos 2: P 10, S 1, O 1, Pass. intensity 11.
+std::string FlatModel(double p1 = 5, double o1 = 10) {
+    std::string text = "Ethnoses: m 2\r\nLoss of P: KPe 0.005 0.005\r\nPassionarians: P ";
+    text.append(std::to_string(p1)).append(" 10\r\nSubpassionarians: S 2.5 1\r\nState: O ");
+    text.append(std::to_string(o1)).append(" 1\r\nReference at 0: n0 1\r\n");
+    return text;
+}
+
+ModelConstants ConstantsOf(const std::string& modelText) {
+    TextFile file = TextFileFromBytes(modelText);
+    return ReadModelText(ModelConstants{}, file, {}, [](const std::string&) {}).constants;
+}
+
+// The client area's row of a value at the default vertical scale (14 pixels a unit).
+int RowOfValue(double value) { return 350 - static_cast<int>(value * 14); }
+
+uint8_t ClientPixel(int x, int y) {
+    ResetViewport();
+    return GetPixel(PlotClientX + x, PlotClientY + y);
+}
+
+std::vector<uint8_t> ClientPixels() {
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y <= PlotWindowHeight; ++y)
+        for (int x = 0; x <= PlotSpanPx; ++x) pixels.push_back(ClientPixel(x, y));
+    return pixels;
+}
+
+std::vector<uint8_t> PageBytes() {
+    std::vector<uint8_t> bytes;
+    for (int block = 0; block < 7; ++block)
+        for (int offset = 0; offset < 32768; ++offset) bytes.push_back(PageByte(block, offset));
+    return bytes;
+}
+
+// Dotted, 2 on and 2 off: every 4 neighbouring pixels of row y from x1 to x2 hold exactly
+// 2 of `colour`, whatever the phase of the pattern.
+bool DottedAlong(int y, uint8_t colour, int x1, int x2) {
+    for (int x = x1; x + 3 <= x2; ++x) {
+        int on = 0;
+        for (int d = 0; d < 4; ++d) on += ClientPixel(x + d, y) == colour;
+        if (on != 2) return false;
+    }
+    return true;
+}
+
+bool SolidAlong(int y, uint8_t colour, int x1, int x2) {
+    for (int x = x1; x <= x2; ++x)
+        if (ClientPixel(x, y) != colour) return false;
+    return true;
+}
+
+bool NoneAlong(int y, uint8_t colour, int x1, int x2) {
+    for (int x = x1; x <= x2; ++x)
+        if (ClientPixel(x, y) == colour) return false;
+    return true;
+}
+
+class ResultWindowTest : public ::testing::Test, public TestProgram {
+protected:
+    ScratchDirectory scratch;
+    void SetUp() override {
+        ResetScreenFontsAndKeys();
+        SetUpStandardPage();
+        Constants = ConstantsOf(FlatModel());
+    }
+    void TearDown() override { DropKeyScript(); }
+
+    // A plot command whose command wait reads `keys`.
+    uint8_t Plot(const std::string& keys, uint8_t selector = 1) {
+        std::string error;
+        EXPECT_TRUE(LoadKeyScript(keys, error)) << error;
+        return RunAndPlot(program, Settings.YScale, selector);
+    }
+    // F12 in the command wait of the last plot: the pin set or cleared, the plot drawn again.
+    void PressF12() {
+        std::string error;
+        EXPECT_TRUE(LoadKeyScript("F10", error)) << error;
+        TogglePinnedRun(program);
+    }
+    Picture Shot(const std::string& name) {
+        Picture picture;
+        EXPECT_TRUE(picture.Read(scratch.path + "/" + name)) << name;
+        return picture;
+    }
+    std::string ShotKey(const std::string& name) const {
+        std::string key = " shot:";
+        return key.append(scratch.path).append("/").append(name).append(" ");
+    }
+};
+
+// [SECTION] the values cursor
+
+// The columns of the client area where the cursor's grey (colour 7) stands in row y of a shot.
+std::vector<int> CursorColumns(const Picture& shot, int y) {
+    std::vector<int> columns;
+    for (int x = 0; x <= PlotSpanPx; ++x)
+        if (shot.At(PlotClientX + x, PlotClientY + y) == PaletteRgb(7)) columns.push_back(x);
+    return columns;
+}
+
+TEST_F(ResultWindowTest, CursorKeysMoveTheLineByColumnsAndTheOtherKeysTakeItAwayLeavingThePlot) {
+    Plot("F10");
+    const std::vector<uint8_t> plain = ClientPixels();
+    const struct {
+        const char* keys;
+        int column;
+    } cases[] = {
+        {"Right", 300},          {"Left", 300},          {"Right Right", 301},     {"Left Left Left", 298},
+        {"PgDn PgDn", 360},      {"PgUp PgUp", 240},     {"Home", 0},              {"End", 600},
+        {"Home Left PgUp", 0},   {"End Right PgDn", 600}, {"End PgUp Left", 539},  {"Home Right", 1},
+    };
+    for (const auto& c : cases) {
+        // Row 200 crosses no curve and no horizontal grid line of the flat model.
+        Plot(std::string(c.keys) + ShotKey("cursor.png") + "x F10");
+        EXPECT_EQ(CursorColumns(Shot("cursor.png"), 200), std::vector<int>{c.column}) << c.keys;
+        EXPECT_TRUE(ClientPixels() == plain) << c.keys << ": the plot is not as it was drawn";
+    }
+    // A key that is a command takes the cursor away before the command reads the screen.
+    Commands.PreviousCommand = CommandLegend;
+    EXPECT_EQ(Plot("Right PgDn Esc"), CommandLegend);
+    EXPECT_TRUE(ClientPixels() == plain);
+}
+
+TEST_F(ResultWindowTest, CursorOfARunStoppedEarlyStopsAtItsLastRow) {
+    Plot("after:100 F10");
+    const std::vector<uint8_t> plain = ClientPixels();
+    const int last = static_cast<int>(program.LastHistory.Times.back() / 1200 * 600);
+    ASSERT_GT(last, 5);
+    ASSERT_LT(last, 100);
+    for (const char* keys : {"after:100 End", "after:100 Right", "after:100 PgDn PgDn", "after:100 Home PgDn"}) {
+        Plot(std::string(keys) + ShotKey("cursor.png") + "x F10");
+        EXPECT_EQ(CursorColumns(Shot("cursor.png"), 200), std::vector<int>{last}) << keys;
+        EXPECT_TRUE(ClientPixels() == plain) << keys;
+    }
+}
+
+// The CSV's rows as numbers, by the names of its header.
+struct CsvTable {
+    std::vector<std::string> names;
+    std::vector<std::vector<std::string>> rows;
+    int Column(const std::string& name) const {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) return static_cast<int>(i);
+        ADD_FAILURE() << "no column " << name;
+        return 0;
+    }
+};
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    std::string field;
+    while (std::getline(in, field, ',')) fields.push_back(field);
+    if (!line.empty() && line.back() == ',') fields.emplace_back();
+    return fields;
+}
+
+CsvTable ReadCsv(const std::string& text) {
+    CsvTable table;
+    std::stringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    table.names = Fields(line);
+    while (std::getline(in, line)) table.rows.push_back(Fields(line));
+    return table;
+}
+
+TEST_F(ResultWindowTest, CursorLineShowsTheCsvValuesOfTheLastStepAtItsColumnsTime) {
+    const struct {
+        const char* name;
+        std::string model;
+        uint8_t selector;
+        bool allCurves;
+    } cases[] = {
+        {"bundled, ethnos 1, default curves", SourceFile("data/New_Mod.cf"), 1, false},
+        {"bundled, ethnos 2, every curve", SourceFile("data/New_Mod.cf"), 2, true},
+        {"bundled, all the ethnoses", SourceFile("data/New_Mod.cf"), AllEthnosesSelector, false},
+        {"no reference for the intensity", "Ethnoses: m 1\r\nPassionarians: P 3\r\n", 1, false},
+    };
+    const char* letters = "PSMOTCLI";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch.Write("New_Mod.cf", c.model);
+        const ProgramResult csv = RunEthnosim(scratch.path, "--csv -");
+        ASSERT_EQ(csv.status, 0) << csv.errors;
+        const CsvTable table = ReadCsv(csv.output);
+        Constants = ConstantsOf(c.model);
+        Settings.CurveFlags = StartCurveFlags;
+        if (c.allCurves)
+            for (int v = 1; v <= CurveCount; ++v) Settings.CurveFlags[v] = true;
+        Plot("F10", c.selector);
+        ASSERT_EQ(RowCount(program.LastHistory), table.rows.size());
+
+        for (int column : {0, 1, 137, 300, 599, 600}) {
+            // The CSV row of the latest step at or before the column's time.
+            const double t = column / 600.0 * 1200;
+            size_t row = 0;
+            while (row + 1 < table.rows.size() && std::strtod(table.rows[row + 1][0].c_str(), nullptr) <= t) ++row;
+            const std::vector<std::string>& fields = table.rows[row];
+            std::vector<std::pair<std::string, uint8_t>> expected = {
+                {std::string("t = ").append(RealToText(std::strtod(fields[0].c_str(), nullptr))), 7}};
+            // A curve as the line names it, from the CSV's column of the plotted ethnos.
+            const auto add = [&](const std::string& column, const std::string& shown, uint8_t colour) {
+                const std::string& field = fields[static_cast<size_t>(table.Column(column))];
+                if (!field.empty()) expected.emplace_back(shown + " " + RealToText(std::strtod(field.c_str(), nullptr)), colour);
+            };
+            if (c.selector == AllEthnosesSelector) {
+                for (int k = 1; k <= Constants.m; ++k) {
+                    const std::string name = std::string("I").append(std::to_string(k));
+                    add(name, name, CurveColour(k));
+                }
+            } else {
+                for (int v = 1; v <= CurveCount; ++v) {
+                    const std::string letter(1, letters[v - 1]);
+                    if (Settings.CurveFlags[v]) add(letter + std::to_string(c.selector), letter, CurveColour(v));
+                }
+            }
+            EXPECT_EQ(CursorLineTexts(program.LastHistory, Settings.CurveFlags, column), expected) << "column " << column;
+        }
+    }
+}
+
+// [SECTION] the pinned run
+
+// Model A (FlatModel()) pinned, then model B drawn over it: P of ethnos 1 at 8 and its
+// State at 6 where A's were 5 and 10. S and M are the same in both.
+class PinnedRunTest : public ResultWindowTest {
+protected:
+    void PinModelA(uint8_t selector = 1, uint16_t timeScale = 1200) {
+        Settings.TimeScale = timeScale;
+        Plot("F10", selector);
+        PressF12();
+        ASSERT_TRUE(program.PinnedRun.has_value());
+        Settings.TimeScale = 1200;
+        Constants = ConstantsOf(FlatModel(8, 6));
+    }
+};
+
+TEST_F(PinnedRunTest, PinnedCurvesAreDottedUnderTheNewSolidOnesOnTheScreenOnly) {
+    PinModelA();
+    Plot("F10");
+    EXPECT_TRUE(DottedAlong(RowOfValue(5), 15, 4, 596)) << "pinned P";
+    EXPECT_TRUE(DottedAlong(RowOfValue(10), 12, 4, 596)) << "pinned State";
+    EXPECT_TRUE(DottedAlong(RowOfValue(7.5), 1, 4, 596)) << "pinned Pass. intensity";
+    EXPECT_TRUE(SolidAlong(RowOfValue(8), 15, 4, 600)) << "new P";
+    EXPECT_TRUE(SolidAlong(RowOfValue(6), 12, 4, 600)) << "new State";
+    EXPECT_TRUE(SolidAlong(RowOfValue(2.5), 14, 4, 600)) << "new S over the pinned one";
+    // The page holds the new run alone: the same as without a pin.
+    const std::vector<uint8_t> pinnedPage = PageBytes();
+    program.PinnedRun.reset();
+    Plot("F10");
+    EXPECT_TRUE(PageBytes() == pinnedPage);
+    EXPECT_TRUE(NoneAlong(RowOfValue(5), 15, 4, 596));
+}
+
+TEST_F(PinnedRunTest, F12AgainClearsThePinAndBothDrawTheLastPlotAgain) {
+    PinModelA();
+    Plot("F10");
+    ASSERT_TRUE(DottedAlong(RowOfValue(5), 15, 4, 596));
+    PressF12();
+    EXPECT_FALSE(program.PinnedRun.has_value());
+    EXPECT_TRUE(NoneAlong(RowOfValue(5), 15, 4, 596)) << "the plot is drawn again without the pin";
+    EXPECT_TRUE(SolidAlong(RowOfValue(8), 15, 4, 600));
+    PressF12();  // pins model B's run, drawn again at once under its own curves
+    ASSERT_TRUE(program.PinnedRun.has_value());
+    EXPECT_EQ(program.PinnedRun->Times, program.LastHistory.Times);
+}
+
+TEST_F(PinnedRunTest, PinnedRunOfAnotherSpanOrEthnosIsDrawnOnTheAxesOfThePlot) {
+    {
+        SCOPED_TRACE("a span of 600 under a span of 1200: the left half");
+        PinModelA(1, 600);
+        Plot("F10");
+        EXPECT_TRUE(DottedAlong(RowOfValue(5), 15, 4, 296));
+        EXPECT_TRUE(NoneAlong(RowOfValue(5), 15, 304, 600));
+    }
+    {
+        SCOPED_TRACE("all the ethnoses under the first: each intensity in its ethnos's colour");
+        Constants = ConstantsOf(FlatModel());
+        program.PinnedRun.reset();
+        PinModelA(AllEthnosesSelector);
+        Plot("F10");
+        EXPECT_TRUE(DottedAlong(RowOfValue(7.5), CurveColour(1), 4, 596));
+        EXPECT_TRUE(DottedAlong(RowOfValue(11), CurveColour(2), 4, 596));
+    }
+    {
+        SCOPED_TRACE("the second ethnos under the first: its curves by the flags of the plot");
+        Constants = ConstantsOf(FlatModel());
+        program.PinnedRun.reset();
+        PinModelA(2);
+        Settings.CurveFlags = {};
+        Settings.CurveFlags[1] = true;
+        Plot("F10");
+        EXPECT_TRUE(DottedAlong(RowOfValue(10), 15, 4, 596)) << "P of ethnos 2";
+        EXPECT_TRUE(NoneAlong(RowOfValue(11), 1, 4, 596)) << "its intensity is not chosen";
+    }
+}
+
+TEST_F(PinnedRunTest, TheWindowTitleSaysSoAndThePageHeadingStays) {
+    const ResultPlot pinned = DrawPlotWindowAndGrids(Settings, Settings.YScale, 1, true);
+    EXPECT_EQ(pinned.WindowTitle, "The 1-st ethnos, pinned run dotted");
+    EXPECT_EQ(pinned.PlotTitle, "The 1-st ethnos");
+    const std::vector<uint8_t> pinnedHeading = PageBytes();
+    const ResultPlot plain = DrawPlotWindowAndGrids(Settings, Settings.YScale, 1, false);
+    EXPECT_EQ(plain.WindowTitle, "The 1-st ethnos");
+    EXPECT_TRUE(PageBytes() == pinnedHeading);
+}
+
+TEST_F(PinnedRunTest, CommandsAfterF12ComeBackToThePlotNotToF12) {
+    const auto loop = [&](const std::string& keys) {
+        program.PinnedRun.reset();
+        Settings.TimeScale = 1200;
+        Commands = {};
+        Commands.PendingCommand = CommandFirstPlot;
+        std::string error;
+        ASSERT_TRUE(LoadKeyScript(keys, error)) << error;
+        RunCommandLoop(program);
+    };
+    // Enter in the time scale dialog draws the plot again with the pin kept.
+    loop("F12 F7 Backspace Backspace Backspace Backspace 600 Enter F10");
+    ASSERT_TRUE(program.PinnedRun.has_value());
+    EXPECT_EQ(program.PinnedRun->TimeScale, 1200);
+    EXPECT_EQ(program.LastHistory.TimeScale, 600);
+    loop("F12 F12 F10");
+    EXPECT_FALSE(program.PinnedRun.has_value());
+    // Before the first plot there is no run to pin.
+    program = ProgramState{};
+    Constants = ConstantsOf(FlatModel());
+    std::string error;
+    ASSERT_TRUE(LoadKeyScript("F10", error)) << error;
+    EXPECT_EQ(TogglePinnedRun(program), CommandExit);
+    EXPECT_FALSE(program.PinnedRun.has_value());
+}
+
+// [SECTION] the ethnoses' key
+
+TEST_F(ResultWindowTest, AllTheEthnosesNamesEachEthnosInItsColourLeftToRight) {
+    // The leftmost column of each colour in the key's rows, below the time labels.
+    const auto leftmost = [](uint8_t colour) {
+        for (int x = 0; x <= 300; ++x)
+            for (int y = 11; y <= 30; ++y)
+                if (ClientPixel(x, y) == colour) return x;
+        return -1;
+    };
+    for (int m : {1, 2, 5, 8}) {
+        Constants.m = m;
+        Plot("F10", AllEthnosesSelector);
+        int before = leftmost(7);  // "Ethnoses:" in the labels' grey comes first
+        EXPECT_GE(before, 0) << m;
+        for (int k = 1; k <= m; ++k) {
+            const int at = leftmost(CurveColour(k));
+            EXPECT_GT(at, before) << m << ": ethnos " << k;
+            before = at;
+        }
+        if (m < 8) {
+            EXPECT_EQ(leftmost(CurveColour(m + 1)), -1) << m;
+        }
+    }
+    Plot("F10", 1);
+    EXPECT_EQ(leftmost(CurveColour(1)), -1) << "a plot of one ethnos has no key";
+}
+
+}  // namespace
