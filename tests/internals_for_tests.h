@@ -54,7 +54,6 @@ std::string SweepProgressText(uint64_t runsDone, uint64_t runs, double seconds);
 // commands/result_plot: the title, and the grid steps: the first time step at least 30
 // pixels apart on the screen, the first value step at least 20; the last entry when none
 // is (a span above 10000, a scale of 0).
-std::string PlotTitleFor(uint8_t ethnosSelector);  // "The 1-st ethnos", "The 3-rd ethnos", "All the ethnoses"
 int ChooseTimeGridStep(uint16_t timeScale);
 double ChooseValueGridStep(double pixelsPerUnit);
 

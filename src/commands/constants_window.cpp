@@ -26,8 +26,6 @@
 // Used below, and by the tests (declared for them in tests/internals_for_tests.h).
 std::vector<ConstantEntry> ConstantsWindowEntries(const ModelConstants& constants, int ethnos);
 std::string ConstantEntryLabel(const ConstantEntry& entry);
-// Defined with the result plot: the plot's title, which its deactivated window shows.
-std::string PlotTitleFor(uint8_t ethnosSelector);
 
 namespace {
 
@@ -44,8 +42,6 @@ constexpr int FieldHeightPx = 20;  // the line input's field
 constexpr int ScrollBarLeft = WindowWidth - 3;
 constexpr uint8_t BodyColour = 8, ChosenColour = 1, LabelColour = 14, ValueColour = 15, ChangedColour = 11;
 constexpr uint8_t MessageColour = 13, ScrollTrackColour = 0, ScrollThumbColour = 13;
-constexpr int PlotWindowShadow = 8;  // the result window's, as FinishPlot deactivates it
-constexpr uint8_t PlotBodyColour = 8;
 constexpr const char* LabelFont = PromptFont;  // the line input's prompt font beside its field font
 constexpr const char* ValueFont = FieldFont;
 constexpr const char* KeysMessage = "Right Left: x1.1, + -: x1.01\ndigits, Enter: type; S: save";
@@ -322,11 +318,8 @@ uint8_t ShowConstantsWindow(ProgramState& program) {
         WaitForCommandKey(program, [&](CommandKey key) { return TakeWindowKey(program, window, key); });
     // The window goes; the plot it covered stays, in its own command wait after Esc or
     // F11, else left inactive as that wait leaves it, for the command chosen.
-    PlotWholeRun(program, program.Settings.YScale, window.ethnos);
-    ResultPlot plot;
-    plot.PlotTitle = PlotTitleFor(window.ethnos);
+    const ResultPlot plot = PlotWholeRun(program, program.Settings.YScale, window.ethnos);
     if (window.closing || code == CommandConstants) return FinishPlot(plot, program);
-    OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, PlotWindowShadow, plot.PlotTitle,
-               PlotBodyColour, WindowMode::Deactivate);
+    DeactivatePlotWindow(plot);
     return code;
 }

@@ -20,8 +20,6 @@
 #include "toolkit/dialog_window.h"
 #include "toolkit/raster_font.h"
 
-// Defined by the result plot: "The 1-st ethnos", ...
-std::string PlotTitleFor(uint8_t ethnosSelector);
 // Used below, and by the tests (declared for them in tests/internals_for_tests.h).
 PlotPoint PhasePlotPixel(const RunHistory& history, int ethnos, int xCurve, int yCurve, double x, double y);
 PlotPoint PhasePageDot(const RunHistory& history, int ethnos, int xCurve, int yCurve, double x, double y);

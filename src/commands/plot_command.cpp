@@ -40,7 +40,8 @@ uint8_t RunAndPlot(ProgramState& program, double yScale, uint8_t ethnosSelector)
     return FinishPlot(plot, program);
 }
 
-void PlotWholeRun(ProgramState& program, double yScale, uint8_t ethnosSelector) {
-    DrawRun(program, yScale, ethnosSelector, KeyTest::None);
+ResultPlot PlotWholeRun(ProgramState& program, double yScale, uint8_t ethnosSelector) {
+    ResultPlot plot = DrawRun(program, yScale, ethnosSelector, KeyTest::None);
     DrawPlotEnd(program.LastRun);
+    return plot;
 }

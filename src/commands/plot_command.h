@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "commands/program_state.h"
+#include "commands/result_plot.h"
 
 // Copies the initial values, draws the window and grids, steps until the span is
 // covered or a key waits (the key stays queued for the wait that follows), and returns
@@ -12,5 +13,6 @@
 // values in the program's history.
 uint8_t RunAndPlot(ProgramState& program, double yScale, uint8_t ethnosSelector);
 // The same plot drawn whole, without the key test and without the wait: for a window
-// that changes the model and shows the new run under it at once.
-void PlotWholeRun(ProgramState& program, double yScale, uint8_t ethnosSelector);
+// that changes the model and shows the new run under it at once. The plot that drew it,
+// for its finish.
+ResultPlot PlotWholeRun(ProgramState& program, double yScale, uint8_t ethnosSelector);

@@ -297,7 +297,11 @@ uint8_t FinishPlot(const ResultPlot& plot, const ProgramState& program) {
     const uint8_t code = WaitForCommandKey(program, [&](CommandKey key) {
         return TakeCursorKey(cursor, program.LastHistory, program.Settings.CurveFlags, key);
     });
+    DeactivatePlotWindow(plot);
+    return code;
+}
+
+void DeactivatePlotWindow(const ResultPlot& plot) {
     OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, plot.WindowTitle, BodyColour,
                WindowMode::Deactivate);
-    return code;
 }

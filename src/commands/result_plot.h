@@ -53,6 +53,10 @@ void DrawEthnosKey(int m);
 void DrawPlotStep(ResultPlot& plot, const PlotSettings& settings, const Model& model, const RunRecord& run);
 // After the run: the reason an overflowed run ends, written below its curves.
 void DrawPlotEnd(const RunRecord& run);
+// The title bar and frame of the plot's window as inactive, as its wait leaves them.
+void DeactivatePlotWindow(const ResultPlot& plot);
+// "The 1-st ethnos", "The 3-rd ethnos", "All the ethnoses": the plot's title for a selector.
+std::string PlotTitleFor(uint8_t ethnosSelector);
 // After the run: its end drawn, then the next command; the arrow keys, Home, End, PgUp
 // and PgDn move the values cursor over the run (commands/value_cursor.h) meanwhile.
 uint8_t FinishPlot(const ResultPlot& plot, const ProgramState& program);
