@@ -27,7 +27,7 @@ namespace {
 // message stands, covered while the cursor is shown); the cursor's line stops above it.
 constexpr int TextTop = PlotZeroY + 2, TextBottom = PlotWindowHeight;
 constexpr int TextLeft = 4, TextGapPx = 10;
-constexpr uint8_t TextBoxColour = 0, TimeColour = 7, CursorColour = 7;
+constexpr uint8_t TextBoxColour = 8, TimeColour = 7, CursorColour = 7;  // the box on the window body, where the curves' colours read
 constexpr int PageStepColumns = PlotSpanPx / 10;
 constexpr int IntensityCurve = 8;
 // The CSV's names of the curves, so the line reads as its header does.
