@@ -306,7 +306,7 @@ TEST_F(ConstantsWindowProgramTest, TheConstantEditorsReadingDropsTheChange) {
 // S writes the changed value into the file, keeping the old one as .bak, and answers in
 // the window, below the lines.
 TEST_F(ConstantsWindowProgramTest, SavingWritesTheChangedTokenAndShowsWhatItDidInTheWindow) {
-    const std::string original = SourceFile("data/New_Mod.cf");
+    const std::string bundledText = SourceFile("data/New_Mod.cf");
     Run("F2 F11 Down Right shot:changed.png S shot:saved.png Esc F10");
     const Picture changed = Shot("changed.png"), saved = Shot("saved.png");
     constexpr int ClientX = WindowAreaLeft + 2, ClientY = WindowAreaTop + 20;
@@ -316,18 +316,18 @@ TEST_F(ConstantsWindowProgramTest, SavingWritesTheChangedTokenAndShowsWhatItDidI
         for (int x = ClientX; x < 624; ++x) messageDiffers += changed.At(x, y) != saved.At(x, y);
     EXPECT_GT(messageDiffers, 20);
 
-    EXPECT_EQ(scratch.Read("New_Mod.cf.bak"), original);
+    EXPECT_EQ(scratch.Read("New_Mod.cf.bak"), bundledText);
     const std::string written = scratch.Read("New_Mod.cf");
     // The two texts differ in one run of number characters only: the KPm token.
     size_t head = 0;
-    while (head < written.size() && head < original.size() && written[head] == original[head]) ++head;
+    while (head < written.size() && head < bundledText.size() && written[head] == bundledText[head]) ++head;
     size_t tail = 0;
-    while (tail < written.size() - head && tail < original.size() - head &&
-           written[written.size() - 1 - tail] == original[original.size() - 1 - tail])
+    while (tail < written.size() - head && tail < bundledText.size() - head &&
+           written[written.size() - 1 - tail] == bundledText[bundledText.size() - 1 - tail])
         ++tail;
     ASSERT_LT(head, written.size());
     const std::string newText = written.substr(head, written.size() - head - tail);
-    const std::string oldText = original.substr(head, original.size() - head - tail);
+    const std::string oldText = bundledText.substr(head, bundledText.size() - head - tail);
     EXPECT_EQ(newText.find_first_not_of("0123456789.e-"), std::string::npos) << newText;
     EXPECT_EQ(oldText.find_first_not_of("0123456789.e-"), std::string::npos) << oldText;
     ModelConstants read;
