@@ -82,8 +82,9 @@ bool ReadHeader(const std::vector<std::string>& fields, RunDesign& design, std::
 
 bool ReadRow(const std::vector<std::string>& fields, RunDesign& design, std::string& error) {
     if (fields.size() != design.axes.size()) {
-        error = std::to_string(fields.size()) + (fields.size() == 1 ? " value" : " values") + " where the header names " +
-                std::to_string(design.axes.size()) + (design.axes.size() == 1 ? " entry" : " entries");
+        error = std::to_string(fields.size()) + (fields.size() == 1 ? " value" : " values") +
+                " where the header names " + std::to_string(design.axes.size()) +
+                (design.axes.size() == 1 ? " entry" : " entries");
         return false;
     }
     for (size_t column = 0; column < fields.size(); ++column) {
@@ -113,7 +114,8 @@ bool ReadDesignText(std::string_view text, RunDesign& design, std::string& error
         ++lineNumber;
         if (line.empty()) {
             error = "line " + std::to_string(lineNumber) +
-                    (lineNumber == 1 ? ": no header (the first line names the entries: KPm[1],KPii[2])" : ": an empty row");
+                    (lineNumber == 1 ? ": no header (the first line names the entries: KPm[1],KPii[2])"
+                                     : ": an empty row");
             return false;
         }
         const bool header = lineNumber == 1;
@@ -133,7 +135,8 @@ bool ReadDesignText(std::string_view text, RunDesign& design, std::string& error
         if (!header) design.runs = lineNumber - 1;
     }
     if (lineNumber == 0) {
-        error = "the file is empty (the first line names the entries: KPm[1],KPii[2]; a row of values follows for each run)";
+        error = "the file is empty (the first line names the entries: KPm[1],KPii[2]; a row of values follows "
+                "for each run)";
         return false;
     }
     if (lineNumber == 1) {

@@ -396,7 +396,10 @@ bool CheckDesignOptions(const CommandLine& line, std::string& error) {
         error = "--sample needs --runs N, the number of points to draw";
         return false;
     }
-    const char* sampleOnly = line.sampleRuns != 0 ? "--runs" : line.seedGiven ? "--seed" : line.latinHypercube ? "--lhs" : nullptr;
+    const char* sampleOnly = line.sampleRuns != 0 ? "--runs"
+                             : line.seedGiven     ? "--seed"
+                             : line.latinHypercube ? "--lhs"
+                                                   : nullptr;
     if (!sample && sampleOnly != nullptr) {
         error = std::string(sampleOnly) + " needs --sample: it sets the points drawn in the box of the --sample ranges";
         return false;

@@ -101,6 +101,8 @@ int RunCsvExport(const CsvExport& request) {
             status = 1;
         }
     }
-    if (manifest && !WriteManifest(request.manifestPath, ManifestText(request, facts), error)) return RefusalStatus(error);
+    if (manifest && !WriteManifest(request.manifestPath, ManifestText(request, facts), error)) {
+        return RefusalStatus(error);
+    }
     return status;
 }

@@ -45,7 +45,8 @@ std::string AxisObject(const SweepAxis& axis, bool withCount) {
 
 // The design as an object: its kind and runs, then what its kind is made of.
 std::string DesignObject(const RunDesign& design) {
-    std::string object = "{\"kind\": " + JsonString(DesignKindName(design.kind)) + ", " + NumberField("runs", design.runs);
+    std::string object = "{\"kind\": " + JsonString(DesignKindName(design.kind));
+    object.append(", ").append(NumberField("runs", design.runs));
     std::vector<std::string> axes;
     switch (design.kind) {
         case DesignKind::Grid:
