@@ -65,7 +65,8 @@ bool ReadHeader(const std::vector<std::string>& fields, RunDesign& design, std::
             return false;
         }
         if (!ParseSweptEntry(fields[column], axis, reason)) {
-            error = "column " + std::to_string(column + 1) + " '" + ShownSystemText(fields[column]) + "': " + reason;
+            error = "column " + std::to_string(column + 1);
+            error.append(" '").append(ShownSystemText(fields[column])).append("': ").append(reason);
             return false;
         }
         for (size_t before = 0; before < design.axes.size(); ++before) {
@@ -90,7 +91,8 @@ bool ReadRow(const std::vector<std::string>& fields, RunDesign& design, std::str
     for (size_t column = 0; column < fields.size(); ++column) {
         double value = 0;
         if (!ParseConstantNumber(fields[column], value)) {
-            error = "'" + ShownSystemText(fields[column]) + "' (" + design.axes[column].name + ") is not a number";
+            error = std::string("'").append(ShownSystemText(fields[column])).append("' (");
+            error.append(design.axes[column].name).append(") is not a number");
             return false;
         }
         design.points.push_back(value);

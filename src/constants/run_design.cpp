@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "constants/split_mix.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -64,7 +65,8 @@ bool CheckDesignEntries(const RunDesign& design, const ModelConstants& constants
     for (const SweepAxis& axis : design.axes) {
         if (EntryFits(axis, constants)) continue;
         if (design.kind == DesignKind::Points) {
-            error = "--design " + design.file + ": line 1: " + axis.name + " lies beyond the m = " + m + " in force";
+            error = "--design " + ShownSystemText(design.file) + ": line 1: " + axis.name + " lies beyond the m = " + m +
+                    " in force";
         } else {
             error = "--sample " + axis.text + ": the entry lies beyond the m = " + m + " in force";
         }

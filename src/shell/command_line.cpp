@@ -208,9 +208,9 @@ constexpr Option Options[] = {
      .repeatable = true,
      .csvOnly = true,
      .usagePlace = 8,
-     .help = "with --csv and --runs N: N runs at points drawn in the box of\n"
-             "the ranges (entries as --sweep's) from --seed; repeatable; the\n"
-             "CSV gets the columns run and KEY[E]",
+     .help = "with --csv and --runs N: N runs at points drawn in the box\n"
+             "of the ranges (entries as --sweep's) from --seed;\n"
+             "repeatable; the CSV gets the columns run and KEY[E]",
      .store =
          [](const std::string& value, Reading& reading, std::string& error) {
              SweepAxis axis;
@@ -234,8 +234,8 @@ constexpr Option Options[] = {
      .placeholder = "S",
      .csvOnly = true,
      .usagePlace = 8,
-     .help = "the seed of --sample's points, 0 to 2^64 - 1 (default 1): the\n"
-             "same seed, the same points on any machine",
+     .help = "the seed of --sample's points, 0 to 2^64 - 1 (default 1):\n"
+             "the same seed, the same points on any machine",
      .store =
          [](const std::string& value, Reading& reading, std::string& error) {
              if (!ParseSeed(value, reading.line.seed)) {
@@ -260,8 +260,9 @@ constexpr Option Options[] = {
      .once = true,
      .csvOnly = true,
      .usagePlace = 8,
-     .help = "with --csv: a run for every row of FILE.csv, whose header names\n"
-             "the entries (KPm[1],KPii[2]) and whose rows hold their values",
+     .help = "with --csv: a run for every row of FILE.csv, whose header\n"
+             "names the entries (KPm[1],KPii[2]) and whose rows hold\n"
+             "their values",
      .store =
          [](const std::string& value, Reading& reading, std::string& error) {
              if (value.empty()) {
@@ -276,8 +277,9 @@ constexpr Option Options[] = {
      .once = true,
      .csvOnly = true,
      .usagePlace = 8,
-     .help = "only the runs of the K-th of N equal slices of the runs, the\n"
-             "header only in shard 1: the shards joined in order are the whole",
+     .help = "only the runs of the K-th of N equal slices of the runs,\n"
+             "the header only in shard 1: the shards joined in order are\n"
+             "the whole output",
      .store =
          [](const std::string& value, Reading& reading, std::string& error) {
              if (!ParseRunShard(value, reading.line.shard, error)) return false;
@@ -289,8 +291,8 @@ constexpr Option Options[] = {
      .once = true,
      .csvOnly = true,
      .usagePlace = 8,
-     .help = "with --csv: write what reproduces the CSV (version, arguments,\n"
-             "SHA-256 of the constants file, the design, the shard) as JSON",
+     .help = "with --csv: write what reproduces the CSV as JSON (version,\n"
+             "arguments, SHA-256 of the constants file, design, shard)",
      .store =
          [](const std::string& value, Reading& reading, std::string& error) {
              if (value.empty() || value == "-") {
