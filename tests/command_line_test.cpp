@@ -87,6 +87,34 @@ TEST(CommandLineTest, ResearchOptionsAndWhatTheyNeed) {
         {{"--csv", "-", "--sweep", "KPii=0:1:1000", "--sweep", "KPii[2]=0:1:1000", "--sweep", "Nn=0:1:2"},
          "more than 1000000 runs"},
         {{"--csv", "-", "--sweep", "KPii[9]=0:1:3"}, "--sweep KPii[9]=0:1:3: entry 9 is out of 1..8"},
+        // Designs: a grid, a sample or a file, each with what it takes; a shard of one.
+        {{"--csv", "-", "--sample", "KPii=0:1", "--sample=KPw[1,2]=-1:1e-3", "--runs", "1000000", "--seed",
+          "18446744073709551615", "--lhs"},
+         nullptr},
+        {{"--csv", "-", "--sample", "KPii=2:1", "--runs", "1", "--seed", "0", "--shard", "1/1"}, nullptr},
+        {{"--csv", "-", "--design", "points.csv", "--shard", "7/9", "--manifest", "run.json"}, nullptr},
+        {{"--sample", "KPii=0:1", "--runs", "2"}, "--sample needs --csv"},
+        {{"--design", "p.csv"}, "--design needs --csv"},
+        {{"--shard", "1/2", "--sweep", "KPii=0:1:3"}, "--sweep needs --csv"},
+        {{"--manifest", "m.json"}, "--manifest needs --csv"},
+        {{"--csv", "-", "--sample", "KPii=0:1"}, "--sample needs --runs N, the number of points to draw"},
+        {{"--csv", "-", "--runs", "3"}, "--runs needs --sample"},
+        {{"--csv", "-", "--seed", "3", "--sweep", "KPii=0:1:3"}, "--seed needs --sample"},
+        {{"--csv", "-", "--lhs", "--design", "p.csv"}, "--lhs needs --sample"},
+        {{"--csv", "-", "--runs", "0", "--sample", "KPii=0:1"}, "--runs takes a whole number from 1 to 1000000, not '0'"},
+        {{"--csv", "-", "--runs", "1000001", "--sample", "KPii=0:1"}, "--runs takes a whole number from 1 to 1000000"},
+        {{"--csv", "-", "--sample", "KPii=0:1", "--runs", "2", "--seed", "18446744073709551616"},
+         "--seed takes a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
+        {{"--csv", "-", "--sample", "KPii=0:1", "--runs", "2", "--seed", "0x10"}, "--seed takes a whole number"},
+        {{"--csv", "-", "--sample", "KPii=0:1", "--runs", "2", "--seed", ""}, "--seed takes a whole number"},
+        {{"--csv", "-", "--sample", "KPii[1]=0:1", "--sample", "KPii=1:2", "--runs", "2"},
+         "KPii[1] is sampled twice: --sample KPii[1]=0:1 and --sample KPii=1:2"},
+        {{"--csv", "-", "--sweep", "KPii=0:1:3", "--sample", "Nn=0:1", "--runs", "2"},
+         "--sweep and --sample cannot be given together"},
+        {{"--csv", "-", "--sweep", "KPii=0:1:3", "--design", "p.csv"}, "--sweep and --design cannot be given together"},
+        {{"--csv", "-", "--sample", "Nn=0:1", "--runs", "2", "--design", "p.csv"},
+         "--sample and --design cannot be given together"},
+        {{"--csv", "-", "--shard", "1/2"}, "--shard needs --sweep, --sample or --design"},
     };
     for (const Case& c : cases) {
         CommandLine line;
@@ -101,6 +129,19 @@ TEST(CommandLineTest, ResearchOptionsAndWhatTheyNeed) {
 
     CommandLine line;
     std::string error;
+    // A Latin hypercube's strata are held: 16 entries of a million runs, not 17.
+    std::vector<std::string> hypercube = {"--csv", "-", "--runs", "1000000", "--lhs"};
+    for (int ethnos = 1; ethnos <= 8; ++ethnos) {
+        for (const char* key : {"KPii", "KSii"}) {
+            hypercube.push_back("--sample=" + std::string(key) + "[" + std::to_string(ethnos) + "]=0:1");
+        }
+    }
+    CommandLine sixteen, seventeen;
+    EXPECT_TRUE(Parse(hypercube, sixteen, error)) << error;
+    hypercube.push_back("--sample=Nn=0:1");
+    EXPECT_FALSE(Parse(hypercube, seventeen, error));
+    EXPECT_EQ(error, "--lhs: 1000000 runs of 17 entries take more than 16000000 strata");
+
     ASSERT_TRUE(Parse({"--set", "m=3", "--set=P=1 2 3", "--csv", "-", "--sweep", "KPw[1,2]=0:1:2"}, line, error));
     ASSERT_EQ(line.settings.size(), 2u);
     EXPECT_EQ(line.settings[0].key, "m");
@@ -123,7 +164,11 @@ std::string Contents(const CommandLine& line) {
     text << " ] sweeps=[";
     for (const SweepAxis& axis : line.sweeps) text << " " << axis.text;
     text << " ] jobs=" << line.jobs << " every=" << line.every << " model='" << line.model << "' showHelp=" << line.showHelp
-         << " showVersion=" << line.showVersion;
+         << " showVersion=" << line.showVersion << " samples=[";
+    for (const SweepAxis& axis : line.samples) text << " " << axis.text;
+    text << " ] runs=" << line.sampleRuns << " seed=" << line.seed << " seedGiven=" << line.seedGiven
+         << " lhs=" << line.latinHypercube << " design='" << line.designFile << "' sharded=" << line.sharded
+         << " shard=" << line.shard.index << "/" << line.shard.count << " manifest='" << line.manifest << "'";
     return text.str();
 }
 
@@ -155,6 +200,13 @@ const std::vector<OptionSample>& OptionSamples() {
         {"--sweep", "KPii=0:1:3", {"--csv", "-"}},
         {"--jobs", "2", {"--csv", "-"}},
         {"--every", "10", {"--csv", "-"}},
+        {"--sample", "KPii=0:1", {"--csv", "-", "--sample", "Nn=0:1", "--runs", "3"}},
+        {"--runs", "3", {"--csv", "-", "--sample", "Nn=0:1", "--runs", "2"}},
+        {"--seed", "7", {"--csv", "-", "--sample", "Nn=0:1", "--runs", "2"}},
+        {"--lhs", nullptr, {"--csv", "-", "--sample", "Nn=0:1", "--runs", "2"}},
+        {"--design", "points.csv", {"--csv", "-"}},
+        {"--shard", "2/3", {"--csv", "-", "--sweep", "KPii=0:1:3"}},
+        {"--manifest", "run.json", {"--csv", "-"}},
         {"--model", "other.cf", {}},
         {"--help", nullptr, {}},
         {"--version", nullptr, {}},
@@ -302,6 +354,23 @@ TEST(CommandLineTest, RefusedLinesAndTheirMessages) {
         {{"--sweep=Kpii=0:1:2", "--csv", "-"},
          "--sweep Kpii=0:1:2: no constant 'Kpii' (keys are written as in New_Mod.cf, letter case included); "
          "did you mean KPii?"},
+        {{"--sample=KPii=0:1:3", "--csv", "-"}, "--sample KPii=0:1:3: the option is written KEY[E]=FROM:TO"},
+        {{"--sample=KPii=0", "--csv", "-"}, "--sample KPii=0: the option is written KEY[E]=FROM:TO"},
+        {{"--sample=m=1:2", "--csv", "-"}, "--sample m=1:2: m cannot be swept: it decides the columns (--set m=N sets it)"},
+        {{"--sample=KPii=a:2", "--csv", "-"}, "--sample KPii=a:2: FROM 'a' is not a number"},
+        {{"--sample=KPii=-1e308:1e308", "--csv", "-"},
+         "--sample KPii=-1e308:1e308: FROM and TO are too far apart for the arithmetic"},
+        {{"--shard", "2", "--csv", "-"}, "--shard 2: the option is written K/N, the K-th of N shards (--shard 2/8)"},
+        {{"--shard", "1/-2", "--csv", "-"}, "--shard 1/-2: the option is written K/N, the K-th of N shards (--shard 2/8)"},
+        {{"--shard", "0/2", "--csv", "-"}, "--shard 0/2: K is a whole number from 1 to N = 2"},
+        {{"--shard", "3/2", "--csv", "-"}, "--shard 3/2: K is a whole number from 1 to N = 2"},
+        {{"--shard", "1/0", "--csv", "-"}, "--shard 1/0: N is a whole number from 1 to 1000000"},
+        {{"--shard", "1/1000001", "--csv", "-"}, "--shard 1/1000001: N is a whole number from 1 to 1000000"},
+        {{"--csv", "-", "--shard=1/2", "--shard", "2/2"}, "--shard is given twice; it takes one K/N"},
+        {{"--csv", "-", "--manifest", "-"},
+         "--manifest needs a file name (it is written whole, never to standard output)"},
+        {{"--csv", "-", "--manifest="}, "--manifest needs a file name (it is written whole, never to standard output)"},
+        {{"--csv", "-", "--design="}, "--design needs a file name"},
     };
     for (const Case& c : cases) {
         CommandLine line;
@@ -310,6 +379,16 @@ TEST(CommandLineTest, RefusedLinesAndTheirMessages) {
         EXPECT_FALSE(Parse(c.words, line, error)) << words;
         EXPECT_EQ(error, c.error) << words;
     }
+}
+
+// The manifest quotes the arguments as given, whatever bytes they hold, without the
+// program's name.
+TEST(CommandLineTest, ArgumentsAreKeptAsGiven) {
+    const std::vector<std::string> words = {"--csv=out.csv", "--set", "KPii=1 2\xff", "--every", "10"};
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(Parse(words, line, error)) << error;
+    EXPECT_EQ(line.arguments, words);
 }
 
 // The bracket of the usage line that opens at `start`, to its matching "]".

@@ -80,6 +80,23 @@ bool ParseKeyAndEntry(std::string_view text, SweepAxis& axis, std::string& error
     return false;
 }
 
+// FROM and TO, which every value between them must be reached from without an overflow.
+bool ParseEnds(std::string_view from, std::string_view to, SweepAxis& axis, std::string& error) {
+    if (!ParseConstantNumber(from, axis.from)) {
+        error = "FROM '" + std::string(from) + "' is not a number";
+        return false;
+    }
+    if (!ParseConstantNumber(to, axis.to)) {
+        error = "TO '" + std::string(to) + "' is not a number";
+        return false;
+    }
+    if (!std::isfinite(axis.to - axis.from)) {
+        error = "FROM and TO are too far apart for the arithmetic";
+        return false;
+    }
+    return true;
+}
+
 // FROM:TO:N.
 bool ParseRange(std::string_view text, SweepAxis& axis, std::string& error) {
     const size_t first = text.find(':');
@@ -91,14 +108,7 @@ bool ParseRange(std::string_view text, SweepAxis& axis, std::string& error) {
     const std::string_view from = text.substr(0, first);
     const std::string_view to = text.substr(first + 1, second - first - 1);
     const std::string_view count = text.substr(second + 1);
-    if (!ParseConstantNumber(from, axis.from)) {
-        error = "FROM '" + std::string(from) + "' is not a number";
-        return false;
-    }
-    if (!ParseConstantNumber(to, axis.to)) {
-        error = "TO '" + std::string(to) + "' is not a number";
-        return false;
-    }
+    if (!ParseEnds(from, to, axis, error)) return false;
     if (!ParseWholeNumber(count, MaxSweepValues, axis.count) || axis.count < 1 || axis.count > MaxSweepValues) {
         error = "N '" + std::string(count) + "' is not a whole number from 1 to " + std::to_string(MaxSweepValues);
         return false;
@@ -106,7 +116,7 @@ bool ParseRange(std::string_view text, SweepAxis& axis, std::string& error) {
     // Every value FROM + (TO - FROM) i / (N - 1) between the ends, i up to N - 2, is then
     // reached without an overflow.
     const double span = axis.to - axis.from;
-    if (!std::isfinite(span) || (axis.count > 2 && !std::isfinite(span * (axis.count - 2)))) {
+    if (axis.count > 2 && !std::isfinite(span * (axis.count - 2))) {
         error = "FROM and TO are too far apart for the arithmetic";
         return false;
     }
@@ -141,6 +151,41 @@ bool ParseSweepAxis(std::string_view text, SweepAxis& axis, std::string& error) 
     return true;
 }
 
+bool ParseSampleAxis(std::string_view text, SweepAxis& axis, std::string& error) {
+    axis = SweepAxis{};
+    axis.text = std::string(text);
+    const size_t equals = text.find('=');
+    const std::string_view range = equals == std::string_view::npos ? "" : text.substr(equals + 1);
+    const size_t colon = range.find(':');
+    if (equals == std::string_view::npos || colon == std::string_view::npos ||
+        range.find(':', colon + 1) != std::string_view::npos) {
+        error = "--sample " + axis.text + ": the option is written KEY[E]=FROM:TO";
+        return false;
+    }
+    std::string reason;
+    if (!ParseKeyAndEntry(text.substr(0, equals), axis, reason) ||
+        !ParseEnds(range.substr(0, colon), range.substr(colon + 1), axis, reason)) {
+        error = "--sample " + axis.text + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
+bool ParseSweptEntry(std::string_view text, SweepAxis& axis, std::string& error) {
+    axis = SweepAxis{};
+    axis.text = std::string(text);
+    return ParseKeyAndEntry(text, axis, error);
+}
+
+bool EntryFits(const SweepAxis& axis, const ModelConstants& constants) {
+    const int m = EthnosInUse(constants);
+    return axis.row <= m && axis.column <= m;
+}
+
+void SetSweptEntry(const SweepAxis& axis, double value, ModelConstants& constants) {
+    SweptEntry(constants, axis) = value;
+}
+
 bool SameSweepEntry(const SweepAxis& a, const SweepAxis& b) {
     return a.key == b.key && a.row == b.row && a.column == b.column;
 }
@@ -161,10 +206,10 @@ uint64_t SweepRunCount(const std::vector<SweepAxis>& axes) {
 }
 
 bool CheckSweepEntries(const std::vector<SweepAxis>& axes, const ModelConstants& constants, std::string& error) {
-    const int m = EthnosInUse(constants);
     for (const SweepAxis& axis : axes) {
-        if (axis.row > m || axis.column > m) {
-            error = "--sweep " + axis.text + ": the entry lies beyond the m = " + std::to_string(m) + " in force";
+        if (!EntryFits(axis, constants)) {
+            error = "--sweep " + axis.text + ": the entry lies beyond the m = " +
+                    std::to_string(EthnosInUse(constants)) + " in force";
             return false;
         }
     }

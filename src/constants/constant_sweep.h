@@ -4,7 +4,8 @@
 // (N - 1) for i = 0..N-2, and TO itself last; N = 1 gives FROM. The entry is the ethnos
 // of a vector ([E], default 1), [R,C] of a matrix, and none for Nn and n0; m is never
 // swept, since it decides the columns. Several axes make a grid of runs, numbered from 0
-// here, in which the first axis varies slowest.
+// here, in which the first axis varies slowest. A sampled design (--sample KEY[E]=FROM:TO)
+// names its entries and their ranges the same way, without N.
 
 #include <cstdint>
 #include <string>
@@ -30,6 +31,12 @@ struct SweepAxis {
 
 // Reads KEY[E]=FROM:TO:N; false with a message naming the option when it is not one.
 bool ParseSweepAxis(std::string_view text, SweepAxis& axis, std::string& error);
+// Reads KEY[E]=FROM:TO of --sample (count stays 1); false with a message naming the option.
+bool ParseSampleAxis(std::string_view text, SweepAxis& axis, std::string& error);
+// Reads KEY[E] alone, as a design file's header names it; false with the reason.
+bool ParseSweptEntry(std::string_view text, SweepAxis& axis, std::string& error);
+bool EntryFits(const SweepAxis& axis, const ModelConstants& constants);  // within the m in force
+void SetSweptEntry(const SweepAxis& axis, double value, ModelConstants& constants);
 bool SameSweepEntry(const SweepAxis& a, const SweepAxis& b);  // the same entry of the same key
 uint64_t SweepRunCount(const std::vector<SweepAxis>& axes);    // the runs of the grid; 1 for none
 // False with a message when an entry lies beyond the m in force in `constants`.

@@ -4,6 +4,7 @@
 #include "shell/command_line.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <array>
 #include <iterator>
 #include <optional>
@@ -47,6 +48,20 @@ bool ParseCount(const std::string& text, std::string_view name, uint32_t limit, 
     if (ParseWholeNumber(text, limit, value) && value >= 1 && value <= limit) return true;
     error = std::string(name) + " takes a whole number from 1 to " + std::to_string(limit) + ", not '" + text + "'";
     return false;
+}
+
+// --seed: digits only, 0 to 2^64 - 1.
+bool ParseSeed(const std::string& text, uint64_t& seed) {
+    if (text.empty()) return false;
+    uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        const uint64_t digit = static_cast<uint64_t>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10) return false;
+        value = value * 10 + digit;
+    }
+    seed = value;
+    return true;
 }
 
 // Checks the value of an option (empty for a switch) and stores it; false with the
@@ -188,6 +203,105 @@ constexpr Option Options[] = {
      .store = [](const std::string& value, Reading& reading, std::string& error) {
          return ParseCount(value, "--every", EveryLimit, reading.line.every, error);
      }},
+    {.name = "--sample",
+     .placeholder = "KEY[E]=FROM:TO",
+     .repeatable = true,
+     .csvOnly = true,
+     .usagePlace = 8,
+     .help = "with --csv and --runs N: N runs at points drawn in the box\n"
+             "of the ranges (entries as --sweep's) from --seed;\n"
+             "repeatable; the CSV gets the columns run and KEY[E]",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             SweepAxis axis;
+             if (!ParseSampleAxis(value, axis, error)) return false;
+             reading.line.samples.push_back(axis);
+             return true;
+         }},
+    {.name = "--runs",
+     .placeholder = "N",
+     .csvOnly = true,
+     .usagePlace = 8,
+     .help = "the points of --sample",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             uint32_t runs = 0;
+             if (!ParseCount(value, "--runs", static_cast<uint32_t>(MaxSweepRuns), runs, error)) return false;
+             reading.line.sampleRuns = runs;
+             return true;
+         }},
+    {.name = "--seed",
+     .placeholder = "S",
+     .csvOnly = true,
+     .usagePlace = 8,
+     .help = "the seed of --sample's points, 0 to 2^64 - 1 (default 1):\n"
+             "the same seed, the same points on any machine",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             if (!ParseSeed(value, reading.line.seed)) {
+                 error = "--seed takes a whole number from 0 to 18446744073709551615, not '" + value + "'";
+                 return false;
+             }
+             reading.line.seedGiven = true;
+             return true;
+         }},
+    {.name = "--lhs",
+     .csvOnly = true,
+     .usagePlace = 8,
+     .help = "--sample as a Latin hypercube: each range in N strata, one\n"
+             "run in each",
+     .store =
+         [](const std::string&, Reading& reading, std::string&) {
+             reading.line.latinHypercube = true;
+             return true;
+         }},
+    {.name = "--design",
+     .placeholder = "FILE.csv",
+     .once = true,
+     .csvOnly = true,
+     .usagePlace = 8,
+     .help = "with --csv: a run for every row of FILE.csv, whose header\n"
+             "names the entries (KPm[1],KPii[2]) and whose rows hold\n"
+             "their values",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             if (value.empty()) {
+                 error = "--design needs a file name";
+                 return false;
+             }
+             reading.line.designFile = value;
+             return true;
+         }},
+    {.name = "--shard",
+     .placeholder = "K/N",
+     .once = true,
+     .csvOnly = true,
+     .usagePlace = 8,
+     .help = "only the runs of the K-th of N equal slices of the runs,\n"
+             "the header only in shard 1: the shards joined in order are\n"
+             "the whole output",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             if (!ParseRunShard(value, reading.line.shard, error)) return false;
+             reading.line.sharded = true;
+             return true;
+         }},
+    {.name = "--manifest",
+     .placeholder = "FILE.json",
+     .once = true,
+     .csvOnly = true,
+     .usagePlace = 8,
+     .help = "with --csv: write what reproduces the CSV as JSON (version,\n"
+             "arguments, SHA-256 of the constants file, design, shard)",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             if (value.empty() || value == "-") {
+                 error = "--manifest needs a file name (it is written whole, never to standard output)";
+                 return false;
+             }
+             reading.line.manifest = value;
+             return true;
+         }},
     {.name = "--model",
      .placeholder = "FILE",
      .usagePlace = 0,
@@ -261,6 +375,49 @@ bool CheckTimeScale(const Reading& reading, std::string& error) {
     return true;
 }
 
+// One design at most: a grid (--sweep), a sample (--sample with --runs, --seed and
+// --lhs) or a design file; a shard of one of them.
+bool CheckDesignOptions(const CommandLine& line, std::string& error) {
+    const bool grid = !line.sweeps.empty(), sample = !line.samples.empty(), file = !line.designFile.empty();
+    if (grid + sample + file > 1) {
+        error = std::string(grid ? "--sweep" : "--sample") + " and " + (file ? "--design" : "--sample") +
+                " cannot be given together: the runs are a grid (--sweep), a sample (--sample) or the rows of a "
+                "design file (--design)";
+        return false;
+    }
+    for (size_t i = 0; i < line.samples.size(); ++i) {
+        for (size_t k = 0; k < i; ++k) {
+            if (SameSweepEntry(line.samples[k], line.samples[i])) {
+                error = line.samples[i].name + " is sampled twice: --sample " + line.samples[k].text +
+                        " and --sample " + line.samples[i].text;
+                return false;
+            }
+        }
+    }
+    if (sample && line.sampleRuns == 0) {
+        error = "--sample needs --runs N, the number of points to draw";
+        return false;
+    }
+    const char* sampleOnly = line.sampleRuns != 0 ? "--runs"
+                             : line.seedGiven     ? "--seed"
+                             : line.latinHypercube ? "--lhs"
+                                                   : nullptr;
+    if (!sample && sampleOnly != nullptr) {
+        error = std::string(sampleOnly) + " needs --sample: it sets the points drawn in the box of the --sample ranges";
+        return false;
+    }
+    if (line.latinHypercube && line.sampleRuns * line.samples.size() > MaxDesignValues) {
+        error = "--lhs: " + std::to_string(line.sampleRuns) + " runs of " + std::to_string(line.samples.size()) +
+                " entries take more than " + std::to_string(MaxDesignValues) + " strata";
+        return false;
+    }
+    if (line.sharded && !grid && !sample && !file) {
+        error = "--shard needs --sweep, --sample or --design: a single run is not cut into shards";
+        return false;
+    }
+    return true;
+}
+
 // What the options given together must agree on, once all of them are read: the options
 // that need --csv, the sweeps among themselves, then the time scale and its mode. A line
 // with several of these mistakes is told the first.
@@ -285,7 +442,7 @@ bool CheckCombination(const Reading& reading, const OptionsGiven& given, std::st
         error = "the sweeps make more than " + std::to_string(MaxSweepRuns) + " runs (the N of all --sweep multiplied)";
         return false;
     }
-    return CheckTimeScale(reading, error);
+    return CheckDesignOptions(line, error) && CheckTimeScale(reading, error);
 }
 
 // [SECTION] reading, usage and help
@@ -320,6 +477,7 @@ std::string HelpOf(const Option& option) {
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
     Reading reading{line, std::nullopt};
     OptionsGiven given{};
+    line.arguments.assign(argv + std::min(argc, 1), argv + std::max(argc, 1));
     for (int index = 1; index < argc; ++index) {
         const std::string_view argument = argv[index];
         const Option* option = FindOption(argument);

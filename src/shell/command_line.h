@@ -9,6 +9,8 @@
 #include "commands/plot_settings.h"
 #include "constants/constant_settings.h"
 #include "constants/constant_sweep.h"
+#include "constants/run_design.h"
+#include "constants/run_shard.h"
 #include "printing/printer_dialect.h"
 
 struct CommandLine {
@@ -24,6 +26,16 @@ struct CommandLine {
     std::vector<SweepAxis> sweeps;          // --sweep KEY[E]=FROM:TO:N (--csv), the first varying slowest
     uint32_t jobs = 0;                      // --jobs N: worker threads of a sweep; 0: one per core
     uint32_t every = 1;                     // --every N (--csv): every Nth step's row, the first and the last
+    std::vector<SweepAxis> samples;         // --sample KEY[E]=FROM:TO (--csv): the box of a sampled design
+    uint64_t sampleRuns = 0;                // --runs N: the points of the sample; 0: not given
+    uint64_t seed = DefaultDesignSeed;      // --seed S of the sample
+    bool seedGiven = false;                 // --seed given
+    bool latinHypercube = false;            // --lhs: the sample as a Latin hypercube
+    std::string designFile;                 // --design FILE.csv (--csv): the points of the runs
+    bool sharded = false;                   // --shard given
+    RunShard shard;                         // --shard K/N (--csv): the K-th of N slices of the runs
+    std::string manifest;                   // --manifest FILE.json (--csv): what reproduces the output
+    std::vector<std::string> arguments;     // every argument after the program's name, as given
     std::string model;         // --model FILE (empty: New_Mod.cf of the current directory)
     bool showHelp = false;     // --help
     bool showVersion = false;  // --version

@@ -37,6 +37,15 @@ CsvExport CsvExportOf(const CommandLine& line) {
     request.settings = line.settings;
     request.sweeps = line.sweeps;
     request.jobs = line.jobs;
+    request.samples = line.samples;
+    request.sampleRuns = line.sampleRuns;
+    request.seed = line.seed;
+    request.latinHypercube = line.latinHypercube;
+    request.designFile = line.designFile;
+    request.sharded = line.sharded;
+    request.shard = line.shard;
+    request.manifestPath = line.manifest;
+    request.arguments = line.arguments;
     return request;
 }
 

@@ -3,59 +3,106 @@
 #include <cstdio>
 #include <string>
 
+#include "constants/design_file.h"
 #include "constants/model_reading.h"
 #include "platform/console/console.h"
 #include "simulation/csv_output.h"
 #include "simulation/csv_rows.h"
 #include "simulation/csv_sweep.h"
+#include "simulation/run_manifest.h"
 
 namespace {
 
+// Says why the batch cannot go on; false, for the checks that end with it.
+bool Refused(const std::string& error) {
+    ConsoleWriteErrorLine("ethnosim: " + error);
+    return false;
+}
+
+// The exit status of a batch refused before or after its rows.
+int RefusalStatus(const std::string& error) {
+    Refused(error);
+    return 1;
+}
+
+// The runs asked for: the grid of --sweep, the sample of --sample, or the points of
+// --design; false after its message when the design file cannot be read.
+bool MakeDesign(const CsvExport& request, RunDesign& design) {
+    if (!request.designFile.empty()) {
+        std::string error;
+        return ReadDesignFile(request.designFile, design, error) || Refused(error);
+    }
+    design = request.samples.empty()
+                 ? GridDesign(request.sweeps)
+                 : SampleDesign(request.samples, request.sampleRuns, request.seed, request.latinHypercube);
+    return true;
+}
+
 // Settings and swept entries are checked against the constants as the file left them,
-// and the sweep's vector width against the processor.
-bool ConstantsFit(const ModelReading& reading, const CsvExport& request) {
+// the shard against the runs of the design, and the sweep's vector width against the
+// processor.
+bool ConstantsFit(const ModelReading& reading, const CsvExport& request, const RunDesign* design) {
     for (const std::string& report : reading.settingReports) ConsoleWriteErrorLine("ethnosim: " + report);
     if (!reading.settingReports.empty()) return false;
+    if (design == nullptr) return true;
     std::string error;
-    if (!CheckSweepEntries(request.sweeps, reading.constants, error)) {
-        ConsoleWriteErrorLine("ethnosim: " + error);
-        return false;
-    }
+    if (!CheckDesignEntries(*design, reading.constants, error)) return Refused(error);
+    if (request.sharded && !CheckShardOfRuns(request.shard, design->runs, error)) return Refused(error);
     // A vector width the processor does not offer is said before any output is made.
-    if (!request.sweeps.empty() && !CheckSweepLanes(error)) {
-        ConsoleWriteErrorLine("ethnosim: " + error);
-        return false;
-    }
+    if (!CheckSweepLanes(error)) return Refused(error);
     return true;
+}
+
+bool IsBatchOfRuns(const CsvExport& request) {
+    return !request.sweeps.empty() || !request.samples.empty() || !request.designFile.empty();
 }
 
 }  // namespace
 
 int RunCsvExport(const CsvExport& request) {
     SetConsoleBatchMode(true);
+    std::string error;
+    const bool manifest = !request.manifestPath.empty();
+    if (manifest && !CheckManifestTarget(request, error)) return RefusalStatus(error);
+    RunDesign design;
+    if (IsBatchOfRuns(request) && !MakeDesign(request, design)) return 1;
     const ModelReading reading = ReadModel(ModelConstants{}, request.settings, ShowReportOnConsole);
-    if (!ConstantsFit(reading, request)) return 1;
+    if (!ConstantsFit(reading, request, IsBatchOfRuns(request) ? &design : nullptr)) return 1;
+    ManifestFacts facts;
+    if (manifest && !ConstantsFileDigest(facts, error)) return RefusalStatus(error);
     Model model;
     model.Constants = reading.constants;
     CsvOutput output = OpenCsvOutput(request.path);
+    // Once the CSV exists, a link to it is known as it.
+    if (manifest && !CheckManifestTarget(request, error)) return RefusalStatus(error);
 
     CsvText text;
     std::vector<std::string> leadingColumns;
-    if (!request.sweeps.empty()) leadingColumns.push_back("run");
-    for (const SweepAxis& axis : request.sweeps) leadingColumns.push_back(axis.name);
-    AppendCsvHeader(text, leadingColumns, EthnosInUse(model.Constants));
-    if (!request.sweeps.empty()) {
-        WriteCsvOutput(output, text.room.data(), text.size);
-        const int status = RunCsvSweep(request, model, output);
+    int status = 0;
+    if (IsBatchOfRuns(request)) {
+        leadingColumns.push_back("run");
+        for (const SweepAxis& axis : design.axes) leadingColumns.push_back(axis.name);
+        AppendCsvHeader(text, leadingColumns, EthnosInUse(model.Constants));
+        // Only the first shard has the header, so that the shards joined in order are the whole.
+        if (!request.sharded || request.shard.index == 1) WriteCsvOutput(output, text.room.data(), text.size);
+        facts.design = &design;
+        facts.runs = request.sharded ? ShardRuns(request.shard, design.runs) : RunRange{0, design.runs};
+        status = RunDesignSweep(request, design, facts.runs, model, output, facts.runsWritten);
         CloseCsvOutput(output);
-        return status;
+    } else {
+        AppendCsvHeader(text, leadingColumns, EthnosInUse(model.Constants));
+        // The run is sequential and cheap; its rows are formatted on the processors there are.
+        const RunEnd end = WriteRunRows(text, model, request.timeScale, request.every, output, AvailableCores());
+        CloseCsvOutput(output);
+        facts.runs = {0, 1};
+        facts.runsWritten = 1;
+        if (end.overflowed) {
+            std::fprintf(stderr, "%s\n", OverflowText(end.overflowTime).c_str());
+            status = 1;
+        }
     }
-    // The run is sequential and cheap; its rows are formatted on the processors there are.
-    const RunEnd end = WriteRunRows(text, model, request.timeScale, request.every, output, AvailableCores());
-    CloseCsvOutput(output);
-    if (end.overflowed) {
-        std::fprintf(stderr, "%s\n", OverflowText(end.overflowTime).c_str());
-        return 1;
+    if (manifest && !WriteManifest(request.manifestPath, ManifestText(request, facts), error)) {
+        return RefusalStatus(error);
     }
-    return 0;
+    return status;
 }

@@ -8,6 +8,8 @@
 
 #include "constants/constant_settings.h"
 #include "constants/constant_sweep.h"
+#include "constants/run_design.h"
+#include "constants/run_shard.h"
 #include "simulation/simulation_run.h"
 
 struct CsvExport {
@@ -17,4 +19,13 @@ struct CsvExport {
     std::vector<ConstantSetting> settings;  // read after the file, in order
     std::vector<SweepAxis> sweeps;          // none: one run; the first varies slowest
     uint32_t jobs = 0;                      // workers of a sweep; 0: one per core
+    std::vector<SweepAxis> samples;         // --sample ranges: a sampled design instead of a grid
+    uint64_t sampleRuns = 0;                // --runs N of the sample
+    uint64_t seed = DefaultDesignSeed;      // --seed S of the sample
+    bool latinHypercube = false;            // --lhs
+    std::string designFile;                 // --design FILE: the points of the runs (empty: none)
+    bool sharded = false;                   // --shard given
+    RunShard shard;                         // --shard K/N
+    std::string manifestPath;               // --manifest FILE (empty: none)
+    std::vector<std::string> arguments;     // the command line after the program's name, for the manifest
 };

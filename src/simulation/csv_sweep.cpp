@@ -33,10 +33,10 @@ constexpr size_t SweepRowsBudgetBytes = 48u << 20;
 // first and the last, each of the longest prefix and the longest numbers. Made in each
 // run's text the first time it is used, so no text grows by doubling (and leaves its
 // smaller rooms behind) while the rows are made.
-size_t RunBytesAtMost(const CsvExport& sweep, const Model& base) {
+size_t RunBytesAtMost(const CsvExport& sweep, const RunDesign& design, const Model& base) {
     const size_t rows = MaxRunSteps / sweep.every + 2;
     const size_t numbers = 1 + static_cast<size_t>(EthnosInUse(base.Constants)) * (VariableCount + 1);
-    const size_t prefix = (1 + sweep.sweeps.size()) * RowNumberBytes;
+    const size_t prefix = (1 + design.axes.size()) * RowNumberBytes;
     return rows * (prefix + numbers * RowNumberBytes + 1);
 }
 
@@ -53,9 +53,9 @@ struct GroupRoom {
     uint64_t firstRun = 0;
 };
 
-void MakeSweepGroup(const CsvExport& sweep, const Model& base, LaneKind kind, GroupRoom& room, uint64_t firstRun,
-                    uint64_t runs) {
-    const size_t n = static_cast<size_t>(std::min<uint64_t>(LaneCount(kind), runs - firstRun));
+void MakeSweepGroup(const CsvExport& sweep, const RunDesign& design, const Model& base, LaneKind kind,
+                    GroupRoom& room, uint64_t firstRun, uint64_t endRun) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(LaneCount(kind), endRun - firstRun));
     room.firstRun = firstRun;
     room.models.assign(n, base);
     room.texts.resize(n);
@@ -63,11 +63,11 @@ void MakeSweepGroup(const CsvExport& sweep, const Model& base, LaneKind kind, Gr
     room.prefixes.resize(n);
     for (size_t lane = 0; lane < n; ++lane) {
         const uint64_t run = firstRun + lane;
-        SetSweepRun(sweep.sweeps, run, room.models[lane].Constants, room.values);
+        SetDesignRun(design, run, room.models[lane].Constants, room.values);
         room.prefixes[lane] = std::to_string(run + 1) + ",";
         for (double value : room.values) room.prefixes[lane] += ShortestText(value) + ",";
         room.texts[lane].size = 0;
-        MakeRoom(room.texts[lane], RunBytesAtMost(sweep, base));
+        MakeRoom(room.texts[lane], RunBytesAtMost(sweep, design, base));
     }
     RunLaneGroup(
         kind, room.models, sweep.timeScale, sweep.every,
@@ -77,9 +77,11 @@ void MakeSweepGroup(const CsvExport& sweep, const Model& base, LaneKind kind, Gr
 
 // [SECTION] the sweep
 
-// The runs of the sweep in groups of LaneCount(kind), each group a block of the pool.
-int RunSweepInLanes(const CsvExport& sweep, const Model& base, CsvOutput& output, LaneKind kind, uint64_t runs,
-                    uint32_t jobs, uint32_t cores) {
+// The runs of the range in groups of LaneCount(kind), each group a block of the pool.
+int RunSweepInLanes(const CsvExport& sweep, const RunDesign& design, RunRange range, const Model& base,
+                    CsvOutput& output, LaneKind kind, uint32_t jobs, uint32_t cores, uint64_t& runsWritten) {
+    const uint64_t runs = range.end - range.first;
+    runsWritten = 0;
     const uint64_t width = static_cast<uint64_t>(LaneCount(kind));
     const uint64_t groups = (runs + width - 1) / width;
     OrderedRuns request;
@@ -88,7 +90,7 @@ int RunSweepInLanes(const CsvExport& sweep, const Model& base, CsvOutput& output
     request.blocks = RunBlocksFor(request.workers, cores);
     std::vector<GroupRoom> rooms(std::min<uint64_t>(request.blocks, groups));
     request.produce = [&](uint32_t, uint64_t group, RunBlock& block) {
-        MakeSweepGroup(sweep, base, kind, rooms[block.slot], group * width, runs);
+        MakeSweepGroup(sweep, design, base, kind, rooms[block.slot], range.first + group * width, range.end);
     };
     int status = 0;
     request.deliver = [&](RunBlock& block) {
@@ -96,6 +98,7 @@ int RunSweepInLanes(const CsvExport& sweep, const Model& base, CsvOutput& output
         for (size_t lane = 0; lane < room.texts.size(); ++lane) {
             // A failed write ends the program here; its end action joins the workers first.
             WriteCsvOutput(output, room.texts[lane].room.data(), room.texts[lane].size);
+            ++runsWritten;
             if (room.ends[lane].overflowed) {
                 ClearSweepProgress();
                 std::fprintf(stderr, "%s in run %llu\n", OverflowText(room.ends[lane].overflowTime).c_str(),
@@ -111,7 +114,7 @@ int RunSweepInLanes(const CsvExport& sweep, const Model& base, CsvOutput& output
     ClearSweepProgress();
     if (end.failed) {
         std::fprintf(stderr, "ethnosim: the sweep stopped at run %llu: %s\n",
-                     static_cast<unsigned long long>(end.run * width + 1), end.message.c_str());
+                     static_cast<unsigned long long>(range.first + end.run * width + 1), end.message.c_str());
         return 1;
     }
     return status;
@@ -136,7 +139,13 @@ bool CheckSweepLanes(std::string& error) {
 }
 
 int RunCsvSweep(const CsvExport& sweep, const Model& base, CsvOutput& output) {
-    const uint64_t runs = SweepRunCount(sweep.sweeps);
+    const RunDesign grid = GridDesign(sweep.sweeps);
+    uint64_t runsWritten = 0;
+    return RunDesignSweep(sweep, grid, {0, grid.runs}, base, output, runsWritten);
+}
+
+int RunDesignSweep(const CsvExport& sweep, const RunDesign& design, RunRange range, const Model& base,
+                   CsvOutput& output, uint64_t& runsWritten) {
     const uint32_t cores = AvailableCores();
     const uint32_t jobs = sweep.jobs != 0 ? sweep.jobs : std::min(cores, MaxSweepJobs);
     const char* lanes = std::getenv(LanesVariable);
@@ -150,7 +159,7 @@ int RunCsvSweep(const CsvExport& sweep, const Model& base, CsvOutput& output) {
     // named in the environment is taken as it is, for comparisons.
     const bool chosenHere = lanes == nullptr || *lanes == '\0';
     const uint32_t blocks = RunBlocksFor(std::min<uint32_t>(jobs, MaxSweepJobs), cores);
-    const size_t rowsInFlight = static_cast<size_t>(LaneCount(kind)) * blocks * RunBytesAtMost(sweep, base);
+    const size_t rowsInFlight = static_cast<size_t>(LaneCount(kind)) * blocks * RunBytesAtMost(sweep, design, base);
     if (chosenHere && rowsInFlight > SweepRowsBudgetBytes) kind = LaneKind::Scalar;
-    return RunSweepInLanes(sweep, base, output, kind, runs, jobs, cores);
+    return RunSweepInLanes(sweep, design, range, base, output, kind, jobs, cores, runsWritten);
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "constants/run_design.h"
+#include "constants/run_shard.h"
 #include "model/model_data.h"
 #include "simulation/csv_output.h"
 #include "simulation/csv_request.h"
@@ -22,5 +24,9 @@ uint32_t AvailableCores();  // the processors this program may run on, at least 
 // ("Overflow at t = X in run R") and the others go on. Returns the exit status: 0, or 1
 // after an overflow or a run that could not be made.
 int RunCsvSweep(const CsvExport& sweep, const Model& base, CsvOutput& output);
+// The same for the runs of `range` of a design (a shard's, or all), each numbered as in
+// the whole design; `runsWritten` counts the runs whose rows were written.
+int RunDesignSweep(const CsvExport& sweep, const RunDesign& design, RunRange range, const Model& base,
+                   CsvOutput& output, uint64_t& runsWritten);
 // False with a message when ETHNOSIM_LANES names no vector width this processor offers.
 bool CheckSweepLanes(std::string& error);

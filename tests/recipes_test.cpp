@@ -1,0 +1,110 @@
+// The recipes of README.md's "Beyond one machine": its GNU parallel lines, run here on
+// this machine, and tools/slurm-sweep.sh, run task by task as an array job runs it, join
+// their shards into the one-machine output byte for byte.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+// A scratch folder with the bundled model and bin/ethnosim, the built program.
+struct RecipeFolder {
+    ScratchDirectory scratch;
+    RecipeFolder() {
+        scratch.Write("New_Mod.cf", SourceFile("data/New_Mod.cf"));
+        const std::string bin = scratch.path + "/bin";
+        EXPECT_EQ(mkdir(bin.c_str(), 0755), 0);
+        EXPECT_EQ(symlink(ETHNOSIM_BINARY, (bin + "/ethnosim").c_str()), 0);
+    }
+    // The exit status of the bash script, run in the folder with the program on the PATH.
+    int Run(const std::string& script) const {
+        scratch.Write(".recipe.sh", script);
+        const std::string command = "cd " + Quoted(scratch.path) + " && PATH=\"$PWD/bin:$PATH\" ETHNOSIM=" +
+                                    Quoted(ETHNOSIM_BINARY) + " bash -e .recipe.sh </dev/null >.out 2>.err";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+// The fenced block of README.md that begins with `firstLine`, its continued lines joined.
+std::string ReadmeBlock(const std::string& firstLine) {
+    const std::string readme = SourceFile("README.md");
+    const size_t start = readme.find("```sh\n" + firstLine);
+    if (start == std::string::npos) return "";
+    const size_t body = start + 6;
+    std::string block = readme.substr(body, readme.find("```", body) - body);
+    for (size_t at = block.find("\\\n"); at != std::string::npos; at = block.find("\\\n")) {
+        const size_t next = block.find_first_not_of(' ', at + 2);
+        block.replace(at, next - at, "");
+    }
+    return block;
+}
+
+bool HasParallel() { return std::system("command -v parallel >/dev/null 2>&1") == 0; }
+
+TEST(RecipesTest, GnuParallelLinesJoinTheShardsIntoTheWholeOutput) {
+    if (!HasParallel()) GTEST_SKIP() << "GNU parallel is missing (tools/install-deps installs it)";
+    const std::string local = ReadmeBlock("N=4\nparallel ");
+    ASSERT_NE(local, "") << "README.md: the block of the GNU parallel recipe";
+    // The one-machine batch: the recipe's ethnosim command without the shard.
+    const size_t command = local.find("ethnosim "), inputs = local.find(" ::: ");
+    ASSERT_LT(command, inputs) << local;
+    std::string whole = local.substr(command, inputs - command);
+    const std::string sharded = "--csv shard-{}.csv --shard {}/$N";
+    ASSERT_NE(whole.find(sharded), std::string::npos) << whole;
+    whole.replace(whole.find(sharded), sharded.size(), "--csv whole.csv");
+    const std::string join = local.substr(local.find("\ncat ") + 1);
+
+    const RecipeFolder folder;
+    ASSERT_EQ(folder.Run(whole + "\n"), 0) << folder.scratch.Read(".err");
+    const std::string expected = folder.scratch.Read("whole.csv");
+    ASSERT_GT(expected.size(), 1000u);
+    ASSERT_EQ(folder.Run(local), 0) << folder.scratch.Read(".err");
+    EXPECT_TRUE(folder.scratch.Read("sweep.csv") == expected) << "the shards of " << local;
+    EXPECT_FALSE(folder.scratch.Read("shard-2.csv").empty());
+
+    // The line for several hosts, on this machine alone.
+    std::string hosts = ReadmeBlock("parallel -S :,host1,host2 ");
+    ASSERT_NE(hosts, "") << "README.md: the block of the GNU parallel recipe on several hosts";
+    hosts.replace(0, std::string("parallel -S :,host1,host2").size(), "parallel -S :");
+    ASSERT_EQ(folder.Run("rm shard-*.csv sweep.csv\nN=4\n" + hosts + join), 0) << folder.scratch.Read(".err");
+    EXPECT_TRUE(folder.scratch.Read("sweep.csv") == expected) << "the shards of " << hosts;
+}
+
+// Each task of the array in turn, as Slurm would start them, then the join.
+TEST(RecipesTest, SlurmArrayTasksAndTheirJoinMakeTheWholeOutput) {
+    const RecipeFolder folder;
+    const std::string script = Quoted(std::string(ETHNOSIM_SOURCE_DIR) + "/tools/slurm-sweep.sh");
+    const std::string design = " --every 100 --sweep 'KPii[1]=1:3:5' --sweep 'KPw[1,2]=0:0.01:2'";
+    ASSERT_EQ(folder.Run("ethnosim --csv whole.csv" + design + "\n"), 0) << folder.scratch.Read(".err");
+    const std::string expected = folder.scratch.Read("whole.csv");
+    for (const int shards : {1, 3, 10}) {
+        const std::string n = std::to_string(shards);
+        const std::string tasks = "rm -rf sweep.csv sweep.csv.shards\n"
+                                  "for task in $(seq " + n + "); do\n"
+                                  "  SLURM_ARRAY_TASK_ID=$task SLURM_ARRAY_TASK_COUNT=" + n +
+                                  " SLURM_CPUS_PER_TASK=2 bash " + script + " sweep.csv" + design + "\n"
+                                  "done\n";
+        ASSERT_EQ(folder.Run(tasks + "bash " + script + " --join sweep.csv " + n + "\n"), 0)
+            << shards << " tasks: " << folder.scratch.Read(".err");
+        EXPECT_TRUE(folder.scratch.Read("sweep.csv") == expected) << shards << " tasks";
+        const std::string manifest = folder.scratch.Read("sweep.csv.shards/" + n + ".json");
+        EXPECT_NE(manifest.find("\"shard\": {\"index\": " + n + ", \"count\": " + n + ","), std::string::npos) << manifest;
+        EXPECT_NE(manifest.find("\"--jobs\", \"2\""), std::string::npos) << manifest;
+    }
+
+    // A missing shard fails the join and leaves no output; a task outside the array fails.
+    EXPECT_EQ(folder.Run("rm sweep.csv sweep.csv.shards/2.csv\nbash " + script + " --join sweep.csv 10\n"), 1);
+    EXPECT_EQ(folder.scratch.Read(".err"), "slurm-sweep.sh: shard 2 of 10 is missing: sweep.csv.shards/2.csv\n");
+    EXPECT_NE(access((folder.scratch.path + "/sweep.csv").c_str(), F_OK), 0);
+    EXPECT_EQ(folder.Run("SLURM_ARRAY_TASK_ID=0 SLURM_ARRAY_TASK_COUNT=4 bash " + script + " sweep.csv" + design + "\n"), 1);
+    EXPECT_EQ(folder.scratch.Read(".err"), "slurm-sweep.sh: task 0 is not one of 1..4 (--array=1-4)\n");
+}
+
+}  // namespace
