@@ -71,6 +71,14 @@ void WriteScreenPixel(const ClipBox& clip, int64_t x, int64_t y, uint8_t colour)
     Surface.pixels[y][x] = colour & 0x0F;
 }
 
+// A run of pixels y1..y2 (y1 <= y2) down column x, in screen coordinates, clipped once.
+void WriteScreenColumn(const ClipBox& clip, int64_t x, int64_t y1, int64_t y2, uint8_t colour) {
+    if (x < clip.left || x > clip.right) return;
+    y1 = std::max<int64_t>(y1, clip.top);
+    y2 = std::min<int64_t>(y2, clip.bottom);
+    for (int64_t y = y1; y <= y2; ++y) Surface.pixels[y][x] = colour & 0x0F;
+}
+
 // A single pixel in viewport-relative coordinates.
 void WritePixel(const ClipBox& clip, int x, int y, uint8_t colour) {
     WriteScreenPixel(clip, int64_t{x} + Surface.viewport.left, int64_t{y} + Surface.viewport.top, colour);
@@ -182,6 +190,22 @@ void DrawLine(int x1, int y1, int x2, int y2) {
         std::swap(minor1, minor2);
     }
     const int64_t span = major2 - major1;
+
+    // A solid thin line whose minor span is 0 or 1 (nearly every segment of a plotted
+    // curve, which moves a pixel or two a step) is one run along its major axis, or two:
+    // offset(k) reaches 1 at the first k with 2 k >= span + 1, so the first (span + 2)
+    // div 2 points lie at minor1 and the rest at minor2. Each run is clipped once.
+    if (!thick && !dotted && std::abs(minor2 - minor1) <= 1) {
+        const int64_t split = minor1 == minor2 ? major2 + 1 : major1 + (span + 2) / 2;
+        if (xMajor) {
+            WriteScreenSpan(clip, minor1, major1, split - 1, colour);
+            if (split <= major2) WriteScreenSpan(clip, minor2, split, major2, colour);
+        } else {
+            WriteScreenColumn(clip, minor1, major1, split - 1, colour);
+            if (split <= major2) WriteScreenColumn(clip, minor2, split, major2, colour);
+        }
+        return;
+    }
     const int64_t minorStep = minor2 >= minor1 ? 1 : -1;
     const Wide minorSpan = static_cast<Wide>(minor2 >= minor1 ? minor2 - minor1 : minor1 - minor2);
     const int64_t firstK = std::max<int64_t>(0, (xMajor ? clip.left : clip.top) - major1);
