@@ -168,6 +168,50 @@ TEST_F(PrinterPageTest, ThePenIsASquareOfWidthPlusOneDots) {
     }
 }
 
+// A wide pen draws the thin line once at every offset of its square; a horizontal or
+// vertical line does it as one box. Every pen on lines of every direction, in both inks,
+// reaching over the window's edges (and its relative row and column 0), must give the
+// dots of the thin lines drawn offset by offset.
+TEST_F(PrinterPageTest, AWidePenDrawsTheThinLineAtEveryOffsetOfItsSquare) {
+    const struct {
+        int16_t x1, y1, x2, y2;
+    } lines[] = {{40, 30, 40, 30}, {40, 30, 40, 45}, {40, 45, 40, 30}, {12, 30, 60, 30}, {60, 31, 12, 31},
+                 {40, 30, 41, 36}, {41, 36, 40, 30}, {20, 20, 60, 27}, {1, 1, 1, 20},     {1, 5, 30, 5},
+                 {0, 0, 0, 0},     {78, 50, 78, 70}, {50, 58, 70, 58}, {75, 55, 79, 59}};
+    // A window whose right and bottom edges (80, 60 relative) cut some of the lines.
+    const int16_t left = 100, top = 200, right = 180, bottom = 260;
+    for (const auto& line : lines) {
+        for (const uint8_t width : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{3}}) {
+            for (const uint8_t ink : {uint8_t{1}, uint8_t{0}}) {
+                SCOPED_TRACE(::testing::Message() << line.x1 << "," << line.y1 << " - " << line.x2 << "," << line.y2
+                                                  << ", pen " << int(width) << ", ink " << int(ink));
+                const auto drawWithPen = [&](bool offsetByOffset) {
+                    ClearPage();
+                    SetFullPageWindow();
+                    SetPageInk(1);
+                    if (ink == 0) FillPageBox(90, 190, 190, 270);  // white dots show on black
+                    SetPageWindow(left, top, right, bottom);
+                    SetPageInk(ink);
+                    if (!offsetByOffset) {
+                        SetPagePenWidth(width);
+                        DrawPageLine(line.x1, line.y1, line.x2, line.y2);
+                        return DotsIn(90, 190, 190, 270);
+                    }
+                    SetPagePenWidth(0);
+                    for (int i = -(width / 2); i <= (width + 1) / 2; ++i) {
+                        for (int j = -(width / 2); j <= (width + 1) / 2; ++j) {
+                            DrawPageLine(static_cast<int16_t>(line.x1 + i), static_cast<int16_t>(line.y1 + j),
+                                         static_cast<int16_t>(line.x2 + i), static_cast<int16_t>(line.y2 + j));
+                        }
+                    }
+                    return DotsIn(90, 190, 190, 270);
+                };
+                EXPECT_EQ(drawWithPen(false), drawWithPen(true));
+            }
+        }
+    }
+}
+
 TEST_F(PrinterPageTest, BoxesAndRectanglesIncludeBothCorners) {
     FillPageBox(12, 8, 10, 6);
     EXPECT_EQ(DotsIn(0, 0, 30, 30), Box(10, 6, 12, 8));

@@ -261,9 +261,16 @@ void FillPageBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { FillBox(x1, y
 
 // The pen is a square of (w + 1) x (w + 1) dots: the thin line is drawn once for every
 // offset from -trunc(w / 2) to trunc((w + 1) / 2) in each direction.
+// A horizontal or vertical line (a single dot among them) is a box for each offset of the
+// pen, and together they make one box, written at once.
 void DrawPageLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     const int w = Page.PagePenWidth;
     const int lo = -(w / 2), hi = (w + 1) / 2;
+    if (x1 == x2 || y1 == y2) {
+        WriteDotBox(std::min(x1, x2) + lo, std::min(y1, y2) + lo, std::max(x1, x2) + hi, std::max(y1, y2) + hi,
+                    Page.PageInk);
+        return;
+    }
     for (int i = lo; i <= hi; ++i) {
         for (int j = lo; j <= hi; ++j) DrawThinLine(x1 + i, y1 + j, x2 + i, y2 + j);
     }
