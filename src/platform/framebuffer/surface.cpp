@@ -23,6 +23,22 @@ constexpr PaletteEntry DefaultPalette[PaletteSize] = {
 uint32_t SixBitToEightBit(uint16_t value) { return ((value & 63u) * 255 + 31) / 63; }
 
 // [SECTION] state
+// The rectangle that drawing may touch, in screen coordinates, both corners included.
+struct ClipBox {
+    int left, top, right, bottom;
+};
+
+ClipBox ClipOf(const Viewport& viewport) {
+    ClipBox box{0, 0, ScreenWidth - 1, ScreenHeight - 1};
+    if (viewport.clip) {
+        box.left = std::max(box.left, viewport.left);
+        box.top = std::max(box.top, viewport.top);
+        box.right = std::min(box.right, viewport.right);
+        box.bottom = std::min(box.bottom, viewport.bottom);
+    }
+    return box;
+}
+
 struct SurfaceState {
     uint8_t pixels[ScreenHeight][ScreenWidth] = {};
     PaletteEntry palette[PaletteSize] = {};
@@ -32,34 +48,32 @@ struct SurfaceState {
     LineStyle lineStyle = LineStyle::Solid;
     LineThickness thickness = LineThickness::Thin;
     int currentX = 0, currentY = 0;  // viewport-relative
+    ClipBox clip = ClipOf(Viewport{});  // of the viewport in force
 };
 
 SurfaceState Surface;
 
-// The rectangle that drawing may touch, in screen coordinates, both corners included.
-struct ClipBox {
-    int left, top, right, bottom;
-};
-
-ClipBox CurrentClip() {
-    ClipBox box{0, 0, ScreenWidth - 1, ScreenHeight - 1};
-    if (Surface.viewport.clip) {
-        box.left = std::max(box.left, Surface.viewport.left);
-        box.top = std::max(box.top, Surface.viewport.top);
-        box.right = std::min(box.right, Surface.viewport.right);
-        box.bottom = std::min(box.bottom, Surface.viewport.bottom);
-    }
-    return box;
-}
+ClipBox CurrentClip() { return Surface.clip; }
 
 // [SECTION] pixel and span writers
+// A run of up to ShortRun pixels that lies wholly inside the clip box is written without a
+// loop, the pixels past its end repeating its last one, so that its length, which varies
+// from line to line, decides no branch.
+constexpr int64_t ShortRun = 4;
+
 // Products of two line spans need more than 64 bits when the end points lie far apart.
 __extension__ typedef unsigned __int128 Wide;
 
 // The one place where drawing is clipped: a run of pixels x1..x2 (x1 <= x2) on row y, in
 // screen coordinates, against the clip box of the primitive.
-void WriteScreenSpan(const ClipBox& clip, int64_t y, int64_t x1, int64_t x2, uint8_t colour) {
+[[gnu::always_inline]] inline void WriteScreenSpan(const ClipBox& clip, int64_t y, int64_t x1, int64_t x2,
+                                                   uint8_t colour) {
     if (y < clip.top || y > clip.bottom) return;
+    if (x1 >= clip.left && x2 <= clip.right && x1 <= x2 && x2 - x1 < ShortRun) {
+        uint8_t* const row = Surface.pixels[y];
+        for (int64_t k = 0; k < ShortRun; ++k) row[std::min(x1 + k, x2)] = colour & 0x0F;
+        return;
+    }
     x1 = std::max<int64_t>(x1, clip.left);
     x2 = std::min<int64_t>(x2, clip.right);
     if (x1 > x2) return;
@@ -72,11 +86,18 @@ void WriteScreenPixel(const ClipBox& clip, int64_t x, int64_t y, uint8_t colour)
 }
 
 // A run of pixels y1..y2 (y1 <= y2) down column x, in screen coordinates, clipped once.
-void WriteScreenColumn(const ClipBox& clip, int64_t x, int64_t y1, int64_t y2, uint8_t colour) {
+[[gnu::always_inline]] inline void WriteScreenColumn(const ClipBox& clip, int64_t x, int64_t y1, int64_t y2,
+                                                     uint8_t colour) {
     if (x < clip.left || x > clip.right) return;
+    colour &= 0x0F;
+    if (y1 >= clip.top && y2 <= clip.bottom && y1 <= y2 && y2 - y1 < ShortRun) {
+        uint8_t* const column = &Surface.pixels[0][x];
+        for (int64_t k = 0; k < ShortRun; ++k) column[std::min(y1 + k, y2) * ScreenWidth] = colour;
+        return;
+    }
     y1 = std::max<int64_t>(y1, clip.top);
     y2 = std::min<int64_t>(y2, clip.bottom);
-    for (int64_t y = y1; y <= y2; ++y) Surface.pixels[y][x] = colour & 0x0F;
+    for (int64_t y = y1; y <= y2; ++y) Surface.pixels[y][x] = colour;
 }
 
 // A single pixel in viewport-relative coordinates.
@@ -91,6 +112,7 @@ void ResetSurface() {
     std::memset(Surface.pixels, 0, sizeof Surface.pixels);
     std::copy(std::begin(DefaultPalette), std::end(DefaultPalette), Surface.palette);
     Surface.viewport = Viewport{};
+    Surface.clip = ClipOf(Surface.viewport);
     Surface.colour = 15;
     Surface.fillColour = 15;
     Surface.lineStyle = LineStyle::Solid;
@@ -120,6 +142,7 @@ const uint8_t* ScreenPixels() { return &Surface.pixels[0][0]; }
 
 void SetViewport(int left, int top, int right, int bottom, bool clip) {
     Surface.viewport = Viewport{left, top, right, bottom, clip};
+    Surface.clip = ClipOf(Surface.viewport);
     Surface.currentX = Surface.currentY = 0;
 }
 
@@ -164,6 +187,16 @@ void DrawRectangle(int x1, int y1, int x2, int y2) {
 // 2 off) counts the points from the line's first end point; a thick line adds one pixel
 // on either side across its major axis.
 void DrawLine(int x1, int y1, int x2, int y2) {
+    // A solid thin vertical line (a single point among them) is a run down its column:
+    // the segments of a plotted curve nearly all are, as a step moves the time a fraction
+    // of a pixel. Checked first, so that the choice between the kinds of line is made
+    // the same way nearly every time.
+    if (x1 == x2 && Surface.lineStyle == LineStyle::Solid && Surface.thickness == LineThickness::Thin) {
+        WriteScreenColumn(Surface.clip, int64_t{x1} + Surface.viewport.left,
+                          int64_t{std::min(y1, y2)} + Surface.viewport.top,
+                          int64_t{std::max(y1, y2)} + Surface.viewport.top, Surface.colour);
+        return;
+    }
     const uint8_t colour = Surface.colour;
     const bool thick = Surface.thickness == LineThickness::Thick;
     const bool dotted = Surface.lineStyle == LineStyle::Dotted;
