@@ -50,6 +50,7 @@ struct PrinterPageState {
     int16_t PageWidth = 0;                    // dots; also the bytes of a stored line
     int16_t PageHeight = 0;
     int GroupsPerBlock = 0;                   // 16-row strips per block
+    uint64_t BlockOfRow = 0;                  // 2^32 div (16 x GroupsPerBlock) + 1: see WriteDotBox
     PageWindowBox PageWindow;
     uint8_t PageInk = 1;
     uint8_t PagePenWidth = 0;
@@ -100,10 +101,13 @@ void WriteDotBox(int x1, int y1, int x2, int y2, uint8_t ink) {
     if (X1 > X2 || Y1 > Y2 || rowsPerBlock == 0) return;
     const unsigned lastBlock = std::min<unsigned>(Page.HighestBlock, MaxPageBlocks - 1);
     const auto width = static_cast<unsigned>(Page.PageWidth);
-    // Only the first row's place is divided out; the rows that follow are counted on.
-    // Row r of a block is row q = r mod 16 of strip r div 16: line 2 (r div 16) + q mod 2,
-    // bit 7 - q div 2.
-    unsigned b = static_cast<unsigned>(Y1) / rowsPerBlock, r = static_cast<unsigned>(Y1) % rowsPerBlock;
+    // Only the first row's place is worked out; the rows that follow are counted on. Its
+    // block is Y1 div R, taken as (Y1 x BlockOfRow) div 2^32 without a division: exact
+    // while Y1 x R < 2^32, which rows below 32768 keep on every paper format (R is at most
+    // 16 x 48 rows, on the narrowest page at the lowest resolution). Row r of a block is
+    // row q = r mod 16 of strip r div 16: line 2 (r div 16) + q mod 2, bit 7 - q div 2.
+    unsigned b = static_cast<unsigned>((static_cast<uint64_t>(Y1) * Page.BlockOfRow) >> 32);
+    unsigned r = static_cast<unsigned>(Y1) - b * rowsPerBlock;
     for (int Y = Y1; Y <= Y2; ++Y) {
         if (b > lastBlock) return;  // below the raster
         if (uint8_t* block = Page.PageBlocks[b]) {
@@ -219,6 +223,7 @@ void SetPaperFormat(uint8_t format) {
         std::trunc(Page.VerticalDpi * ((Page.PaperHeightCm - UnprintedCm) / CmPerInch)));
     // Each strip needs 2 x PageWidth bytes of a 32768-byte block.
     Page.GroupsPerBlock = Page.PageWidth > 0 ? (PageBlockBytes / 2) / Page.PageWidth : 0;
+    Page.BlockOfRow = Page.GroupsPerBlock > 0 ? (uint64_t{1} << 32) / (StripRows * Page.GroupsPerBlock) + 1 : 0;
     SetFullPageWindow();
 }
 

@@ -70,8 +70,9 @@ __extension__ typedef unsigned __int128 Wide;
                                                    uint8_t colour) {
     if (y < clip.top || y > clip.bottom) return;
     if (x1 >= clip.left && x2 <= clip.right && x1 <= x2 && x2 - x1 < ShortRun) {
-        uint8_t* const row = Surface.pixels[y];
-        for (int64_t k = 0; k < ShortRun; ++k) row[std::min(x1 + k, x2)] = colour & 0x0F;
+        uint8_t* const run = &Surface.pixels[y][x1];
+        const int64_t last = x2 - x1;
+        run[0] = run[std::min<int64_t>(1, last)] = run[std::min<int64_t>(2, last)] = run[last] = colour & 0x0F;
         return;
     }
     x1 = std::max<int64_t>(x1, clip.left);
@@ -91,8 +92,10 @@ void WriteScreenPixel(const ClipBox& clip, int64_t x, int64_t y, uint8_t colour)
     if (x < clip.left || x > clip.right) return;
     colour &= 0x0F;
     if (y1 >= clip.top && y2 <= clip.bottom && y1 <= y2 && y2 - y1 < ShortRun) {
-        uint8_t* const column = &Surface.pixels[0][x];
-        for (int64_t k = 0; k < ShortRun; ++k) column[std::min(y1 + k, y2) * ScreenWidth] = colour;
+        uint8_t* const run = &Surface.pixels[y1][x];
+        const int64_t last = (y2 - y1) * ScreenWidth;
+        run[0] = run[std::min<int64_t>(ScreenWidth, last)] = run[std::min<int64_t>(2 * ScreenWidth, last)] =
+            run[last] = colour;
         return;
     }
     y1 = std::max<int64_t>(y1, clip.top);
@@ -186,17 +189,11 @@ void DrawRectangle(int x1, int y1, int x2, int y2) {
 // visited, however far the end points lie off the screen. The dotted pattern (2 on,
 // 2 off) counts the points from the line's first end point; a thick line adds one pixel
 // on either side across its major axis.
-void DrawLine(int x1, int y1, int x2, int y2) {
-    // A solid thin vertical line (a single point among them) is a run down its column:
-    // the segments of a plotted curve nearly all are, as a step moves the time a fraction
-    // of a pixel. Checked first, so that the choice between the kinds of line is made
-    // the same way nearly every time.
-    if (x1 == x2 && Surface.lineStyle == LineStyle::Solid && Surface.thickness == LineThickness::Thin) {
-        WriteScreenColumn(Surface.clip, int64_t{x1} + Surface.viewport.left,
-                          int64_t{std::min(y1, y2)} + Surface.viewport.top,
-                          int64_t{std::max(y1, y2)} + Surface.viewport.top, Surface.colour);
-        return;
-    }
+namespace {
+
+// Every line but the solid thin vertical ones, out of line so that those pay for none of
+// its registers.
+[[gnu::noinline]] void DrawAnyLine(int x1, int y1, int x2, int y2) {
     const uint8_t colour = Surface.colour;
     const bool thick = Surface.thickness == LineThickness::Thick;
     const bool dotted = Surface.lineStyle == LineStyle::Dotted;
@@ -280,6 +277,22 @@ void DrawLine(int x1, int y1, int x2, int y2) {
             ++offset;
         }
     }
+}
+
+}  // namespace
+
+void DrawLine(int x1, int y1, int x2, int y2) {
+    // A solid thin vertical line (a single point among them) is a run down its column:
+    // the segments of a plotted curve nearly all are, as a step moves the time a fraction
+    // of a pixel. Checked first, so that the choice between the kinds of line is made
+    // the same way nearly every time.
+    if (x1 == x2 && Surface.lineStyle == LineStyle::Solid && Surface.thickness == LineThickness::Thin) {
+        WriteScreenColumn(Surface.clip, int64_t{x1} + Surface.viewport.left,
+                          int64_t{std::min(y1, y2)} + Surface.viewport.top,
+                          int64_t{std::max(y1, y2)} + Surface.viewport.top, Surface.colour);
+        return;
+    }
+    DrawAnyLine(x1, y1, x2, y2);
 }
 
 void DrawLineTo(int x, int y) {
