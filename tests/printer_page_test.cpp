@@ -169,7 +169,7 @@ TEST_F(PrinterPageTest, ThePenIsASquareOfWidthPlusOneDots) {
 }
 
 // A wide pen draws the thin line once at every offset of its square; a horizontal or
-// vertical line does it as one box. Every pen on lines of every direction, in both inks,
+// vertical line does it as one box, a slanted one as the runs of all offsets joined. Every pen on lines of every direction, in both inks,
 // reaching over the window's edges (and its relative row and column 0), must give the
 // dots of the thin lines drawn offset by offset.
 TEST_F(PrinterPageTest, AWidePenDrawsTheThinLineAtEveryOffsetOfItsSquare) {
@@ -177,7 +177,8 @@ TEST_F(PrinterPageTest, AWidePenDrawsTheThinLineAtEveryOffsetOfItsSquare) {
         int16_t x1, y1, x2, y2;
     } lines[] = {{40, 30, 40, 30}, {40, 30, 40, 45}, {40, 45, 40, 30}, {12, 30, 60, 30}, {60, 31, 12, 31},
                  {40, 30, 41, 36}, {41, 36, 40, 30}, {20, 20, 60, 27}, {1, 1, 1, 20},     {1, 5, 30, 5},
-                 {0, 0, 0, 0},     {78, 50, 78, 70}, {50, 58, 70, 58}, {75, 55, 79, 59}};
+                 {0, 0, 0, 0},     {78, 50, 78, 70}, {50, 58, 70, 58}, {75, 55, 79, 59}, {-2, -3, 1, 4},
+                 {5, 50, 7, 1},    {60, 5, 2, 8},    {3, 2, 45, 58},   {2, 40, 70, 20}};
     // A window whose right and bottom edges (80, 60 relative) cut some of the lines.
     const int16_t left = 100, top = 200, right = 180, bottom = 260;
     for (const auto& line : lines) {

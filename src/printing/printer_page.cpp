@@ -140,13 +140,15 @@ int Sign(int value) { return (value > 0) - (value < 0); }
 
 // A run-slice line of one dot's width on a real-number slope: one run per row of a flat
 // line (per column of a steep one), each run ending where the real slope has got to.
-void DrawThinLine(int x1, int y1, int x2, int y2) {
+// Each run is handed to `run` as a box of dots (x1, y1, x2, y2), its corners in any order.
+template <typename Run>
+void ForEachRunOfThinLine(int x1, int y1, int x2, int y2, Run run) {
     const int sx = Sign(x2 - x1), sy = Sign(y2 - y1);
     // The number of dots spanned in each direction, signed.
     const int dx = x2 - x1 + sx, dy = y2 - y1 + sy;
     const int ax = std::abs(dx), ay = std::abs(dy);
     if (ax == 0 || ay == 0) {  // a horizontal or vertical line, or a single dot
-        FillBox(x1, y1, x2, y2);
+        run(x1, y1, x2, y2);
         return;
     }
     if (ax > ay) {  // flatter than 45 degrees: a horizontal run on each of the ay rows
@@ -155,7 +157,7 @@ void DrawThinLine(int x1, int y1, int x2, int y2) {
         int y = y1;
         do {
             b += step;
-            FillBox(static_cast<int>(std::trunc(a)), y, static_cast<int>(std::trunc(b)), y);
+            run(static_cast<int>(std::trunc(a)), y, static_cast<int>(std::trunc(b)), y);
             y += sy;
             a = b + sx;
         } while (y != y2 + sy);
@@ -165,14 +167,68 @@ void DrawThinLine(int x1, int y1, int x2, int y2) {
         int x = x1;
         do {
             b += step;
-            FillBox(x, static_cast<int>(std::trunc(a)), x, static_cast<int>(std::trunc(b)));
+            run(x, static_cast<int>(std::trunc(a)), x, static_cast<int>(std::trunc(b)));
             x += sx;
             a = b + sy;
         } while (x != x2 + sx);
     }
     // The real steps may add up to just short of the end point; it is always drawn.
-    PutDot(x2, y2, Page.PageInk);
+    run(x2, y2, x2, y2);
 }
+
+void DrawThinLine(int x1, int y1, int x2, int y2) {
+    ForEachRunOfThinLine(x1, y1, x2, y2, [](int a, int b, int c, int d) { FillBox(a, b, c, d); });
+}
+
+// The dots of a wide pen's line gathered before they are written: the thin lines of all
+// the pen's offsets as runs along one axis (a column each for a steep line, a row each
+// for a flat one), the runs that touch or overlap in a column (row) joined into one.
+// Writing a dot twice in the same ink changes nothing, so the joined runs give exactly
+// the dots of the thin lines written one by one, in a few boxes instead of many.
+class JoinedRuns {
+public:
+    static constexpr int MaxLanes = 32;  // columns (rows) the line may cover to be gathered
+
+    JoinedRuns(bool steep, int firstLane) : steep_(steep), firstLane_(firstLane) {}
+
+    void Add(int x1, int y1, int x2, int y2) {
+        const int lane = (steep_ ? x1 : y1) - firstLane_;
+        const int from = std::min(steep_ ? y1 : x1, steep_ ? y2 : x2), to = std::max(steep_ ? y1 : x1, steep_ ? y2 : x2);
+        Run& run = runs_[lane];
+        if (run.used && from <= run.to + 1 && to >= run.from - 1) {
+            run.from = std::min(run.from, from);
+            run.to = std::max(run.to, to);
+            return;
+        }
+        if (run.used) Write(lane, run);
+        run = {true, from, to};
+    }
+
+    void WriteAll() {
+        for (int lane = 0; lane < MaxLanes; ++lane) {
+            if (runs_[lane].used) Write(lane, runs_[lane]);
+        }
+    }
+
+private:
+    struct Run {
+        bool used = false;
+        int from = 0, to = 0;
+    };
+
+    void Write(int lane, const Run& run) const {
+        const int at = firstLane_ + lane;
+        if (steep_) {
+            WriteDotBox(at, run.from, at, run.to, Page.PageInk);
+        } else {
+            WriteDotBox(run.from, at, run.to, at, Page.PageInk);
+        }
+    }
+
+    bool steep_;
+    int firstLane_;
+    Run runs_[MaxLanes];
+};
 
 }  // namespace
 
@@ -274,6 +330,20 @@ void DrawPageLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (x1 == x2 || y1 == y2) {
         WriteDotBox(std::min(x1, x2) + lo, std::min(y1, y2) + lo, std::max(x1, x2) + hi, std::max(y1, y2) + hi,
                     Page.PageInk);
+        return;
+    }
+    // A slanted line whose offsets cover few columns (rows, when flat): its runs joined.
+    const int ax = std::abs(x2 - x1) + 1, ay = std::abs(y2 - y1) + 1;
+    const bool steep = ax <= ay;  // as the thin line decides: flat only when ax > ay
+    if (w > 0 && (steep ? ax : ay) + (hi - lo) <= JoinedRuns::MaxLanes) {
+        JoinedRuns runs(steep, (steep ? std::min(x1, x2) : std::min(y1, y2)) + lo);
+        for (int i = lo; i <= hi; ++i) {
+            for (int j = lo; j <= hi; ++j) {
+                ForEachRunOfThinLine(x1 + i, y1 + j, x2 + i, y2 + j,
+                                     [&runs](int a, int b, int c, int d) { runs.Add(a, b, c, d); });
+            }
+        }
+        runs.WriteAll();
         return;
     }
     for (int i = lo; i <= hi; ++i) {
