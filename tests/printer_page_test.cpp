@@ -362,6 +362,49 @@ TEST_F(PrinterPageTest, BoxesGiveTheDotsOfTheClippingRulesAtEveryEdge) {
     }
 }
 
+// The texts and dotted grids of the page are drawn dot by dot: every dot of a box put
+// one by one must give the box, wherever it reaches over the window, the raster and the
+// block boundary, in both inks.
+TEST_F(PrinterPageTest, DotsPutOneByOneGiveTheirBox) {
+    const struct Case {
+        const char* what;
+        int16_t left, top, right, bottom;  // the window, absolute
+        int x1, y1, x2, y2;                // the box, relative
+    } cases[] = {
+        {"relative column and row 0 left out", 0, 0, 944, 1559, -3, -3, 5, 5},
+        {"the window's right and bottom edges", 20, 30, 100, 90, 70, 50, 90, 70},
+        {"column PageWidth has no byte", 0, 0, 944, 1559, 938, 5, 950, 8},
+        {"a window left of and above the page", -9, -7, 30, 20, -2, -2, 14, 12},
+        {"across the block boundary at row 272", 0, 0, 944, 1559, 8, 265, 12, 280},
+        {"rows below the stored raster", 0, 1540, 944, 2100, 1, 1, 6, 40},
+    };
+    for (const Case& c : cases) {
+        for (const uint8_t ink : {uint8_t{1}, uint8_t{0}}) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", ink " << int(ink));
+            const auto draw = [&](bool dotByDot) {
+                ClearPage();
+                SetFullPageWindow();
+                SetPageInk(1);
+                if (ink == 0) FillPageBox(0, 0, 944, 1559);
+                SetPageWindow(c.left, c.top, c.right, c.bottom);
+                SetPageInk(ink);
+                if (dotByDot) {
+                    for (int y = c.y1; y <= c.y2; ++y)
+                        for (int x = c.x1; x <= c.x2; ++x) PutPagePixel(static_cast<int16_t>(x), static_cast<int16_t>(y), ink);
+                } else {
+                    FillPageBox(static_cast<int16_t>(c.x1), static_cast<int16_t>(c.y1), static_cast<int16_t>(c.x2),
+                                static_cast<int16_t>(c.y2));
+                }
+                std::vector<uint8_t> bytes;
+                for (int block = 0; block < MaxPageBlocks; ++block)
+                    for (int offset = 0; offset < PageBlockBytes; ++offset) bytes.push_back(PageByte(block, offset));
+                return bytes;
+            };
+            EXPECT_TRUE(draw(true) == draw(false));
+        }
+    }
+}
+
 // A row copied as packed bits: dot x at bit 7 - x mod 8 of byte x div 8, exactly
 // (PageWidth + 7) / 8 bytes, the bits past the right edge 0; on each paper format, so the
 // right edge falls inside a byte (1355 and 675 dots) and on a byte boundary (944).

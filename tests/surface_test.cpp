@@ -235,13 +235,16 @@ TEST_F(SurfaceTest, ClippedBarsGiveThePixelsOfPutPixelOneByOne) {
 // The pixels of a line by its rule, point by point through PutPixel: the major axis
 // walked from the end with the smaller major coordinate, the minor coordinate at step k
 // offset by (2 k minorSpan + span - 1) div (2 span).
-void PutLineByItsRule(int x1, int y1, int x2, int y2, uint8_t colour) {
+// Dotted, the points 0 and 1 of every 4 counted from (x1, y1) are drawn.
+void PutLineByItsRule(int x1, int y1, int x2, int y2, uint8_t colour, bool dotted = false) {
     const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
     int major1 = xMajor ? x1 : y1, minor1 = xMajor ? y1 : x1;
     int major2 = xMajor ? x2 : y2, minor2 = xMajor ? y2 : x2;
-    if (major1 > major2) std::swap(major1, major2), std::swap(minor1, minor2);
+    const bool reversed = major1 > major2;
+    if (reversed) std::swap(major1, major2), std::swap(minor1, minor2);
     const int span = major2 - major1, minorSpan = std::abs(minor2 - minor1);
     for (int k = 0; k <= span; ++k) {
+        if (dotted && (reversed ? span - k : k) % 4 >= 2) continue;
         const int offset = span == 0 ? 0 : (2 * k * minorSpan + span - 1) / (2 * span);
         const int minor = minor1 + (minor2 >= minor1 ? offset : -offset);
         PutPixel(xMajor ? major1 + k : minor, xMajor ? minor : major1 + k, colour);
@@ -285,6 +288,37 @@ TEST_F(SurfaceTest, ShortAndNearlyStraightLinesKeepThePixelsOfTheLineRule) {
             const std::vector<uint8_t> drawn(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight);
             EXPECT_TRUE(drawn == expected) << (reversed ? "drawn from the second end" : "drawn from the first end");
         }
+    }
+}
+
+// The grids are dotted horizontal and vertical lines cut by the plot window: wherever a
+// line is cut, its pattern still counts from its first end point.
+TEST_F(SurfaceTest, DottedLinesKeepTheirPatternWhereverTheyAreCut) {
+    const Viewport clipped{100, 50, 109, 59, true}, offTheScreen{-30, -20, 700, 500, false};
+    const struct Case {
+        Viewport viewport;
+        int x1, y1, x2, y2;
+    } cases[] = {
+        {clipped, -7, 3, 15, 3},  {clipped, 15, 3, -7, 3},   {clipped, 4, -6, 4, 16},  {clipped, 4, 17, 4, -5},
+        {clipped, 2, -3, 2, 0},   {clipped, 12, 2, 20, 2},   {clipped, 3, 10, 9, 10},  {clipped, -3, 9, 1, 9},
+        {offTheScreen, 0, 25, 675, 25}, {offTheScreen, 40, 510, 40, 3}, {clipped, 0, 0, 9, 9}, {clipped, 9, 2, -1, 6},
+    };
+    for (const Case& c : cases) {
+        const Viewport& v = c.viewport;
+        SCOPED_TRACE(::testing::Message() << "viewport " << v.left << "," << v.top << (v.clip ? " clipped" : "")
+                                          << ", line " << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2);
+        ResetSurface();
+        SetViewport(v.left, v.top, v.right, v.bottom, v.clip);
+        PutLineByItsRule(c.x1, c.y1, c.x2, c.y2, 5, true);
+        const std::vector<uint8_t> expected(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight);
+
+        ResetSurface();
+        SetViewport(v.left, v.top, v.right, v.bottom, v.clip);
+        SetColour(5);
+        SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
+        DrawLine(c.x1, c.y1, c.x2, c.y2);
+        const std::vector<uint8_t> drawn(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight);
+        EXPECT_TRUE(drawn == expected);
     }
 }
 

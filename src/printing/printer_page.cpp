@@ -129,7 +129,22 @@ void WriteDotBox(int x1, int y1, int x2, int y2, uint8_t ink) {
     }
 }
 
-void PutDot(int x, int y, uint8_t ink) { WriteDotBox(x, y, x, y, ink); }
+// One dot (the page's texts and dotted grids are drawn dot by dot): the clipping of
+// WriteDotBox for a box of one dot, and its row's place found as there.
+void PutDot(int x, int y, uint8_t ink) {
+    const PageWindowBox& window = Page.PageWindow;
+    const int X = window.left + x, Y = window.top + y;
+    if (x < 1 || y < 1 || X < 0 || Y < 0 || X > window.right || X >= Page.PageWidth || Y > window.bottom) return;
+    const auto rowsPerBlock = static_cast<unsigned>(StripRows * Page.GroupsPerBlock);
+    const auto b = static_cast<unsigned>((static_cast<uint64_t>(Y) * Page.BlockOfRow) >> 32);
+    if (rowsPerBlock == 0 || b > std::min<unsigned>(Page.HighestBlock, MaxPageBlocks - 1)) return;
+    uint8_t* const block = Page.PageBlocks[b];
+    if (block == nullptr) return;
+    const unsigned r = static_cast<unsigned>(Y) - b * rowsPerBlock;
+    uint8_t& dots = block[(2 * (r / StripRows) + r % 2) * static_cast<unsigned>(Page.PageWidth) + static_cast<unsigned>(X)];
+    const auto bit = static_cast<uint8_t>(0x80u >> (r % StripRows / 2));
+    dots = static_cast<uint8_t>(ink & 1 ? dots | bit : dots & ~bit);
+}
 
 // Every dot of the box, both corners included, given in any order.
 void FillBox(int x1, int y1, int x2, int y2) {

@@ -241,6 +241,20 @@ namespace {
     const int64_t firstK = std::max<int64_t>(0, (xMajor ? clip.left : clip.top) - major1);
     const int64_t lastK = std::min<int64_t>(span, (xMajor ? clip.right : clip.bottom) - major1);
 
+    // A dotted horizontal or vertical line (the grids) keeps its minor coordinate: only
+    // the pattern is tested at each visible step.
+    if (!thick && minorSpan == 0) {
+        const int64_t minorLow = xMajor ? clip.top : clip.left, minorHigh = xMajor ? clip.bottom : clip.right;
+        if (minor1 < minorLow || minor1 > minorHigh || firstK > lastK) return;
+        const int64_t major = major1 + firstK;  // the first visible point
+        uint8_t* const first = xMajor ? &Surface.pixels[minor1][major] : &Surface.pixels[major][minor1];
+        const int64_t stride = xMajor ? 1 : ScreenWidth;
+        for (int64_t k = firstK; k <= lastK; ++k) {
+            if (((reversed ? span - k : k) & 3) < 2) first[(k - firstK) * stride] = colour;
+        }
+        return;
+    }
+
     // offset(k) = (2 k minorSpan + span - 1) div (2 span), carried from step to step as a
     // quotient and remainder, so only the first visible step divides. A single point
     // (span 0) has offset 0 throughout.
