@@ -191,8 +191,8 @@ void DrawRectangle(int x1, int y1, int x2, int y2) {
 // on either side across its major axis.
 namespace {
 
-// Every line but the solid thin vertical ones, out of line so that those pay for none of
-// its registers.
+// Every line but the solid thin vertical and horizontal ones, out of line so that those
+// pay for none of its registers.
 [[gnu::noinline]] void DrawAnyLine(int x1, int y1, int x2, int y2) {
     const uint8_t colour = Surface.colour;
     const bool thick = Surface.thickness == LineThickness::Thick;
@@ -298,13 +298,21 @@ namespace {
 void DrawLine(int x1, int y1, int x2, int y2) {
     // A solid thin vertical line (a single point among them) is a run down its column:
     // the segments of a plotted curve nearly all are, as a step moves the time a fraction
-    // of a pixel. Checked first, so that the choice between the kinds of line is made
-    // the same way nearly every time.
-    if (x1 == x2 && Surface.lineStyle == LineStyle::Solid && Surface.thickness == LineThickness::Thin) {
-        WriteScreenColumn(Surface.clip, int64_t{x1} + Surface.viewport.left,
-                          int64_t{std::min(y1, y2)} + Surface.viewport.top,
-                          int64_t{std::max(y1, y2)} + Surface.viewport.top, Surface.colour);
-        return;
+    // of a pixel; most others are horizontal, a run along a row. Checked first, so that
+    // the choice between the kinds of line is made the same way nearly every time.
+    if (Surface.lineStyle == LineStyle::Solid && Surface.thickness == LineThickness::Thin) {
+        if (x1 == x2) {
+            WriteScreenColumn(Surface.clip, int64_t{x1} + Surface.viewport.left,
+                              int64_t{std::min(y1, y2)} + Surface.viewport.top,
+                              int64_t{std::max(y1, y2)} + Surface.viewport.top, Surface.colour);
+            return;
+        }
+        if (y1 == y2) {
+            WriteScreenSpan(Surface.clip, int64_t{y1} + Surface.viewport.top,
+                            int64_t{std::min(x1, x2)} + Surface.viewport.left,
+                            int64_t{std::max(x1, x2)} + Surface.viewport.left, Surface.colour);
+            return;
+        }
     }
     DrawAnyLine(x1, y1, x2, y2);
 }
