@@ -229,23 +229,27 @@ bool SameStamp(const FileStamp& a, const FileStamp& b) {
            SameTime(a.modified, b.modified) && SameTime(a.changed, b.changed);
 }
 
+FileStamp StampOf(const struct stat& info) {
+    return FileStamp{info.st_dev, info.st_ino, info.st_mode, info.st_size, info.st_mtim, info.st_ctim};
+}
+
 // The stamp of what `path` names (through links); nothing when it cannot be looked at.
 std::optional<FileStamp> StampOf(const std::string& path) {
     struct stat info{};
     if (stat(path.c_str(), &info) != 0) return std::nullopt;
-    return FileStamp{info.st_dev, info.st_ino, info.st_mode, info.st_size, info.st_mtim, info.st_ctim};
+    return StampOf(info);
 }
 
-// The kept search for `name` whose stamps all still hold; null when there is none.
+// The kept search for `name` whose stamps all still hold, with `info` of its file as it
+// is now; null when there is none.
 FontSearch* StillValidSearch(std::string_view name, const std::string& bundledDirectory, const FileStamp& current,
-                             const FileStamp& bundled) {
+                             const FileStamp& bundled, struct stat& info) {
     for (FontSearch& search : FontFiles.searches) {
         if (search.name.empty() || search.name != name || search.bundledDirectory != bundledDirectory ||
             !SameStamp(search.current, current) || !SameStamp(search.bundled, bundled)) {
             continue;
         }
-        const std::optional<FileStamp> file = StampOf(search.path);
-        if (!file || !SameStamp(*file, search.file)) return nullptr;
+        if (stat(search.path.c_str(), &info) != 0 || !SameStamp(StampOf(info), search.file)) return nullptr;
         search.lastUse = ++FontFiles.uses;
         return &search;
     }
@@ -278,11 +282,16 @@ void KeepSearch(FontSearch search) {
 // within the same tick of a file system's clock keeps its times), and only one where
 // no directory before the file's held a name that matched but did not open. A change
 // behind a modification time put back still shows in the change time.
-std::optional<std::string> FindFontFile(std::string_view name) {
+// A path answered from a kept search comes with `info` of its file (`looked` true).
+std::optional<std::string> FindFontFile(std::string_view name, struct stat& info, bool& looked) {
+    looked = false;
     const std::string bundledDirectory = BundledDataDirectory();
     const std::optional<FileStamp> current = StampOf("."), bundled = StampOf(bundledDirectory);
     if (current && bundled) {
-        if (const FontSearch* search = StillValidSearch(name, bundledDirectory, *current, *bundled)) return search->path;
+        if (const FontSearch* search = StillValidSearch(name, bundledDirectory, *current, *bundled, info)) {
+            looked = true;
+            return search->path;
+        }
     }
     bool keep = current && bundled && HasSettled(current->modified) && HasSettled(bundled->modified);
     for (const std::string& directory : {std::string("."), bundledDirectory}) {
@@ -316,12 +325,13 @@ void ReleaseImage(RasterFont& font) {
 
 bool LoadFont(RasterFont& font, std::string_view name, bool mapCodePage) {
     ReleaseImage(font);
-    const std::optional<std::string> path = FindFontFile(name);
+    struct stat info{};
+    bool looked = false;  // info already holds the file's state
+    const std::optional<std::string> path = FindFontFile(name, info, looked);
     if (!path) return false;
 
     // The file exists, so from here on every failure is a read error.
-    struct stat info{};
-    if (stat(path->c_str(), &info) != 0) FontReadError(name, errno);
+    if (!looked && stat(path->c_str(), &info) != 0) FontReadError(name, errno);
     // Larger than any font: junk, refused unread, like a font that does not fit in memory.
     if (info.st_size > MaxFontFileBytes) return false;
     if (LargestFreeBlock() <= info.st_size) return false;
