@@ -108,23 +108,32 @@ void WriteDotBox(int x1, int y1, int x2, int y2, uint8_t ink) {
     // row q = r mod 16 of strip r div 16: line 2 (r div 16) + q mod 2, bit 7 - q div 2.
     unsigned b = static_cast<unsigned>((static_cast<uint64_t>(Y1) * Page.BlockOfRow) >> 32);
     unsigned r = static_cast<unsigned>(Y1) - b * rowsPerBlock;
-    for (int Y = Y1; Y <= Y2; ++Y) {
+    // Block by block; in a block, a column of one dot (a steep line's run, a wide pen's
+    // column) takes one byte a row, in a loop of its own.
+    for (unsigned Y = static_cast<unsigned>(Y1); Y <= static_cast<unsigned>(Y2); ++b, r = 0) {
         if (b > lastBlock) return;  // below the raster
-        if (uint8_t* block = Page.PageBlocks[b]) {
+        const unsigned end = std::min(rowsPerBlock, r + static_cast<unsigned>(Y2) + 1 - Y);  // rows r..end - 1
+        Y += end - r;
+        uint8_t* const block = Page.PageBlocks[b];
+        if (block == nullptr) continue;
+        if (X1 == X2) {
+            uint8_t* const column = block + X1;
+            for (; r < end; ++r) {
+                uint8_t& dots = column[(2 * (r / StripRows) + r % 2) * width];
+                const auto bit = static_cast<uint8_t>(0x80u >> (r % StripRows / 2));
+                dots = static_cast<uint8_t>(ink & 1 ? dots | bit : dots & ~bit);
+            }
+            continue;
+        }
+        for (; r < end; ++r) {
             uint8_t* const line = block + (2 * (r / StripRows) + r % 2) * width;
             const auto bit = static_cast<uint8_t>(0x80u >> (r % StripRows / 2));
-            if (X1 == X2) {
-                line[X1] = static_cast<uint8_t>(ink & 1 ? line[X1] | bit : line[X1] & ~bit);
-            } else if (ink & 1) {
+            if (ink & 1) {
                 for (int X = X1; X <= X2; ++X) line[X] |= bit;
             } else {
                 const auto keep = static_cast<uint8_t>(~bit);
                 for (int X = X1; X <= X2; ++X) line[X] &= keep;
             }
-        }
-        if (++r == rowsPerBlock) {
-            r = 0;
-            ++b;
         }
     }
 }
