@@ -33,4 +33,29 @@ void BM_TenThousandLines(benchmark::State& state) {
 }
 BENCHMARK(BM_TenThousandLines)->Args({0, 0})->Args({1, 0})->Args({0, 1});
 
+// The segments of a whole plot: 4000 steps of eight curves, each segment from the step
+// before to this one, a pixel or two long, as the result plot draws them.
+void BM_PlotSegmentsOfARun(benchmark::State& state) {
+    ResetSurface();
+    SetViewport(22, 60, 622, 430, true);
+    SetLineStyle(LineStyle::Solid, LineThickness::Thin);
+    constexpr int Steps = 4000, Curves = 8;
+    for (auto _ : state) {
+        int last[Curves] = {};
+        for (int step = 1; step <= Steps; ++step) {
+            const int x1 = (step - 1) * 600 / Steps, x2 = step * 600 / Steps;
+            for (int v = 0; v < Curves; ++v) {
+                // Slow waves of different heights: mostly flat runs, some steeper stretches.
+                const int y = 350 - ((step * (v + 1) / 7) % (60 * (v + 1))) / 2;
+                SetColour(static_cast<uint8_t>(15 - v));
+                DrawLine(x1, last[v], x2, y);
+                last[v] = y;
+            }
+        }
+        benchmark::DoNotOptimize(ScreenPixels());
+    }
+    state.SetItemsProcessed(state.iterations() * Steps * Curves);
+}
+BENCHMARK(BM_PlotSegmentsOfARun);
+
 }  // namespace

@@ -120,4 +120,31 @@ TEST_F(DialogWindowTest, DeactivateRepaintsTitleBarFrameAndCloseBoxOnly) {
     for (const auto& p : pixels) EXPECT_EQ(At(p.x, p.y), p.colour) << p.what;
 }
 
+// The shadow is black wherever the body leaves it showing, and nowhere else, for shadows
+// of every size and direction: a shadow wider or taller than the window, none, and one up
+// and left of it.
+TEST_F(DialogWindowTest, TheShadowShowsExactlyWhereTheBodyLeavesIt) {
+    const struct {
+        int x, y, width, height, shadow;
+    } cases[] = {{40, 30, 100, 60, 8}, {300, 200, 12, 3, 40}, {300, 200, 30, 3, 9}, {50, 50, 40, 30, 0},
+                 {200, 150, 40, 30, -6}, {600, 440, 100, 60, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "window " << c.width << " x " << c.height << ", shadow " << c.shadow);
+        ResetSurface();
+        SetFillColour(7);
+        FillBar(0, 0, ScreenWidth - 1, ScreenHeight - 1);
+        OpenWindow(c.x, c.y, c.width, c.height, c.shadow, "", 8, WindowMode::Open);
+        const int w = c.width + 4, h = c.height + 22, s = c.shadow;
+        int wrong = 0;
+        for (int y = 0; y < ScreenHeight; ++y) {
+            for (int x = 0; x < ScreenWidth; ++x) {
+                const bool body = x >= c.x && x <= c.x + w && y >= c.y && y <= c.y + h;
+                const bool shadow = x >= c.x + s && x <= c.x + w + s && y >= c.y + s && y <= c.y + h + s;
+                if (!body) wrong += At(x, y) != (shadow ? 0 : 7);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 }  // namespace

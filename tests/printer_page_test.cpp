@@ -168,6 +168,51 @@ TEST_F(PrinterPageTest, ThePenIsASquareOfWidthPlusOneDots) {
     }
 }
 
+// A wide pen draws the thin line once at every offset of its square; a horizontal or
+// vertical line does it as one box, a slanted one as the runs of all offsets joined. Every pen on lines of every direction, in both inks,
+// reaching over the window's edges (and its relative row and column 0), must give the
+// dots of the thin lines drawn offset by offset.
+TEST_F(PrinterPageTest, AWidePenDrawsTheThinLineAtEveryOffsetOfItsSquare) {
+    const struct {
+        int16_t x1, y1, x2, y2;
+    } lines[] = {{40, 30, 40, 30}, {40, 30, 40, 45}, {40, 45, 40, 30}, {12, 30, 60, 30}, {60, 31, 12, 31},
+                 {40, 30, 41, 36}, {41, 36, 40, 30}, {20, 20, 60, 27}, {1, 1, 1, 20},     {1, 5, 30, 5},
+                 {0, 0, 0, 0},     {78, 50, 78, 70}, {50, 58, 70, 58}, {75, 55, 79, 59}, {-2, -3, 1, 4},
+                 {5, 50, 7, 1},    {60, 5, 2, 8},    {3, 2, 45, 58},   {2, 40, 70, 20}};
+    // A window whose right and bottom edges (80, 60 relative) cut some of the lines.
+    const int16_t left = 100, top = 200, right = 180, bottom = 260;
+    for (const auto& line : lines) {
+        for (const uint8_t width : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{3}}) {
+            for (const uint8_t ink : {uint8_t{1}, uint8_t{0}}) {
+                SCOPED_TRACE(::testing::Message() << line.x1 << "," << line.y1 << " - " << line.x2 << "," << line.y2
+                                                  << ", pen " << int(width) << ", ink " << int(ink));
+                const auto drawWithPen = [&](bool offsetByOffset) {
+                    ClearPage();
+                    SetFullPageWindow();
+                    SetPageInk(1);
+                    if (ink == 0) FillPageBox(90, 190, 190, 270);  // white dots show on black
+                    SetPageWindow(left, top, right, bottom);
+                    SetPageInk(ink);
+                    if (!offsetByOffset) {
+                        SetPagePenWidth(width);
+                        DrawPageLine(line.x1, line.y1, line.x2, line.y2);
+                        return DotsIn(90, 190, 190, 270);
+                    }
+                    SetPagePenWidth(0);
+                    for (int i = -(width / 2); i <= (width + 1) / 2; ++i) {
+                        for (int j = -(width / 2); j <= (width + 1) / 2; ++j) {
+                            DrawPageLine(static_cast<int16_t>(line.x1 + i), static_cast<int16_t>(line.y1 + j),
+                                         static_cast<int16_t>(line.x2 + i), static_cast<int16_t>(line.y2 + j));
+                        }
+                    }
+                    return DotsIn(90, 190, 190, 270);
+                };
+                EXPECT_EQ(drawWithPen(false), drawWithPen(true));
+            }
+        }
+    }
+}
+
 TEST_F(PrinterPageTest, BoxesAndRectanglesIncludeBothCorners) {
     FillPageBox(12, 8, 10, 6);
     EXPECT_EQ(DotsIn(0, 0, 30, 30), Box(10, 6, 12, 8));
@@ -313,6 +358,49 @@ TEST_F(PrinterPageTest, BoxesGiveTheDotsOfTheClippingRulesAtEveryEdge) {
             // Nothing is written outside the stored strips either.
             EXPECT_EQ(SetBitsOnPage(), std::count(drawn.begin(), drawn.end(), 1));
             ClearPage();
+        }
+    }
+}
+
+// The texts and dotted grids of the page are drawn dot by dot: every dot of a box put
+// one by one must give the box, wherever it reaches over the window, the raster and the
+// block boundary, in both inks.
+TEST_F(PrinterPageTest, DotsPutOneByOneGiveTheirBox) {
+    const struct Case {
+        const char* what;
+        int16_t left, top, right, bottom;  // the window, absolute
+        int x1, y1, x2, y2;                // the box, relative
+    } cases[] = {
+        {"relative column and row 0 left out", 0, 0, 944, 1559, -3, -3, 5, 5},
+        {"the window's right and bottom edges", 20, 30, 100, 90, 70, 50, 90, 70},
+        {"column PageWidth has no byte", 0, 0, 944, 1559, 938, 5, 950, 8},
+        {"a window left of and above the page", -9, -7, 30, 20, -2, -2, 14, 12},
+        {"across the block boundary at row 272", 0, 0, 944, 1559, 8, 265, 12, 280},
+        {"rows below the stored raster", 0, 1540, 944, 2100, 1, 1, 6, 40},
+    };
+    for (const Case& c : cases) {
+        for (const uint8_t ink : {uint8_t{1}, uint8_t{0}}) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", ink " << int(ink));
+            const auto draw = [&](bool dotByDot) {
+                ClearPage();
+                SetFullPageWindow();
+                SetPageInk(1);
+                if (ink == 0) FillPageBox(0, 0, 944, 1559);
+                SetPageWindow(c.left, c.top, c.right, c.bottom);
+                SetPageInk(ink);
+                if (dotByDot) {
+                    for (int y = c.y1; y <= c.y2; ++y)
+                        for (int x = c.x1; x <= c.x2; ++x) PutPagePixel(static_cast<int16_t>(x), static_cast<int16_t>(y), ink);
+                } else {
+                    FillPageBox(static_cast<int16_t>(c.x1), static_cast<int16_t>(c.y1), static_cast<int16_t>(c.x2),
+                                static_cast<int16_t>(c.y2));
+                }
+                std::vector<uint8_t> bytes;
+                for (int block = 0; block < MaxPageBlocks; ++block)
+                    for (int offset = 0; offset < PageBlockBytes; ++offset) bytes.push_back(PageByte(block, offset));
+                return bytes;
+            };
+            EXPECT_TRUE(draw(true) == draw(false));
         }
     }
 }

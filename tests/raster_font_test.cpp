@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -302,6 +303,52 @@ TEST_F(RasterFontTest, TheCurrentDirectoryComesBeforeTheBundledFonts) {
     ASSERT_TRUE(LoadFont(ScreenFont, "sserif10.fnt", true));
     EXPECT_GT(FontHeight(ScreenFont), 0);
     EXPECT_NE(FontHeight(ScreenFont), 7);
+}
+
+// A search for a font is kept while the directories and the file it found stay as they
+// were. Each step changes the current directory and puts its time back to a settled one,
+// as an old file system's clock could leave it: the next load must still find what a new
+// search finds there, a font put in front of the bundled one or taken away again.
+TEST_F(RasterFontTest, AFontPutIntoOrTakenFromTheCurrentDirectoryIsFoundAtTheNextLoad) {
+    if (!FindFile("Sserif10.fnt", BundledDataDirectory())) GTEST_SKIP() << "no bundled fonts yet";
+    constexpr time_t Settled = 1600000000;
+    const auto settle = [](const char* path) {
+        const timespec times[2] = {{Settled, 0}, {Settled, 0}};
+        return utimensat(AT_FDCWD, path, times, 0) == 0;
+    };
+    const auto writeFontOfHeight = [&](const char* name, int height) {
+        FixtureFont font = StandardFixture();
+        font.height = height;
+        WriteFont(name, BuildFont(font));
+        return settle(name);
+    };
+    ASSERT_TRUE(settle("."));
+    ASSERT_TRUE(LoadFont(ScreenFont, "Sserif10.fnt", true));
+    const int bundled = FontHeight(ScreenFont);
+    ASSERT_TRUE(bundled != 7 && bundled != 9);
+
+    const struct {
+        const char* what;
+        std::function<bool()> change;
+        int height;
+    } steps[] = {
+        {"a font put into the current directory", [&] { return writeFontOfHeight("sserif10.FNT", 7); }, 7},
+        {"loaded again unchanged", [] { return true; }, 7},
+        {"another file renamed over it",
+         [&] { return writeFontOfHeight("new.fnt", 9) && std::rename("new.fnt", "sserif10.FNT") == 0; }, 9},
+        {"taken away", [] { return std::remove("sserif10.FNT") == 0; }, bundled},
+        {"put back under the exact name", [&] { return writeFontOfHeight("Sserif10.fnt", 7); }, 7},
+        {"a directory of the name in its place",
+         [] { return std::remove("Sserif10.fnt") == 0 && mkdir("Sserif10.fnt", 0755) == 0; }, bundled},
+        {"a font beside the directory, under another case of the name",
+         [&] { return rmdir("Sserif10.fnt") == 0 && writeFontOfHeight("SSERIF10.fnt", 9); }, 9},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(step.change() && settle("."));
+        ASSERT_TRUE(LoadFont(ScreenFont, "Sserif10.fnt", true));
+        EXPECT_EQ(static_cast<int>(FontHeight(ScreenFont)), step.height);
+    }
 }
 
 TEST_F(RasterFontTest, LoadingNeedsMoreFreeMemoryThanTheFileSize) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <set>
 #include <utility>
 #include <vector>
@@ -228,6 +229,96 @@ TEST_F(SurfaceTest, ClippedBarsGiveThePixelsOfPutPixelOneByOne) {
         EXPECT_TRUE(drawn == expected);
         const bool shown = std::count(expected.begin(), expected.end(), 6) > 0;
         EXPECT_EQ(shown, c.x1 != 10) << "every bar but the one right of the viewport shows";
+    }
+}
+
+// The pixels of a line by its rule, point by point through PutPixel: the major axis
+// walked from the end with the smaller major coordinate, the minor coordinate at step k
+// offset by (2 k minorSpan + span - 1) div (2 span).
+// Dotted, the points 0 and 1 of every 4 counted from (x1, y1) are drawn.
+void PutLineByItsRule(int x1, int y1, int x2, int y2, uint8_t colour, bool dotted = false) {
+    const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    int major1 = xMajor ? x1 : y1, minor1 = xMajor ? y1 : x1;
+    int major2 = xMajor ? x2 : y2, minor2 = xMajor ? y2 : x2;
+    const bool reversed = major1 > major2;
+    if (reversed) std::swap(major1, major2), std::swap(minor1, minor2);
+    const int span = major2 - major1, minorSpan = std::abs(minor2 - minor1);
+    for (int k = 0; k <= span; ++k) {
+        if (dotted && (reversed ? span - k : k) % 4 >= 2) continue;
+        const int offset = span == 0 ? 0 : (2 * k * minorSpan + span - 1) / (2 * span);
+        const int minor = minor1 + (minor2 >= minor1 ? offset : -offset);
+        PutPixel(xMajor ? major1 + k : minor, xMajor ? minor : major1 + k, colour);
+    }
+}
+
+// Short and nearly axis-parallel solid lines (a plotted curve's segments) are drawn as
+// one or two runs: they must keep every pixel of the line rule, in either direction, cut
+// at every edge of a clipped viewport and of the screen.
+TEST_F(SurfaceTest, ShortAndNearlyStraightLinesKeepThePixelsOfTheLineRule) {
+    const Viewport clipped{100, 50, 109, 59, true}, screenCorner{630, 470, 700, 500, false};
+    const struct Case {
+        Viewport viewport;
+        int x1, y1, x2, y2;
+    } cases[] = {
+        {clipped, 4, 4, 4, 4},    {clipped, 4, 4, 5, 5},   {clipped, 4, 4, 5, 3},   {clipped, 4, 2, 4, 7},
+        {clipped, 4, 2, 5, 3},    {clipped, 4, 2, 5, 4},   {clipped, 4, 2, 5, 5},   {clipped, 4, 2, 5, 8},
+        {clipped, 5, 1, 4, 8},    {clipped, 1, 4, 8, 5},   {clipped, 8, 4, 1, 3},   {clipped, 2, 3, 9, 2},
+        {clipped, 4, -3, 5, 3},   {clipped, 4, 6, 5, 13},  {clipped, -3, 4, 3, 5},  {clipped, 6, 4, 12, 3},
+        {clipped, -1, 0, 0, 5},   {clipped, 9, 7, 10, 12}, {clipped, 10, 0, 10, 9}, {clipped, 0, -6, 1, -1},
+        {screenCorner, 8, -3, 9, 12}, {screenCorner, 3, 8, 14, 9}, {screenCorner, 9, 0, 10, 4},
+    };
+    for (const Case& c : cases) {
+        const Viewport& v = c.viewport;
+        SCOPED_TRACE(::testing::Message() << "viewport " << v.left << "," << v.top << (v.clip ? " clipped" : "")
+                                          << ", line " << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2);
+        for (const bool reversed : {false, true}) {
+            ResetSurface();
+            SetViewport(v.left, v.top, v.right, v.bottom, v.clip);
+            PutLineByItsRule(c.x1, c.y1, c.x2, c.y2, 6);
+            const std::vector<uint8_t> expected(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight);
+
+            ResetSurface();
+            SetViewport(v.left, v.top, v.right, v.bottom, v.clip);
+            SetColour(6);
+            if (reversed) {
+                DrawLine(c.x2, c.y2, c.x1, c.y1);
+            } else {
+                DrawLine(c.x1, c.y1, c.x2, c.y2);
+            }
+            const std::vector<uint8_t> drawn(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight);
+            EXPECT_TRUE(drawn == expected) << (reversed ? "drawn from the second end" : "drawn from the first end");
+        }
+    }
+}
+
+// The grids are dotted horizontal and vertical lines cut by the plot window: wherever a
+// line is cut, its pattern still counts from its first end point.
+TEST_F(SurfaceTest, DottedLinesKeepTheirPatternWhereverTheyAreCut) {
+    const Viewport clipped{100, 50, 109, 59, true}, offTheScreen{-30, -20, 700, 500, false};
+    const struct Case {
+        Viewport viewport;
+        int x1, y1, x2, y2;
+    } cases[] = {
+        {clipped, -7, 3, 15, 3},  {clipped, 15, 3, -7, 3},   {clipped, 4, -6, 4, 16},  {clipped, 4, 17, 4, -5},
+        {clipped, 2, -3, 2, 0},   {clipped, 12, 2, 20, 2},   {clipped, 3, 10, 9, 10},  {clipped, -3, 9, 1, 9},
+        {offTheScreen, 0, 25, 675, 25}, {offTheScreen, 40, 510, 40, 3}, {clipped, 0, 0, 9, 9}, {clipped, 9, 2, -1, 6},
+    };
+    for (const Case& c : cases) {
+        const Viewport& v = c.viewport;
+        SCOPED_TRACE(::testing::Message() << "viewport " << v.left << "," << v.top << (v.clip ? " clipped" : "")
+                                          << ", line " << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2);
+        ResetSurface();
+        SetViewport(v.left, v.top, v.right, v.bottom, v.clip);
+        PutLineByItsRule(c.x1, c.y1, c.x2, c.y2, 5, true);
+        const std::vector<uint8_t> expected(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight);
+
+        ResetSurface();
+        SetViewport(v.left, v.top, v.right, v.bottom, v.clip);
+        SetColour(5);
+        SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
+        DrawLine(c.x1, c.y1, c.x2, c.y2);
+        const std::vector<uint8_t> drawn(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight);
+        EXPECT_TRUE(drawn == expected);
     }
 }
 

@@ -50,6 +50,7 @@ struct PrinterPageState {
     int16_t PageWidth = 0;                    // dots; also the bytes of a stored line
     int16_t PageHeight = 0;
     int GroupsPerBlock = 0;                   // 16-row strips per block
+    uint64_t BlockOfRow = 0;                  // 2^32 div (16 x GroupsPerBlock) + 1: see WriteDotBox
     PageWindowBox PageWindow;
     uint8_t PageInk = 1;
     uint8_t PagePenWidth = 0;
@@ -100,32 +101,59 @@ void WriteDotBox(int x1, int y1, int x2, int y2, uint8_t ink) {
     if (X1 > X2 || Y1 > Y2 || rowsPerBlock == 0) return;
     const unsigned lastBlock = std::min<unsigned>(Page.HighestBlock, MaxPageBlocks - 1);
     const auto width = static_cast<unsigned>(Page.PageWidth);
-    // Only the first row's place is divided out; the rows that follow are counted on.
-    // Row r of a block is row q = r mod 16 of strip r div 16: line 2 (r div 16) + q mod 2,
-    // bit 7 - q div 2.
-    unsigned b = static_cast<unsigned>(Y1) / rowsPerBlock, r = static_cast<unsigned>(Y1) % rowsPerBlock;
-    for (int Y = Y1; Y <= Y2; ++Y) {
+    // Only the first row's place is worked out; the rows that follow are counted on. Its
+    // block is Y1 div R, taken as (Y1 x BlockOfRow) div 2^32 without a division: exact
+    // while Y1 x R < 2^32, which rows below 32768 keep on every paper format (R is at most
+    // 16 x 48 rows, on the narrowest page at the lowest resolution). Row r of a block is
+    // row q = r mod 16 of strip r div 16: line 2 (r div 16) + q mod 2, bit 7 - q div 2.
+    unsigned b = static_cast<unsigned>((static_cast<uint64_t>(Y1) * Page.BlockOfRow) >> 32);
+    unsigned r = static_cast<unsigned>(Y1) - b * rowsPerBlock;
+    // Block by block; in a block, a column of one dot (a steep line's run, a wide pen's
+    // column) takes one byte a row, in a loop of its own.
+    for (unsigned Y = static_cast<unsigned>(Y1); Y <= static_cast<unsigned>(Y2); ++b, r = 0) {
         if (b > lastBlock) return;  // below the raster
-        if (uint8_t* block = Page.PageBlocks[b]) {
+        const unsigned end = std::min(rowsPerBlock, r + static_cast<unsigned>(Y2) + 1 - Y);  // rows r..end - 1
+        Y += end - r;
+        uint8_t* const block = Page.PageBlocks[b];
+        if (block == nullptr) continue;
+        if (X1 == X2) {
+            uint8_t* const column = block + X1;
+            for (; r < end; ++r) {
+                uint8_t& dots = column[(2 * (r / StripRows) + r % 2) * width];
+                const auto bit = static_cast<uint8_t>(0x80u >> (r % StripRows / 2));
+                dots = static_cast<uint8_t>(ink & 1 ? dots | bit : dots & ~bit);
+            }
+            continue;
+        }
+        for (; r < end; ++r) {
             uint8_t* const line = block + (2 * (r / StripRows) + r % 2) * width;
             const auto bit = static_cast<uint8_t>(0x80u >> (r % StripRows / 2));
-            if (X1 == X2) {
-                line[X1] = static_cast<uint8_t>(ink & 1 ? line[X1] | bit : line[X1] & ~bit);
-            } else if (ink & 1) {
+            if (ink & 1) {
                 for (int X = X1; X <= X2; ++X) line[X] |= bit;
             } else {
                 const auto keep = static_cast<uint8_t>(~bit);
                 for (int X = X1; X <= X2; ++X) line[X] &= keep;
             }
         }
-        if (++r == rowsPerBlock) {
-            r = 0;
-            ++b;
-        }
     }
 }
 
-void PutDot(int x, int y, uint8_t ink) { WriteDotBox(x, y, x, y, ink); }
+// One dot (the page's texts and dotted grids are drawn dot by dot): the clipping of
+// WriteDotBox for a box of one dot, and its row's place found as there.
+void PutDot(int x, int y, uint8_t ink) {
+    const PageWindowBox& window = Page.PageWindow;
+    const int X = window.left + x, Y = window.top + y;
+    if (x < 1 || y < 1 || X < 0 || Y < 0 || X > window.right || X >= Page.PageWidth || Y > window.bottom) return;
+    const auto rowsPerBlock = static_cast<unsigned>(StripRows * Page.GroupsPerBlock);
+    const auto b = static_cast<unsigned>((static_cast<uint64_t>(Y) * Page.BlockOfRow) >> 32);
+    if (rowsPerBlock == 0 || b > std::min<unsigned>(Page.HighestBlock, MaxPageBlocks - 1)) return;
+    uint8_t* const block = Page.PageBlocks[b];
+    if (block == nullptr) return;
+    const unsigned r = static_cast<unsigned>(Y) - b * rowsPerBlock;
+    uint8_t& dots = block[(2 * (r / StripRows) + r % 2) * static_cast<unsigned>(Page.PageWidth) + static_cast<unsigned>(X)];
+    const auto bit = static_cast<uint8_t>(0x80u >> (r % StripRows / 2));
+    dots = static_cast<uint8_t>(ink & 1 ? dots | bit : dots & ~bit);
+}
 
 // Every dot of the box, both corners included, given in any order.
 void FillBox(int x1, int y1, int x2, int y2) {
@@ -136,13 +164,15 @@ int Sign(int value) { return (value > 0) - (value < 0); }
 
 // A run-slice line of one dot's width on a real-number slope: one run per row of a flat
 // line (per column of a steep one), each run ending where the real slope has got to.
-void DrawThinLine(int x1, int y1, int x2, int y2) {
+// Each run is handed to `run` as a box of dots (x1, y1, x2, y2), its corners in any order.
+template <typename Run>
+void ForEachRunOfThinLine(int x1, int y1, int x2, int y2, Run run) {
     const int sx = Sign(x2 - x1), sy = Sign(y2 - y1);
     // The number of dots spanned in each direction, signed.
     const int dx = x2 - x1 + sx, dy = y2 - y1 + sy;
     const int ax = std::abs(dx), ay = std::abs(dy);
     if (ax == 0 || ay == 0) {  // a horizontal or vertical line, or a single dot
-        FillBox(x1, y1, x2, y2);
+        run(x1, y1, x2, y2);
         return;
     }
     if (ax > ay) {  // flatter than 45 degrees: a horizontal run on each of the ay rows
@@ -151,7 +181,7 @@ void DrawThinLine(int x1, int y1, int x2, int y2) {
         int y = y1;
         do {
             b += step;
-            FillBox(static_cast<int>(std::trunc(a)), y, static_cast<int>(std::trunc(b)), y);
+            run(static_cast<int>(std::trunc(a)), y, static_cast<int>(std::trunc(b)), y);
             y += sy;
             a = b + sx;
         } while (y != y2 + sy);
@@ -161,14 +191,68 @@ void DrawThinLine(int x1, int y1, int x2, int y2) {
         int x = x1;
         do {
             b += step;
-            FillBox(x, static_cast<int>(std::trunc(a)), x, static_cast<int>(std::trunc(b)));
+            run(x, static_cast<int>(std::trunc(a)), x, static_cast<int>(std::trunc(b)));
             x += sx;
             a = b + sy;
         } while (x != x2 + sx);
     }
     // The real steps may add up to just short of the end point; it is always drawn.
-    PutDot(x2, y2, Page.PageInk);
+    run(x2, y2, x2, y2);
 }
+
+void DrawThinLine(int x1, int y1, int x2, int y2) {
+    ForEachRunOfThinLine(x1, y1, x2, y2, [](int a, int b, int c, int d) { FillBox(a, b, c, d); });
+}
+
+// The dots of a wide pen's line gathered before they are written: the thin lines of all
+// the pen's offsets as runs along one axis (a column each for a steep line, a row each
+// for a flat one), the runs that touch or overlap in a column (row) joined into one.
+// Writing a dot twice in the same ink changes nothing, so the joined runs give exactly
+// the dots of the thin lines written one by one, in a few boxes instead of many.
+class JoinedRuns {
+public:
+    static constexpr int MaxLanes = 32;  // columns (rows) the line may cover to be gathered
+
+    JoinedRuns(bool steep, int firstLane) : steep_(steep), firstLane_(firstLane) {}
+
+    void Add(int x1, int y1, int x2, int y2) {
+        const int lane = (steep_ ? x1 : y1) - firstLane_;
+        const int from = std::min(steep_ ? y1 : x1, steep_ ? y2 : x2), to = std::max(steep_ ? y1 : x1, steep_ ? y2 : x2);
+        Run& run = runs_[lane];
+        if (run.used && from <= run.to + 1 && to >= run.from - 1) {
+            run.from = std::min(run.from, from);
+            run.to = std::max(run.to, to);
+            return;
+        }
+        if (run.used) Write(lane, run);
+        run = {true, from, to};
+    }
+
+    void WriteAll() {
+        for (int lane = 0; lane < MaxLanes; ++lane) {
+            if (runs_[lane].used) Write(lane, runs_[lane]);
+        }
+    }
+
+private:
+    struct Run {
+        bool used = false;
+        int from = 0, to = 0;
+    };
+
+    void Write(int lane, const Run& run) const {
+        const int at = firstLane_ + lane;
+        if (steep_) {
+            WriteDotBox(at, run.from, at, run.to, Page.PageInk);
+        } else {
+            WriteDotBox(run.from, at, run.to, at, Page.PageInk);
+        }
+    }
+
+    bool steep_;
+    int firstLane_;
+    Run runs_[MaxLanes];
+};
 
 }  // namespace
 
@@ -219,6 +303,7 @@ void SetPaperFormat(uint8_t format) {
         std::trunc(Page.VerticalDpi * ((Page.PaperHeightCm - UnprintedCm) / CmPerInch)));
     // Each strip needs 2 x PageWidth bytes of a 32768-byte block.
     Page.GroupsPerBlock = Page.PageWidth > 0 ? (PageBlockBytes / 2) / Page.PageWidth : 0;
+    Page.BlockOfRow = Page.GroupsPerBlock > 0 ? (uint64_t{1} << 32) / (StripRows * Page.GroupsPerBlock) + 1 : 0;
     SetFullPageWindow();
 }
 
@@ -261,9 +346,30 @@ void FillPageBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { FillBox(x1, y
 
 // The pen is a square of (w + 1) x (w + 1) dots: the thin line is drawn once for every
 // offset from -trunc(w / 2) to trunc((w + 1) / 2) in each direction.
+// A horizontal or vertical line (a single dot among them) is a box for each offset of the
+// pen, and together they make one box, written at once.
 void DrawPageLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     const int w = Page.PagePenWidth;
     const int lo = -(w / 2), hi = (w + 1) / 2;
+    if (x1 == x2 || y1 == y2) {
+        WriteDotBox(std::min(x1, x2) + lo, std::min(y1, y2) + lo, std::max(x1, x2) + hi, std::max(y1, y2) + hi,
+                    Page.PageInk);
+        return;
+    }
+    // A slanted line whose offsets cover few columns (rows, when flat): its runs joined.
+    const int ax = std::abs(x2 - x1) + 1, ay = std::abs(y2 - y1) + 1;
+    const bool steep = ax <= ay;  // as the thin line decides: flat only when ax > ay
+    if (w > 0 && (steep ? ax : ay) + (hi - lo) <= JoinedRuns::MaxLanes) {
+        JoinedRuns runs(steep, (steep ? std::min(x1, x2) : std::min(y1, y2)) + lo);
+        for (int i = lo; i <= hi; ++i) {
+            for (int j = lo; j <= hi; ++j) {
+                ForEachRunOfThinLine(x1 + i, y1 + j, x2 + i, y2 + j,
+                                     [&runs](int a, int b, int c, int d) { runs.Add(a, b, c, d); });
+            }
+        }
+        runs.WriteAll();
+        return;
+    }
     for (int i = lo; i <= hi; ++i) {
         for (int j = lo; j <= hi; ++j) DrawThinLine(x1 + i, y1 + j, x2 + i, y2 + j);
     }

@@ -1,5 +1,7 @@
 #include "toolkit/dialog_window.h"
 
+#include <algorithm>
+
 #include "platform/framebuffer/surface.h"
 #include "toolkit/line_input.h"
 #include "toolkit/raster_font.h"
@@ -25,8 +27,15 @@ void OpenWindow(int x, int y, int width, int height, int shadow, std::string_vie
     uint8_t frame = InactiveFrameColour;
     if (mode == WindowMode::Open) {
         SetLineStyle(LineStyle::Solid, LineThickness::Thin);
+        // The body covers the shadow but for its strips right of and below the body:
+        // only those are filled (the whole shadow when it lies up or left).
         SetFillColour(Black);
-        FillBar(x + shadow, y + shadow, x + w + shadow, y + h + shadow);
+        if (shadow > 0) {
+            FillBar(std::max(x + shadow, x + w + 1), y + shadow, x + w + shadow, y + h + shadow);
+            if (shadow <= w) FillBar(x + shadow, std::max(y + shadow, y + h + 1), x + w, y + h + shadow);
+        } else {
+            FillBar(x + shadow, y + shadow, x + w + shadow, y + h + shadow);
+        }
         SetFillColour(colour);
         FillBar(x, y, x + w, y + h);
         frame = WindowFrameColour;

@@ -1,6 +1,7 @@
 // The raster font renderer and the screen as its render target.
 // [SECTION] file layout   [SECTION] render targets   [SECTION] the screen font
-// [SECTION] reading the image   [SECTION] the font files kept   [SECTION] loading
+// [SECTION] reading the image   [SECTION] the font files kept   [SECTION] finding the files
+// [SECTION] loading
 // [SECTION] measuring and drawing
 #include "toolkit/raster_font.h"
 
@@ -56,8 +57,31 @@ struct KeptFontFile {
     uint64_t lastUse = 0;           // for giving up the least recently used
 };
 
+// What a file or directory showed when it was looked at. A directory that gains, loses or
+// renames an entry gets a new modification time; a file whose bytes, kind, owner or
+// permissions change gets a new change time.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    mode_t mode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+};
+
+// A search of the font directories for a name, with the stamps of what decided it: the
+// current directory, the bundled data directory and the file found.
+struct FontSearch {
+    std::string name;               // as asked for; empty: a free place
+    std::string bundledDirectory;
+    FileStamp current, bundled, file;
+    std::string path;               // the file found
+    uint64_t lastUse = 0;
+};
+
 struct FontFileState {
     KeptFontFile files[KeptFontFiles];
+    FontSearch searches[KeptFontFiles];
     uint64_t uses = 0;              // loads so far, the clock of lastUse
 };
 
@@ -88,6 +112,7 @@ RasterFont ScreenFont = EmptyFont(&ScreenTarget);
 void InitRasterFonts() {
     ScreenFont = EmptyFont(&ScreenTarget);
     for (KeptFontFile& kept : FontFiles.files) kept = KeptFontFile{};
+    for (FontSearch& search : FontFiles.searches) search = FontSearch{};
     FontFiles.uses = 0;
 }
 
@@ -154,13 +179,14 @@ KeptFontFile* KeptFile(const std::string& path, const struct stat& info) {
     return nullptr;
 }
 
-bool HasSettled(const struct stat& info) {
+bool HasSettled(const timespec& time) {
     timespec now{};
     if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
-    const int64_t age = (static_cast<int64_t>(now.tv_sec) - info.st_mtim.tv_sec) * 1'000'000'000 +
-                        (now.tv_nsec - info.st_mtim.tv_nsec);
+    const int64_t age = (static_cast<int64_t>(now.tv_sec) - time.tv_sec) * 1'000'000'000 + (now.tv_nsec - time.tv_nsec);
     return age > SettledNanoseconds;
 }
+
+bool HasSettled(const struct stat& info) { return HasSettled(info.st_mtim); }
 
 // Keeps the bytes just read from `path`, in place of the file's older image or of the
 // least recently used, when the file has settled and did not change while it was read.
@@ -187,7 +213,7 @@ void KeepFile(const std::string& path, const struct stat& before, const std::vec
     }
 }
 
-// [SECTION] loading
+// [SECTION] finding the files
 bool IsOpenableFile(const std::string& path) {
     struct stat info{};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
@@ -196,15 +222,95 @@ bool IsOpenableFile(const std::string& path) {
     return std::fclose(file) == 0;
 }
 
-// The current directory first, then the fonts that come with the program.
-std::optional<std::string> FindFontFile(std::string_view name) {
-    for (const std::string& directory : {std::string("."), BundledDataDirectory()}) {
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool SameStamp(const FileStamp& a, const FileStamp& b) {
+    return a.device == b.device && a.inode == b.inode && a.mode == b.mode && a.size == b.size &&
+           SameTime(a.modified, b.modified) && SameTime(a.changed, b.changed);
+}
+
+FileStamp StampOf(const struct stat& info) {
+    return FileStamp{info.st_dev, info.st_ino, info.st_mode, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+// The stamp of what `path` names (through links); nothing when it cannot be looked at.
+std::optional<FileStamp> StampOf(const std::string& path) {
+    struct stat info{};
+    if (stat(path.c_str(), &info) != 0) return std::nullopt;
+    return StampOf(info);
+}
+
+// The kept search for `name` whose stamps all still hold, with `info` of its file as it
+// is now; null when there is none.
+FontSearch* StillValidSearch(std::string_view name, const std::string& bundledDirectory, const FileStamp& current,
+                             const FileStamp& bundled, struct stat& info) {
+    for (FontSearch& search : FontFiles.searches) {
+        if (search.name.empty() || search.name != name || search.bundledDirectory != bundledDirectory ||
+            !SameStamp(search.current, current) || !SameStamp(search.bundled, bundled)) {
+            continue;
+        }
+        if (stat(search.path.c_str(), &info) != 0 || !SameStamp(StampOf(info), search.file)) return nullptr;
+        search.lastUse = ++FontFiles.uses;
+        return &search;
+    }
+    return nullptr;
+}
+
+// Keeps a search in place of the name's older one or of the least recently used.
+void KeepSearch(FontSearch search) {
+    FontSearch* place = &FontFiles.searches[0];
+    for (FontSearch& kept : FontFiles.searches) {
+        if (kept.name == search.name) {
+            place = &kept;
+            break;
+        }
+        if (kept.lastUse < place->lastUse) place = &kept;
+    }
+    search.lastUse = ++FontFiles.uses;
+    try {
+        *place = std::move(search);
+    } catch (const std::bad_alloc&) {
+        *place = FontSearch{};  // not kept: the next load searches again
+    }
+}
+
+// The current directory first, then the fonts that come with the program. A window
+// opens with the same fonts again and again, so a search is kept and answered again
+// while neither directory has changed its entries and the file found is the same file
+// as it was: a font put into the current directory, or taken away, is found as a new
+// search would. Only a search whose directories and file had settled is kept (a change
+// within the same tick of a file system's clock keeps its times), and only one where
+// no directory before the file's held a name that matched but did not open. A change
+// behind a modification time put back still shows in the change time.
+// A path answered from a kept search comes with `info` of its file (`looked` true).
+std::optional<std::string> FindFontFile(std::string_view name, struct stat& info, bool& looked) {
+    looked = false;
+    const std::string bundledDirectory = BundledDataDirectory();
+    const std::optional<FileStamp> current = StampOf("."), bundled = StampOf(bundledDirectory);
+    if (current && bundled) {
+        if (const FontSearch* search = StillValidSearch(name, bundledDirectory, *current, *bundled, info)) {
+            looked = true;
+            return search->path;
+        }
+    }
+    bool keep = current && bundled && HasSettled(current->modified) && HasSettled(bundled->modified);
+    for (const std::string& directory : {std::string("."), bundledDirectory}) {
         std::optional<std::string> path = FindFile(name, directory);
-        if (path && IsOpenableFile(*path)) return path;
+        if (!path) continue;
+        const std::optional<FileStamp> file = StampOf(*path);  // before the look: a change then shows next time
+        if (!IsOpenableFile(*path)) {
+            keep = false;
+            continue;
+        }
+        if (keep && file && HasSettled(file->modified)) {
+            KeepSearch(FontSearch{std::string(name), bundledDirectory, *current, *bundled, *file, *path});
+        }
+        return path;
     }
     return std::nullopt;
 }
 
+// [SECTION] loading
 [[noreturn]] void FontReadError(std::string_view name, int systemError) {
     RuntimeError(ErrorRead, "read " + std::string(name),
                  systemError != 0 ? std::strerror(systemError) : "the file does not hold the size it reports");
@@ -219,12 +325,13 @@ void ReleaseImage(RasterFont& font) {
 
 bool LoadFont(RasterFont& font, std::string_view name, bool mapCodePage) {
     ReleaseImage(font);
-    const std::optional<std::string> path = FindFontFile(name);
+    struct stat info{};
+    bool looked = false;  // info already holds the file's state
+    const std::optional<std::string> path = FindFontFile(name, info, looked);
     if (!path) return false;
 
     // The file exists, so from here on every failure is a read error.
-    struct stat info{};
-    if (stat(path->c_str(), &info) != 0) FontReadError(name, errno);
+    if (!looked && stat(path->c_str(), &info) != 0) FontReadError(name, errno);
     // Larger than any font: junk, refused unread, like a font that does not fit in memory.
     if (info.st_size > MaxFontFileBytes) return false;
     if (LargestFreeBlock() <= info.st_size) return false;

@@ -23,6 +23,22 @@ constexpr PaletteEntry DefaultPalette[PaletteSize] = {
 uint32_t SixBitToEightBit(uint16_t value) { return ((value & 63u) * 255 + 31) / 63; }
 
 // [SECTION] state
+// The rectangle that drawing may touch, in screen coordinates, both corners included.
+struct ClipBox {
+    int left, top, right, bottom;
+};
+
+ClipBox ClipOf(const Viewport& viewport) {
+    ClipBox box{0, 0, ScreenWidth - 1, ScreenHeight - 1};
+    if (viewport.clip) {
+        box.left = std::max(box.left, viewport.left);
+        box.top = std::max(box.top, viewport.top);
+        box.right = std::min(box.right, viewport.right);
+        box.bottom = std::min(box.bottom, viewport.bottom);
+    }
+    return box;
+}
+
 struct SurfaceState {
     uint8_t pixels[ScreenHeight][ScreenWidth] = {};
     PaletteEntry palette[PaletteSize] = {};
@@ -32,34 +48,33 @@ struct SurfaceState {
     LineStyle lineStyle = LineStyle::Solid;
     LineThickness thickness = LineThickness::Thin;
     int currentX = 0, currentY = 0;  // viewport-relative
+    ClipBox clip = ClipOf(Viewport{});  // of the viewport in force
 };
 
 SurfaceState Surface;
 
-// The rectangle that drawing may touch, in screen coordinates, both corners included.
-struct ClipBox {
-    int left, top, right, bottom;
-};
-
-ClipBox CurrentClip() {
-    ClipBox box{0, 0, ScreenWidth - 1, ScreenHeight - 1};
-    if (Surface.viewport.clip) {
-        box.left = std::max(box.left, Surface.viewport.left);
-        box.top = std::max(box.top, Surface.viewport.top);
-        box.right = std::min(box.right, Surface.viewport.right);
-        box.bottom = std::min(box.bottom, Surface.viewport.bottom);
-    }
-    return box;
-}
+ClipBox CurrentClip() { return Surface.clip; }
 
 // [SECTION] pixel and span writers
+// A run of up to ShortRun pixels that lies wholly inside the clip box is written without a
+// loop, the pixels past its end repeating its last one, so that its length, which varies
+// from line to line, decides no branch.
+constexpr int64_t ShortRun = 4;
+
 // Products of two line spans need more than 64 bits when the end points lie far apart.
 __extension__ typedef unsigned __int128 Wide;
 
 // The one place where drawing is clipped: a run of pixels x1..x2 (x1 <= x2) on row y, in
 // screen coordinates, against the clip box of the primitive.
-void WriteScreenSpan(const ClipBox& clip, int64_t y, int64_t x1, int64_t x2, uint8_t colour) {
+[[gnu::always_inline]] inline void WriteScreenSpan(const ClipBox& clip, int64_t y, int64_t x1, int64_t x2,
+                                                   uint8_t colour) {
     if (y < clip.top || y > clip.bottom) return;
+    if (x1 >= clip.left && x2 <= clip.right && x1 <= x2 && x2 - x1 < ShortRun) {
+        uint8_t* const run = &Surface.pixels[y][x1];
+        const int64_t last = x2 - x1;
+        run[0] = run[std::min<int64_t>(1, last)] = run[std::min<int64_t>(2, last)] = run[last] = colour & 0x0F;
+        return;
+    }
     x1 = std::max<int64_t>(x1, clip.left);
     x2 = std::min<int64_t>(x2, clip.right);
     if (x1 > x2) return;
@@ -69,6 +84,23 @@ void WriteScreenSpan(const ClipBox& clip, int64_t y, int64_t x1, int64_t x2, uin
 void WriteScreenPixel(const ClipBox& clip, int64_t x, int64_t y, uint8_t colour) {
     if (x < clip.left || x > clip.right || y < clip.top || y > clip.bottom) return;
     Surface.pixels[y][x] = colour & 0x0F;
+}
+
+// A run of pixels y1..y2 (y1 <= y2) down column x, in screen coordinates, clipped once.
+[[gnu::always_inline]] inline void WriteScreenColumn(const ClipBox& clip, int64_t x, int64_t y1, int64_t y2,
+                                                     uint8_t colour) {
+    if (x < clip.left || x > clip.right) return;
+    colour &= 0x0F;
+    if (y1 >= clip.top && y2 <= clip.bottom && y1 <= y2 && y2 - y1 < ShortRun) {
+        uint8_t* const run = &Surface.pixels[y1][x];
+        const int64_t last = (y2 - y1) * ScreenWidth;
+        run[0] = run[std::min<int64_t>(ScreenWidth, last)] = run[std::min<int64_t>(2 * ScreenWidth, last)] =
+            run[last] = colour;
+        return;
+    }
+    y1 = std::max<int64_t>(y1, clip.top);
+    y2 = std::min<int64_t>(y2, clip.bottom);
+    for (int64_t y = y1; y <= y2; ++y) Surface.pixels[y][x] = colour;
 }
 
 // A single pixel in viewport-relative coordinates.
@@ -83,6 +115,7 @@ void ResetSurface() {
     std::memset(Surface.pixels, 0, sizeof Surface.pixels);
     std::copy(std::begin(DefaultPalette), std::end(DefaultPalette), Surface.palette);
     Surface.viewport = Viewport{};
+    Surface.clip = ClipOf(Surface.viewport);
     Surface.colour = 15;
     Surface.fillColour = 15;
     Surface.lineStyle = LineStyle::Solid;
@@ -112,6 +145,7 @@ const uint8_t* ScreenPixels() { return &Surface.pixels[0][0]; }
 
 void SetViewport(int left, int top, int right, int bottom, bool clip) {
     Surface.viewport = Viewport{left, top, right, bottom, clip};
+    Surface.clip = ClipOf(Surface.viewport);
     Surface.currentX = Surface.currentY = 0;
 }
 
@@ -155,7 +189,11 @@ void DrawRectangle(int x1, int y1, int x2, int y2) {
 // visited, however far the end points lie off the screen. The dotted pattern (2 on,
 // 2 off) counts the points from the line's first end point; a thick line adds one pixel
 // on either side across its major axis.
-void DrawLine(int x1, int y1, int x2, int y2) {
+namespace {
+
+// Every line but the solid thin vertical and horizontal ones, out of line so that those
+// pay for none of its registers.
+[[gnu::noinline]] void DrawAnyLine(int x1, int y1, int x2, int y2) {
     const uint8_t colour = Surface.colour;
     const bool thick = Surface.thickness == LineThickness::Thick;
     const bool dotted = Surface.lineStyle == LineStyle::Dotted;
@@ -182,10 +220,40 @@ void DrawLine(int x1, int y1, int x2, int y2) {
         std::swap(minor1, minor2);
     }
     const int64_t span = major2 - major1;
+
+    // A solid thin line whose minor span is 0 or 1 (nearly every segment of a plotted
+    // curve, which moves a pixel or two a step) is one run along its major axis, or two:
+    // offset(k) reaches 1 at the first k with 2 k >= span + 1, so the first (span + 2)
+    // div 2 points lie at minor1 and the rest at minor2. Each run is clipped once.
+    if (!thick && !dotted && std::abs(minor2 - minor1) <= 1) {
+        const int64_t split = minor1 == minor2 ? major2 + 1 : major1 + (span + 2) / 2;
+        if (xMajor) {
+            WriteScreenSpan(clip, minor1, major1, split - 1, colour);
+            if (split <= major2) WriteScreenSpan(clip, minor2, split, major2, colour);
+        } else {
+            WriteScreenColumn(clip, minor1, major1, split - 1, colour);
+            if (split <= major2) WriteScreenColumn(clip, minor2, split, major2, colour);
+        }
+        return;
+    }
     const int64_t minorStep = minor2 >= minor1 ? 1 : -1;
     const Wide minorSpan = static_cast<Wide>(minor2 >= minor1 ? minor2 - minor1 : minor1 - minor2);
     const int64_t firstK = std::max<int64_t>(0, (xMajor ? clip.left : clip.top) - major1);
     const int64_t lastK = std::min<int64_t>(span, (xMajor ? clip.right : clip.bottom) - major1);
+
+    // A dotted horizontal or vertical line (the grids) keeps its minor coordinate: only
+    // the pattern is tested at each visible step.
+    if (!thick && minorSpan == 0) {
+        const int64_t minorLow = xMajor ? clip.top : clip.left, minorHigh = xMajor ? clip.bottom : clip.right;
+        if (minor1 < minorLow || minor1 > minorHigh || firstK > lastK) return;
+        const int64_t major = major1 + firstK;  // the first visible point
+        uint8_t* const first = xMajor ? &Surface.pixels[minor1][major] : &Surface.pixels[major][minor1];
+        const int64_t stride = xMajor ? 1 : ScreenWidth;
+        for (int64_t k = firstK; k <= lastK; ++k) {
+            if (((reversed ? span - k : k) & 3) < 2) first[(k - firstK) * stride] = colour;
+        }
+        return;
+    }
 
     // offset(k) = (2 k minorSpan + span - 1) div (2 span), carried from step to step as a
     // quotient and remainder, so only the first visible step divides. A single point
@@ -223,6 +291,30 @@ void DrawLine(int x1, int y1, int x2, int y2) {
             ++offset;
         }
     }
+}
+
+}  // namespace
+
+void DrawLine(int x1, int y1, int x2, int y2) {
+    // A solid thin vertical line (a single point among them) is a run down its column:
+    // the segments of a plotted curve nearly all are, as a step moves the time a fraction
+    // of a pixel; most others are horizontal, a run along a row. Checked first, so that
+    // the choice between the kinds of line is made the same way nearly every time.
+    if (Surface.lineStyle == LineStyle::Solid && Surface.thickness == LineThickness::Thin) {
+        if (x1 == x2) {
+            WriteScreenColumn(Surface.clip, int64_t{x1} + Surface.viewport.left,
+                              int64_t{std::min(y1, y2)} + Surface.viewport.top,
+                              int64_t{std::max(y1, y2)} + Surface.viewport.top, Surface.colour);
+            return;
+        }
+        if (y1 == y2) {
+            WriteScreenSpan(Surface.clip, int64_t{y1} + Surface.viewport.top,
+                            int64_t{std::min(x1, x2)} + Surface.viewport.left,
+                            int64_t{std::max(x1, x2)} + Surface.viewport.left, Surface.colour);
+            return;
+        }
+    }
+    DrawAnyLine(x1, y1, x2, y2);
 }
 
 void DrawLineTo(int x, int y) {
