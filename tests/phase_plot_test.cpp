@@ -197,8 +197,10 @@ TEST_F(PhasePlotTest, FlatCurvesAndCurvesWithoutValues) {
     UseModel(FlatModel);
     const RunHistory history = History(1);
     for (size_t row = 0; row < RowCount(history); ++row) {
-        ASSERT_EQ(history.States[row][1][1], 5) << row;
-        ASSERT_EQ(history.States[row][2][1], 2.5) << row;
+        double p = 0, s = 0;
+        ASSERT_TRUE(HistoryValue(history, row, 1, 1, p) && HistoryValue(history, row, 2, 1, s));
+        ASSERT_EQ(p, 5) << row;
+        ASSERT_EQ(s, 2.5) << row;
     }
     const PlotPoint middle = PhasePlotPixel(history, 1, 1, 2, 5, 2.5);
     EXPECT_EQ(middle.x, (66 + 590) / 2);

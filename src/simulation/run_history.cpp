@@ -9,6 +9,9 @@ namespace {
 
 constexpr int IntensityVariable = 8;
 
+// The values of a row: P..L of each of the m ethnoses.
+size_t RowValues(const RunHistory& history) { return static_cast<size_t>(history.m) * VariableCount; }
+
 }  // namespace
 
 RunHistory StartRunHistory(const Model& model, uint16_t timeScale, uint8_t ethnosSelector) {
@@ -19,28 +22,29 @@ RunHistory StartRunHistory(const Model& model, uint16_t timeScale, uint8_t ethno
     history.Nn = model.Constants.Nn;
     history.n0 = model.Constants.n0;
     history.Times.reserve(MaxRunSteps + 1);
-    history.States.reserve(MaxRunSteps + 1);
+    history.Values.reserve(static_cast<size_t>(MaxRunSteps + 1) * RowValues(history));
     return history;
 }
 
 void AppendRunHistory(RunHistory& history, const Model& model) {
     history.Times.push_back(model.State.t);
-    VariableTable& row = history.States.emplace_back();
-    for (int v = 1; v <= VariableCount; ++v) row[v] = StateTable(model.State, v);
+    for (int e = 1; e <= history.m; ++e) {
+        for (int v = 1; v <= VariableCount; ++v) history.Values.push_back(StateTable(model.State, v)[e]);
+    }
 }
 
 size_t RowCount(const RunHistory& history) { return history.Times.size(); }
 
 bool HistoryValue(const RunHistory& history, size_t row, int variable, int ethnos, double& value) {
-    const VariableTable& state = history.States[row];
+    const double* values = &history.Values[row * RowValues(history) + static_cast<size_t>(ethnos - 1) * VariableCount];
     if (variable != IntensityVariable) {
-        value = state[variable][ethnos];
+        value = values[variable - 1];
         return true;
     }
     // The same operations in the same order as the CSV rows and the plot.
     const double reference = history.Nn * history.Times[row] + history.n0;
     if (reference == 0) return false;
-    const double intensity = ((state[1][ethnos] + state[2][ethnos]) + state[3][ethnos]) / reference;
+    const double intensity = ((values[0] + values[1]) + values[2]) / reference;
     if (!std::isfinite(intensity)) return false;
     value = intensity;
     return true;

@@ -16,7 +16,7 @@ struct RunHistory {
     int m = 0;                      // ethnoses in the run
     double Nn = 0, n0 = 0;          // the reference of the Pass. intensity
     std::vector<double> Times;      // t of every row
-    std::vector<VariableTable> States;  // P..L of every ethnos, row by row
+    std::vector<double> Values;     // P..L of ethnos 1, ..., of ethnos m, row by row (7 m a row)
 };
 
 // An empty history for a run of `model` over `timeScale`, plotting `ethnosSelector`.
