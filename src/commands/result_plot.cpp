@@ -51,13 +51,8 @@ constexpr int KeyNumberGapPx = 8, KeyMarginPx = 3;
 // [SECTION] coordinates
 // Every real coordinate is limited to the 16-bit range before it becomes an integer, so
 // a value of any size is drawn clipped at the edge and never converts out of range.
-double Limited(double value) {
-    if (std::isnan(value)) return 0;
-    return std::clamp(value, -32768.0, 32767.0);
-}
-
-int Truncated(double value) { return static_cast<int>(Limited(value)); }
-int Rounded(double value) { return static_cast<int>(std::round(Limited(value))); }
+int Truncated(double value) { return TruncatedCoordinate(value); }
+int Rounded(double value) { return static_cast<int>(std::round(LimitedCoordinate(value))); }
 int16_t PageCoordinate(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
 
 // Page y of a value, given its already scaled offset above the zero line.
