@@ -113,16 +113,6 @@ bool ParseRange(std::string_view text, SweepAxis& axis, std::string& error) {
     return true;
 }
 
-double& SweptEntry(ModelConstants& constants, const SweepAxis& axis) {
-    switch (axis.key->kind) {
-        case ConstantKind::Vector: return (constants.*(axis.key->vector))[axis.row];
-        case ConstantKind::Matrix: return (constants.*(axis.key->matrix))[axis.row][axis.column];
-        case ConstantKind::Scalar:
-        case ConstantKind::EthnosCount: break;
-    }
-    return constants.*(axis.key->scalar);
-}
-
 }  // namespace
 
 bool ParseSweepAxis(std::string_view text, SweepAxis& axis, std::string& error) {
@@ -139,6 +129,21 @@ bool ParseSweepAxis(std::string_view text, SweepAxis& axis, std::string& error) 
         return false;
     }
     return true;
+}
+
+bool ParseSweptEntry(std::string_view text, SweepAxis& axis, std::string& error) {
+    axis.text = std::string(text);
+    return ParseKeyAndEntry(text, axis, error);
+}
+
+double& SweptEntry(ModelConstants& constants, const SweepAxis& axis) {
+    switch (axis.key->kind) {
+        case ConstantKind::Vector: return (constants.*(axis.key->vector))[axis.row];
+        case ConstantKind::Matrix: return (constants.*(axis.key->matrix))[axis.row][axis.column];
+        case ConstantKind::Scalar:
+        case ConstantKind::EthnosCount: break;
+    }
+    return constants.*(axis.key->scalar);
 }
 
 bool SameSweepEntry(const SweepAxis& a, const SweepAxis& b) {

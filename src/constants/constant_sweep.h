@@ -30,6 +30,10 @@ struct SweepAxis {
 
 // Reads KEY[E]=FROM:TO:N; false with a message naming the option when it is not one.
 bool ParseSweepAxis(std::string_view text, SweepAxis& axis, std::string& error);
+// Reads the entry alone, KEY[E] (key, row, column and name; the values are left as they
+// are), for runs whose values come as lists; false with the reason --sweep gives.
+bool ParseSweptEntry(std::string_view text, SweepAxis& axis, std::string& error);
+double& SweptEntry(ModelConstants& constants, const SweepAxis& axis);  // the entry the axis sweeps
 bool SameSweepEntry(const SweepAxis& a, const SweepAxis& b);  // the same entry of the same key
 uint64_t SweepRunCount(const std::vector<SweepAxis>& axes);    // the runs of the grid; 1 for none
 // False with a message when an entry lies beyond the m in force in `constants`.

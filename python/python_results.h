@@ -1,0 +1,22 @@
+#pragma once
+// What the module hands to Python: the curves' columns as a dict of numpy arrays (the
+// numbers moved, not copied), and the module's exception and warning classes.
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+
+#include "curve_columns.h"
+
+struct ModuleErrors {
+    pybind11::object reportWarning;       // ethnosim.ReportWarning, a UserWarning
+    pybind11::object runOverflow;         // ethnosim.RunOverflow, an ArithmeticError
+    pybind11::object runOverflowWarning;  // ethnosim.RunOverflowWarning, a RuntimeWarning
+};
+
+// Makes the classes and adds them to `module`.
+ModuleErrors AddModuleErrors(pybind11::module_& module);
+// {name: numpy array} in the columns' order; the columns are left empty.
+pybind11::dict ColumnsDict(CurveColumns& columns);
+// Issues a warning of `category` with `message`; a warning turned into an error raises.
+void Warn(const pybind11::object& category, const std::string& message);
