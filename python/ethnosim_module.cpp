@@ -71,19 +71,21 @@ bool IsSequence(const py::handle& value) {
 }
 
 // The values of a setting as --set takes them: numbers separated by blanks, and for a
-// matrix its rows separated by ";". A text is taken as it is.
-std::string SettingValues(const ConstantKey& key, const py::object& values) {
+// matrix its rows separated by ";". A text is taken as it is. For none of the keys
+// (nullptr), the values as given, so that --set's message names them.
+std::string SettingValues(const ConstantKey* key, const py::object& values) {
     if (py::isinstance<py::str>(values)) return values.cast<std::string>();
     if (!IsSequence(values)) return NumberText(values);
     std::string text;
     bool firstRow = true;
     for (const py::handle row : values) {
         const bool rowOfValues = IsSequence(row);
-        if (rowOfValues && key.kind != ConstantKind::Matrix) {
-            throw py::value_error(std::string(key.name) + " takes a list of numbers, not rows");
+        const bool matrix = key != nullptr && key->kind == ConstantKind::Matrix;
+        if (key != nullptr && rowOfValues && !matrix) {
+            throw py::value_error(std::string(key->name) + " takes a list of numbers, not rows");
         }
-        if (!rowOfValues && key.kind == ConstantKind::Matrix) {
-            throw py::value_error(std::string(key.name) + " is a matrix: give it as a list of rows");
+        if (key != nullptr && !rowOfValues && matrix) {
+            throw py::value_error(std::string(key->name) + " is a matrix: give it as a list of rows");
         }
         if (!rowOfValues) {
             if (!text.empty()) text.push_back(' ');
@@ -104,8 +106,15 @@ std::string SettingValues(const ConstantKey& key, const py::object& values) {
 
 // [SECTION] the model
 
-Model ReadModel(const std::string& path) {
-    ModelFileReading reading = ReadModelFile(path);
+// A path given as str, bytes or any path-like object (os.fspath).
+std::string PathArgument(const py::object& path) {
+    const py::object name = py::module_::import("os").attr("fspath")(path);
+    if (py::isinstance<py::bytes>(name)) return name.cast<std::string>();
+    return py::module_::import("os").attr("fsencode")(name).cast<std::string>();
+}
+
+Model ReadModel(const py::object& path) {
+    ModelFileReading reading = ReadModelFile(PathArgument(path));
     if (!reading.read) {
         PyErr_SetString(PyExc_OSError, reading.failure.c_str());
         throw py::error_already_set();
@@ -117,11 +126,9 @@ Model ReadModel(const std::string& path) {
 }
 
 void SetConstantOf(Model& model, const std::string& key, const py::object& values) {
-    std::string error;
-    const ConstantKey* constant = FindKeyOrSay(key, error);
-    if (constant == nullptr) throw py::value_error(error);
     std::string text = key;
-    text.append("=").append(SettingValues(*constant, values));
+    text.append("=").append(SettingValues(FindConstantKey(key), values));
+    std::string error;
     if (!SetConstant(model.Constants, text, error)) throw py::value_error(error);
 }
 
@@ -221,7 +228,7 @@ py::dict Sweep(const Model& model, const py::dict& grid, const py::object& timeS
     BatchRequest request;
     request.m = EthnosInUse(model.Constants);
     request.runs = 1;
-    request.leadingNames = {"run"};
+    request.leadingNames = {RunColumn};
     for (const GridAxis& axis : axes) {
         request.runs *= axis.values.size();
         request.leadingNames.push_back(axis.entry.name);
@@ -255,7 +262,7 @@ py::dict Runs(const std::vector<Model>& models, const py::object& timeScale, con
     BatchRequest request;
     request.m = m;
     request.runs = models.size();
-    request.leadingNames = {"run"};
+    request.leadingNames = {RunColumn};
     request.makeRun = [&](uint64_t run, Model& made, std::vector<double>& leading) {
         made = models[run];
         leading.assign(1, static_cast<double>(run + 1));
@@ -314,6 +321,7 @@ PYBIND11_MODULE(ethnosim, module) {
 
     module.def("read_model", &ReadModel, py::arg("path"),
                "Reads a constants file (New_Mod.cf) into a Model, as the program reads it.\n\n"
+               "path: a str, bytes or path-like object naming the file.\n"
                "The file's name is looked up in its folder without regard to letter case. The\n"
                "reports about its lines (\"Line No 7: Wrong constant KPx\") are issued as warnings of\n"
                "class ReportWarning, and the model is what the program would go on with. A file that\n"

@@ -54,7 +54,10 @@ ModuleErrors AddModuleErrors(py::module_& module) {
 py::dict ColumnsDict(CurveColumns& columns) {
     py::dict curves;
     for (size_t k = 0; k < columns.names.size(); ++k) {
-        curves[py::str(columns.names[k])] = ColumnArray(std::move(columns.values[k]));
+        py::array column = ColumnArray(std::move(columns.values[k]));
+        // The run numbers are whole numbers, as --sweep writes them.
+        if (columns.names[k] == RunColumn) column = column.attr("astype")("int64");
+        curves[py::str(columns.names[k])] = column;
     }
     columns.values.clear();
     return curves;

@@ -8,6 +8,8 @@
 
 #include "curve_columns.h"
 
+constexpr const char* RunColumn = "run";  // the first column of a batch: 1, 2, ...
+
 struct ModuleErrors {
     pybind11::object reportWarning;       // ethnosim.ReportWarning, a UserWarning
     pybind11::object runOverflow;         // ethnosim.RunOverflow, an ArithmeticError
@@ -16,7 +18,8 @@ struct ModuleErrors {
 
 // Makes the classes and adds them to `module`.
 ModuleErrors AddModuleErrors(pybind11::module_& module);
-// {name: numpy array} in the columns' order; the columns are left empty.
+// {name: numpy array} in the columns' order (int64 for the run column, else float64);
+// the columns are left empty.
 pybind11::dict ColumnsDict(CurveColumns& columns);
 // Issues a warning of `category` with `message`; a warning turned into an error raises.
 void Warn(const pybind11::object& category, const std::string& message);
