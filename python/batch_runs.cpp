@@ -62,22 +62,28 @@ void MakeGroup(const BatchRequest& request, GroupRoom& room, uint64_t firstRun) 
 
 SingleRun RunModel(const Model& model, uint16_t timeScale, uint32_t every) {
     const int m = EthnosInUse(model.Constants);
-    const size_t rowValues = CurveRowValues(m);
-    // The run's own step, rows as a sweep's run keeps them: the same rows as --csv.
     Model run = model;
-    std::vector<double> rows;
-    rows.reserve(RowsAtMost(every) * rowValues);
+    RunRecord record;
+    CopyInitialValues(run);
+    SetUpRun(run, record, timeScale, 1);
     SingleRun single;
-    RunLaneGroup(
-        LaneKind::Scalar, {&run, 1}, timeScale, every,
-        [&](int, const Model& state) {
-            rows.resize(rows.size() + rowValues);
-            WriteCurveRow(state, m, rows.data() + rows.size() - rowValues);
-        },
-        {&single.end, 1});
-    const size_t count = rows.size() / rowValues;
-    single.columns = MakeCurveColumns({}, m, count);
-    AppendCurveRows(single.columns, {}, rows.data(), count);
+    CurveBlock& block = single.columns;
+    block = MakeCurveBlock(m, RowsAtMost(every));
+    // The rows --csv keeps: the row at t = 0, every `every`-th step's and the last step's.
+    // Every step's row is written into the next row of the block, which is kept (counted)
+    // when its step is kept, or when it turns out to be the last.
+    WriteCurveRow(run, m, block.numbers.get(), block.capacity);
+    block.rows = 1;
+    bool latestKept = true;
+    while (RunStepDue(run, record)) {
+        // A step that overflows gives no row: the one before it is the last.
+        if (!TakeRunStep(run, record)) break;
+        WriteCurveRow(run, m, block.numbers.get() + block.rows, block.capacity);
+        latestKept = static_cast<uint32_t>(record.StepCount) % every == 0;
+        if (latestKept) ++block.rows;
+    }
+    if (!latestKept) ++block.rows;
+    single.end = {record.Overflowed, record.OverflowTime};
     return single;
 }
 

@@ -16,12 +16,12 @@
 #include "simulation/lane_run.h"
 
 struct SingleRun {
-    CurveColumns columns;  // t, P1, ...: the rows --csv writes
+    CurveBlock columns;    // t, P1, ...: the rows --csv writes
     RunEnd end;            // an overflow ends the rows before its step
 };
 
-// One run over `timeScale` (1..65535) keeping every `every`-th step's row, as --csv
-// --every does: the rows at t = 0 and at the end always.
+// One run over `timeScale` (1..65535), the run of simulation_run.h step by step, keeping
+// every `every`-th step's row as --csv --every does: the rows at t = 0 and at the end always.
 SingleRun RunModel(const Model& model, uint16_t timeScale, uint32_t every);
 
 struct BatchRequest {

@@ -4,23 +4,41 @@
 
 #include "simulation/csv_rows.h"
 
-CurveColumns MakeCurveColumns(const std::vector<std::string>& leadingColumns, int m, size_t rows) {
-    // The names as the CSV's header writes them, split at the commas between them (a
-    // leading name holding a comma stands in double quotes there, so it is taken as given).
+namespace {
+
+// The names as the CSV's header writes them, split at the commas between them (a leading
+// name holding a comma stands in double quotes there, so those are taken as given).
+std::vector<std::string> ColumnNames(const std::vector<std::string>& leadingColumns, int m) {
     CsvText header;
     AppendCsvHeader(header, {}, m);
-    CurveColumns columns;
-    columns.names = leadingColumns;
+    std::vector<std::string> names = leadingColumns;
     std::string name;
     for (size_t at = 0; at < header.size; ++at) {
         const char c = header.room[at];
         if (c == ',' || c == '\n') {
-            columns.names.push_back(name);
+            names.push_back(name);
             name.clear();
         } else {
             name.push_back(c);
         }
     }
+    return names;
+}
+
+}  // namespace
+
+CurveBlock MakeCurveBlock(int m, size_t capacity) {
+    CurveBlock block;
+    block.names = ColumnNames({}, m);
+    // Not cleared: only the rows written are touched.
+    block.numbers.reset(new double[block.names.size() * capacity]);
+    block.capacity = capacity;
+    return block;
+}
+
+CurveColumns MakeCurveColumns(const std::vector<std::string>& leadingColumns, int m, size_t rows) {
+    CurveColumns columns;
+    columns.names = ColumnNames(leadingColumns, m);
     columns.values.resize(columns.names.size());
     for (std::vector<double>& column : columns.values) column.reserve(rows);
     return columns;
@@ -28,20 +46,20 @@ CurveColumns MakeCurveColumns(const std::vector<std::string>& leadingColumns, in
 
 size_t CurveRowValues(int m) { return 1 + static_cast<size_t>(m) * CurveCount; }
 
-void WriteCurveRow(const Model& model, int m, double* row) {
+void WriteCurveRow(const Model& model, int m, double* at, size_t stride) {
     const ModelState& state = model.State;
-    *row++ = state.t;
+    *at = state.t;
     // The reference of the Pass. intensity, and the intensity, as the CSV's rows take them.
     const double reference = model.Constants.Nn * state.t + model.Constants.n0;
     for (int e = 1; e <= m; ++e) {
-        for (int v = 1; v <= VariableCount; ++v) *row++ = StateTable(state, v)[e];
+        for (int v = 1; v <= VariableCount; ++v) *(at += stride) = StateTable(state, v)[e];
         double intensity = NAN;
         if (reference != 0) {
             // I = (P + S + M) / (Nn t + n0); empty in the CSV where it leaves the range
             const double quotient = ((state.P[e] + state.S[e]) + state.M[e]) / reference;
             if (std::isfinite(quotient)) intensity = quotient;
         }
-        *row++ = intensity;
+        *(at += stride) = intensity;
     }
 }
 

@@ -6,6 +6,7 @@
 // I is NaN where the CSV leaves it empty.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,22 @@ struct CurveColumns {
     std::vector<std::vector<double>> values;  // one column per name, all of the same length
 };
 
+// The columns of one run in one block, written row by row as the run goes on: no
+// column grows, and the rows are written where they stay.
+struct CurveBlock {
+    std::vector<std::string> names;     // t, P1, ...
+    std::unique_ptr<double[]> numbers;  // column after column, `capacity` numbers each
+    size_t capacity = 0;                // rows a column has room for
+    size_t rows = 0;                    // rows written
+};
+
 // The columns of the CSV's header after `leadingColumns`, empty, room made for `rows`.
 CurveColumns MakeCurveColumns(const std::vector<std::string>& leadingColumns, int m, size_t rows);
+CurveBlock MakeCurveBlock(int m, size_t capacity);  // t, P1, ... with room for `capacity` rows
 size_t CurveRowValues(int m);  // the numbers of a row after its leading columns: 1 + 8 m
 // t and the eight curves of every ethnos as the model's working state holds them now,
-// written at `row` (room for CurveRowValues(m)).
-void WriteCurveRow(const Model& model, int m, double* row);
+// written from `at` on, a value every `stride` numbers (CurveRowValues(m) of them).
+void WriteCurveRow(const Model& model, int m, double* at, size_t stride = 1);
 // Appends `rows` rows of CurveRowValues(m) numbers each, from `values`, to the columns
 // after the first `leading` ones, whose values `leadingValues` are repeated in every row.
 void AppendCurveRows(CurveColumns& columns, const std::vector<double>& leadingValues, const double* values,

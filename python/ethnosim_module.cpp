@@ -157,7 +157,7 @@ py::dict Run(const Model& model, const py::object& timeScale, const py::object& 
         py::gil_scoped_release released;
         run = RunModel(model, span, kept);
     }
-    py::dict rows = ColumnsDict(run.columns);
+    py::dict rows = ColumnsDict(std::move(run.columns));
     if (!run.end.overflowed) return rows;
     py::object overflow = Errors->runOverflow(OverflowText(run.end.overflowTime));
     overflow.attr("time") = run.end.overflowTime;

@@ -63,6 +63,17 @@ py::dict ColumnsDict(CurveColumns& columns) {
     return curves;
 }
 
+py::dict ColumnsDict(CurveBlock&& block) {
+    auto* owned = new CurveBlock(std::move(block));
+    py::capsule owner(owned, [](void* numbers) { delete static_cast<CurveBlock*>(numbers); });
+    py::dict curves;
+    for (size_t k = 0; k < owned->names.size(); ++k) {
+        curves[py::str(owned->names[k])] = py::array_t<double>(
+            static_cast<py::ssize_t>(owned->rows), owned->numbers.get() + k * owned->capacity, owner);
+    }
+    return curves;
+}
+
 void Warn(const py::object& category, const std::string& message) {
     if (PyErr_WarnEx(category.ptr(), message.c_str(), 1) != 0) throw py::error_already_set();
 }

@@ -21,5 +21,7 @@ ModuleErrors AddModuleErrors(pybind11::module_& module);
 // {name: numpy array} in the columns' order (int64 for the run column, else float64);
 // the columns are left empty.
 pybind11::dict ColumnsDict(CurveColumns& columns);
+// The same from one block: the arrays are views of the block, which they keep.
+pybind11::dict ColumnsDict(CurveBlock&& block);
 // Issues a warning of `category` with `message`; a warning turned into an error raises.
 void Warn(const pybind11::object& category, const std::string& message);
