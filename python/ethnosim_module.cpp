@@ -285,7 +285,8 @@ PYBIND11_MODULE(ethnosim, module) {
         "    model = ethnosim.read_model(\"data/New_Mod.cf\")\n"
         "    model.set(\"KPii\", [2.5, 1])\n"
         "    curves = ethnosim.run(model, time_scale=1200)\n"
-        "    print(curves[\"t\"][-1], curves[\"P1\"].max())\n";
+        "    print(curves[\"t\"][-1], curves[\"P1\"].max())\n\n"
+        "__version__ is the program's version.\n";
     module.attr("__version__") = ETHNOSIM_VERSION;
     Errors = new ModuleErrors(AddModuleErrors(module));
 
@@ -295,6 +296,9 @@ PYBIND11_MODULE(ethnosim, module) {
                       "change the model they are given. Keys are those of New_Mod.cf, letter case\n"
                       "included: m, the initial values P S M O T C L and dP, the vectors KPii ... O1\n"
                       "(one value per ethnos), the matrices KPw ... KCc (m x m), and Nn, n0.")
+        .def(py::init<>(),
+             "The constants of a program start without a file: m = 2, every other constant 0.\n"
+             "read_model() reads a model from its file.")
         .def_property_readonly(
             "m", [](const Model& model) { return EthnosInUse(model.Constants); },
             "The number of ethnoses taking part, 1..8.")
@@ -313,11 +317,17 @@ PYBIND11_MODULE(ethnosim, module) {
         .def(
             "copy", [](const Model& model) { return model; },
             "An independent copy: changing one leaves the other as it is.")
-        .def("__copy__", [](const Model& model) { return model; })
-        .def("__deepcopy__", [](const Model& model, const py::object&) { return model; }, py::arg("memo"))
-        .def("__repr__", [](const Model& model) {
-            return "<ethnosim.Model m=" + std::to_string(EthnosInUse(model.Constants)) + ">";
-        });
+        .def(
+            "__copy__", [](const Model& model) { return model; }, "copy.copy(model): the same as model.copy().")
+        .def(
+            "__deepcopy__", [](const Model& model, const py::object&) { return model; }, py::arg("memo"),
+            "copy.deepcopy(model): the same as model.copy().")
+        .def(
+            "__repr__",
+            [](const Model& model) {
+                return "<ethnosim.Model m=" + std::to_string(EthnosInUse(model.Constants)) + ">";
+            },
+            "<ethnosim.Model m=2>: the model and its number of ethnoses.");
 
     module.def("read_model", &ReadModel, py::arg("path"),
                "Reads a constants file (New_Mod.cf) into a Model, as the program reads it.\n\n"
