@@ -108,7 +108,8 @@ BatchResult RunBatch(const BatchRequest& request) {
     const uint64_t width = static_cast<uint64_t>(LaneCount(request.lanes));
     const uint64_t groups = (request.runs + width - 1) / width;
     BatchResult result;
-    result.columns = MakeCurveColumns(request.leadingNames, request.m, 0);
+    // Room for the rows of every run that does not overflow, so no column grows by doubling.
+    result.columns = MakeCurveColumns(request.leadingNames, request.m, request.runs * RowsAtMost(request.every));
     if (groups == 0) return result;
     OrderedRuns order;
     order.runs = groups;
