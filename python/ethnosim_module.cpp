@@ -152,10 +152,13 @@ py::object ConstantOf(const Model& model, const std::string& key) {
 py::dict Run(const Model& model, const py::object& timeScale, const py::object& every) {
     const uint16_t span = TimeScaleArgument(timeScale);
     const uint32_t kept = CountArgument(every, "every", EveryLimit);
+    // Copied while the interpreter lock is held: another thread may set the model's
+    // constants while the run goes on.
+    const Model copy = model;
     SingleRun run;
     {
         py::gil_scoped_release released;
-        run = RunModel(model, span, kept);
+        run = RunModel(copy, span, kept);
     }
     py::dict rows = ColumnsDict(std::move(run.columns));
     if (!run.end.overflowed) return rows;
@@ -222,8 +225,9 @@ std::vector<GridAxis> GridAxes(const Model& model, const py::dict& grid) {
     return axes;
 }
 
-py::dict Sweep(const Model& model, const py::dict& grid, const py::object& timeScale, const py::object& every,
+py::dict Sweep(const Model& given, const py::dict& grid, const py::object& timeScale, const py::object& every,
                const py::object& jobs) {
+    const Model model = given;  // as in Run: the runs read a copy of their own
     const std::vector<GridAxis> axes = GridAxes(model, grid);
     BatchRequest request;
     request.m = EthnosInUse(model.Constants);
