@@ -48,11 +48,14 @@ size_t CurveRowValues(int m) { return 1 + static_cast<size_t>(m) * CurveCount; }
 
 void WriteCurveRow(const Model& model, int m, double* at, size_t stride) {
     const ModelState& state = model.State;
+    // The variables in curve order P S M O T C L, as StateTable gives them.
+    const EthnosVector* const variables[VariableCount] = {&state.P, &state.S, &state.M, &state.O,
+                                                          &state.T, &state.C, &state.L};
     *at = state.t;
     // The reference of the Pass. intensity, and the intensity, as the CSV's rows take them.
     const double reference = model.Constants.Nn * state.t + model.Constants.n0;
     for (int e = 1; e <= m; ++e) {
-        for (int v = 1; v <= VariableCount; ++v) *(at += stride) = StateTable(state, v)[e];
+        for (const EthnosVector* variable : variables) *(at += stride) = (*variable)[e];
         double intensity = NAN;
         if (reference != 0) {
             // I = (P + S + M) / (Nn t + n0); empty in the CSV where it leaves the range
