@@ -77,6 +77,29 @@ TEST(ConstantSweepTest, EntryIsCheckedAgainstTheKindOfTheKey) {
     }
 }
 
+TEST(ConstantSweepTest, EntryAloneIsReadAsInASweepAndNamesItsConstant) {
+    for (const char* text : {"KPii", "P[8]", "KPw[2,1]", "Nn", "KPx", "kpii", "KPii[9]", "KPw[1]", "n0[1]", "m",
+                             "KPii[1]x"}) {
+        SweepAxis entry, axis;
+        std::string entryError, axisError;
+        const bool read = ParseSweptEntry(text, entry, entryError);
+        const std::string option = std::string(text) + "=5:5:1";
+        ASSERT_EQ(read, ParseSweepAxis(option, axis, axisError)) << text;
+        if (!read) {
+            // The reason --sweep gives, without the option it names.
+            EXPECT_EQ(entryError, axisError.substr(std::string("--sweep ").size() + option.size() + 2)) << text;
+            continue;
+        }
+        EXPECT_EQ(entry.name, axis.name);
+        EXPECT_TRUE(SameSweepEntry(entry, axis)) << text;
+        // The entry is the one the sweep sets.
+        ModelConstants swept;
+        std::vector<double> values;
+        SetSweepRun({axis}, 0, swept, values);
+        EXPECT_EQ(SweptEntry(swept, entry), 5.0) << text;
+    }
+}
+
 TEST(ConstantSweepTest, ValuesRunEvenlyFromFromToToWithBothEndsExact) {
     SweepAxis axis;
     std::string error;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "internals_for_tests.h"
+#include "platform/errors/runtime_error.h"
 #include "platform/files/files.h"
 
 namespace {
@@ -180,6 +181,58 @@ TEST_F(FilesTest, WholeFileReadNeverWaitsAtTheOpen) {
         ::testing::ExitedWithCode(0), "");
     EXPECT_FALSE(ReadWholeFile("missing.fnt", bytes, systemError));
     EXPECT_EQ(systemError, ENOENT);
+}
+
+// The reading of a file whole, for a caller that goes on: the same lines as the open file
+// gives, and the run-time error's parts where OpenTextFile would end the program.
+TEST_F(FilesTest, WholeTextFileReadsTheLinesOfTheOpenFile) {
+    const std::string texts[] = {
+        "a: m 2\r\nb\nc\r\n",                                  // CR LF ends lines, LF alone does not
+        "a\nb\n",                                               // no CR: LF ends them
+        "x\r\n" + std::string(3 * TextPieceBytes, 'c') + "\r\ny",  // a line longer than a piece
+        std::string(TextPieceBytes + 10, '-') + "\r\nz\x1a" "after\r\n",  // Ctrl-Z in the second piece
+    };
+    for (const std::string& text : texts) {
+        Write("New_Mod.cf", text);
+        TextFile whole;
+        FileFailure failure;
+        ASSERT_TRUE(ReadWholeTextFile("new_mod.CF", ".", whole, failure)) << failure.reason;
+        EXPECT_EQ(whole.name, "new_mod.CF");
+        TextFile file = OpenTextFile("New_Mod.cf");
+        int lines = 0;
+        while (!AtEndOfText(file)) {
+            ASSERT_FALSE(AtEndOfText(whole)) << "line " << lines;
+            ASSERT_EQ(ReadTextLine(whole), ReadTextLine(file)) << "line " << lines;
+            ASSERT_EQ(whole.lineCut, file.lineCut) << "line " << lines;
+            ++lines;
+        }
+        EXPECT_TRUE(AtEndOfText(whole));
+        EXPECT_GE(lines, 2);
+        CloseTextFile(file);
+        CloseTextFile(whole);
+    }
+}
+
+TEST_F(FilesTest, WholeTextFileThatCannotBeReadIsAFailureNotAnEnd) {
+    fs::create_directories("models/New_Mod.cf");  // a folder: no regular file
+    struct Case {
+        const char* name;
+        const char* directory;
+        const char* report;  // what OpenTextFile ends the program with
+    };
+    const Case cases[] = {
+        {"New_Mod.cf", ".", "Runtime error 2 at open New_Mod.cf: file not found"},
+        {"New_Mod.cf", "nowhere", "Runtime error 2 at open nowhere/New_Mod.cf: file not found"},
+        {"new_mod.cf", "models", "Runtime error 5 at open models/new_mod.cf: not a regular file"},
+    };
+    for (const Case& c : cases) {
+        TextFile file;
+        FileFailure failure;
+        EXPECT_FALSE(ReadWholeTextFile(c.name, c.directory, file, failure)) << c.report;
+        EXPECT_EQ(RuntimeErrorText(failure.number, failure.place, failure.reason), c.report);
+        EXPECT_EXIT(OpenTextFile(c.name, c.directory), ::testing::ExitedWithCode(failure.number),
+                    std::string("^") + c.report + "\n");
+    }
 }
 
 TEST_F(FilesTest, TextFileFoundWithoutRegardToCase) {

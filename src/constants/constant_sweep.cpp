@@ -123,16 +123,6 @@ bool ParseRange(std::string_view text, SweepAxis& axis, std::string& error) {
     return true;
 }
 
-double& SweptEntry(ModelConstants& constants, const SweepAxis& axis) {
-    switch (axis.key->kind) {
-        case ConstantKind::Vector: return (constants.*(axis.key->vector))[axis.row];
-        case ConstantKind::Matrix: return (constants.*(axis.key->matrix))[axis.row][axis.column];
-        case ConstantKind::Scalar:
-        case ConstantKind::EthnosCount: break;
-    }
-    return constants.*(axis.key->scalar);
-}
-
 }  // namespace
 
 bool ParseSweepAxis(std::string_view text, SweepAxis& axis, std::string& error) {
@@ -175,6 +165,16 @@ bool ParseSweptEntry(std::string_view text, SweepAxis& axis, std::string& error)
     axis = SweepAxis{};
     axis.text = std::string(text);
     return ParseKeyAndEntry(text, axis, error);
+}
+
+double& SweptEntry(ModelConstants& constants, const SweepAxis& axis) {
+    switch (axis.key->kind) {
+        case ConstantKind::Vector: return (constants.*(axis.key->vector))[axis.row];
+        case ConstantKind::Matrix: return (constants.*(axis.key->matrix))[axis.row][axis.column];
+        case ConstantKind::Scalar:
+        case ConstantKind::EthnosCount: break;
+    }
+    return constants.*(axis.key->scalar);
 }
 
 bool EntryFits(const SweepAxis& axis, const ModelConstants& constants) {

@@ -48,9 +48,14 @@ void EndProgram(int status) {
     std::exit(status);
 }
 
-void RuntimeError(int number, std::string_view place, std::string_view reason) {
+std::string RuntimeErrorText(int number, std::string_view place, std::string_view reason) {
     std::string line = "Runtime error " + std::to_string(number) + " at " + std::string(place);
-    if (!reason.empty()) line += ": " + std::string(reason);
+    if (!reason.empty()) line.append(": ").append(reason);
+    return line;
+}
+
+void RuntimeError(int number, std::string_view place, std::string_view reason) {
+    const std::string line = RuntimeErrorText(number, place, reason);
     std::fflush(stdout);
     // The place names a file or a device as the user gave it: shown, never raw.
     std::fprintf(stderr, "%s\n", ShownSystemText(line).c_str());

@@ -6,6 +6,7 @@
 // cannot start is reported by the same numbers, and 8 for not enough memory.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 constexpr int ErrorFileNotFound = 2;
@@ -25,6 +26,9 @@ enum class FailedCall : uint8_t {
 
 // "Runtime error N at PLACE: REASON", then the end actions, then exit with status N.
 [[noreturn]] void RuntimeError(int number, std::string_view place, std::string_view reason);
+// The report's line, "Runtime error N at PLACE: REASON" (": REASON" only when there is one),
+// as RuntimeError writes it, for a caller that goes on after the failure.
+std::string RuntimeErrorText(int number, std::string_view place, std::string_view reason);
 // The error number for a system errno: 2, 3 or 5 (and 8 for a start) where they fit,
 // else `otherwise`.
 int ErrorNumberFor(int systemError, FailedCall call, int otherwise);

@@ -12,6 +12,8 @@
 
 #include "platform/errors/runtime_error.h"
 
+TextFile TextFileFromBytes(std::string_view bytes);
+
 namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -87,6 +89,43 @@ bool FileTextHoldsCr(TextFile& file) {
     }
 }
 
+// Finds `name` in `directory` as FindFile does and opens it for reading, a regular file
+// only: false with the run-time error of OpenTextFile where it cannot, the file closed.
+bool OpenCheckedTextFile(std::string_view name, const std::string& directory, TextFile& file, FileFailure& failure) {
+    const std::string place = "open " + JoinPath(directory, name);
+    std::optional<std::string> path = FindFile(name, directory);
+    if (!path) {
+        failure = {ErrorFileNotFound, place, "file not found"};
+        return false;
+    }
+    // O_NONBLOCK: the open itself never waits (a FIFO without a writer would hold it for
+    // good). The kind of file is taken from the open descriptor, not from the name, so a
+    // file swapped in after the look-up is checked as well.
+    const int descriptor = open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        const int systemError = errno;
+        failure = {ErrorNumberFor(systemError, FailedCall::Read, ErrorRead), place, std::strerror(systemError)};
+        return false;
+    }
+    struct stat info{};
+    if (fstat(descriptor, &info) != 0) {
+        const int systemError = errno;
+        close(descriptor);
+        failure = {ErrorNumberFor(systemError, FailedCall::Read, ErrorRead), place, std::strerror(systemError)};
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        close(descriptor);
+        failure = {ErrorAccessDenied, place, "not a regular file"};
+        return false;
+    }
+    file = TextFile{};
+    file.descriptor = descriptor;
+    file.name = JoinPath(directory, name);
+    file.buffer.resize(TextPieceBytes);
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::string> FindFile(std::string_view name, const std::string& directory) {
@@ -150,27 +189,9 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int& sy
 }
 
 TextFile OpenTextFile(std::string_view name, const std::string& directory) {
-    const std::string place = "open " + JoinPath(directory, name);
-    std::optional<std::string> path = FindFile(name, directory);
-    if (!path) RuntimeError(ErrorFileNotFound, place, "file not found");
-    // O_NONBLOCK: the open itself never waits (a FIFO without a writer would hold it for
-    // good). The kind of file is taken from the open descriptor, not from the name, so a
-    // file swapped in after the look-up is checked as well.
-    const int descriptor = open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0) {
-        const int systemError = errno;
-        RuntimeError(ErrorNumberFor(systemError, FailedCall::Read, ErrorRead), place, std::strerror(systemError));
-    }
-    struct stat info{};
-    if (fstat(descriptor, &info) != 0) {
-        const int systemError = errno;
-        RuntimeError(ErrorNumberFor(systemError, FailedCall::Read, ErrorRead), place, std::strerror(systemError));
-    }
-    if (!S_ISREG(info.st_mode)) RuntimeError(ErrorAccessDenied, place, "not a regular file");
     TextFile file;
-    file.descriptor = descriptor;
-    file.name = JoinPath(directory, name);
-    file.buffer.resize(TextPieceBytes);
+    FileFailure failure;
+    if (!OpenCheckedTextFile(name, directory, file, failure)) RuntimeError(failure.number, failure.place, failure.reason);
     file.lineFeedEnds = !FileTextHoldsCr(file);
     return file;
 }
@@ -183,6 +204,33 @@ void AddToDigest(FileDigest& digest, const uint8_t* bytes, size_t count) {
     digest.size += count;
 }
 
+
+bool ReadWholeTextFile(std::string_view name, const std::string& directory, TextFile& file, FileFailure& failure) {
+    TextFile opened;
+    if (!OpenCheckedTextFile(name, directory, opened, failure)) return false;
+    std::string bytes;
+    for (;;) {
+        const ssize_t got = read(opened.descriptor, opened.buffer.data(), opened.buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int systemError = errno;
+            failure = {ErrorNumberFor(systemError, FailedCall::Read, ErrorRead), "read " + opened.name,
+                       std::strerror(systemError)};
+            CloseTextFile(opened);
+            return false;
+        }
+        if (got == 0) break;
+        bytes.append(reinterpret_cast<const char*>(opened.buffer.data()), static_cast<size_t>(got));
+    }
+    const std::string fileName = opened.name;
+    CloseTextFile(opened);
+    file = TextFileFromBytes(bytes);
+    file.name = fileName;
+    return true;
+}
+
+// For the tests (declared in tests/internals_for_tests.h), and for ReadWholeTextFile: the
+// same reading over bytes in memory.
 TextFile TextFileFromBytes(std::string_view bytes) {
     TextFile file;
     file.buffer.assign(bytes.begin(), bytes.end());

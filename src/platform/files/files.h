@@ -56,6 +56,16 @@ struct TextFile {
 // the program with the run-time error report "at open" (2), as does anything else that
 // is not a regular file (5); a failed read ends it "at read" (100).
 TextFile OpenTextFile(std::string_view name, const std::string& directory = ".");
+// Why a text file could not be had: the run-time error OpenTextFile would end the program with.
+struct FileFailure {
+    int number = 0;      // 2, 3, 5, 100, ...
+    std::string place;   // "open DIR/NAME", "read DIR/NAME"
+    std::string reason;  // "file not found", the system's words
+};
+// The text file found, checked and read as OpenTextFile and the reads after it do, read
+// whole into memory and closed; false with `failure` set where they would end the program.
+// For a caller that must go on after a failure.
+bool ReadWholeTextFile(std::string_view name, const std::string& directory, TextFile& file, FileFailure& failure);
 void CloseTextFile(TextFile& file);                  // closes it; safe on a closed one
 bool AtEndOfText(TextFile& file);        // the end of the file, or a Ctrl-Z next
 // The next line, without its end, at most 255 characters; lineCut tells whether it had more.

@@ -1,0 +1,367 @@
+// The Python module ethnosim: the program's model, its runs and its sweeps from Python,
+// made by the program's own code (the core library the program is linked from).
+//
+// [SECTION] arguments
+// [SECTION] the model
+// [SECTION] runs and sweeps
+// [SECTION] the module
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch_runs.h"
+#include "constant_access.h"
+#include "constants/constant_sweep.h"
+#include "model_source.h"
+#include "python_results.h"
+#include "simulation/csv_rows.h"
+#include "simulation/csv_sweep.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// [SECTION] arguments
+
+constexpr uint32_t TimeScaleLimit = 65535;  // the span of a --csv run
+constexpr uint32_t EveryLimit = 1'000'000;  // as --every: far past the 4001 steps of a run
+
+// The module's classes of errors and warnings, made once with the module and kept for the
+// life of the interpreter.
+ModuleErrors* Errors = nullptr;
+
+// A whole number from 1 to `limit`, else ValueError in the command line's words.
+uint32_t CountArgument(const py::object& value, const char* name, uint32_t limit) {
+    const auto refuse = [&] {
+        throw py::value_error(std::string(name) + " takes a whole number from 1 to " + std::to_string(limit) +
+                              ", not " + py::repr(value).cast<std::string>());
+    };
+    if (py::isinstance<py::bool_>(value) || !py::isinstance(value, py::module_::import("numbers").attr("Integral"))) {
+        refuse();
+    }
+    const py::int_ whole(value);
+    if (whole < py::int_(1) || whole > py::int_(limit)) refuse();
+    return whole.cast<uint32_t>();
+}
+
+uint16_t TimeScaleArgument(const py::object& value) {
+    return static_cast<uint16_t>(CountArgument(value, "time_scale", TimeScaleLimit));
+}
+
+// jobs=None: one worker per core, as --sweep without --jobs.
+uint32_t JobsArgument(const py::object& value) {
+    if (value.is_none()) return std::min(AvailableCores(), MaxSweepJobs);
+    return CountArgument(value, "jobs", MaxSweepJobs);
+}
+
+// A number as a setting's text: the shortest text that reads back as the same double
+// (so the setting is exact); inf and nan are written as such and refused as --set refuses them.
+std::string NumberText(const py::handle& value) { return ShortestText(py::float_(py::reinterpret_borrow<py::object>(value))); }
+
+bool IsSequence(const py::handle& value) {
+    return !py::isinstance<py::str>(value) && !py::isinstance<py::bytes>(value) &&
+           (py::isinstance<py::sequence>(value) || py::isinstance<py::array>(value));
+}
+
+// The values of a setting as --set takes them: numbers separated by blanks, and for a
+// matrix its rows separated by ";". A text is taken as it is. For none of the keys
+// (nullptr), the values as given, so that --set's message names them.
+std::string SettingValues(const ConstantKey* key, const py::object& values) {
+    if (py::isinstance<py::str>(values)) return values.cast<std::string>();
+    if (!IsSequence(values)) return NumberText(values);
+    std::string text;
+    bool firstRow = true;
+    for (const py::handle row : values) {
+        const bool rowOfValues = IsSequence(row);
+        const bool matrix = key != nullptr && key->kind == ConstantKind::Matrix;
+        if (key != nullptr && rowOfValues && !matrix) {
+            throw py::value_error(std::string(key->name) + " takes a list of numbers, not rows");
+        }
+        if (key != nullptr && !rowOfValues && matrix) {
+            throw py::value_error(std::string(key->name) + " is a matrix: give it as a list of rows");
+        }
+        if (!rowOfValues) {
+            if (!text.empty()) text.push_back(' ');
+            text.append(NumberText(row));
+            continue;
+        }
+        if (!firstRow) text.push_back(';');
+        firstRow = false;
+        bool firstValue = true;
+        for (const py::handle value : row) {
+            if (!firstValue) text.push_back(' ');
+            firstValue = false;
+            text.append(NumberText(value));
+        }
+    }
+    return text;
+}
+
+// [SECTION] the model
+
+// A path given as str, bytes or any path-like object (os.fspath).
+std::string PathArgument(const py::object& path) {
+    const py::object name = py::module_::import("os").attr("fspath")(path);
+    if (py::isinstance<py::bytes>(name)) return name.cast<std::string>();
+    return py::module_::import("os").attr("fsencode")(name).cast<std::string>();
+}
+
+Model ReadModel(const py::object& path) {
+    ModelFileReading reading = ReadModelFile(PathArgument(path));
+    if (!reading.read) {
+        PyErr_SetString(PyExc_OSError, reading.failure.c_str());
+        throw py::error_already_set();
+    }
+    for (const std::string& report : reading.reports) Warn(Errors->reportWarning, report);
+    Model model;
+    model.Constants = reading.constants;
+    return model;
+}
+
+void SetConstantOf(Model& model, const std::string& key, const py::object& values) {
+    std::string text = key;
+    text.append("=").append(SettingValues(FindConstantKey(key), values));
+    std::string error;
+    if (!SetConstant(model.Constants, text, error)) throw py::value_error(error);
+}
+
+py::object ConstantOf(const Model& model, const std::string& key) {
+    std::string error;
+    const ConstantKey* constant = FindKeyOrSay(key, error);
+    if (constant == nullptr) throw py::key_error(error);
+    const std::vector<double> values = ConstantValues(model.Constants, *constant);
+    const auto m = static_cast<py::ssize_t>(EthnosInUse(model.Constants));
+    switch (constant->kind) {
+        case ConstantKind::Vector: return py::array_t<double>(m, values.data());
+        case ConstantKind::Matrix: return py::array_t<double>({m, m}, values.data());
+        case ConstantKind::EthnosCount: return py::int_(model.Constants.m);
+        case ConstantKind::Scalar: break;
+    }
+    return py::float_(values[0]);
+}
+
+// [SECTION] runs and sweeps
+
+py::dict Run(const Model& model, const py::object& timeScale, const py::object& every) {
+    const uint16_t span = TimeScaleArgument(timeScale);
+    const uint32_t kept = CountArgument(every, "every", EveryLimit);
+    // Copied while the interpreter lock is held: another thread may set the model's
+    // constants while the run goes on.
+    const Model copy = model;
+    SingleRun run;
+    {
+        py::gil_scoped_release released;
+        run = RunModel(copy, span, kept);
+    }
+    py::dict rows = ColumnsDict(std::move(run.columns));
+    if (!run.end.overflowed) return rows;
+    py::object overflow = Errors->runOverflow(OverflowText(run.end.overflowTime));
+    overflow.attr("time") = run.end.overflowTime;
+    overflow.attr("rows") = rows;
+    PyErr_SetObject(Errors->runOverflow.ptr(), overflow.ptr());
+    throw py::error_already_set();
+}
+
+// The batch made with the interpreter lock released, its overflows told as warnings.
+py::dict RunBatchOf(BatchRequest& request, const py::object& timeScale, const py::object& every,
+                    const py::object& jobs) {
+    request.timeScale = TimeScaleArgument(timeScale);
+    request.every = CountArgument(every, "every", EveryLimit);
+    request.jobs = JobsArgument(jobs);
+    std::string error;
+    if (!ChooseBatchLanes(request, request.lanes, error)) throw py::value_error(error);
+    BatchResult result;
+    {
+        py::gil_scoped_release released;
+        result = RunBatch(request);
+    }
+    if (result.failed) throw std::runtime_error(result.failure);
+    for (const RunOverflow& overflow : result.overflows) {
+        Warn(Errors->runOverflowWarning, OverflowText(overflow.time) + " in run " + std::to_string(overflow.run));
+    }
+    return ColumnsDict(result.columns);
+}
+
+struct GridAxis {
+    SweepAxis entry;             // the swept entry and its column's name
+    std::vector<double> values;  // in run order
+};
+
+std::vector<GridAxis> GridAxes(const Model& model, const py::dict& grid) {
+    std::vector<GridAxis> axes;
+    uint64_t runs = 1;
+    for (const auto [name, values] : grid) {
+        GridAxis axis;
+        std::string error;
+        const std::string text = py::str(name).cast<std::string>();
+        if (!ParseSweptEntry(text, axis.entry, error)) throw py::value_error(text + ": " + error);
+        const int m = EthnosInUse(model.Constants);
+        if (axis.entry.row > m || axis.entry.column > m) {
+            throw py::value_error(text + ": the entry lies beyond the m = " + std::to_string(m) + " in force");
+        }
+        for (const GridAxis& before : axes) {
+            if (SameSweepEntry(before.entry, axis.entry)) {
+                throw py::value_error(axis.entry.name + " is swept twice: " + before.entry.text + " and " + text);
+            }
+        }
+        axis.values = py::array_t<double, py::array::c_style | py::array::forcecast>(
+                          py::reinterpret_borrow<py::object>(values))
+                          .cast<std::vector<double>>();
+        if (axis.values.empty()) throw py::value_error(text + ": no values to sweep");
+        runs *= axis.values.size();
+        if (runs > MaxSweepRuns) {
+            throw py::value_error("the sweep makes more than " + std::to_string(MaxSweepRuns) +
+                                  " runs (the numbers of values multiplied)");
+        }
+        axes.push_back(std::move(axis));
+    }
+    return axes;
+}
+
+py::dict Sweep(const Model& given, const py::dict& grid, const py::object& timeScale, const py::object& every,
+               const py::object& jobs) {
+    const Model model = given;  // as in Run: the runs read a copy of their own
+    const std::vector<GridAxis> axes = GridAxes(model, grid);
+    BatchRequest request;
+    request.m = EthnosInUse(model.Constants);
+    request.runs = 1;
+    request.leadingNames = {RunColumn};
+    for (const GridAxis& axis : axes) {
+        request.runs *= axis.values.size();
+        request.leadingNames.push_back(axis.entry.name);
+    }
+    // Run r of the grid: the last axis varies fastest, r = ((i1 N2 + i2) N3 + i3) ...
+    request.makeRun = [&](uint64_t run, Model& made, std::vector<double>& leading) {
+        made = model;
+        leading.assign(1 + axes.size(), 0);
+        leading[0] = static_cast<double>(run + 1);
+        for (size_t k = axes.size(); k-- > 0;) {
+            const double value = axes[k].values[run % axes[k].values.size()];
+            run /= axes[k].values.size();
+            SetSweptEntry(axes[k].entry, value, made.Constants);
+            leading[1 + k] = value;
+        }
+    };
+    return RunBatchOf(request, timeScale, every, jobs);
+}
+
+py::dict Runs(const std::vector<Model>& models, const py::object& timeScale, const py::object& every,
+              const py::object& jobs) {
+    if (models.empty()) throw py::value_error("runs() takes a list of one model or more");
+    const int m = EthnosInUse(models[0].Constants);
+    for (size_t k = 1; k < models.size(); ++k) {
+        const int other = EthnosInUse(models[k].Constants);
+        if (other != m) {
+            throw py::value_error("the models differ in m: model 1 has m = " + std::to_string(m) + ", model " +
+                                  std::to_string(k + 1) + " has m = " + std::to_string(other));
+        }
+    }
+    BatchRequest request;
+    request.m = m;
+    request.runs = models.size();
+    request.leadingNames = {RunColumn};
+    request.makeRun = [&](uint64_t run, Model& made, std::vector<double>& leading) {
+        made = models[run];
+        leading.assign(1, static_cast<double>(run + 1));
+    };
+    return RunBatchOf(request, timeScale, every, jobs);
+}
+
+}  // namespace
+
+// [SECTION] the module
+
+PYBIND11_MODULE(ethnosim, module) {
+    module.doc() =
+        "ethnosim: the model of ethnogenesis of the ethnosim program, from Python.\n\n"
+        "read_model() reads a constants file (New_Mod.cf) into a Model; Model.set() changes a\n"
+        "constant as the program's --set does; run() integrates the model and returns its\n"
+        "curves as the columns of the program's --csv; sweep() and runs() make many runs on\n"
+        "threads, as --sweep does. The numbers are the program's own, to the last bit.\n\n"
+        "    import ethnosim\n"
+        "    model = ethnosim.read_model(\"data/New_Mod.cf\")\n"
+        "    model.set(\"KPii\", [2.5, 1])\n"
+        "    curves = ethnosim.run(model, time_scale=1200)\n"
+        "    print(curves[\"t\"][-1], curves[\"P1\"].max())\n\n"
+        "__version__ is the program's version.\n";
+    module.attr("__version__") = ETHNOSIM_VERSION;
+    Errors = new ModuleErrors(AddModuleErrors(module));
+
+    py::class_<Model>(module, "Model",
+                      "A model: the constants of a constants file, the number of ethnoses m among them.\n\n"
+                      "A Model is a value: copy() makes an independent one; run() and sweep() never\n"
+                      "change the model they are given. Keys are those of New_Mod.cf, letter case\n"
+                      "included: m, the initial values P S M O T C L and dP, the vectors KPii ... O1\n"
+                      "(one value per ethnos), the matrices KPw ... KCc (m x m), and Nn, n0.")
+        .def(py::init<>(),
+             "The constants of a program start without a file: m = 2, every other constant 0.\n"
+             "read_model() reads a model from its file.")
+        .def_property_readonly(
+            "m", [](const Model& model) { return EthnosInUse(model.Constants); },
+            "The number of ethnoses taking part, 1..8.")
+        .def("set", &SetConstantOf, py::arg("key"), py::arg("values"),
+             "Sets a constant as --set KEY=VALUES does, with the same checks.\n\n"
+             "values: a number (m, Nn, n0), a list of m numbers (a vector), a list of m rows of m\n"
+             "numbers (a matrix), or the text --set takes (\"0 0.01;0.02 0\"). Setting m makes the\n"
+             "vectors and matrices set after it take that many values.\n\n"
+             "Raises ValueError with the --set message when the key is unknown or the values do not\n"
+             "fit (\"KPii=1 2 3: KPii needs 2 values (one per ethnos, m = 2), got 3\"); the model is\n"
+             "then left as it was.")
+        .def("__getitem__", &ConstantOf, py::arg("key"),
+             "The values of a constant with the m in force, a copy: a numpy array of m entries for\n"
+             "a vector, of m x m for a matrix, a float for Nn and n0, an int for m. KeyError for\n"
+             "no such key.")
+        .def(
+            "copy", [](const Model& model) { return model; },
+            "An independent copy: changing one leaves the other as it is.")
+        .def(
+            "__copy__", [](const Model& model) { return model; }, "copy.copy(model): the same as model.copy().")
+        .def(
+            "__deepcopy__", [](const Model& model, const py::object&) { return model; }, py::arg("memo"),
+            "copy.deepcopy(model): the same as model.copy().")
+        .def(
+            "__repr__",
+            [](const Model& model) {
+                return "<ethnosim.Model m=" + std::to_string(EthnosInUse(model.Constants)) + ">";
+            },
+            "<ethnosim.Model m=2>: the model and its number of ethnoses.");
+
+    module.def("read_model", &ReadModel, py::arg("path"),
+               "Reads a constants file (New_Mod.cf) into a Model, as the program reads it.\n\n"
+               "path: a str, bytes or path-like object naming the file.\n"
+               "The file's name is looked up in its folder without regard to letter case. The\n"
+               "reports about its lines (\"Line No 7: Wrong constant KPx\") are issued as warnings of\n"
+               "class ReportWarning, and the model is what the program would go on with. A file that\n"
+               "cannot be read raises OSError with the program's run-time error (\"Runtime error 2\n"
+               "at open New_Mod.cf: file not found\").");
+    module.def("run", &Run, py::arg("model"), py::arg("time_scale") = 1200, py::arg("every") = 1,
+               "One run of the model over the time span time_scale (1..65535), in 4000 steps.\n\n"
+               "Returns the curves as --csv writes them: a dict of numpy arrays keyed by the CSV's\n"
+               "columns, t, P1, S1, M1, O1, T1, C1, L1, I1, P2, ... (I the Pass. intensity, NaN where\n"
+               "the CSV leaves it empty); the row at t = 0, every `every`-th step's row and the last.\n"
+               "The values are those the CSV writes, to the last bit.\n\n"
+               "Raises RunOverflow (an ArithmeticError) when a value becomes too large for the\n"
+               "arithmetic; its .time is the time of that step and its .rows the rows before it.");
+    module.def("sweep", &Sweep, py::arg("model"), py::arg("grid"), py::arg("time_scale") = 1200,
+               py::arg("every") = 1, py::arg("jobs") = py::none(),
+               "Runs every point of a grid of constants, as --sweep does.\n\n"
+               "grid: {\"KPii[1]\": values, \"KPw[1,2]\": values, \"Nn\": values, ...}, entries named as\n"
+               "--sweep names them (KEY[E] of a vector, KEY alone for its entry 1, KEY[R,C] of a\n"
+               "matrix, Nn and n0); the first key varies slowest. The runs are made on `jobs` threads\n"
+               "(None: one per core) with the interpreter lock released, in the lanes of the vector\n"
+               "unit (ETHNOSIM_LANES as for --sweep), with the same values as --sweep for any jobs.\n\n"
+               "Returns a dict of numpy arrays: run (1, 2, ...), a column per swept entry, then t, P1,\n"
+               "... as run() returns them, run after run. A run that overflows ends its rows there and\n"
+               "is named in a RunOverflowWarning (\"Overflow at t = X in run R\").");
+    module.def("runs", &Runs, py::arg("models"), py::arg("time_scale") = 1200, py::arg("every") = 1,
+               py::arg("jobs") = py::none(),
+               "Runs a list of models of the same m as sweep() runs a grid: a dict of numpy arrays,\n"
+               "run (1, 2, ... in the list's order), then t, P1, ...");
+}

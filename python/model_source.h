@@ -1,0 +1,20 @@
+#pragma once
+// A model read from a constants file named by a path, for a caller that goes on after a
+// failure: the file is found in its folder as --model finds it (its name without regard
+// to letter case), read whole, and its lines read by the program's reader over the
+// constants of a program start. Where the program would end with a run-time error, the
+// error's text is returned instead.
+
+#include <string>
+#include <vector>
+
+#include "model/model_data.h"
+
+struct ModelFileReading {
+    bool read = false;                 // the file was read; otherwise `failure` says why
+    ModelConstants constants;          // as the file left the constants of a program start
+    std::vector<std::string> reports;  // "Line No N: message", as the text console shows them
+    std::string failure;               // "Runtime error 2 at open DIR/New_Mod.cf: file not found"
+};
+
+ModelFileReading ReadModelFile(const std::string& path);

@@ -1,0 +1,135 @@
+"""ethnosim.read_model and Model: the constants file read as the program reads it, and
+constants set as --set sets them."""
+
+import warnings
+
+import numpy
+import pytest
+
+import ethnosim
+from conftest import BUNDLED_MODEL, assert_same_columns
+
+# A model of one ethnos whose file holds a bad line of every kind the reader reports,
+# a Cyrillic key among them (bytes of code page 866).
+REPORTED_FILE = (
+    b"Ethnoses: m 1\r\n"
+    b"no colon here\r\n"
+    b"Bad key: KPx 1\r\n"
+    b"Cyrillic: \x8a\xaf 1\r\n"
+    b"Passionarians: P 0.005 x\r\n"
+    b"Not a number: KPm zz\r\n"
+    b"Intensity: Nn 0.002\r\n"
+    b"Intensity: n0 1\r\n"
+)
+
+
+def test_reports_are_report_warnings_with_the_programs_text(program, model_file):
+    path = model_file(REPORTED_FILE)
+    expected, stderr = program.csv(path, "--every", 4000)
+    program_reports = [line for line in stderr.splitlines() if line.startswith("Line No ")]
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        model = ethnosim.read_model(path)
+    assert [warning.category for warning in caught] == [ethnosim.ReportWarning] * len(caught)
+    assert issubclass(ethnosim.ReportWarning, UserWarning)
+    assert len(program_reports) >= 4
+    assert [str(warning.message) for warning in caught] == program_reports
+    # The model is what the program goes on with.
+    assert_same_columns(ethnosim.run(model, every=4000), expected)
+
+
+def test_a_report_warning_turned_into_an_error_raises_it(model_file):
+    path = model_file(b"Ethnoses: m 1\r\nno colon here\r\n")
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", ethnosim.ReportWarning)
+        with pytest.raises(ethnosim.ReportWarning, match="Line No 2: "):
+            ethnosim.read_model(path)
+
+
+@pytest.mark.parametrize("what", ["missing", "folder"])
+def test_a_file_that_cannot_be_read_raises_oserror_with_the_programs_runtime_error(program, tmp_path, what):
+    path = tmp_path / "models" / "New_Mod.cf"
+    if what == "folder":
+        path.mkdir(parents=True)  # not a regular file: run-time error 5
+    done = program.run("--model", path, "--csv", "-")
+    assert done.returncode in (2, 5)
+    runtime_error = done.stderr.splitlines()[0]
+    assert runtime_error.startswith("Runtime error ")
+    with pytest.raises(OSError) as raised:
+        ethnosim.read_model(str(path))
+    assert str(raised.value) == runtime_error
+
+
+def test_the_file_name_is_found_without_regard_to_letter_case(model_file, tmp_path):
+    model_file(b"Ethnoses: m 3\r\n", name="new_mod.CF")
+    assert ethnosim.read_model(str(tmp_path / "New_Mod.cf")).m == 3
+
+
+# Settings that --set refuses, each as the module takes it and as the command line gives it.
+REFUSED_SETTINGS = [
+    ("Kpii", [1, 2], "Kpii=1 2"),
+    ("KPii", [1, 2, 3], "KPii=1 2 3"),
+    ("KPw", [[0, 1]], "KPw=0 1"),
+    ("KPw", [[0, 1], [2]], "KPw=0 1;2"),
+    ("KPii", "1 x", "KPii=1 x"),
+    ("KPii", [1, float("inf")], "KPii=1 inf"),
+    ("m", 9, "m=9"),
+    ("Nn", [1, 2], "Nn=1 2"),
+]
+
+
+@pytest.mark.parametrize("key, values, option", REFUSED_SETTINGS)
+def test_a_refused_setting_raises_valueerror_with_the_set_message_and_changes_nothing(program, key, values, option):
+    done = program.run("--model", BUNDLED_MODEL, "--csv", "-", "--set", option)
+    assert done.returncode == 1
+    message = done.stderr.strip()
+    assert message.startswith("ethnosim: --set ")
+    model = ethnosim.read_model(BUNDLED_MODEL)
+    before = ethnosim.run(model, every=1000)
+    with pytest.raises(ValueError) as raised:
+        model.set(key, values)
+    assert str(raised.value) == message.removeprefix("ethnosim: --set ")
+    assert_same_columns(ethnosim.run(model, every=1000), {k: v.tolist() for k, v in before.items()})
+
+
+def test_settings_take_effect_as_set_does(program):
+    expected, _ = program.csv(BUNDLED_MODEL, "--set", "m=3", "--set", "KPii=2.5 1 0.1",
+                              "--set", "KPw=0 0.01 0;0.02 0 0;0 0 1e-3", "--set", "P=0.005 0.01 0.003",
+                              "--set", "Nn=0.0025", "--every", 10)
+    model = ethnosim.read_model(BUNDLED_MODEL)
+    model.set("m", 3)
+    model.set("KPii", [2.5, 1, 0.1])
+    model.set("KPw", numpy.array([[0, 0.01, 0], [0.02, 0, 0], [0, 0, 1e-3]]))
+    model.set("P", "0.005 0.01 0.003")
+    model.set("Nn", 0.0025)
+    assert_same_columns(ethnosim.run(model, every=10), expected)
+
+
+def test_a_constant_reads_back_in_the_shape_of_its_key():
+    model = ethnosim.read_model(BUNDLED_MODEL)
+    model.set("m", 3)
+    model.set("KPm", [0.003, 0.001, 0.1])
+    model.set("KPw", [[0, 1, 2], [3, 4, 5], [6, 7, 8]])
+    model.set("n0", 1.5)
+    assert model.m == 3 and model["m"] == 3 and isinstance(model["m"], int)
+    assert model["KPm"].tolist() == [0.003, 0.001, 0.1]
+    assert model["KPw"].tolist() == [[0, 1, 2], [3, 4, 5], [6, 7, 8]]
+    assert model["n0"] == 1.5 and isinstance(model["n0"], float)
+    with pytest.raises(KeyError, match="did you mean KPm"):
+        model["Kpm"]
+
+
+def test_a_copy_is_independent_of_its_model():
+    model = ethnosim.read_model(BUNDLED_MODEL)
+    before = ethnosim.run(model, every=1000)
+    impulses = model["KPii"].tolist()
+    copy = model.copy()
+    copy.set("KPii", [9, 9])
+    copy.set("m", 1)
+    assert model.m == 2 and model["KPii"].tolist() == impulses
+    assert_same_columns(ethnosim.run(model, every=1000), {k: v.tolist() for k, v in before.items()})
+    assert copy.m == 1 and copy["KPii"].tolist() == [9]
+
+
+def test_the_version_is_the_programs(program):
+    assert program.run("--version").stdout.split()[-1] == ethnosim.__version__

@@ -1,0 +1,88 @@
+"""ethnosim.sweep and ethnosim.runs: many runs on threads, the very rows that --sweep writes."""
+
+import warnings
+
+import pytest
+
+import ethnosim
+from conftest import BUNDLED_MODEL, FOUR_ETHNOSES, assert_same_columns
+
+# A grid whose values --sweep makes exactly: FROM + (TO - FROM) i / (N - 1).
+GRID = {"KPii[1]": [1.0, 2.0, 3.0], "KPw[1,2]": [0.0, 0.01]}
+GRID_OPTIONS = ["--sweep", "KPii[1]=1:3:3", "--sweep", "KPw[1,2]=0:0.01:2"]
+
+
+@pytest.mark.parametrize(
+    "jobs, lanes",
+    [(1, None), (8, None), (8, "scalar"), (3, "portable")],
+)
+def test_sweep_gives_the_rows_of_the_program_for_any_jobs_and_lanes(program, monkeypatch, jobs, lanes):
+    expected, _ = program.csv(BUNDLED_MODEL, *GRID_OPTIONS, "--every", 50, "--jobs", jobs)
+    if lanes is not None:
+        monkeypatch.setenv("ETHNOSIM_LANES", lanes)
+    got = ethnosim.sweep(ethnosim.read_model(BUNDLED_MODEL), GRID, every=50, jobs=jobs)
+    assert_same_columns(got, expected)
+
+
+def test_a_swept_vector_alone_is_its_first_entry_and_scalars_have_none(program):
+    expected, _ = program.csv(FOUR_ETHNOSES, "--sweep", "KPii=1:2:2", "--sweep", "Nn=0.001:0.003:3",
+                              "--time-scale", 700, "--every", 333)
+    got = ethnosim.sweep(ethnosim.read_model(FOUR_ETHNOSES), {"KPii": [1, 2], "Nn": [0.001, 0.002, 0.003]},
+                         time_scale=700, every=333)
+    assert list(got)[:3] == ["run", "KPii[1]", "Nn"]
+    assert_same_columns(got, expected)
+
+
+def test_an_overflowing_run_ends_its_rows_and_is_named_in_a_warning(program):
+    # Runs 2 and 4 overflow after a few steps; 1 and 3 run to the end.
+    grid = {"KPp[1]": [0.0, 1e10], "KPii[1]": [1.0, 2.0]}
+    expected, stderr = program.csv(BUNDLED_MODEL, "--sweep", "KPp[1]=0:1e10:2", "--sweep", "KPii[1]=1:2:2",
+                                   "--every", 100, status=1)
+    program_overflows = [line for line in stderr.splitlines() if line.startswith("Overflow at t = ")]
+    assert len(program_overflows) == 2
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        got = ethnosim.sweep(ethnosim.read_model(BUNDLED_MODEL), grid, every=100, jobs=2)
+    assert [warning.category for warning in caught] == [ethnosim.RunOverflowWarning] * 2
+    assert [str(warning.message) for warning in caught] == program_overflows
+    assert_same_columns(got, expected)
+
+
+def test_runs_of_a_list_of_models_are_the_rows_of_their_sweep(program):
+    expected, _ = program.csv(BUNDLED_MODEL, "--sweep", "KPm[2]=0.001:0.003:3", "--every", 500)
+    base = ethnosim.read_model(BUNDLED_MODEL)
+    models = []
+    for value in (0.001, 0.002, 0.003):
+        model = base.copy()
+        model.set("KPm", [base["KPm"][0], value])
+        models.append(model)
+    got = ethnosim.runs(models, every=500, jobs=2)
+    del expected["KPm[2]"]
+    assert_same_columns(got, expected)
+
+
+@pytest.mark.parametrize(
+    "grid, message",
+    [
+        ({"Kpii[1]": [1]}, "Kpii[1]: no constant 'Kpii' (keys are written as in New_Mod.cf, letter case "
+                           "included); did you mean KPii?"),
+        ({"KPii[9]": [1]}, "KPii[9]: entry 9 is out of 1..8"),
+        ({"KPii[3]": [1]}, "KPii[3]: the entry lies beyond the m = 2 in force"),
+        ({"KPw[1]": [1]}, "KPw[1]: KPw is a matrix: its entry is [R,C]"),
+        ({"m": [1]}, "m: m cannot be swept: it decides the columns (--set m=N sets it)"),
+        ({"KPii": [1], "KPii[1]": [2]}, "KPii[1] is swept twice: KPii and KPii[1]"),
+        ({"KPii[1]": []}, "KPii[1]: no values to sweep"),
+    ],
+)
+def test_a_bad_grid_raises_valueerror_naming_the_entry(grid, message):
+    with pytest.raises(ValueError) as raised:
+        ethnosim.sweep(ethnosim.read_model(BUNDLED_MODEL), grid)
+    assert str(raised.value) == message
+
+
+def test_runs_refuses_models_of_another_m():
+    one = ethnosim.read_model(BUNDLED_MODEL)
+    other = one.copy()
+    other.set("m", 3)
+    with pytest.raises(ValueError, match="model 2 has m = 3"):
+        ethnosim.runs([one, other])
