@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <charconv>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -13,15 +12,15 @@
 #include <utility>
 
 #include "model/model_data.h"
+#include "simulation/csv_number.h"
 #include "simulation/simulation_run.h"
 
 namespace {
 
 constexpr const char* ColumnLetters[VariableCount + 1] = {"P", "S", "M", "O", "T", "C", "L", "I"};
-// std::to_chars writes a double in at most 24 characters ("-2.2250738585072014e-308").
-constexpr size_t NumberRoom = 32;
+constexpr size_t NumberRoom = CsvNumberRoom;
 
-char* WriteNumber(char* at, double value) { return std::to_chars(at, at + NumberRoom, value).ptr; }
+char* WriteNumber(char* at, double value) { return WriteCsvNumber(at, value); }
 
 // A row's numbers: t, then P..L of ethnos 1, of ethnos 2, ... of ethnos m.
 constexpr size_t RunRowValues(int m) { return 1 + static_cast<size_t>(m) * VariableCount; }
