@@ -33,6 +33,10 @@ bool ConstantsFit(const ModelReading& reading, const CsvExport& request) {
 
 int RunCsvExport(const CsvExport& request) {
     SetConsoleBatchMode(true);
+    // A single run's rows are formatted on the processors there are; the threads start
+    // while the model is read.
+    RowThreads rowThreads;
+    if (request.sweeps.empty()) StartRowThreads(rowThreads, AvailableCores(), request.every);
     const ModelReading reading = ReadModel(ModelConstants{}, request.settings, ShowReportOnConsole);
     if (!ConstantsFit(reading, request)) return 1;
     Model model;
@@ -50,8 +54,7 @@ int RunCsvExport(const CsvExport& request) {
         CloseCsvOutput(output);
         return status;
     }
-    // The run is sequential and cheap; its rows are formatted on the processors there are.
-    const RunEnd end = WriteRunRows(text, model, request.timeScale, request.every, output, AvailableCores());
+    const RunEnd end = WriteRunRows(text, model, request.timeScale, request.every, output, rowThreads);
     CloseCsvOutput(output);
     if (end.overflowed) {
         std::fprintf(stderr, "%s\n", OverflowText(end.overflowTime).c_str());

@@ -691,31 +691,26 @@ Decimal ShortestDecimal(uint64_t c, int q, bool lowerBoundaryIsCloser) {
     return {s + (roundUp ? 1 : 0), k};
 }
 
-constexpr char TwoDigits[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 constexpr uint64_t TenTo[20] = {1ull,
-                                 10ull,
-                                 100ull,
-                                 1000ull,
-                                 10000ull,
-                                 100000ull,
-                                 1000000ull,
-                                 10000000ull,
-                                 100000000ull,
-                                 1000000000ull,
-                                 10000000000ull,
-                                 100000000000ull,
-                                 1000000000000ull,
-                                 10000000000000ull,
-                                 100000000000000ull,
-                                 1000000000000000ull,
-                                 10000000000000000ull,
-                                 100000000000000000ull,
-                                 1000000000000000000ull,
-                                 10000000000000000000ull};
+                                10ull,
+                                100ull,
+                                1000ull,
+                                10000ull,
+                                100000ull,
+                                1000000ull,
+                                10000000ull,
+                                100000000ull,
+                                1000000000ull,
+                                10000000000ull,
+                                100000000000ull,
+                                1000000000000ull,
+                                10000000000000ull,
+                                100000000000000ull,
+                                1000000000000000ull,
+                                10000000000000000ull,
+                                100000000000000000ull,
+                                1000000000000000000ull,
+                                10000000000000000000ull};
 
 // The digits of n > 0, without a branch on n: from its bits, then one comparison.
 int DigitCount(uint64_t n) {
@@ -723,30 +718,28 @@ int DigitCount(uint64_t n) {
     return approximate + (n >= TenTo[approximate] ? 1 : 0);
 }
 
-void WriteFourDigits(char* at, uint64_t n) {
-    std::memcpy(at, TwoDigits + 2 * (n / 100), 2);
-    std::memcpy(at + 2, TwoDigits + 2 * (n % 100), 2);
+// The 8 digits of n < 10^8, leading zeros and all, as the bytes of a word in memory
+// order: n split into two halves of 4 digits, each into two of 2, each into two of 1,
+// every split done on all parts of the word by one multiplication (a quotient by 100 or
+// 10 as a product and a shift, exact below 10^4 and 10^2).
+uint64_t EightDigits(uint32_t n) {
+    const uint64_t halves = (n / 10000) | (static_cast<uint64_t>(n % 10000) << 32);
+    const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Full;
+    const uint64_t quarters = ((halves - 100 * hundreds) << 16) | hundreds;
+    const uint64_t tens = ((quarters * 103) >> 10) & 0x000F000F000F000Full;
+    const uint64_t digits = tens | ((quarters - 10 * tens) << 8);
+    return digits + 0x3030303030303030ull;
 }
 
-void WriteEightDigits(char* at, uint64_t n) {
-    WriteFourDigits(at, n / 10000);
-    WriteFourDigits(at + 4, n % 10000);
-}
-
-// The 17 digits of n < 10^17, leading zeros and all: a fixed sequence of independent
-// steps, whatever the number of digits.
+// The 17 digits of n < 10^17, leading zeros and all, at `at`: the same steps whatever
+// the number of digits, so no branch is mispredicted.
 void WriteSeventeenDigits(char* at, uint64_t n) {
-    const uint64_t high = n / 100000000;
-    at[0] = static_cast<char>('0' + high / 100000000);
-    WriteEightDigits(at + 1, high % 100000000);
-    WriteEightDigits(at + 9, n % 100000000);
-}
-
-// The n digits of `digits` (n <= 17) at `at`.
-void WriteDigits(char* at, uint64_t digits, int n) {
-    char all[17];
-    WriteSeventeenDigits(all, digits);
-    std::memcpy(at, all + 17 - n, static_cast<size_t>(n));
+    const uint64_t last16 = n % 10000000000000000ull;
+    at[0] = static_cast<char>('0' + n / 10000000000000000ull);
+    const uint64_t high = EightDigits(static_cast<uint32_t>(last16 / 100000000));
+    const uint64_t low = EightDigits(static_cast<uint32_t>(last16 % 100000000));
+    std::memcpy(at + 1, &high, 8);
+    std::memcpy(at + 9, &low, 8);
 }
 
 }  // namespace
@@ -778,36 +771,36 @@ char* WriteCsvNumber(char* at, double value) {
         return std::to_chars(at, at + CsvNumberRoom, value).ptr;
     }
     if (bits >> 63 != 0) *at++ = '-';
+    // The n digits are the last n of these 17. The copies below take a fixed number of
+    // bytes, more than the digits they place; what lands past the number's end is
+    // scratch in its room.
+    char all[17 + 16];
+    WriteSeventeenDigits(all, decimal.digits);
+    std::memset(all + 17, '0', 16);
+    const char* digits = all + 17 - n;
     if (fixedLength <= scientificLength) {
         if (n + e > 0) {
             // ddd.ddd: the digits with the point inside them.
             const int whole = n + e;
-            WriteDigits(at, decimal.digits, n);
-            std::memmove(at + whole + 1, at + whole, static_cast<size_t>(-e));
+            std::memcpy(at, digits, 16);
             at[whole] = '.';
+            std::memcpy(at + whole + 1, digits + whole, 16);
             return at + n + 1;
         }
         // 0.000ddd
-        at[0] = '0';
-        at[1] = '.';
-        std::memset(at + 2, '0', static_cast<size_t>(-e - n));
-        WriteDigits(at + 2 - e - n, decimal.digits, n);
+        std::memcpy(at, "0.000000", 8);
+        std::memcpy(at + 2 - e - n, digits, 17);
         return at + 2 - e;
     }
     // d.ddde-XX
-    WriteDigits(at + (n > 1 ? 1 : 0), decimal.digits, n);
-    if (n > 1) {
-        at[0] = at[1];
-        at[1] = '.';
-    }
-    at += n + (n > 1 ? 1 : 0);
+    at[0] = digits[0];
+    at[1] = '.';
+    std::memcpy(at + 2, digits + 1, 16);
+    at += n > 1 ? n + 1 : 1;
     *at++ = 'e';
     *at++ = scientificExponent < 0 ? '-' : '+';
-    if (magnitude >= 100) {
-        *at++ = static_cast<char>('0' + magnitude / 100);
-        std::memcpy(at, TwoDigits + 2 * (magnitude % 100), 2);
-    } else {
-        std::memcpy(at, TwoDigits + 2 * magnitude, 2);
-    }
+    if (magnitude >= 100) *at++ = static_cast<char>('0' + magnitude / 100);
+    at[0] = static_cast<char>('0' + magnitude % 100 / 10);
+    at[1] = static_cast<char>('0' + magnitude % 10);
     return at + 2;
 }

@@ -10,7 +10,10 @@
 
 #include <cstddef>
 
-constexpr size_t CsvNumberRoom = 32;  // the most a number takes ("-2.2250738585072014e-308")
+// The room a number is written into: its text takes at most 24 bytes
+// ("-2.2250738585072014e-308"); the writer may use the rest as scratch.
+constexpr size_t CsvNumberRoom = 40;
 
 // Writes `value` at `at`, which has room for CsvNumberRoom; the end of what was written.
+// The bytes between that end and the end of the room may be changed.
 char* WriteCsvNumber(char* at, double value);
