@@ -9,7 +9,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -144,8 +143,8 @@ struct Signal {
 };
 
 struct SliceSlot {
-    std::unique_ptr<double[]> numbers;  // the values of the slice's rows, one row after another
-    std::unique_ptr<char[]> text;       // their text, once formatted
+    double* numbers = nullptr;          // the values of the slice's rows, one row after another
+    char* text = nullptr;               // their text, once formatted
     size_t rows = 0;                    // rows recorded in it
     size_t bytes = 0;                   // of its text
     std::atomic<bool> formatted{false}; // its text is there and not yet written
@@ -161,6 +160,8 @@ struct RowThreadsState {
     size_t rowValues = 0;                     // numbers a row holds
     size_t rowBytes = 0;                      // bytes a row's text may take
     SliceSlot slots[SliceSlots];              // slice k in slot k % SliceSlots
+    std::unique_ptr<double[]> numbers;        // the slots' numbers and texts, one block each
+    std::unique_ptr<char[]> texts;
     std::atomic<uint64_t> slicesRecorded{0};  // slices whose rows are all in their slots
     std::atomic<bool> runEnded{false};        // slicesRecorded counts the last slice, however short
     std::atomic<uint64_t> nextSlice{0};       // the next slice to be taken by a thread
@@ -191,11 +192,11 @@ void FormatSlices(SlicedRows& rows) {
         rows.recorded.WaitFor(claimed);
         if (slice >= rows.slicesRecorded.load()) return;  // the run ended, every slice taken
         SliceSlot& slot = rows.slots[slice % SliceSlots];
-        char* at = slot.text.get();
+        char* at = slot.text;
         for (size_t row = 0; row < slot.rows; ++row) {
-            at = WriteValuesRow(at, slot.numbers.get() + row * rows.rowValues, rows.m, rows.Nn, rows.n0);
+            at = WriteValuesRow(at, slot.numbers + row * rows.rowValues, rows.m, rows.Nn, rows.n0);
         }
-        slot.bytes = static_cast<size_t>(at - slot.text.get());
+        slot.bytes = static_cast<size_t>(at - slot.text);
         slot.formatted.store(true);
         rows.formatted.Notify();
     }
@@ -206,6 +207,15 @@ void FormatSlices(SlicedRows& rows) {
 void FormatHandedOverSlices(SlicedRows& rows) {
     rows.started.WaitFor([&] { return rows.handedOver.load() || rows.cancelled.load(); }, std::chrono::microseconds(0));
     if (rows.handedOver.load()) FormatSlices(rows);
+}
+
+// The threads are started with pthread_create, not std::thread: a std::thread frees its
+// start record on the new thread, and that first free gives the thread a memory arena of
+// its own, made and trimmed with calls on the address space that interrupt the run's
+// thread on its processor. These threads allocate and free nothing.
+void* FormatHandedOverSlicesThread(void* rows) {
+    FormatHandedOverSlices(*static_cast<SlicedRows*>(rows));
+    return nullptr;
 }
 
 // Writes the texts of the slices from `written` up to `end` - 1 in row order, freeing
@@ -220,7 +230,7 @@ void WriteSlices(SlicedRows& rows, CsvOutput& output, uint64_t& written, uint64_
         slot.formatted.store(false);
         // A failed write ends the program here, the threads waiting or formatting into
         // the ring, which stays as it is while the program ends.
-        WriteCsvOutput(output, slot.text.get(), slot.bytes);
+        WriteCsvOutput(output, slot.text, slot.bytes);
         ++written;
     }
 }
@@ -287,7 +297,7 @@ RowThreads::~RowThreads() {
     if (workers.empty()) return;
     state->cancelled.store(true);
     state->started.Notify();
-    for (std::thread& worker : workers) worker.join();
+    for (pthread_t worker : workers) pthread_join(worker, nullptr);
 }
 
 void StartRowThreads(RowThreads& rowThreads, uint32_t threads, uint32_t every) {
@@ -297,12 +307,10 @@ void StartRowThreads(RowThreads& rowThreads, uint32_t threads, uint32_t every) {
     if (!rowThreads.state) rowThreads.state = std::make_unique<RowThreadsState>();
     rowThreads.workers.reserve(helpers - 1);
     for (size_t k = 0; k + 1 < helpers; ++k) {
-        try {
-            rowThreads.workers.emplace_back(FormatHandedOverSlices, std::ref(*rowThreads.state));
-        } catch (const std::system_error&) {
-            // No more threads to be had: those there are format the rest.
-            break;
-        }
+        pthread_t worker;
+        // No more threads to be had: those there are format the rest.
+        if (pthread_create(&worker, nullptr, FormatHandedOverSlicesThread, rowThreads.state.get()) != 0) break;
+        rowThreads.workers.push_back(worker);
     }
 }
 
@@ -330,9 +338,12 @@ RunEnd WriteRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t ev
     rows.rowValues = RunRowValues(rows.m);
     rows.rowBytes = RowBytesAtMost(rows.m);
     // Not cleared: only the pages that are written are touched.
-    for (SliceSlot& slot : rows.slots) {
-        slot.numbers.reset(new double[SliceRows * rows.rowValues]);
-        slot.text.reset(new char[SliceRows * rows.rowBytes]);
+    // One block of numbers and one of text for the ring, freed at once at the end.
+    rows.numbers.reset(new double[SliceSlots * SliceRows * rows.rowValues]);
+    rows.texts.reset(new char[SliceSlots * SliceRows * rows.rowBytes]);
+    for (size_t k = 0; k < SliceSlots; ++k) {
+        rows.slots[k].numbers = rows.numbers.get() + k * SliceRows * rows.rowValues;
+        rows.slots[k].text = rows.texts.get() + k * SliceRows * rows.rowBytes;
     }
     // The threads format while this one runs the model, and this one joins them after it.
     rows.handedOver.store(true);
@@ -349,7 +360,7 @@ RunEnd WriteRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t ev
             if (slice >= SliceSlots) WriteSlices(rows, output, written, slice - SliceSlots + 1, true);
             slot.rows = 0;
         }
-        std::memcpy(slot.numbers.get() + slot.rows * rows.rowValues, row, rows.rowValues * sizeof(double));
+        std::memcpy(slot.numbers + slot.rows * rows.rowValues, row, rows.rowValues * sizeof(double));
         ++slot.rows;
         ++recorded;
         if (slot.rows == SliceRows) {
@@ -363,7 +374,7 @@ RunEnd WriteRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t ev
     rows.recorded.Notify();
     FormatSlices(rows);
     WriteSlices(rows, output, written, rows.slicesRecorded, true);
-    for (std::thread& worker : rowThreads.workers) worker.join();
+    for (pthread_t worker : rowThreads.workers) pthread_join(worker, nullptr);
     rowThreads.workers.clear();
     return end;
 }

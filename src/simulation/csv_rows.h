@@ -13,9 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <pthread.h>
+
 #include <memory>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "model/model_data.h"
@@ -59,7 +60,7 @@ std::string OverflowText(double overflowTime);  // "Overflow at t = X", X as the
 struct RowThreadsState;  // what the threads and the run share
 struct RowThreads {
     std::unique_ptr<RowThreadsState> state;
-    std::vector<std::thread> workers;
+    std::vector<pthread_t> workers;
     RowThreads();
     ~RowThreads();
 };
