@@ -10,12 +10,12 @@
 // rows can also be formatted in slices on several threads while it goes on, the slices
 // written in order: the same bytes as one piece.
 
-#include <cstddef>
-#include <cstdint>
-#include <string>
 #include <pthread.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
