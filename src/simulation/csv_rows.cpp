@@ -202,10 +202,15 @@ void FormatSlices(SlicedRows& rows) {
     }
 }
 
-// A thread started ahead of the run: sleeps until the run hands over its rows, then
+// A thread started ahead of the run waits for the run to hand over its rows, polling
+// for this long before it sleeps: the model is read in a fraction of it, and a thread
+// woken on an idle processor starts late, while the run fills the ring.
+constexpr auto PollBeforeRun = std::chrono::microseconds(3000);
+
+// A thread started ahead of the run: waits until the run hands over its rows, then
 // formats them.
 void FormatHandedOverSlices(SlicedRows& rows) {
-    rows.started.WaitFor([&] { return rows.handedOver.load() || rows.cancelled.load(); }, std::chrono::microseconds(0));
+    rows.started.WaitFor([&] { return rows.handedOver.load() || rows.cancelled.load(); }, PollBeforeRun);
     if (rows.handedOver.load()) FormatSlices(rows);
 }
 

@@ -55,7 +55,7 @@ RunEnd AppendRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t e
 void AppendModelRow(CsvText& text, const Model& model, std::string_view rowPrefix);
 std::string OverflowText(double overflowTime);  // "Overflow at t = X", X as the rows write it
 // Threads that format the rows of a single run, started ahead of it (while the model
-// is read), so that the run does not wait for them: they sleep until WriteRunRows hands
+// is read), so that the run does not wait for them: they wait until WriteRunRows hands
 // them its rows. The destructor ends and joins threads that were never handed rows.
 struct RowThreadsState;  // what the threads and the run share
 struct RowThreads {
