@@ -12,10 +12,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "simulation/csv_sweep.h"
 
 extern char** environ;
 
@@ -84,6 +88,69 @@ void BM_CsvProcessEvery4000(benchmark::State& state) {
     TimeProcess(state, ProgramUnderTest(), {"--csv", "/dev/null", "--every", "4000"});
 }
 BENCHMARK(BM_CsvProcessEvery4000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The median of `times`, which it sorts.
+double Median(std::vector<double>& times) {
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    return n == 0 ? 0 : n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+}
+
+void BM_CsvProcessBesideEarlier(benchmark::State& state) {
+    const char* earlier = std::getenv("ETHNOSIM_EARLIER_PROGRAM");
+    if (earlier == nullptr || *earlier == 0) {
+        state.SkipWithError("ETHNOSIM_EARLIER_PROGRAM names no program to compare with");
+        return;
+    }
+    const std::vector<std::string> arguments = {"--csv", "/dev/null"};
+    const std::string program = ProgramUnderTest();
+    ModelFolder folder;
+    std::vector<double> thisTimes, earlierTimes;
+    for (auto _ : state) {
+        for (const bool thisOne : {false, true}) {
+            const auto start = std::chrono::steady_clock::now();
+            if (RunProcess(thisOne ? program : earlier, arguments, folder.path) != 0) {
+                state.SkipWithError(("the process did not end with status 0: " + (thisOne ? program : earlier)).c_str());
+                return;
+            }
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            (thisOne ? thisTimes : earlierTimes).push_back(ms);
+        }
+    }
+    const double thisMs = Median(thisTimes);
+    const double earlierMs = Median(earlierTimes);
+    state.counters["this_ms"] = thisMs;
+    state.counters["earlier_ms"] = earlierMs;
+    state.counters["ratio"] = thisMs / earlierMs;
+}
+BENCHMARK(BM_CsvProcessBesideEarlier)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_SweepProcess10000Runs(benchmark::State& state) {
+    static double oneJobSeconds = 0;  // set by the one-job sweep, measured first
+    const bool allCores = state.range(0) == 0;
+    const uint32_t jobs = allCores ? AvailableCores() : 1;
+    const std::vector<std::string> arguments = {"--csv", "sweep.csv", "--every", "4000", "--sweep",
+                                                "KPii[1]=0.5:1.5:10000", "--jobs", std::to_string(jobs)};
+    ModelFolder folder;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (RunProcess(ProgramUnderTest(), arguments, folder.path) != 0) {
+            state.SkipWithError("the sweep did not end with status 0");
+            return;
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    seconds /= static_cast<double>(state.iterations());
+    state.counters["runs_per_s"] = 10000 / seconds;
+    state.counters["jobs"] = jobs;
+    state.counters["cores"] = AvailableCores();
+    if (!allCores) oneJobSeconds = seconds;
+    if (allCores && oneJobSeconds > 0) state.counters["speedup"] = oneJobSeconds / seconds;
+}
+// Arg 1: --jobs 1, measured first; arg 0: one job per core.
+BENCHMARK(BM_SweepProcess10000Runs)->ArgName("one_core_or_all")->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 void BM_StartUpToHelpHeadless(benchmark::State& state) {
     TimeProcess(state, ProgramUnderTest(), {"--headless", "--keys", "F10"});

@@ -88,8 +88,10 @@ std::string KeptRows(const std::vector<std::string>& rows, size_t every) {
     return kept;
 }
 
-// WriteRunRows into a file of its own, after `header`, read back.
-std::string WrittenRows(Model& model, uint32_t every, uint32_t threads, const std::string& header, RunEnd& end) {
+// WriteRunRows into a file of its own, after `header`, read back; with `startedAhead`,
+// on threads started before the run, as a single --csv starts them.
+std::string WrittenRows(Model& model, uint32_t every, uint32_t threads, const std::string& header, RunEnd& end,
+                        bool startedAhead = false) {
     CsvOutput output;
     output.name = "a temporary file";
     output.stream = std::tmpfile();
@@ -97,7 +99,14 @@ std::string WrittenRows(Model& model, uint32_t every, uint32_t threads, const st
     if (output.stream == nullptr) return "";
     CsvText text;
     AppendText(text, header);
-    end = WriteRunRows(text, model, StartTimeScale, every, output, threads);
+    if (startedAhead) {
+        RowThreads rowThreads;
+        StartRowThreads(rowThreads, threads, every);
+        end = WriteRunRows(text, model, StartTimeScale, every, output, rowThreads);
+        EXPECT_TRUE(rowThreads.workers.empty());
+    } else {
+        end = WriteRunRows(text, model, StartTimeScale, every, output, threads);
+    }
     EXPECT_EQ(text.size, 0u);
     std::fflush(output.stream);
     std::string bytes(static_cast<size_t>(std::ftell(output.stream)), '\0');
@@ -127,6 +136,15 @@ TEST(CsvRowsTest, EveryNKeepsTheFullRunsRowsAtStepZeroEveryNthStepAndTheLast) {
     }
 }
 
+TEST(CsvRowsTest, ThreadsStartedAheadAndHandedNoRowsEndWithTheirOwner) {
+    for (uint32_t every : {1u, 4000u}) {
+        RowThreads rowThreads;
+        StartRowThreads(rowThreads, 4, every);
+        // Threads only where the rows take more than one slice.
+        EXPECT_EQ(rowThreads.workers.empty(), every == 4000u) << "--every " << every;
+    }  // the destructor ends and joins them; a thread left waiting would hang the test here
+}
+
 TEST(CsvRowsTest, RowsFormattedInSlicesOnThreadsAreTheBytesOfOnePiece) {
     for (const Case& c : Cases()) {
         Model model = ModelOf(c.constants);
@@ -136,11 +154,14 @@ TEST(CsvRowsTest, RowsFormattedInSlicesOnThreadsAreTheBytesOfOnePiece) {
         for (uint32_t every : {1u, 3u, 100u, 4000u}) {
             const std::string expected = header + KeptRows(rows, every);
             for (uint32_t threads : {1u, 2u, 3u, 4u, 8u}) {
-                RunEnd end;
-                const std::string written = WrittenRows(model, every, threads, header, end);
-                EXPECT_TRUE(written == expected) << c.name << ", --every " << every << ", " << threads << " threads";
-                EXPECT_EQ(end.overflowed, referenceEnd.overflowed) << c.name;
-                EXPECT_EQ(end.overflowTime, referenceEnd.overflowTime) << c.name;
+                for (bool startedAhead : {false, true}) {
+                    RunEnd end;
+                    const std::string written = WrittenRows(model, every, threads, header, end, startedAhead);
+                    EXPECT_TRUE(written == expected) << c.name << ", --every " << every << ", " << threads
+                                                     << " threads" << (startedAhead ? ", started ahead" : "");
+                    EXPECT_EQ(end.overflowed, referenceEnd.overflowed) << c.name;
+                    EXPECT_EQ(end.overflowTime, referenceEnd.overflowTime) << c.name;
+                }
             }
         }
         if (c.overflows) {

@@ -66,6 +66,10 @@ int RunCsvExport(const CsvExport& request) {
     if (manifest && !CheckManifestTarget(request, error)) return RefusalStatus(error);
     RunDesign design;
     if (IsBatchOfRuns(request) && !MakeDesign(request, design)) return 1;
+    // A single run's rows are formatted on the processors there are; the threads start
+    // while the model is read.
+    RowThreads rowThreads;
+    if (!IsBatchOfRuns(request)) StartRowThreads(rowThreads, AvailableCores(), request.every);
     const ModelReading reading = ReadModel(ModelConstants{}, request.settings, ShowReportOnConsole);
     if (!ConstantsFit(reading, request, IsBatchOfRuns(request) ? &design : nullptr)) return 1;
     ManifestFacts facts;
@@ -92,7 +96,7 @@ int RunCsvExport(const CsvExport& request) {
     } else {
         AppendCsvHeader(text, leadingColumns, EthnosInUse(model.Constants));
         // The run is sequential and cheap; its rows are formatted on the processors there are.
-        const RunEnd end = WriteRunRows(text, model, request.timeScale, request.every, output, AvailableCores());
+        const RunEnd end = WriteRunRows(text, model, request.timeScale, request.every, output, rowThreads);
         CloseCsvOutput(output);
         facts.runs = {0, 1};
         facts.runsWritten = 1;
@@ -103,6 +107,10 @@ int RunCsvExport(const CsvExport& request) {
     }
     if (manifest && !WriteManifest(request.manifestPath, ManifestText(request, facts), error)) {
         return RefusalStatus(error);
+    // A single run's rows are formatted on the processors there are; the threads start
+    // while the model is read.
+    RowThreads rowThreads;
+    if (!IsBatchOfRuns(request)) StartRowThreads(rowThreads, AvailableCores(), request.every);
     }
     return status;
 }

@@ -1,27 +1,27 @@
 #include "simulation/csv_rows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
-#include <charconv>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <utility>
 
 #include "model/model_data.h"
+#include "simulation/csv_number.h"
 #include "simulation/simulation_run.h"
 
 namespace {
 
 constexpr const char* ColumnLetters[VariableCount + 1] = {"P", "S", "M", "O", "T", "C", "L", "I"};
-// std::to_chars writes a double in at most 24 characters ("-2.2250738585072014e-308").
-constexpr size_t NumberRoom = 32;
+constexpr size_t NumberRoom = CsvNumberRoom;
 
-char* WriteNumber(char* at, double value) { return std::to_chars(at, at + NumberRoom, value).ptr; }
+char* WriteNumber(char* at, double value) { return WriteCsvNumber(at, value); }
 
 // A row's numbers: t, then P..L of ethnos 1, of ethnos 2, ... of ethnos m.
 constexpr size_t RunRowValues(int m) { return 1 + static_cast<size_t>(m) * VariableCount; }
@@ -105,50 +105,122 @@ RunEnd VisitKeptRows(Model& model, uint16_t timeScale, uint32_t every, KeepRow k
 constexpr size_t SliceRows = 128;
 constexpr size_t SliceSlots = 2 * MaxRowThreads;
 
-struct SliceSlot {
-    std::unique_ptr<double[]> numbers;  // the values of the slice's rows, one row after another
-    std::unique_ptr<char[]> text;       // their text, once formatted
-    size_t rows = 0;                    // rows recorded in it
-    size_t bytes = 0;                   // of its text
-    bool formatted = false;             // its text is there and not yet written
+// A thread that waits for a slice, or for a slice's text, first polls for this long:
+// a slice comes every few tens of microseconds while the run goes on, and a thread put
+// to sleep and woken again costs more than that (a woken thread may even be started on
+// the processor of the run and hold it up). Past it, the thread sleeps until it is
+// signalled, so a run whose output is slow to take its bytes costs no processor time.
+constexpr auto PollBeforeSleep = std::chrono::microseconds(500);
+
+// Where threads wait for a change of shared state that its maker signals. The state is
+// read and written with sequentially consistent atomics: a signal sees a sleeper that
+// began to sleep before it, or the sleeper sees the change before it sleeps.
+struct Signal {
+    std::mutex lock;
+    std::condition_variable woken;
+    std::atomic<uint32_t> sleepers{0};
+
+    template <typename Ready>
+    void WaitFor(Ready ready, std::chrono::microseconds poll = PollBeforeSleep) {
+        if (ready()) return;
+        const auto until = std::chrono::steady_clock::now() + poll;
+        for (uint32_t polls = 1; poll.count() > 0; ++polls) {
+            if (ready()) return;
+            if (polls % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+            std::this_thread::yield();
+        }
+        std::unique_lock<std::mutex> held(lock);
+        sleepers.fetch_add(1);
+        woken.wait(held, ready);
+        sleepers.fetch_sub(1);
+    }
+    // After the change: wakes the sleepers there are; no system call when none sleeps.
+    void Notify() {
+        if (sleepers.load() == 0) return;
+        { const std::lock_guard<std::mutex> held(lock); }
+        woken.notify_all();
+    }
 };
 
-// What the run and the threads that format its rows share.
-struct SlicedRows {
-    int m = 0;                          // ethnoses in a row
-    double Nn = 0;                      // the constants of the intensity's reference
-    double n0 = 0;
-    size_t rowValues = 0;               // numbers a row holds
-    size_t rowBytes = 0;                // bytes a row's text may take
-    SliceSlot slots[SliceSlots];        // slice k in slot k % SliceSlots
-    std::mutex lock;                    // guards what follows and the slots' `formatted`
-    std::condition_variable recorded;   // a slice was recorded, or the run ended (the threads wait)
-    std::condition_variable formatted;  // a slice was formatted (the run's thread waits)
-    uint64_t slicesRecorded = 0;        // slices whose rows are all in their slots
-    bool runEnded = false;              // slicesRecorded counts the last slice, however short
-    uint64_t nextSlice = 0;             // the next slice to be taken by a thread
+struct SliceSlot {
+    double* numbers = nullptr;          // the values of the slice's rows, one row after another
+    char* text = nullptr;               // their text, once formatted
+    size_t rows = 0;                    // rows recorded in it
+    size_t bytes = 0;                   // of its text
+    std::atomic<bool> formatted{false}; // its text is there and not yet written
 };
+
+}  // namespace
+
+// What the run and the threads that format its rows share.
+struct RowThreadsState {
+    int m = 0;                                // ethnoses in a row
+    double Nn = 0;                            // the constants of the intensity's reference
+    double n0 = 0;
+    size_t rowValues = 0;                     // numbers a row holds
+    size_t rowBytes = 0;                      // bytes a row's text may take
+    SliceSlot slots[SliceSlots];              // slice k in slot k % SliceSlots
+    std::unique_ptr<double[]> numbers;        // the slots' numbers and texts, one block each
+    std::unique_ptr<char[]> texts;
+    std::atomic<uint64_t> slicesRecorded{0};  // slices whose rows are all in their slots
+    std::atomic<bool> runEnded{false};        // slicesRecorded counts the last slice, however short
+    std::atomic<uint64_t> nextSlice{0};       // the next slice to be taken by a thread
+    Signal recorded;                          // a slice was recorded, or the run ended (the threads wait)
+    Signal formatted;                         // a slice was formatted (the run's thread waits)
+    std::atomic<bool> handedOver{false};      // the fields above are set for a run
+    std::atomic<bool> cancelled{false};       // no run comes: the threads end
+    Signal started;                           // handedOver or cancelled (the threads wait)
+};
+
+namespace {
+
+using SlicedRows = RowThreadsState;
 
 // Takes slice after slice as they are recorded and formats them, until the run has ended
 // and no slice is left.
 void FormatSlices(SlicedRows& rows) {
-    std::unique_lock<std::mutex> held(rows.lock);
     for (;;) {
-        // A slice is taken once it is recorded, so any thread woken can take it.
-        rows.recorded.wait(held, [&] { return rows.nextSlice < rows.slicesRecorded || rows.runEnded; });
-        if (rows.nextSlice >= rows.slicesRecorded) return;
-        const uint64_t slice = rows.nextSlice++;
+        // A slice is taken once it is recorded, by the one thread whose claim succeeds.
+        uint64_t slice = rows.nextSlice.load();
+        const auto claimed = [&] {
+            for (;;) {
+                const bool ended = rows.runEnded.load();
+                if (slice >= rows.slicesRecorded.load()) return ended;
+                if (rows.nextSlice.compare_exchange_weak(slice, slice + 1)) return true;
+            }
+        };
+        rows.recorded.WaitFor(claimed);
+        if (slice >= rows.slicesRecorded.load()) return;  // the run ended, every slice taken
         SliceSlot& slot = rows.slots[slice % SliceSlots];
-        held.unlock();
-        char* at = slot.text.get();
+        char* at = slot.text;
         for (size_t row = 0; row < slot.rows; ++row) {
-            at = WriteValuesRow(at, slot.numbers.get() + row * rows.rowValues, rows.m, rows.Nn, rows.n0);
+            at = WriteValuesRow(at, slot.numbers + row * rows.rowValues, rows.m, rows.Nn, rows.n0);
         }
-        held.lock();
-        slot.bytes = static_cast<size_t>(at - slot.text.get());
-        slot.formatted = true;
-        rows.formatted.notify_one();
+        slot.bytes = static_cast<size_t>(at - slot.text);
+        slot.formatted.store(true);
+        rows.formatted.Notify();
     }
+}
+
+// A thread started ahead of the run waits for the run to hand over its rows, polling
+// for this long before it sleeps: the model is read in a fraction of it, and a thread
+// woken on an idle processor starts late, while the run fills the ring.
+constexpr auto PollBeforeRun = std::chrono::microseconds(3000);
+
+// A thread started ahead of the run: waits until the run hands over its rows, then
+// formats them.
+void FormatHandedOverSlices(SlicedRows& rows) {
+    rows.started.WaitFor([&] { return rows.handedOver.load() || rows.cancelled.load(); }, PollBeforeRun);
+    if (rows.handedOver.load()) FormatSlices(rows);
+}
+
+// The threads are started with pthread_create, not std::thread: a std::thread frees its
+// start record on the new thread, and that first free gives the thread a memory arena of
+// its own, made and trimmed with calls on the address space that interrupt the run's
+// thread on its processor. These threads allocate and free nothing.
+void* FormatHandedOverSlicesThread(void* rows) {
+    FormatHandedOverSlices(*static_cast<SlicedRows*>(rows));
+    return nullptr;
 }
 
 // Writes the texts of the slices from `written` up to `end` - 1 in row order, freeing
@@ -156,15 +228,14 @@ void FormatSlices(SlicedRows& rows) {
 void WriteSlices(SlicedRows& rows, CsvOutput& output, uint64_t& written, uint64_t end, bool wait) {
     while (written < end) {
         SliceSlot& slot = rows.slots[written % SliceSlots];
-        {
-            std::unique_lock<std::mutex> held(rows.lock);
-            if (!slot.formatted && !wait) return;
-            rows.formatted.wait(held, [&] { return slot.formatted; });
-            slot.formatted = false;
+        if (!slot.formatted.load()) {
+            if (!wait) return;
+            rows.formatted.WaitFor([&] { return slot.formatted.load(); });
         }
+        slot.formatted.store(false);
         // A failed write ends the program here, the threads waiting or formatting into
         // the ring, which stays as it is while the program ends.
-        WriteCsvOutput(output, slot.text.get(), slot.bytes);
+        WriteCsvOutput(output, slot.text, slot.bytes);
         ++written;
     }
 }
@@ -225,41 +296,63 @@ void AppendModelRow(CsvText& text, const Model& model, std::string_view rowPrefi
 
 std::string OverflowText(double overflowTime) { return "Overflow at t = " + ShortestText(overflowTime); }
 
+RowThreads::RowThreads() = default;
+
+RowThreads::~RowThreads() {
+    if (workers.empty()) return;
+    state->cancelled.store(true);
+    state->started.Notify();
+    for (pthread_t worker : workers) pthread_join(worker, nullptr);
+}
+
+void StartRowThreads(RowThreads& rowThreads, uint32_t threads, uint32_t every) {
+    const size_t slicesAtMost = (MaxRunSteps / every + 2 + SliceRows - 1) / SliceRows;
+    const size_t helpers = std::min<size_t>(std::min(threads, MaxRowThreads), slicesAtMost);
+    if (helpers <= 1 || !rowThreads.workers.empty()) return;
+    if (!rowThreads.state) rowThreads.state = std::make_unique<RowThreadsState>();
+    rowThreads.workers.reserve(helpers - 1);
+    for (size_t k = 0; k + 1 < helpers; ++k) {
+        pthread_t worker;
+        // No more threads to be had: those there are format the rest.
+        if (pthread_create(&worker, nullptr, FormatHandedOverSlicesThread, rowThreads.state.get()) != 0) break;
+        rowThreads.workers.push_back(worker);
+    }
+}
+
 RunEnd WriteRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t every, CsvOutput& output,
                     uint32_t threads) {
-    const uint32_t helpersWanted = std::min(threads, MaxRowThreads);
-    if (helpersWanted <= 1 || MaxRunSteps / every + 2 <= SliceRows) {
-        // One thread, or a single slice: the rows as a sweep's run makes them.
+    RowThreads rowThreads;
+    StartRowThreads(rowThreads, threads, every);
+    return WriteRunRows(text, model, timeScale, every, output, rowThreads);
+}
+
+RunEnd WriteRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t every, CsvOutput& output,
+                    RowThreads& rowThreads) {
+    if (rowThreads.workers.empty() || MaxRunSteps / every + 2 <= SliceRows) {
+        // One thread, or a single slice: the rows as a sweep's run makes them (threads
+        // started for more rows end unused).
         const RunEnd end = AppendRunRows(text, model, timeScale, every, "", &output);
         WriteCsvOutput(output, text.room.data(), text.size);
         text.size = 0;
         return end;
     }
-    SlicedRows rows;
+    SlicedRows& rows = *rowThreads.state;
     rows.m = EthnosInUse(model.Constants);
     rows.Nn = model.Constants.Nn;
     rows.n0 = model.Constants.n0;
     rows.rowValues = RunRowValues(rows.m);
     rows.rowBytes = RowBytesAtMost(rows.m);
     // Not cleared: only the pages that are written are touched.
-    for (SliceSlot& slot : rows.slots) {
-        slot.numbers.reset(new double[SliceRows * rows.rowValues]);
-        slot.text.reset(new char[SliceRows * rows.rowBytes]);
+    // One block of numbers and one of text for the ring, freed at once at the end.
+    rows.numbers.reset(new double[SliceSlots * SliceRows * rows.rowValues]);
+    rows.texts.reset(new char[SliceSlots * SliceRows * rows.rowBytes]);
+    for (size_t k = 0; k < SliceSlots; ++k) {
+        rows.slots[k].numbers = rows.numbers.get() + k * SliceRows * rows.rowValues;
+        rows.slots[k].text = rows.texts.get() + k * SliceRows * rows.rowBytes;
     }
     // The threads format while this one runs the model, and this one joins them after it.
-    const size_t slicesAtMost = (MaxRunSteps / every + 2 + SliceRows - 1) / SliceRows;
-    const size_t helpers = std::min<size_t>(helpersWanted, slicesAtMost) - 1;
-    std::vector<std::thread> workers;
-    workers.reserve(helpers);
-    for (size_t k = 0; k < helpers; ++k) {
-        try {
-            workers.emplace_back(FormatSlices, std::ref(rows));
-        } catch (const std::system_error&) {
-            // No more threads to be had: those there are format the rest.
-            break;
-        }
-    }
-    if (workers.empty()) return WriteRunRows(text, model, timeScale, every, output, 1);
+    rows.handedOver.store(true);
+    rows.started.Notify();
     WriteCsvOutput(output, text.room.data(), text.size);
     text.size = 0;
     uint64_t recorded = 0;  // rows
@@ -272,26 +365,21 @@ RunEnd WriteRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t ev
             if (slice >= SliceSlots) WriteSlices(rows, output, written, slice - SliceSlots + 1, true);
             slot.rows = 0;
         }
-        std::memcpy(slot.numbers.get() + slot.rows * rows.rowValues, row, rows.rowValues * sizeof(double));
+        std::memcpy(slot.numbers + slot.rows * rows.rowValues, row, rows.rowValues * sizeof(double));
         ++slot.rows;
         ++recorded;
         if (slot.rows == SliceRows) {
-            {
-                const std::lock_guard<std::mutex> held(rows.lock);
-                rows.slicesRecorded = slice + 1;
-            }
-            rows.recorded.notify_one();
+            rows.slicesRecorded.store(slice + 1);
+            rows.recorded.Notify();
             WriteSlices(rows, output, written, slice + 1, false);
         }
     });
-    {
-        const std::lock_guard<std::mutex> held(rows.lock);
-        rows.slicesRecorded = (recorded + SliceRows - 1) / SliceRows;
-        rows.runEnded = true;
-    }
-    rows.recorded.notify_all();
+    rows.slicesRecorded.store((recorded + SliceRows - 1) / SliceRows);
+    rows.runEnded.store(true);
+    rows.recorded.Notify();
     FormatSlices(rows);
     WriteSlices(rows, output, written, rows.slicesRecorded, true);
-    for (std::thread& worker : workers) worker.join();
+    for (pthread_t worker : rowThreads.workers) pthread_join(worker, nullptr);
+    rowThreads.workers.clear();
     return end;
 }

@@ -10,8 +10,11 @@
 // rows can also be formatted in slices on several threads while it goes on, the slices
 // written in order: the same bytes as one piece.
 
+#include <pthread.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,9 +54,26 @@ RunEnd AppendRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t e
 // with `rowPrefix`: the row AppendRunRows writes for that state.
 void AppendModelRow(CsvText& text, const Model& model, std::string_view rowPrefix);
 std::string OverflowText(double overflowTime);  // "Overflow at t = X", X as the rows write it
+// Threads that format the rows of a single run, started ahead of it (while the model
+// is read), so that the run does not wait for them: they wait until WriteRunRows hands
+// them its rows. The destructor ends and joins threads that were never handed rows.
+struct RowThreadsState;  // what the threads and the run share
+struct RowThreads {
+    std::unique_ptr<RowThreadsState> state;
+    std::vector<pthread_t> workers;
+    RowThreads();
+    ~RowThreads();
+};
+// Starts the threads for a run of `threads` threads in all (this one among them, at
+// most MaxRowThreads) that keeps every `every`-th row; none where that is one thread or
+// the rows fit in one slice.
+void StartRowThreads(RowThreads& rowThreads, uint32_t threads, uint32_t every);
 // The rows of one run, as AppendRunRows makes them, written to `output` after what
-// `text` holds: the run records the values of its rows, at most `threads` threads (this
-// one among them, after the run) format them in slices as they come, and the slices are
-// written in row order. `text` is left empty.
+// `text` holds: the run records the values of its rows, the threads of `rowThreads` and
+// this one (after the run) format them in slices as they come, and the slices are
+// written in row order. `text` is left empty, and the threads ended.
+RunEnd WriteRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t every, CsvOutput& output,
+                    RowThreads& rowThreads);
+// The same on at most `threads` threads started for it.
 RunEnd WriteRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t every, CsvOutput& output,
                     uint32_t threads);
