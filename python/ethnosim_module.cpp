@@ -19,6 +19,8 @@
 #include "batch_runs.h"
 #include "constant_access.h"
 #include "constants/constant_sweep.h"
+#include "constants/run_design.h"
+#include "constants/run_shard.h"
 #include "model_source.h"
 #include "python_results.h"
 #include "simulation/csv_rows.h"
@@ -225,20 +227,38 @@ std::vector<GridAxis> GridAxes(const Model& model, const py::dict& grid) {
     return axes;
 }
 
+// The runs of shard (K, N) of a batch of `runs`, as --shard K/N takes them; all of them
+// for None.
+RunRange ShardArgument(const py::object& shard, uint64_t runs) {
+    if (shard.is_none()) return {0, runs};
+    const auto [index, count] = shard.cast<std::pair<int64_t, int64_t>>();
+    if (count < 1 || index < 1 || index > count) {
+        throw py::value_error("shard (K, N) takes whole numbers with 1 <= K <= N, not (" + std::to_string(index) +
+                              ", " + std::to_string(count) + ")");
+    }
+    const RunShard taken{static_cast<uint64_t>(index), static_cast<uint64_t>(count)};
+    std::string error;
+    if (!CheckShardOfRuns(taken, runs, error)) throw py::value_error(error);
+    return ShardRuns(taken, runs);
+}
+
 py::dict Sweep(const Model& given, const py::dict& grid, const py::object& timeScale, const py::object& every,
-               const py::object& jobs) {
+               const py::object& jobs, const py::object& shard) {
     const Model model = given;  // as in Run: the runs read a copy of their own
     const std::vector<GridAxis> axes = GridAxes(model, grid);
     BatchRequest request;
     request.m = EthnosInUse(model.Constants);
-    request.runs = 1;
+    uint64_t gridRuns = 1;
     request.leadingNames = {RunColumn};
     for (const GridAxis& axis : axes) {
-        request.runs *= axis.values.size();
+        gridRuns *= axis.values.size();
         request.leadingNames.push_back(axis.entry.name);
     }
+    const RunRange range = ShardArgument(shard, gridRuns);
+    request.runs = range.end - range.first;
     // Run r of the grid: the last axis varies fastest, r = ((i1 N2 + i2) N3 + i3) ...
-    request.makeRun = [&](uint64_t run, Model& made, std::vector<double>& leading) {
+    request.makeRun = [&](uint64_t shardRun, Model& made, std::vector<double>& leading) {
+        uint64_t run = range.first + shardRun;
         made = model;
         leading.assign(1 + axes.size(), 0);
         leading[0] = static_cast<double>(run + 1);
@@ -248,6 +268,68 @@ py::dict Sweep(const Model& given, const py::dict& grid, const py::object& timeS
             SetSweptEntry(axes[k].entry, value, made.Constants);
             leading[1 + k] = value;
         }
+    };
+    return RunBatchOf(request, timeScale, every, jobs);
+}
+
+// The entries and ranges of a sample, {"KPm[1]": (FROM, TO), ...}, as --sample reads them.
+std::vector<SweepAxis> SampleRanges(const Model& model, const py::dict& ranges) {
+    std::vector<SweepAxis> axes;
+    for (const auto [name, range] : ranges) {
+        SweepAxis axis;
+        std::string error;
+        const std::string text = py::str(name).cast<std::string>();
+        if (!ParseSweptEntry(text, axis, error)) throw py::value_error(text + ": " + error);
+        if (!EntryFits(axis, model.Constants)) {
+            throw py::value_error(text + ": the entry lies beyond the m = " +
+                                  std::to_string(EthnosInUse(model.Constants)) + " in force");
+        }
+        for (const SweepAxis& before : axes) {
+            if (SameSweepEntry(before, axis)) {
+                throw py::value_error(axis.name + " is sampled twice: " + before.text + " and " + text);
+            }
+        }
+        const auto [from, to] = py::reinterpret_borrow<py::object>(range).cast<std::pair<double, double>>();
+        if (!std::isfinite(from) || !std::isfinite(to)) throw py::value_error(text + ": FROM and TO must be finite");
+        axis.from = from;
+        axis.to = to;
+        axes.push_back(std::move(axis));
+    }
+    if (axes.empty()) throw py::value_error("sample() takes one entry to sample or more");
+    return axes;
+}
+
+py::dict Sample(const Model& given, const py::dict& ranges, int64_t runs, uint64_t seed, bool latinHypercube,
+                const py::object& timeScale, const py::object& every, const py::object& jobs,
+                const py::object& shard) {
+    const Model model = given;
+    const std::vector<SweepAxis> axes = SampleRanges(model, ranges);
+    if (runs < 1 || static_cast<uint64_t>(runs) > MaxSweepRuns) {
+        throw py::value_error("runs takes a whole number from 1 to " + std::to_string(MaxSweepRuns) + ", not " +
+                              std::to_string(runs));
+    }
+    if (latinHypercube && static_cast<uint64_t>(runs) * axes.size() > MaxDesignValues) {
+        throw py::value_error("a Latin hypercube holds at most " + std::to_string(MaxDesignValues) +
+                              " values (runs times entries)");
+    }
+    RunDesign design;
+    {
+        py::gil_scoped_release released;  // the strata of a large hypercube take a while
+        design = SampleDesign(axes, static_cast<uint64_t>(runs), seed, latinHypercube);
+    }
+    BatchRequest request;
+    request.m = EthnosInUse(model.Constants);
+    request.leadingNames = {RunColumn};
+    for (const SweepAxis& axis : design.axes) request.leadingNames.push_back(axis.name);
+    const RunRange range = ShardArgument(shard, design.runs);
+    request.runs = range.end - range.first;
+    request.makeRun = [&](uint64_t shardRun, Model& made, std::vector<double>& leading) {
+        const uint64_t run = range.first + shardRun;
+        made = model;
+        std::vector<double> values;
+        SetDesignRun(design, run, made.Constants, values);
+        leading.assign(1, static_cast<double>(run + 1));
+        leading.insert(leading.end(), values.begin(), values.end());
     };
     return RunBatchOf(request, timeScale, every, jobs);
 }
@@ -350,7 +432,7 @@ PYBIND11_MODULE(ethnosim, module) {
                "Raises RunOverflow (an ArithmeticError) when a value becomes too large for the\n"
                "arithmetic; its .time is the time of that step and its .rows the rows before it.");
     module.def("sweep", &Sweep, py::arg("model"), py::arg("grid"), py::arg("time_scale") = 1200,
-               py::arg("every") = 1, py::arg("jobs") = py::none(),
+               py::arg("every") = 1, py::arg("jobs") = py::none(), py::arg("shard") = py::none(),
                "Runs every point of a grid of constants, as --sweep does.\n\n"
                "grid: {\"KPii[1]\": values, \"KPw[1,2]\": values, \"Nn\": values, ...}, entries named as\n"
                "--sweep names them (KEY[E] of a vector, KEY alone for its entry 1, KEY[R,C] of a\n"
@@ -359,7 +441,18 @@ PYBIND11_MODULE(ethnosim, module) {
                "unit (ETHNOSIM_LANES as for --sweep), with the same values as --sweep for any jobs.\n\n"
                "Returns a dict of numpy arrays: run (1, 2, ...), a column per swept entry, then t, P1,\n"
                "... as run() returns them, run after run. A run that overflows ends its rows there and\n"
-               "is named in a RunOverflowWarning (\"Overflow at t = X in run R\").");
+               "is named in a RunOverflowWarning (\"Overflow at t = X in run R\").\n\n"
+               "shard=(K, N) makes only the runs of the K-th of N equal slices of the grid, as --shard\n"
+               "K/N does, each with its run number in the whole grid.");
+    module.def("sample", &Sample, py::arg("model"), py::arg("ranges"), py::arg("runs"), py::arg("seed") = 1,
+               py::arg("lhs") = false, py::arg("time_scale") = 1200, py::arg("every") = 1,
+               py::arg("jobs") = py::none(), py::arg("shard") = py::none(),
+               "Runs `runs` points drawn in the box of the ranges, as --sample with --runs does.\n\n"
+               "ranges: {\"KPii[1]\": (FROM, TO), ...}, entries named as in sweep(). The points come\n"
+               "from the SplitMix64 numbers of `seed`, uniform, or a Latin hypercube with lhs=True\n"
+               "(each range cut into `runs` strata, one run in each): the same points as --sample\n"
+               "--runs N --seed S [--lhs] on every machine and for any jobs. shard=(K, N) as in\n"
+               "sweep(). Returns the columns of sweep(): run, one per sampled entry, then t, P1, ...");
     module.def("runs", &Runs, py::arg("models"), py::arg("time_scale") = 1200, py::arg("every") = 1,
                py::arg("jobs") = py::none(),
                "Runs a list of models of the same m as sweep() runs a grid: a dict of numpy arrays,\n"
