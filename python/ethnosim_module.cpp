@@ -19,6 +19,7 @@
 #include "batch_runs.h"
 #include "constant_access.h"
 #include "constants/constant_sweep.h"
+#include "constants/design_file.h"
 #include "constants/run_design.h"
 #include "constants/run_shard.h"
 #include "model_source.h"
@@ -299,6 +300,38 @@ std::vector<SweepAxis> SampleRanges(const Model& model, const py::dict& ranges) 
     return axes;
 }
 
+// The runs of a design, each its model's entries set to its values, as a batch.
+py::dict RunDesignOf(const Model& model, const RunDesign& design, const py::object& timeScale,
+                     const py::object& every, const py::object& jobs, const py::object& shard) {
+    BatchRequest request;
+    request.m = EthnosInUse(model.Constants);
+    request.leadingNames = {RunColumn};
+    for (const SweepAxis& axis : design.axes) request.leadingNames.push_back(axis.name);
+    const RunRange range = ShardArgument(shard, design.runs);
+    request.runs = range.end - range.first;
+    request.makeRun = [&](uint64_t shardRun, Model& made, std::vector<double>& leading) {
+        const uint64_t run = range.first + shardRun;
+        made = model;
+        std::vector<double> values;
+        SetDesignRun(design, run, made.Constants, values);
+        leading.assign(1, static_cast<double>(run + 1));
+        leading.insert(leading.end(), values.begin(), values.end());
+    };
+    return RunBatchOf(request, timeScale, every, jobs);
+}
+
+// The points of a design file (--design FILE.csv), run as a batch.
+py::dict Design(const Model& given, const py::object& path, const py::object& timeScale, const py::object& every,
+                const py::object& jobs, const py::object& shard) {
+    const Model model = given;
+    const std::string file = py::str(py::module_::import("os").attr("fsdecode")(path)).cast<std::string>();
+    RunDesign design;
+    std::string error;
+    if (!ReadDesignFile(file, design, error)) throw py::value_error(error);
+    if (!CheckDesignEntries(design, model.Constants, error)) throw py::value_error(error);
+    return RunDesignOf(model, design, timeScale, every, jobs, shard);
+}
+
 py::dict Sample(const Model& given, const py::dict& ranges, int64_t runs, uint64_t seed, bool latinHypercube,
                 const py::object& timeScale, const py::object& every, const py::object& jobs,
                 const py::object& shard) {
@@ -317,21 +350,7 @@ py::dict Sample(const Model& given, const py::dict& ranges, int64_t runs, uint64
         py::gil_scoped_release released;  // the strata of a large hypercube take a while
         design = SampleDesign(axes, static_cast<uint64_t>(runs), seed, latinHypercube);
     }
-    BatchRequest request;
-    request.m = EthnosInUse(model.Constants);
-    request.leadingNames = {RunColumn};
-    for (const SweepAxis& axis : design.axes) request.leadingNames.push_back(axis.name);
-    const RunRange range = ShardArgument(shard, design.runs);
-    request.runs = range.end - range.first;
-    request.makeRun = [&](uint64_t shardRun, Model& made, std::vector<double>& leading) {
-        const uint64_t run = range.first + shardRun;
-        made = model;
-        std::vector<double> values;
-        SetDesignRun(design, run, made.Constants, values);
-        leading.assign(1, static_cast<double>(run + 1));
-        leading.insert(leading.end(), values.begin(), values.end());
-    };
-    return RunBatchOf(request, timeScale, every, jobs);
+    return RunDesignOf(model, design, timeScale, every, jobs, shard);
 }
 
 py::dict Runs(const std::vector<Model>& models, const py::object& timeScale, const py::object& every,
@@ -453,6 +472,12 @@ PYBIND11_MODULE(ethnosim, module) {
                "(each range cut into `runs` strata, one run in each): the same points as --sample\n"
                "--runs N --seed S [--lhs] on every machine and for any jobs. shard=(K, N) as in\n"
                "sweep(). Returns the columns of sweep(): run, one per sampled entry, then t, P1, ...");
+    module.def("design", &Design, py::arg("model"), py::arg("path"), py::arg("time_scale") = 1200,
+               py::arg("every") = 1, py::arg("jobs") = py::none(), py::arg("shard") = py::none(),
+               "Runs the points of a design file, as --design FILE.csv does: its header names the\n"
+               "entries (KPm[1],KPii[2],\"KPw[1,2]\",Nn), each row holds one run's values. A file that is\n"
+               "no such file raises ValueError with the program's message. shard=(K, N) as in sweep().\n"
+               "Returns the columns of sweep(): run, one per entry, then t, P1, ...");
     module.def("runs", &Runs, py::arg("models"), py::arg("time_scale") = 1200, py::arg("every") = 1,
                py::arg("jobs") = py::none(),
                "Runs a list of models of the same m as sweep() runs a grid: a dict of numpy arrays,\n"

@@ -71,3 +71,14 @@ def test_a_shard_that_is_no_slice_of_the_runs_is_refused(shard):
 def test_a_sample_that_cannot_be_drawn_is_refused(ranges, runs):
     with pytest.raises(ValueError):
         ethnosim.sample(ethnosim.read_model(BUNDLED_MODEL), ranges, runs=runs)
+
+
+def test_a_design_file_gives_the_rows_of_the_program_and_a_bad_one_its_message(program, tmp_path):
+    points = tmp_path / "points.csv"
+    points.write_text('KPm[1],"KPw[1,2]"\n0.004,0\n0.006,0.01\n-.5e-3,2e-3\n')
+    expected, _ = program.csv(BUNDLED_MODEL, "--design", points, "--every", 700, "--jobs", 2)
+    got = ethnosim.design(ethnosim.read_model(BUNDLED_MODEL), points, every=700, jobs=2)
+    assert_same_columns(got, expected)
+    points.write_text("KPm[1],KPii[2]\n0.004\n")
+    with pytest.raises(ValueError, match="line 2: 1 value where the header names 2 entries"):
+        ethnosim.design(ethnosim.read_model(BUNDLED_MODEL), points)
