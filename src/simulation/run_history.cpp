@@ -28,8 +28,19 @@ RunHistory StartRunHistory(const Model& model, uint16_t timeScale, uint8_t ethno
 
 void AppendRunHistory(RunHistory& history, const Model& model) {
     history.Times.push_back(model.State.t);
-    for (int e = 1; e <= history.m; ++e) {
-        for (int v = 1; v <= VariableCount; ++v) history.Values.push_back(StateTable(model.State, v)[e]);
+    // Taken after every step of a plot: the row is made room for once and written in place.
+    const ModelState& state = model.State;
+    const size_t at = history.Values.size();
+    history.Values.resize(at + RowValues(history));
+    double* row = history.Values.data() + at;
+    for (int e = 1; e <= history.m; ++e, row += VariableCount) {
+        row[0] = state.P[e];
+        row[1] = state.S[e];
+        row[2] = state.M[e];
+        row[3] = state.O[e];
+        row[4] = state.T[e];
+        row[5] = state.C[e];
+        row[6] = state.L[e];
     }
 }
 
