@@ -4,6 +4,7 @@
 // [SECTION] arguments
 // [SECTION] the model
 // [SECTION] runs and sweeps
+// [SECTION] the CSV of a sweep
 // [SECTION] the module
 
 #include <pybind11/numpy.h>
@@ -24,6 +25,7 @@
 #include "constants/run_shard.h"
 #include "model_source.h"
 #include "python_results.h"
+#include "sweep_text.h"
 #include "simulation/csv_rows.h"
 #include "simulation/csv_sweep.h"
 
@@ -375,6 +377,85 @@ py::dict Runs(const std::vector<Model>& models, const py::object& timeScale, con
     return RunBatchOf(request, timeScale, every, jobs);
 }
 
+
+// [SECTION] the CSV of a sweep
+
+// Texts of an option given once or more: one text, or a list of texts.
+std::vector<std::string> OptionTexts(const py::object& values, const char* name, const char* example) {
+    const auto refuse = [&] {
+        throw py::type_error(std::string(name) + " takes a text such as \"" + example + "\" or a list of them, not " +
+                             py::repr(values).cast<std::string>());
+    };
+    if (py::isinstance<py::str>(values)) return {values.cast<std::string>()};
+    if (!py::isinstance<py::sequence>(values)) refuse();
+    std::vector<std::string> texts;
+    for (const py::handle text : values) {
+        if (!py::isinstance<py::str>(text)) refuse();
+        texts.push_back(text.cast<std::string>());
+    }
+    return texts;
+}
+
+// A whole number as the command line's text: its checks and messages are the option's.
+std::string WholeNumberText(const py::object& value, const char* name) {
+    if (py::isinstance<py::bool_>(value) || !py::isinstance(value, py::module_::import("numbers").attr("Integral"))) {
+        throw py::type_error(std::string(name) + " takes a whole number, not " + py::repr(value).cast<std::string>());
+    }
+    return py::str(py::int_(value)).cast<std::string>();
+}
+
+// (K, N), or the text "K/N" of --shard.
+std::string ShardText(const py::object& shard) {
+    if (py::isinstance<py::str>(shard)) return shard.cast<std::string>();
+    if (!IsSequence(shard) || py::len(shard) != 2) {
+        throw py::type_error("shard takes (K, N), the K-th of N shards, not " + py::repr(shard).cast<std::string>());
+    }
+    const py::sequence pair = py::reinterpret_borrow<py::sequence>(shard);
+    return WholeNumberText(pair[0], "shard") + "/" + WholeNumberText(pair[1], "shard");
+}
+
+struct BatchArguments {
+    py::object sweeps, shard, samples, runs, seed, lhs, design;
+};
+
+// The batch as the options of `--csv -` name it, read by the program's command line and
+// checked against the model: ValueError with the program's message when it does not fit.
+BatchOfRuns ReadBatch(const Model& model, const BatchArguments& given) {
+    std::vector<std::string> options;
+    const auto add = [&](const char* option, const std::string& value) {
+        options.emplace_back(option);
+        options.push_back(value);
+    };
+    for (const std::string& text : OptionTexts(given.sweeps, "sweeps", "KPii[1]=1:3:30")) add("--sweep", text);
+    for (const std::string& text : OptionTexts(given.samples, "samples", "KPii[1]=1:3")) add("--sample", text);
+    if (!given.runs.is_none()) add("--runs", WholeNumberText(given.runs, "runs"));
+    if (!given.seed.is_none()) add("--seed", WholeNumberText(given.seed, "seed"));
+    if (given.lhs.cast<bool>()) options.emplace_back("--lhs");
+    if (!given.design.is_none()) add("--design", PathArgument(given.design));
+    if (!given.shard.is_none()) add("--shard", ShardText(given.shard));
+    BatchOfRuns batch;
+    std::string error;
+    if (!ReadBatchOfRuns(options, model.Constants, batch, error)) throw py::value_error(error);
+    return batch;
+}
+
+py::bytes SweepCsv(const Model& given, const BatchArguments& arguments, const py::object& timeScale,
+                   const py::object& every, const py::object& jobs) {
+    const Model model = given;  // as in Run: the runs read a copy of their own
+    BatchOfRuns batch = ReadBatch(model, arguments);
+    batch.request.timeScale = TimeScaleArgument(timeScale);
+    batch.request.every = CountArgument(every, "every", EveryLimit);
+    batch.request.jobs = JobsArgument(jobs);
+    SweepText text;
+    {
+        py::gil_scoped_release released;
+        text = MakeSweepText(batch, model);
+    }
+    if (!text.failure.empty()) throw std::runtime_error(text.failure);
+    for (const std::string& overflow : text.overflows) Warn(Errors->runOverflowWarning, overflow);
+    return py::bytes(text.bytes.get(), text.size);
+}
+
 }  // namespace
 
 // [SECTION] the module
@@ -385,7 +466,8 @@ PYBIND11_MODULE(ethnosim, module) {
         "read_model() reads a constants file (New_Mod.cf) into a Model; Model.set() changes a\n"
         "constant as the program's --set does; run() integrates the model and returns its\n"
         "curves as the columns of the program's --csv; sweep() and runs() make many runs on\n"
-        "threads, as --sweep does. The numbers are the program's own, to the last bit.\n\n"
+        "threads, as --sweep does; sweep_csv() gives the bytes of the CSV that --sweep (and\n"
+        "--shard K/N) writes. The numbers are the program's own, to the last bit.\n\n"
         "    import ethnosim\n"
         "    model = ethnosim.read_model(\"data/New_Mod.cf\")\n"
         "    model.set(\"KPii\", [2.5, 1])\n"
@@ -478,6 +560,43 @@ PYBIND11_MODULE(ethnosim, module) {
                "entries (KPm[1],KPii[2],\"KPw[1,2]\",Nn), each row holds one run's values. A file that is\n"
                "no such file raises ValueError with the program's message. shard=(K, N) as in sweep().\n"
                "Returns the columns of sweep(): run, one per entry, then t, P1, ...");
+    module.def(
+        "sweep_csv",
+        [](const Model& model, const py::object& sweeps, const py::object& shard, const py::object& timeScale,
+           const py::object& every, const py::object& jobs, const py::object& samples, const py::object& runs,
+           const py::object& seed, const py::object& lhs, const py::object& design) {
+            return SweepCsv(model, {sweeps, shard, samples, runs, seed, lhs, design}, timeScale, every, jobs);
+        },
+        py::arg("model"), py::arg("sweeps") = py::tuple(), py::arg("shard") = py::none(), py::arg("time_scale") = 1200,
+        py::arg("every") = 1, py::arg("jobs") = py::none(), py::kw_only(), py::arg("samples") = py::tuple(),
+        py::arg("runs") = py::none(), py::arg("seed") = py::none(), py::arg("lhs") = false,
+        py::arg("design") = py::none(),
+        "The CSV of a batch of runs as bytes: what `ethnosim --csv - --sweep ... --shard K/N\n"
+        "--every E --time-scale T --jobs J` writes for the model, byte for byte.\n\n"
+        "sweeps: --sweep texts, \"KPii[1]=1:3:30\" (one text or a list), the first varying slowest.\n"
+        "shard: None for every run, or (K, N) (or \"K/N\"): the K-th of N slices of the runs, as\n"
+        "--shard K/N; only shard 1 has the header, so the shards' bytes joined in order are the\n"
+        "whole CSV. samples, runs, seed, lhs: a sampled design instead of a grid, as --sample\n"
+        "(texts \"KPii[1]=1:3\"), --runs N, --seed S and --lhs; design: a design file, as --design.\n"
+        "The runs are made by the program's own sweep on `jobs` threads (None: one per core) with\n"
+        "the interpreter lock released; calls from several threads of a process take turns.\n"
+        "The bytes are held in memory: a large batch is better made shard by shard.\n\n"
+        "Options that do not fit raise ValueError with the program's message (\"--shard 3/2: K is\n"
+        "a whole number from 1 to N = 2\"). A run that overflows ends its rows as with --sweep and\n"
+        "is named in a RunOverflowWarning (\"Overflow at t = X in run R\", R its number in the\n"
+        "whole batch); runs that could not be made raise RuntimeError.");
+    module.def(
+        "sweep_runs",
+        [](const Model& model, const py::object& sweeps, const py::object& samples, const py::object& runs,
+           const py::object& seed, const py::object& lhs, const py::object& design) {
+            return ReadBatch(model, {sweeps, py::none(), samples, runs, seed, lhs, design}).design.runs;
+        },
+        py::arg("model"), py::arg("sweeps") = py::tuple(), py::kw_only(), py::arg("samples") = py::tuple(),
+        py::arg("runs") = py::none(), py::arg("seed") = py::none(), py::arg("lhs") = false,
+        py::arg("design") = py::none(),
+        "The number of runs of the batch that sweep_csv() makes with these arguments and no\n"
+        "shard, checked as sweep_csv() checks them (ValueError with the program's message): the\n"
+        "most shards it can be cut into.");
     module.def("runs", &Runs, py::arg("models"), py::arg("time_scale") = 1200, py::arg("every") = 1,
                py::arg("jobs") = py::none(),
                "Runs a list of models of the same m as sweep() runs a grid: a dict of numpy arrays,\n"

@@ -52,6 +52,16 @@ class Program:
         return subprocess.run([self.path, *map(str, arguments)], cwd=self.folder, capture_output=True,
                               text=True, env=environment, stdin=subprocess.DEVNULL, timeout=120)
 
+    def output(self, model, *arguments, status=0):
+        """The bytes of `--model MODEL --csv - ARGUMENTS` and its standard error, as text."""
+        environment = dict(os.environ)
+        environment.pop("ETHNOSIM_LANES", None)
+        done = subprocess.run([self.path, "--model", str(model), "--csv", "-", *map(str, arguments)],
+                              cwd=self.folder, capture_output=True, env=environment, stdin=subprocess.DEVNULL,
+                              timeout=120)
+        assert done.returncode == status, done.stderr.decode(errors="replace")
+        return done.stdout, done.stderr.decode()
+
     def csv(self, model, *arguments, env=None, status=0):
         """The columns of `--model MODEL --csv - ARGUMENTS`, and its standard error."""
         done = self.run("--model", model, "--csv", "-", *arguments, env=env)

@@ -1,0 +1,80 @@
+"""tools/dask-sweep: the shards of a sweep as the tasks of a local Dask cluster, joined into
+the bytes of the one-machine --sweep; and its refusals, made before any cluster starts."""
+
+import os
+import subprocess
+import sys
+
+import pytest
+
+from conftest import BUNDLED_MODEL, SOURCE_DIR
+
+DASK_SWEEP = SOURCE_DIR / "tools" / "dask-sweep"
+CLUSTER_TIMEOUT_S = 180  # a local cluster starts in seconds; this only keeps a hung one from holding the tests
+
+
+def dask_sweep(folder, *arguments, pythonpath=None, timeout=CLUSTER_TIMEOUT_S):
+    environment = dict(os.environ, CI="true")
+    environment.pop("ETHNOSIM_LANES", None)
+    if pythonpath is not None:
+        environment["PYTHONPATH"] = os.pathsep.join([str(pythonpath), environment.get("PYTHONPATH", "")])
+    return subprocess.run([sys.executable, str(DASK_SWEEP), *map(str, arguments)], cwd=folder, capture_output=True,
+                          text=True, env=environment, stdin=subprocess.DEVNULL, timeout=timeout)
+
+
+def test_two_local_workers_write_the_bytes_of_the_sweep_and_name_its_overflows(program, tmp_path):
+    pytest.importorskip("distributed")
+    # 12 runs in 5 shards of 2 or 3 runs; runs 7 to 12 overflow after a few steps.
+    sweeps = ["--sweep", "KPp[1]=0:1e10:2", "--sweep", "KPii[1]=1:2:3", "--sweep", "Nn=0.001:0.002:2"]
+    expected, stderr = program.output(BUNDLED_MODEL, *sweeps, "--every", 300, status=1)
+    program_overflows = [line for line in stderr.splitlines() if line.startswith("Overflow at t = ")]
+    assert len(program_overflows) == 6
+    out = tmp_path / "sweep.csv"
+    done = dask_sweep(tmp_path, "--workers", 2, "--shards", 5, "--jobs", 1, "--model", BUNDLED_MODEL, "--csv", out,
+                      *sweeps, "--every", 300)
+    assert done.returncode == 1, done.stderr
+    assert done.stderr.splitlines() == program_overflows
+    assert out.read_bytes() == expected
+    assert sorted(path.name for path in tmp_path.iterdir()) == ["sweep.csv"]  # no temporary file left
+
+
+@pytest.fixture
+def fake_package(tmp_path):
+    """A folder whose package `name` cannot be imported, to stand first on PYTHONPATH."""
+
+    def make(name):
+        folder = tmp_path / f"without-{name}"
+        (folder / name).mkdir(parents=True)
+        (folder / name / "__init__.py").write_text(f'raise ImportError("No module named {name!r}")\n')
+        return folder
+
+    return make
+
+
+@pytest.mark.parametrize(
+    "arguments, hidden, message",
+    [
+        (["--sweep", "Kpii=1:2:3"], None,
+         "dask-sweep: --sweep Kpii=1:2:3: no constant 'Kpii' (keys are written as in New_Mod.cf, letter case "
+         "included); did you mean KPii?"),
+        (["--sweep", "KPii=1:2:3", "--shards", 4], None,
+         "dask-sweep: --shards 4: the sweep makes 3 runs, and each shard takes one at least"),
+        (["--sweep", "KPii=1:2:3", "--workers", 2, "--scheduler", "tcp://127.0.0.1:1"], None,
+         "dask-sweep: argument --scheduler: not allowed with argument --workers (see dask-sweep --help)"),
+        (["--sweep", "KPii=1:2:3", "--every", 0], None,
+         "dask-sweep: argument --every: takes a whole number from 1 to 1000000, not '0' (see dask-sweep --help)"),
+        (["--sweep", "KPii=1:2:3"], "distributed",
+         "dask-sweep: cannot import Dask's distributed (No module named 'distributed'): install Debian's "
+         "python3-distributed (apt-get install python3-distributed, or tools/install-deps)"),
+        (["--sweep", "KPii=1:2:3"], "ethnosim",
+         "dask-sweep: cannot import the Python module ethnosim (No module named 'ethnosim'): build it (cmake --build "
+         "build) and put its folder on PYTHONPATH (export PYTHONPATH=path/to/ethnosim/build/python), or install it "
+         "(cmake --install build)"),
+    ],
+)
+def test_a_refusal_is_one_line_with_status_1_and_leaves_no_output(tmp_path, fake_package, arguments, hidden, message):
+    out = tmp_path / "sweep.csv"
+    done = dask_sweep(tmp_path, "--model", BUNDLED_MODEL, "--csv", out, *arguments,
+                      pythonpath=None if hidden is None else fake_package(hidden), timeout=60)
+    assert (done.returncode, done.stderr) == (1, message + "\n")
+    assert not out.exists()
