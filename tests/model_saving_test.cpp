@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -469,3 +472,32 @@ TEST(ModelSaving, FilesOfEveryShapeReadBackAsSaved) {
 }
 
 }  // namespace
+
+// ./run starts on the bundled model where the folder has none: S must not change the
+// program's own data, whichever way its file is named.
+TEST(ModelSaving, TheBundledModelsAreNeverSavedOver) {
+    ScratchDirectory scratch;
+    const std::string bundled = BundledDataDirectory() + "/New_Mod.cf";
+    ASSERT_EQ(symlink(bundled.c_str(), (scratch.path + "/linked.cf").c_str()), 0);
+    EXPECT_TRUE(IsBundledData(bundled));
+    EXPECT_TRUE(IsBundledData(BundledDataDirectory() + "/examples/four-ethnoses/New_Mod.cf"));
+    EXPECT_TRUE(IsBundledData(scratch.path + "/linked.cf"));
+    scratch.Write("New_Mod.cf", SourceFile("data/New_Mod.cf"));
+    EXPECT_FALSE(IsBundledData(scratch.path + "/New_Mod.cf"));
+    EXPECT_FALSE(IsBundledData(scratch.path + "/missing.cf"));
+
+    // The program on the bundled model: S answers in the window and writes nothing.
+    const std::string before = SourceFile("data/New_Mod.cf");
+    const ProgramResult result =
+        RunEthnosim(scratch.path, "--model " + Quoted(bundled) + " --headless --keys " +
+                                      Quoted("F2 F11 Down Right S shot:saved.png Esc F10"));
+    const std::string after = SourceFile("data/New_Mod.cf");
+    if (after != before) {  // put the program's data back before the test fails
+        std::ofstream(bundled, std::ios::binary) << before;
+        std::remove((bundled + ".bak").c_str());
+    }
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(after, before);
+    struct stat status {};
+    EXPECT_NE(stat((bundled + ".bak").c_str(), &status), 0);
+}

@@ -7,7 +7,9 @@
 #include <bit>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -550,10 +552,24 @@ SaveOutcome SaveConstantChangesInto(const std::string& path, const std::string& 
     return {true, message, StampOfBytes(text, asRead.ethnosesAtStart)};
 }
 
+bool IsBundledData(const std::string& path) {
+    char folder[PATH_MAX], file[PATH_MAX];
+    if (realpath(BundledDataDirectory().c_str(), folder) == nullptr || realpath(path.c_str(), file) == nullptr) {
+        return false;
+    }
+    const std::string inside = std::string(folder).append("/");
+    return std::string_view(file).substr(0, inside.size()) == inside;
+}
+
 SaveOutcome SaveConstantChanges(const ModelFileStamp& asRead, const ModelConstants& constants,
                                 const std::vector<ConstantEntry>& changed) {
     const std::string path = ModelFilePath();
     const size_t slash = path.rfind('/');
     const std::string shownName = slash == std::string::npos ? path : path.substr(slash + 1);
+    // The models that come with the program stay as they came (./run starts on the bundled
+    // one where the folder has none): changes are saved into a copy of one's own.
+    if (IsBundledData(path)) {
+        return Refused(asRead, shownName + " came with the program and is kept as it is: copy it into your folder");
+    }
     return SaveConstantChangesInto(path, shownName, asRead, constants, changed);
 }

@@ -4,7 +4,7 @@
 // ends) stays; a value whose key line the file does not have is appended as a key line.
 // The old file is kept beside it as New_Mod.cf.bak; the new one is written whole
 // (temporary file, then renamed). A file that changed on disk since the model was read
-// from it is not written.
+// from it is not written, nor is a model that came with the program (its bundled data).
 
 #include <cstdint>
 #include <string>
@@ -43,6 +43,8 @@ struct SaveOutcome {
     ModelFileStamp fileStamp;  // the file as it is now: the new one after a save, else the stamp given
 };
 
+// Whether `path` lies in the program's bundled data (its models are never saved over).
+bool IsBundledData(const std::string& path);
 // Writes the values of `changed` as `constants` holds them into the model file
 // (constants/model_file.h) that `asRead` describes: each value into the number that set
 // it there (the last key line of its key wins), or, where the file has none, into a key
