@@ -7,7 +7,11 @@
 #include <initializer_list>
 
 #include "model/model_data.h"
+#include "platform/display/display.h"
+#include "platform/framebuffer/surface.h"
+#include "printing/page_target.h"
 #include "printing/printer_page.h"
+#include "toolkit/raster_font.h"
 
 Model BusyModel(int m) {
     Model model;
@@ -53,6 +57,15 @@ Model TwoEthnosModel() { return BusyModel(2); }
 void SetUpBenchPage() {
     InitPageState();
     SetUpProgramPage();
+}
+
+void SetUpHeadlessScreenAndPage() {
+    std::string error;
+    InitDisplay(DisplayKind::Headless, error);
+    ResetSurface();
+    InitRasterFonts();
+    InitPageFont();
+    SetUpBenchPage();
 }
 
 TemporaryFile::TemporaryFile() {

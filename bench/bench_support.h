@@ -12,6 +12,9 @@ Model BusyModel(int m);
 Model TwoEthnosModel();  // the busy model of two ethnoses
 // A fresh page state, then the program's page (944 x 1559 dots in seven blocks).
 void SetUpBenchPage();
+// The headless display, a black screen, no fonts, the page font's target and the page:
+// a program start for the benchmarks of whole commands.
+void SetUpHeadlessScreenAndPage();
 
 // An empty file in /tmp for the length of a benchmark, removed afterwards.
 struct TemporaryFile {

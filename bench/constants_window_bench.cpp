@@ -8,22 +8,9 @@
 #include "bench_support.h"
 #include "commands/constants_window.h"
 #include "commands/program_state.h"
-#include "platform/display/display.h"
-#include "platform/framebuffer/surface.h"
 #include "platform/keys/key_script.h"
-#include "printing/page_target.h"
-#include "toolkit/raster_font.h"
 
 namespace {
-
-void SetUpHeadlessScreenAndPage() {
-    std::string error;
-    InitDisplay(DisplayKind::Headless, error);
-    ResetSurface();
-    InitRasterFonts();
-    InitPageFont();
-    SetUpBenchPage();
-}
 
 // The window opened, Right pressed `rights` times on its first line (KPii[1]), closed
 // with Esc, and the plot's wait answered.

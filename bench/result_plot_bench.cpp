@@ -1,5 +1,6 @@
 // One whole F2 command headless: the run with the result plot drawn on the screen and
-// into the printer page, up to the command wait, beside the same run without drawing.
+// into the printer page, up to the command wait, beside the same run without drawing,
+// and the same command with a pinned run drawn under it.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,41 +10,45 @@
 #include "commands/plot_settings.h"
 #include "commands/program_state.h"
 #include "model/model_data.h"
-#include "platform/display/display.h"
-#include "platform/framebuffer/surface.h"
 #include "platform/keys/key_script.h"
 #include "platform/processes/memory.h"
-#include "printing/page_target.h"
 #include "printing/printer_page.h"
+#include "simulation/run_history.h"
 #include "simulation/simulation_run.h"
-#include "toolkit/raster_font.h"
 
 namespace {
 
-void SetUpHeadlessScreenAndPage() {
-    std::string error;
-    InitDisplay(DisplayKind::Headless, error);
-    ResetSurface();
-    InitRasterFonts();
-    InitPageFont();
-    SetUpBenchPage();
-}
-
-void BM_PlotCommandF2(benchmark::State& state) {
+// Whole F2 commands of the program's state, every curve drawn.
+void TimePlotCommandF2(benchmark::State& state, ProgramState& program) {
     SetUpHeadlessScreenAndPage();
-    ProgramState program;
-    program.CurrentModel = TwoEthnosModel();
-    PlotSettings& Settings = program.Settings;
-    for (int v = 1; v <= CurveCount; ++v) Settings.CurveFlags[v] = true;  // every curve drawn
+    for (int v = 1; v <= CurveCount; ++v) program.Settings.CurveFlags[v] = true;  // every curve drawn
     std::string error;
     for (auto _ : state) {
         // The key after more waiting-key tests than a run makes answers the command wait.
         LoadKeyScript("after:5000 F10", error);
-        benchmark::DoNotOptimize(RunAndPlot(program, Settings.YScale, 1));
+        benchmark::DoNotOptimize(RunAndPlot(program, program.Settings.YScale, 1));
     }
     if (program.LastRun.Overflowed) state.SkipWithError("the model overflowed");
     state.counters["steps"] = program.LastRun.StepCount;
 }
+
+void BM_PlotCommandF2(benchmark::State& state) {
+    ProgramState program;
+    program.CurrentModel = TwoEthnosModel();
+    TimePlotCommandF2(state, program);
+}
+
+// The same with a pinned run drawn under it (another model's run, so that its curves lie
+// apart from the plot's own): drawn once before the run, on the screen only.
+void BM_PlotCommandF2WithPinnedRun(benchmark::State& state) {
+    ProgramState program;
+    program.CurrentModel = BusyModel(3);
+    program.PinnedRun = RecordWholeRun(program.CurrentModel, program.Settings.TimeScale, 1);
+    program.CurrentModel = TwoEthnosModel();
+    TimePlotCommandF2(state, program);
+}
+
 BENCHMARK(BM_PlotCommandF2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlotCommandF2WithPinnedRun)->Unit(benchmark::kMillisecond);
 
 }  // namespace

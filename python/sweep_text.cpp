@@ -98,20 +98,9 @@ bool ReadBatchOfRuns(const std::vector<std::string>& options, const ModelConstan
         error = "no runs to make: give --sweep, --sample (with --runs) or --design";
         return false;
     }
+    // The options are the module's own (no --set, no --manifest): the request as --csv makes it.
+    batch.request = CsvExportOf(line);
     CsvExport& request = batch.request;
-    request.path = line.csvPath;
-    request.timeScale = line.timeScale;
-    request.every = line.every;
-    request.jobs = line.jobs;
-    request.sweeps = line.sweeps;
-    request.samples = line.samples;
-    request.sampleRuns = line.sampleRuns;
-    request.seed = line.seed;
-    request.latinHypercube = line.latinHypercube;
-    request.designFile = line.designFile;
-    request.sharded = line.sharded;
-    request.shard = line.shard;
-    request.arguments = line.arguments;
     // The design and its checks as --csv makes them, before any output.
     if (!request.designFile.empty()) {
         if (!ReadDesignFile(request.designFile, batch.design, error)) return false;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,15 +44,6 @@ std::string Shortest(double value) {
 // --set KEY=... for a vector of two ethnoses.
 std::string SetVector(const char* key, const EthnosVector& values) {
     return std::string("--set ") + Quoted(std::string(key) + "=" + Shortest(values[1]) + " " + Shortest(values[2]));
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream stream(text);
-    while (std::getline(stream, part, separator)) parts.push_back(part);
-    if (!text.empty() && text.back() == separator) parts.emplace_back();
-    return parts;
 }
 
 // The program's state with the bundled model, and the window run in it by a key script.

@@ -23,17 +23,6 @@ namespace {
 
 std::string Fixture(const std::string& name) { return SourceFile("tests/fixtures/constants/" + name); }
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) return parts;
-        start = end + 1;
-    }
-}
-
 // The CSV lines without the empty piece after the last line break.
 std::vector<std::string> CsvLines(const std::string& output) {
     std::vector<std::string> lines = Split(output, '\n');

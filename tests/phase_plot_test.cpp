@@ -38,17 +38,6 @@ bool HasColour(const Picture& picture, uint32_t colour, int x1, int y1, int x2, 
     return false;
 }
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) return parts;
-        start = end + 1;
-    }
-}
-
 // Flat curves: P is held by an equal loss, nothing else moves; no reference for the
 // Pass. intensity (Nn and n0 are 0), so it has no value anywhere.
 const std::string FlatModel = "Ethnoses: m 1\r\nLoss of P: KPe 0.005\r\nPassionarians: P 5\r\n"

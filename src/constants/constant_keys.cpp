@@ -87,3 +87,17 @@ const ConstantKey* FindConstantKey(std::string_view key) {
 }
 
 std::span<const ConstantKey> ConstantKeyTable() { return Keys; }
+
+double& ConstantNumber(ModelConstants& constants, const ConstantKey& key, int row, int column) {
+    switch (key.kind) {
+        case ConstantKind::Vector: return (constants.*key.vector)[row];
+        case ConstantKind::Matrix: return (constants.*key.matrix)[row][column];
+        case ConstantKind::Scalar:
+        case ConstantKind::EthnosCount: break;
+    }
+    return constants.*key.scalar;
+}
+
+double ConstantNumber(const ModelConstants& constants, const ConstantKey& key, int row, int column) {
+    return ConstantNumber(const_cast<ModelConstants&>(constants), key, row, column);
+}

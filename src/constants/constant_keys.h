@@ -23,6 +23,10 @@ struct ConstantKey {
 };
 
 const ConstantKey* FindConstantKey(std::string_view key);  // nullptr for no such key
+// One number of the constants that `key` sets: entry `row` of a vector, [row][column] of a
+// matrix, the number itself of a scalar (row and column unused). Not for m.
+double& ConstantNumber(ModelConstants& constants, const ConstantKey& key, int row, int column);
+double ConstantNumber(const ModelConstants& constants, const ConstantKey& key, int row, int column);
 std::span<const ConstantKey> ConstantKeyTable();  // the 44 keys: the vectors, the matrices, P..dP, m, Nn, n0
 // The key that a word which is none of them was most likely meant to be: the nearest by
 // the edits that turn one into the other (a character put in, left out, changed, or two

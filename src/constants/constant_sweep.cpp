@@ -168,13 +168,7 @@ bool ParseSweptEntry(std::string_view text, SweepAxis& axis, std::string& error)
 }
 
 double& SweptEntry(ModelConstants& constants, const SweepAxis& axis) {
-    switch (axis.key->kind) {
-        case ConstantKind::Vector: return (constants.*(axis.key->vector))[axis.row];
-        case ConstantKind::Matrix: return (constants.*(axis.key->matrix))[axis.row][axis.column];
-        case ConstantKind::Scalar:
-        case ConstantKind::EthnosCount: break;
-    }
-    return constants.*(axis.key->scalar);
+    return ConstantNumber(constants, *axis.key, axis.row, axis.column);
 }
 
 bool EntryFits(const SweepAxis& axis, const ModelConstants& constants) {

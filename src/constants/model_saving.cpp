@@ -481,16 +481,11 @@ std::string EntryProblem(const ConstantEntry& entry, const ModelConstants& const
 }  // namespace
 
 double& EntryValue(ModelConstants& constants, const ConstantEntry& entry) {
-    const ConstantKey& key = *entry.key;
-    switch (key.kind) {
-        case ConstantKind::Vector: return (constants.*key.vector)[entry.row];
-        case ConstantKind::Matrix: return (constants.*key.matrix)[entry.row][entry.column];
-        default: return constants.*key.scalar;
-    }
+    return ConstantNumber(constants, *entry.key, entry.row, entry.column);
 }
 
 double EntryValue(const ModelConstants& constants, const ConstantEntry& entry) {
-    return EntryValue(const_cast<ModelConstants&>(constants), entry);
+    return ConstantNumber(constants, *entry.key, entry.row, entry.column);
 }
 
 ModelFileStamp StampOfBytes(const std::vector<uint8_t>& bytes, uint8_t ethnosesAtStart) {

@@ -522,3 +522,23 @@ std::string OptionsHelp() {
     for (const Option& option : Options) help += HelpOf(option);
     return help + std::string(HelpKeys);
 }
+
+CsvExport CsvExportOf(const CommandLine& line) {
+    CsvExport request;
+    request.path = line.csvPath;
+    request.timeScale = line.timeScale;
+    request.every = line.every;
+    request.settings = line.settings;
+    request.sweeps = line.sweeps;
+    request.jobs = line.jobs;
+    request.samples = line.samples;
+    request.sampleRuns = line.sampleRuns;
+    request.seed = line.seed;
+    request.latinHypercube = line.latinHypercube;
+    request.designFile = line.designFile;
+    request.sharded = line.sharded;
+    request.shard = line.shard;
+    request.manifestPath = line.manifest;
+    request.arguments = line.arguments;
+    return request;
+}

@@ -12,6 +12,7 @@
 #include "constants/run_design.h"
 #include "constants/run_shard.h"
 #include "printing/printer_dialect.h"
+#include "simulation/csv_request.h"
 
 struct CommandLine {
     bool headless = false;     // --headless: no window, the screen exists only in memory
@@ -43,5 +44,8 @@ struct CommandLine {
 
 // Reads argv; false with a message (for standard error) when the line is not understood.
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
+// What a line with --csv asks the batch run to do (its file, span, rows, settings, design,
+// shard, manifest and the arguments as given).
+CsvExport CsvExportOf(const CommandLine& line);
 std::string UsageLine();    // "usage: ethnosim [options]" with every option
 std::string OptionsHelp();  // --help: the usage line and one line per option

@@ -29,26 +29,6 @@ namespace {
 
 bool ShutDownDone = false;
 
-CsvExport CsvExportOf(const CommandLine& line) {
-    CsvExport request;
-    request.path = line.csvPath;
-    request.timeScale = line.timeScale;
-    request.every = line.every;
-    request.settings = line.settings;
-    request.sweeps = line.sweeps;
-    request.jobs = line.jobs;
-    request.samples = line.samples;
-    request.sampleRuns = line.sampleRuns;
-    request.seed = line.seed;
-    request.latinHypercube = line.latinHypercube;
-    request.designFile = line.designFile;
-    request.sharded = line.sharded;
-    request.shard = line.shard;
-    request.manifestPath = line.manifest;
-    request.arguments = line.arguments;
-    return request;
-}
-
 // The first reading of the model, in text mode, so the file's reports show before
 // graphics starts. A --set setting that does not fit is a bad command line, reported
 // before the window opens. Later readings (the constant editor) read the settings again
