@@ -2,8 +2,11 @@
 the bytes of the one-machine --sweep; and its refusals, made before any cluster starts."""
 
 import os
+import pathlib
+import stat
 import subprocess
 import sys
+import threading
 
 import pytest
 
@@ -11,15 +14,25 @@ from conftest import BUNDLED_MODEL, SOURCE_DIR
 
 DASK_SWEEP = SOURCE_DIR / "tools" / "dask-sweep"
 CLUSTER_TIMEOUT_S = 180  # a local cluster starts in seconds; this only keeps a hung one from holding the tests
+SMALL_SWEEP = ["--sweep", "KPii[1]=1:2:3", "--every", 300]
 
 
-def dask_sweep(folder, *arguments, pythonpath=None, timeout=CLUSTER_TIMEOUT_S):
+def script_environment(pythonpath=None):
     environment = dict(os.environ, CI="true")
     environment.pop("ETHNOSIM_LANES", None)
     if pythonpath is not None:
         environment["PYTHONPATH"] = os.pathsep.join([str(pythonpath), environment.get("PYTHONPATH", "")])
+    return environment
+
+
+def dask_sweep(folder, *arguments, pythonpath=None, timeout=CLUSTER_TIMEOUT_S):
     return subprocess.run([sys.executable, str(DASK_SWEEP), *map(str, arguments)], cwd=folder, capture_output=True,
-                          text=True, env=environment, stdin=subprocess.DEVNULL, timeout=timeout)
+                          text=True, env=script_environment(pythonpath), stdin=subprocess.DEVNULL, timeout=timeout)
+
+
+def temporaries(*folders):
+    """The files a write in progress leaves beside its output."""
+    return sorted(path.name for folder in folders for path in pathlib.Path(folder).iterdir() if path.name.endswith(".part"))
 
 
 def test_two_local_workers_write_the_bytes_of_the_sweep_and_name_its_overflows(program, tmp_path):
@@ -78,3 +91,38 @@ def test_a_refusal_is_one_line_with_status_1_and_leaves_no_output(tmp_path, fake
                       pythonpath=None if hidden is None else fake_package(hidden), timeout=60)
     assert (done.returncode, done.stderr) == (1, message + "\n")
     assert not out.exists()
+
+
+def test_a_link_is_written_through_and_the_replaced_file_keeps_its_mode(program, tmp_path):
+    pytest.importorskip("distributed")
+    expected, _ = program.output(BUNDLED_MODEL, *SMALL_SWEEP)
+    elsewhere = tmp_path / "elsewhere"
+    elsewhere.mkdir()
+    target = elsewhere / "kept.csv"
+    target.write_bytes(b"an older sweep\n")
+    target.chmod(0o640)
+    link = tmp_path / "sweep.csv"
+    link.symlink_to(target)
+    done = dask_sweep(tmp_path, "--workers", 1, "--jobs", 1, "--model", BUNDLED_MODEL, "--csv", link, *SMALL_SWEEP)
+    assert done.returncode == 0, done.stderr
+    assert link.is_symlink() and os.readlink(link) == str(target)
+    assert target.read_bytes() == expected
+    assert stat.S_IMODE(target.stat().st_mode) == 0o640
+    assert temporaries(tmp_path, elsewhere) == []
+
+
+def test_a_fifo_is_written_straight_into_and_stays_a_fifo(program, tmp_path):
+    pytest.importorskip("distributed")
+    expected, _ = program.output(BUNDLED_MODEL, *SMALL_SWEEP)
+    fifo = tmp_path / "sweep.csv"
+    os.mkfifo(fifo)
+    received = []
+    reader = threading.Thread(target=lambda: received.append(fifo.read_bytes()), daemon=True)
+    reader.start()
+    done = dask_sweep(tmp_path, "--workers", 1, "--jobs", 1, "--model", BUNDLED_MODEL, "--csv", fifo, *SMALL_SWEEP)
+    reader.join(timeout=CLUSTER_TIMEOUT_S)
+    assert done.returncode == 0, done.stderr
+    assert received == [expected]
+    assert stat.S_ISFIFO(fifo.lstat().st_mode)
+    assert temporaries(tmp_path) == []
+

@@ -1,0 +1,125 @@
+"""The files of the scripts in tools/: written whole.
+
+Writing an output OUT:
+  - nothing under OUT, or a regular file: the bytes go to a temporary name beside it, then
+    the temporary is renamed onto OUT; a replaced file keeps its permissions;
+  - a link: the same through the link, onto the file it leads to, beside which the
+    temporary is made; the link stays;
+  - a FIFO or a device: written straight into, as the program's --csv writes into it;
+    nothing is renamed over it;
+  - a folder, a socket: refused.
+"""
+
+import errno
+import os
+import stat
+import tempfile
+
+SHOWN_LENGTH = 80  # a field quoted in a message: at most this many characters, "..." where cut
+
+_temporaries = set()  # the temporary files of the writes in progress
+
+
+class Unfit(Exception):
+    """A file that cannot be read or written as asked, with the reason."""
+
+
+def shown(text):
+    """A field as a message quotes it: control characters as '?', cut to SHOWN_LENGTH
+    characters (its last three then "...")."""
+    text = "".join("?" if ord(c) < 32 or 127 <= ord(c) < 160 else c for c in str(text))
+    return text if len(text) <= SHOWN_LENGTH else text[:SHOWN_LENGTH - 3] + "..."
+
+
+def _new_file_mode():
+    umask = os.umask(0)
+    os.umask(umask)
+    return 0o666 & ~umask
+
+
+class Output:
+    """OUT being written; `file` takes the bytes; keep() puts them in place, drop() leaves
+    OUT as it was (for a FIFO or a device, what was written is gone to it)."""
+
+    def __init__(self, path):
+        self.path = path
+        self.target = os.path.realpath(path)  # through any links
+        self.temporary = None
+        try:
+            info = os.stat(self.target)
+        except FileNotFoundError:
+            info = None
+        except OSError as reason:
+            raise Unfit(reason.strerror) from None
+        if info is not None and stat.S_ISDIR(info.st_mode):
+            raise Unfit("it is a folder")
+        if info is not None and stat.S_ISSOCK(info.st_mode):
+            raise Unfit("it is a socket")
+        if info is not None and not stat.S_ISREG(info.st_mode):
+            # A FIFO or a device: written straight into, never replaced by a file.
+            try:
+                self.file = open(self.target, "wb")
+            except OSError as reason:
+                raise Unfit(reason.strerror) from None
+            return
+        mode = stat.S_IMODE(info.st_mode) if info is not None else _new_file_mode()
+        folder, name = os.path.split(self.target)
+        try:
+            descriptor, temporary = tempfile.mkstemp(dir=folder, prefix="." + name + ".", suffix=".part")
+        except OSError as reason:
+            raise Unfit(reason.strerror) from None
+        _temporaries.add(temporary)
+        self.temporary = temporary
+        os.fchmod(descriptor, mode)
+        self.file = os.fdopen(descriptor, "wb")
+
+    def keep(self):
+        try:
+            self.file.flush()
+            if self.temporary is not None:
+                os.fsync(self.file.fileno())  # on the disk before it takes the name
+            self.file.close()
+            if self.temporary is not None:
+                os.replace(self.temporary, self.target)
+                _temporaries.discard(self.temporary)
+                self.temporary = None
+        except OSError as reason:
+            self.drop()
+            raise Unfit(reason.strerror) from None
+
+    def drop(self):
+        try:
+            self.file.close()
+        except OSError:
+            pass
+        if self.temporary is not None:
+            _remove(self.temporary)
+            _temporaries.discard(self.temporary)
+            self.temporary = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, value, trace):
+        if kind is None:
+            self.keep()
+        else:
+            self.drop()
+        return False
+
+
+def write_whole(path, data):
+    """`data` as the whole of OUT, by the rule above; Unfit when it cannot be."""
+    with Output(path) as output:
+        try:
+            output.file.write(data)
+        except OSError as reason:
+            raise Unfit(reason.strerror) from None
+
+
+def _remove(name):
+    try:
+        os.unlink(name)
+    except OSError as reason:
+        if reason.errno != errno.ENOENT:
+            raise
