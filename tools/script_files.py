@@ -1,4 +1,8 @@
-"""The files of the scripts in tools/: written whole.
+"""The files of the scripts in tools/: read with a check, and written whole.
+
+Reading: a file read is a regular file (a link to one is followed), opened without
+waiting (a FIFO is refused, never waited on) and read up to a limit that fits its kind;
+anything else is refused with the reason.
 
 Writing an output OUT:
   - nothing under OUT, or a regular file: the bytes go to a temporary name beside it, then
@@ -16,6 +20,7 @@ import stat
 import tempfile
 
 SHOWN_LENGTH = 80  # a field quoted in a message: at most this many characters, "..." where cut
+READ_PIECE = 1 << 20
 
 _temporaries = set()  # the temporary files of the writes in progress
 
@@ -29,6 +34,49 @@ def shown(text):
     characters (its last three then "...")."""
     text = "".join("?" if ord(c) < 32 or 127 <= ord(c) < 160 else c for c in str(text))
     return text if len(text) <= SHOWN_LENGTH else text[:SHOWN_LENGTH - 3] + "..."
+
+
+def amount(limit):
+    """A limit in bytes as a message says it: 16 MB, 64 KB, 100 bytes."""
+    for unit, size in (("MB", 1 << 20), ("KB", 1 << 10)):
+        if limit >= size and limit % size == 0:
+            return f"{limit // size} {unit}"
+    return f"{limit} bytes"
+
+
+def read_within(path, limit, kind="such a file"):
+    """The bytes of the regular file `path`, at most `limit` of them; Unfit otherwise, the
+    reason naming the limit as what `kind` ("a model file") can be."""
+    try:
+        descriptor = os.open(path, os.O_RDONLY | os.O_NONBLOCK | os.O_CLOEXEC)
+    except OSError as reason:
+        raise Unfit(reason.strerror) from None
+    info = os.fstat(descriptor)
+    reason = None
+    if stat.S_ISDIR(info.st_mode):
+        reason = "it is a folder, not a file"
+    elif not stat.S_ISREG(info.st_mode):
+        reason = "not a regular file (a FIFO, a device or a socket is not read)"
+    elif info.st_size > limit:
+        reason = f"{info.st_size} bytes, more than the {amount(limit)} {kind} can be"
+    if reason is not None:
+        os.close(descriptor)
+        raise Unfit(reason)
+    with os.fdopen(descriptor, "rb", buffering=0) as file:
+        pieces = []
+        taken = 0
+        while taken <= limit:
+            try:
+                piece = file.read(min(READ_PIECE, limit + 1 - taken))
+            except OSError as reason:
+                raise Unfit(reason.strerror) from None
+            if not piece:
+                break
+            pieces.append(piece)
+            taken += len(piece)
+        if taken > limit:
+            raise Unfit(f"more than the {amount(limit)} {kind} can be")
+        return b"".join(pieces)
 
 
 def _new_file_mode():

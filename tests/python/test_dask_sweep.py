@@ -76,6 +76,9 @@ def fake_package(tmp_path):
          "dask-sweep: argument --scheduler: not allowed with argument --workers (see dask-sweep --help)"),
         (["--sweep", "KPii=1:2:3", "--every", 0], None,
          "dask-sweep: argument --every: takes a whole number from 1 to 1000000, not '0' (see dask-sweep --help)"),
+        (["--sweep", "KPii=1:2:3", "--every", "1" * 100], None,
+         "dask-sweep: argument --every: takes a whole number from 1 to 1000000, not '" + "1" * 77 + "...' (see "
+         "dask-sweep --help)"),
         (["--sweep", "KPii=1:2:3"], "distributed",
          "dask-sweep: cannot import Dask's distributed (No module named 'distributed'): install Debian's "
          "python3-distributed (apt-get install python3-distributed, or tools/install-deps)"),
@@ -126,3 +129,21 @@ def test_a_fifo_is_written_straight_into_and_stays_a_fifo(program, tmp_path):
     assert stat.S_ISFIFO(fifo.lstat().st_mode)
     assert temporaries(tmp_path) == []
 
+
+@pytest.mark.parametrize("kind, reason", [
+    ("fifo", "not a regular file (a FIFO, a device or a socket is not read)"),
+    ("sparse", "16777217 bytes, more than the 16 MB a model file can be"),
+    ("folder", "it is a folder, not a file"),
+])
+def test_a_model_that_is_no_regular_file_of_a_model_s_size_is_refused_at_once(tmp_path, kind, reason):
+    model = tmp_path / "model"
+    if kind == "fifo":
+        os.mkfifo(model)
+    elif kind == "sparse":
+        with open(model, "wb") as file:
+            file.truncate(16 * 1024 * 1024 + 1)
+    else:
+        model.mkdir()
+    done = dask_sweep(tmp_path, "--model", "model", "--csv", "sweep.csv", *SMALL_SWEEP, timeout=60)
+    assert (done.returncode, done.stderr) == (1, f"dask-sweep: --model model: {reason}\n")
+    assert not (tmp_path / "sweep.csv").exists()
