@@ -1,4 +1,5 @@
-"""The files of the scripts in tools/: read with a check, and written whole.
+"""The files of the scripts in tools/: read with a check, written whole, and the signals
+that end a script while it writes.
 
 Reading: a file read is a regular file (a link to one is followed), opened without
 waiting (a FIFO is refused, never waited on) and read up to a limit that fits its kind;
@@ -12,21 +13,35 @@ Writing an output OUT:
   - a FIFO or a device: written straight into, as the program's --csv writes into it;
     nothing is renamed over it;
   - a folder, a socket: refused.
-"""
+
+Signals: end_on_signals() makes SIGHUP, SIGINT and SIGTERM (where their action is still
+the default one) remove the temporaries of the writes in progress at once, then raise
+Ended in the main thread, so that the script closes what it holds and ends with
+end_by_signal(): the signal's own status, as if it had not been caught."""
 
 import errno
 import os
+import signal
 import stat
 import tempfile
 
 SHOWN_LENGTH = 80  # a field quoted in a message: at most this many characters, "..." where cut
 READ_PIECE = 1 << 20
+ENDING_SIGNALS = (signal.SIGHUP, signal.SIGINT, signal.SIGTERM)
 
 _temporaries = set()  # the temporary files of the writes in progress
 
 
 class Unfit(Exception):
     """A file that cannot be read or written as asked, with the reason."""
+
+
+class Ended(BaseException):
+    """A signal that ends the script arrived; its temporaries are already gone."""
+
+    def __init__(self, signum):
+        super().__init__(signum)
+        self.signum = signum
 
 
 def shown(text):
@@ -171,3 +186,29 @@ def _remove(name):
     except OSError as reason:
         if reason.errno != errno.ENOENT:
             raise
+
+
+def _on_signal(signum, frame):
+    for name in list(_temporaries):
+        try:
+            _remove(name)
+        except OSError:
+            pass
+    _temporaries.clear()
+    raise Ended(signum)
+
+
+def end_on_signals():
+    """The ending signals remove the temporaries and raise Ended; a signal that is ignored
+    (nohup) or has a handler of its own is left as it is."""
+    for signum in ENDING_SIGNALS:
+        if signal.getsignal(signum) in (signal.SIG_DFL, signal.default_int_handler):
+            signal.signal(signum, _on_signal)
+
+
+def end_by_signal(signum):
+    """Ends the process by the signal itself, with its usual status."""
+    signal.signal(signum, signal.SIG_DFL)
+    os.kill(os.getpid(), signum)
+    signal.pthread_sigmask(signal.SIG_UNBLOCK, {signum})
+    os._exit(128 + signum)

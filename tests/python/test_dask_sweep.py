@@ -3,10 +3,12 @@ the bytes of the one-machine --sweep; and its refusals, made before any cluster 
 
 import os
 import pathlib
+import signal
 import stat
 import subprocess
 import sys
 import threading
+import time
 
 import pytest
 
@@ -128,6 +130,36 @@ def test_a_fifo_is_written_straight_into_and_stays_a_fifo(program, tmp_path):
     assert received == [expected]
     assert stat.S_ISFIFO(fifo.lstat().st_mode)
     assert temporaries(tmp_path) == []
+
+
+@pytest.mark.parametrize("ending, status, said", [
+    (signal.SIGTERM, -signal.SIGTERM, ""),
+    (signal.SIGHUP, -signal.SIGHUP, ""),
+    (signal.SIGINT, -signal.SIGINT, "dask-sweep: interrupted\n"),
+])
+def test_a_signal_during_the_run_removes_the_temporary_and_ends_the_script_by_it(tmp_path, ending, status, said):
+    pytest.importorskip("distributed")
+    out = tmp_path / "sweep.csv"
+    # Enough runs on one single-threaded worker that the shards are still being made when
+    # the temporary beside OUT appears.
+    arguments = ["--workers", 1, "--jobs", 1, "--shards", 2, "--model", BUNDLED_MODEL, "--csv", out,
+                 "--sweep", "KPii[1]=1:3:1000", "--sweep", "Nn=0.001:0.002:300", "--every", 4000]
+    script = subprocess.Popen([sys.executable, str(DASK_SWEEP), *map(str, arguments)], cwd=tmp_path,
+                              env=script_environment(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, text=True)
+    try:
+        deadline = time.monotonic() + CLUSTER_TIMEOUT_S
+        while not temporaries(tmp_path) and script.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.05)
+        assert temporaries(tmp_path) != [], "no temporary appeared beside OUT"
+        script.send_signal(ending)
+        _, stderr = script.communicate(timeout=CLUSTER_TIMEOUT_S)
+    finally:
+        if script.poll() is None:
+            script.kill()
+            script.wait()
+    assert (script.returncode, stderr) == (status, said)
+    assert sorted(path.name for path in tmp_path.iterdir()) == []
 
 
 @pytest.mark.parametrize("kind, reason", [
