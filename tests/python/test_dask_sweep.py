@@ -81,6 +81,16 @@ def fake_package(tmp_path):
         (["--sweep", "KPii=1:2:3", "--every", "1" * 100], None,
          "dask-sweep: argument --every: takes a whole number from 1 to 1000000, not '" + "1" * 77 + "...' (see "
          "dask-sweep --help)"),
+        (["--sweep", "KPii=1:2:3", "--scheduler", ""], None,
+         "dask-sweep: --scheduler '': an address is written tcp://HOST:PORT"),
+        (["--sweep", "KPii=1:2:3", "--scheduler", "bogus"], None,
+         "dask-sweep: --scheduler 'bogus': an address is written tcp://HOST:PORT"),
+        (["--sweep", "KPii=1:2:3", "--scheduler", "tcp://sched:port"], None,
+         "dask-sweep: --scheduler 'tcp://sched:port': an address is written tcp://HOST:PORT"),
+        (["--sweep", "KPii=1:2:3", "--scheduler", "tcp://127.0.0.1:1"], None,
+         "dask-sweep: --scheduler 'tcp://127.0.0.1:1': no scheduler answers there (Connection refused)"),
+        (["--sweep", "KPii=1:2:3", "--scheduler", "tcp://no-such-host.invalid:8786"], None,
+         "dask-sweep: --scheduler 'tcp://no-such-host.invalid:8786': no such host"),
         (["--sweep", "KPii=1:2:3"], "distributed",
          "dask-sweep: cannot import Dask's distributed (No module named 'distributed'): install Debian's "
          "python3-distributed (apt-get install python3-distributed, or tools/install-deps)"),
