@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -105,6 +106,78 @@ TEST(RecipesTest, SlurmArrayTasksAndTheirJoinMakeTheWholeOutput) {
     EXPECT_NE(access((folder.scratch.path + "/sweep.csv").c_str(), F_OK), 0);
     EXPECT_EQ(folder.Run("SLURM_ARRAY_TASK_ID=0 SLURM_ARRAY_TASK_COUNT=4 bash " + script + " sweep.csv" + design + "\n"), 1);
     EXPECT_EQ(folder.scratch.Read(".err"), "slurm-sweep.sh: task 0 is not one of 1..4 (--array=1-4)\n");
+}
+
+// The join of tools/slurm-sweep.sh takes only every shard of one batch, whole: each case
+// spoils the three shards of a batch in its own way, and the join refuses it in one line
+// that names the shard, with status 1, and writes no OUT.
+TEST(RecipesTest, SlurmJoinRefusesShardsThatAreNotOneWholeBatch) {
+    const RecipeFolder folder;
+    const std::string script = Quoted(std::string(ETHNOSIM_SOURCE_DIR) + "/tools/slurm-sweep.sh");
+    const std::string design = " --every 100 --sweep 'KPii[1]=1:3:5' --sweep 'KPw[1,2]=0:0.01:2'";
+    // task OUT K [OPTIONS]: task K of 3 of the batch OUT.
+    const std::string tasks = "task() { out=$1 k=$2; shift 2; SLURM_ARRAY_TASK_ID=$k SLURM_ARRAY_TASK_COUNT=3 bash " +
+                              script + " \"$out\"" + design + " \"$@\"; }\n"
+                              "rm -rf sweep.csv sweep.csv.shards other.csv.shards\n"
+                              "for k in 1 2 3; do task sweep.csv $k; done\n"
+                              "last_run() { grep -o '\"lastRun\": [0-9]*' \"$1\" | grep -o '[0-9]*$'; }\n";
+    struct JoinCase {
+        const char* name;
+        const char* spoiling;  // bash, after the three tasks
+        const char* shards;    // the N of the join
+        const char* message;   // the whole standard error, or its beginning when it ends in "..."
+    };
+    const JoinCase cases[] = {
+        {"a shard cut within a line", "truncate -s -7 sweep.csv.shards/2.csv", "3",
+         "slurm-sweep.sh: shard 2 of 3 is not whole: its last line is cut short (sweep.csv.shards/2.csv)\n"},
+        {"a shard without its last run",
+         "grep -v \"^$(last_run sweep.csv.shards/2.json),\" sweep.csv.shards/2.csv >cut\n"
+         "mv cut sweep.csv.shards/2.csv",
+         "3", "slurm-sweep.sh: shard 2 of 3 is not whole: its runs end at 5, not at 6 (sweep.csv.shards/2.csv)\n"},
+        {"a shard without its first lines", "sed -i 1,3d sweep.csv.shards/3.csv", "3",
+         "slurm-sweep.sh: shard 3 of 3 is not whole: line 1 begins run 7 at t = ..."},
+        {"a shard without a run of its middle", "grep -v '^8,' sweep.csv.shards/3.csv >cut\nmv cut sweep.csv.shards/3.csv",
+         "3", "slurm-sweep.sh: shard 3 of 3 is not whole: line 43 is of run 9, where run 8 was due (sweep.csv.shards/3.csv)\n"},
+        {"the first shard without its header", "sed -i 1d sweep.csv.shards/1.csv", "3",
+         "slurm-sweep.sh: shard 1 of 3 is not whole: its first line is not the header (sweep.csv.shards/1.csv)\n"},
+        {"a shard of another sweep",
+         "task other.csv 2 --time-scale 600\ncp other.csv.shards/2.csv other.csv.shards/2.json sweep.csv.shards/", "3",
+         "slurm-sweep.sh: shard 2 of 3 is of another batch than shard 1: its arguments are \"--every\", \"100\", "
+         "\"--sweep\"..."},
+        {"a shard of another model",
+         "cp New_Mod.cf kept.cf\nsed -i 's/KLc   0.0005/KLc   0.0006/' New_Mod.cf\ntask sweep.csv 2\nmv kept.cf New_Mod.cf",
+         "3", "slurm-sweep.sh: shard 2 of 3 is of another batch than shard 1: its model's SHA-256 is ..."},
+        {"two shards of three", "", "2",
+         "slurm-sweep.sh: shard 1 of 2 is shard 1/3 of its batch: sweep.csv.shards/1.json\n"},
+        {"shards swapped",
+         "mv sweep.csv.shards/2.json swap\nmv sweep.csv.shards/3.json sweep.csv.shards/2.json\n"
+         "mv swap sweep.csv.shards/3.json",
+         "3", "slurm-sweep.sh: shard 2 of 3 is shard 3/3 of its batch: sweep.csv.shards/2.json\n"},
+        {"a shard without its manifest", "rm sweep.csv.shards/3.json", "3",
+         "slurm-sweep.sh: shard 3 of 3 has no manifest: sweep.csv.shards/3.json (its task writes it once the CSV "
+         "is complete)\n"},
+        {"a manifest that is a FIFO", "rm sweep.csv.shards/3.json\nmkfifo sweep.csv.shards/3.json", "3",
+         "slurm-sweep.sh: shard 3 of 3: sweep.csv.shards/3.json is not a regular file\n"},
+        {"a manifest of a whole batch",
+         "ethnosim --csv sweep.csv.shards/3.csv --manifest sweep.csv.shards/3.json --every 100 "
+         "--sweep 'KPii[1]=1:3:5' --sweep 'KPw[1,2]=0:0.01:2'",
+         "3",
+         "slurm-sweep.sh: shard 3 of 3: sweep.csv.shards/3.json is the manifest of a whole batch, not of a shard\n"},
+    };
+    for (const JoinCase& join : cases) {
+        const int status = folder.Run(tasks + join.spoiling + "\nbash " + script + " --join sweep.csv " + join.shards + "\n");
+        EXPECT_EQ(status, 1) << join.name << ": " << folder.scratch.Read(".err");
+        const std::string said = folder.scratch.Read(".err");
+        std::string message = join.message;
+        if (message.ends_with("...")) {
+            message.resize(message.size() - 3);
+            EXPECT_EQ(said.substr(0, message.size()), message) << join.name;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << join.name << ": " << said;
+        } else {
+            EXPECT_EQ(said, message) << join.name;
+        }
+        EXPECT_NE(access((folder.scratch.path + "/sweep.csv").c_str(), F_OK), 0) << join.name;
+    }
 }
 
 }  // namespace
