@@ -180,4 +180,28 @@ TEST(RecipesTest, SlurmJoinRefusesShardsThatAreNotOneWholeBatch) {
     }
 }
 
+// The join writes OUT as the program writes its CSV: through a link onto the file it leads
+// to, which keeps its permissions, and straight into a FIFO.
+TEST(RecipesTest, SlurmJoinWritesThroughALinkAndIntoAFifo) {
+    const RecipeFolder folder;
+    const std::string script = Quoted(std::string(ETHNOSIM_SOURCE_DIR) + "/tools/slurm-sweep.sh");
+    const std::string design = " --every 100 --sweep 'KPii[1]=1:3:5'";
+    ASSERT_EQ(folder.Run("ethnosim --csv whole.csv" + design + "\n"), 0) << folder.scratch.Read(".err");
+    const std::string expected = folder.scratch.Read("whole.csv");
+    const std::string tasks = "for k in 1 2; do SLURM_ARRAY_TASK_ID=$k SLURM_ARRAY_TASK_COUNT=2 bash " + script +
+                              " sweep.csv" + design + "; done\n";
+    ASSERT_EQ(folder.Run(tasks + "mkdir kept\necho older >kept/sweep.csv\nchmod 640 kept/sweep.csv\n"
+                                 "ln -s kept/sweep.csv sweep.csv\nbash " + script + " --join sweep.csv 2\n"
+                                 "[ -L sweep.csv ]\n[ \"$(stat -c %a kept/sweep.csv)\" = 640 ]\n"
+                                 "[ -z \"$(ls -A kept | grep -v '^sweep.csv$')\" ]\n"),
+              0)
+        << folder.scratch.Read(".err");
+    EXPECT_TRUE(folder.scratch.Read("kept/sweep.csv") == expected);
+    ASSERT_EQ(folder.Run("rm sweep.csv\nmkfifo sweep.csv\ncat sweep.csv >read.csv &\nbash " + script +
+                         " --join sweep.csv 2\nwait\n[ -p sweep.csv ]\n"),
+              0)
+        << folder.scratch.Read(".err");
+    EXPECT_TRUE(folder.scratch.Read("read.csv") == expected);
+}
+
 }  // namespace

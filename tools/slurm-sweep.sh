@@ -103,6 +103,36 @@ shard_flaw() {
     }' "$csv"
 }
 
+# The outputs' rule: a regular file (or nothing) under OUT is replaced whole by a temporary
+# file beside it, renamed, which keeps the old file's permissions; through a link, beside
+# the file it leads to (the link stays); a FIFO or a device is written straight into.
+write_joined() {
+  local target mode
+  target="$(realpath -m -- "$out")"
+  if [ -d "$target" ] || [ -S "$target" ]; then
+    fail "cannot write $out: it is a $([ -d "$target" ] && echo folder || echo socket)"
+  fi
+  if [ -e "$target" ] && [ ! -f "$target" ]; then
+    cat -- "${parts[@]}" >"$target" || fail "cannot write $out"
+    return
+  fi
+  if [ -f "$target" ]; then mode="$(stat -c %a -- "$target")"; else mode="$(printf '%o' $((0666 & ~$(umask))))"; fi
+  joining="$(mktemp -- "$(dirname -- "$target")/.$(basename -- "$target").XXXXXX.part")" || fail "cannot write $out"
+  # A signal that ends the join takes the temporary with it, then ends it as it would have.
+  trap 'rm -f -- "$joining"' EXIT
+  for signal in HUP INT TERM; do
+    # shellcheck disable=SC2064
+    trap "rm -f -- \"\$joining\"; [ -n \"\${copying:-}\" ] && kill \$copying 2>/dev/null; trap - $signal EXIT; kill -$signal \$\$" "$signal"
+  done
+  chmod "$mode" -- "$joining"
+  cat -- "${parts[@]}" >"$joining" &
+  copying=$!
+  wait "$copying" || fail "cannot write $out"
+  copying=""
+  mv -f -- "$joining" "$target" || fail "cannot write $out"
+  trap - EXIT
+}
+
 if [ "${1:-}" = "--join" ]; then
   [ $# -eq 3 ] || fail "the join is written: slurm-sweep.sh --join OUT.csv N"
   out="$2" shards="$3"
@@ -148,9 +178,7 @@ if [ "${1:-}" = "--join" ]; then
   for file in "${parts[@]}" "$out.shards/"*.json ${batch_model:+"$batch_model"}; do
     [ -e "$out" ] && [ "$out" -ef "$file" ] && fail "cannot write $out: it is $file, which the batch needs"
   done
-  # Written under another name first, so that OUT is never a part of the batch.
-  cat "${parts[@]}" >"$out.joining"
-  mv "$out.joining" "$out"
+  write_joined
   exit 0
 fi
 
