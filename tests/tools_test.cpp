@@ -49,6 +49,10 @@ TEST(ToolsTest, ScriptsRefuseWhatIsNoRegularFileOfItsKindAndWriteLikeTheProgram)
          "$TOOLS/fix-fnt-header font.fnt", 0, "", "",
          "[ -L font.fnt ] && [ \"$(stat -c %a kept/font.fnt)\" = 640 ] && [ \"$(ls -A kept)\" = font.fnt ] && "
          "cmp kept/font.fnt $DATA/Sserif10.fnt"},
+        {"check-fnt on a FIFO", "mkfifo font.fnt", "$TOOLS/check-fnt font.fnt", 1, "",
+         "font.fnt: cannot read: not a regular file (a FIFO, a device or a socket is not read)\n", ""},
+        {"check-fnt on a device", "", "$TOOLS/check-fnt /dev/zero", 1, "",
+         "/dev/zero: cannot read: not a regular file (a FIFO, a device or a socket is not read)\n", ""},
     };
     for (const ToolCase& tool : cases) {
         const ScratchDirectory scratch;
