@@ -53,6 +53,15 @@ TEST(ToolsTest, ScriptsRefuseWhatIsNoRegularFileOfItsKindAndWriteLikeTheProgram)
          "font.fnt: cannot read: not a regular file (a FIFO, a device or a socket is not read)\n", ""},
         {"check-fnt on a device", "", "$TOOLS/check-fnt /dev/zero", 1, "",
          "/dev/zero: cannot read: not a regular file (a FIFO, a device or a socket is not read)\n", ""},
+        {"escp2png on a device", "", "$ESCP2PNG /dev/zero page.png", 1,
+         "escp2png: cannot read /dev/zero: not a regular file (a FIFO or a device is not read)\n", "",
+         "[ ! -e page.png ]"},
+        {"escp2png on a FIFO", "mkfifo page.prn", "$ESCP2PNG page.prn page.png", 1,
+         "escp2png: cannot read page.prn: not a regular file (a FIFO or a device is not read)\n", "",
+         "[ ! -e page.png ]"},
+        {"escp2png on a stream too long for a page", "truncate -s 17M page.prn", "$ESCP2PNG page.prn page.png", 1,
+         "escp2png: cannot read page.prn: 17825792 bytes, more than the 16 MB a printer stream can be\n", "",
+         "[ ! -e page.png ]"},
     };
     for (const ToolCase& tool : cases) {
         const ScratchDirectory scratch;
