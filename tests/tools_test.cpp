@@ -62,6 +62,14 @@ TEST(ToolsTest, ScriptsRefuseWhatIsNoRegularFileOfItsKindAndWriteLikeTheProgram)
         {"escp2png on a stream too long for a page", "truncate -s 17M page.prn", "$ESCP2PNG page.prn page.png", 1,
          "escp2png: cannot read page.prn: 17825792 bytes, more than the 16 MB a printer stream can be\n", "",
          "[ ! -e page.png ]"},
+        {"place-file through a link", "mkdir kept\necho older >kept/help.png\nchmod 600 kept/help.png\n"
+         "ln -s kept/help.png help.png\necho newer >made.png",
+         "$TOOLS/place-file made.png help.png", 0, "", "",
+         "[ -L help.png ] && [ \"$(cat kept/help.png)\" = newer ] && [ \"$(stat -c %a kept/help.png)\" = 600 ] && "
+         "[ \"$(ls -A kept)\" = help.png ]"},
+        {"place-file from a FIFO", "mkfifo made.png", "$TOOLS/place-file made.png help.png", 1,
+         "place-file: cannot read made.png: not a regular file (a FIFO, a device or a socket is not read)\n", "",
+         "[ ! -e help.png ]"},
     };
     for (const ToolCase& tool : cases) {
         const ScratchDirectory scratch;
