@@ -92,10 +92,12 @@ def fake_package(tmp_path):
         (["--sweep", "KPii=1:2:3", "--scheduler", "tcp://no-such-host.invalid:8786"], None,
          "dask-sweep: --scheduler 'tcp://no-such-host.invalid:8786': no such host"),
         (["--sweep", "KPii=1:2:3"], "distributed",
-         "dask-sweep: cannot import Dask's distributed (No module named 'distributed'): install Debian's "
-         "python3-distributed (apt-get install python3-distributed, or tools/install-deps)"),
+         f"dask-sweep: {sys.executable} cannot import Dask's distributed (No module named 'distributed'): install "
+         "Debian's python3-distributed for /usr/bin/python3 (apt-get install python3-distributed, or "
+         "tools/install-deps)"),
         (["--sweep", "KPii=1:2:3"], "ethnosim",
-         "dask-sweep: cannot import the Python module ethnosim (No module named 'ethnosim'): build it (cmake --build "
+         f"dask-sweep: {sys.executable} cannot import the Python module ethnosim (No module named 'ethnosim'): build "
+         "it (cmake --build "
          "build) and put its folder on PYTHONPATH (export PYTHONPATH=path/to/ethnosim/build/python), or install it "
          "(cmake --install build)"),
     ],
@@ -189,3 +191,21 @@ def test_a_model_that_is_no_regular_file_of_a_model_s_size_is_refused_at_once(tm
     done = dask_sweep(tmp_path, "--model", "model", "--csv", "sweep.csv", *SMALL_SWEEP, timeout=60)
     assert (done.returncode, done.stderr) == (1, f"dask-sweep: --model model: {reason}\n")
     assert not (tmp_path / "sweep.csv").exists()
+
+
+def test_an_interpreter_without_distributed_is_named_with_the_one_to_run_instead(tmp_path):
+    if sys.executable != "/usr/bin/python3":
+        pytest.skip("Debian's interpreter is the one to compare with")
+    pytest.importorskip("distributed")
+    # A virtual environment of Debian's interpreter without its packages: another python3
+    # that lacks distributed, as the first python3 on a PATH may be.
+    done = subprocess.run([sys.executable, "-m", "venv", "--without-pip", str(tmp_path / "bare")], capture_output=True)
+    if done.returncode != 0:
+        pytest.skip("no venv module to make another interpreter with")
+    bare = tmp_path / "bare" / "bin" / "python3"
+    arguments = ["--model", BUNDLED_MODEL, "--csv", "sweep.csv", *SMALL_SWEEP]
+    done = subprocess.run([str(bare), str(DASK_SWEEP), *map(str, arguments)],
+                          cwd=tmp_path, capture_output=True, text=True, env=script_environment(), timeout=60)
+    assert (done.returncode, done.stderr) == (
+        1, f"dask-sweep: {bare} cannot import Dask's distributed (No module named 'distributed'); /usr/bin/python3 has "
+           f"it: run the script with that one (/usr/bin/python3 {DASK_SWEEP} ...)\n")
