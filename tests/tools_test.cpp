@@ -67,6 +67,10 @@ TEST(ToolsTest, ScriptsRefuseWhatIsNoRegularFileOfItsKindAndWriteLikeTheProgram)
          "$TOOLS/place-file made.png help.png", 0, "", "",
          "[ -L help.png ] && [ \"$(cat kept/help.png)\" = newer ] && [ \"$(stat -c %a kept/help.png)\" = 600 ] && "
          "[ \"$(ls -A kept)\" = help.png ]"},
+        {"fuzz with a bad ETHNOSIM_TEST_JOBS", "export ETHNOSIM_TEST_JOBS=0", "$TOOLS/fuzz 30", 1,
+         "fuzz: ETHNOSIM_TEST_JOBS takes a whole number of 1 or more, not '0'\n", "", ""},
+        {"fuzz with a bad time", "", "$TOOLS/fuzz 30s", 1,
+         "fuzz: SECONDS takes a whole number of 1 or more, not '30s' (tools/fuzz [SECONDS] [TARGET...])\n", "", ""},
         {"place-file from a FIFO", "mkfifo made.png", "$TOOLS/place-file made.png help.png", 1,
          "place-file: cannot read made.png: not a regular file (a FIFO, a device or a socket is not read)\n", "",
          "[ ! -e help.png ]"},
