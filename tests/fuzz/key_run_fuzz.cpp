@@ -5,8 +5,9 @@
 // return. So this target builds the start-up that RunProgram does, runs the command loop
 // itself and appends keys that leave every window: five Backspaces empty a scale dialog's
 // field, 70 fits both scales, and F10 then leaves a dialog, the legend or any command-key
-// wait; the loop returns on F10. A second round covers a key wait (a paused print) that
-// takes the first key. The script is never used up, so nothing in a sound session exits,
+// wait; the loop returns on F10. The number field of the Constants window takes F10 as
+// one more edit and is left by Esc alone, after which F10 leaves the window. A second
+// round covers a key wait (a paused print) that takes the first key. The script is never used up, so nothing in a sound session exits,
 // and libFuzzer reports any exit during an input as a finding.
 //
 // INPUTS are key scripts, run up to 200 keys (a whole plot run costs milliseconds) and
@@ -45,8 +46,8 @@ namespace {
 constexpr size_t MaxKeys = 200;
 constexpr std::string_view Blanks = " \t\r\n";  // what separates the words of a key script
 constexpr const char* ExitTail =
-    "Backspace Backspace Backspace Backspace Backspace 70 F10 "
-    "Backspace Backspace Backspace Backspace Backspace 70 F10";
+    "Backspace Backspace Backspace Backspace Backspace 70 F10 Esc F10 "
+    "Backspace Backspace Backspace Backspace Backspace 70 F10 Esc F10";
 
 ModelConstants StartConstants;  // New_Mod.cf as the program reads it at start-up
 std::string ConsoleOutput;      // reports and F9's messages, dropped after every input
