@@ -14,9 +14,15 @@
 // without their shot: and page: directives. F9 finds no editor (none in the scratch
 // directory, VISUAL and EDITOR unset), so it reports, waits for a key, reads New_Mod.cf
 // again and plots, without starting a program.
+//
+// EVERY INPUT STARTS ALIKE. What an input leaves in the scratch directory goes after it:
+// the screens Ctrl+S saved (else each save looks past all the earlier ones for a free
+// name, and the directory grows for the whole run) and a New_Mod.cf that S of the
+// Constants window saved over (the next input's F9 would read it).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -50,6 +56,7 @@ constexpr const char* ExitTail =
     "Backspace Backspace Backspace Backspace Backspace 70 F10 Esc F10";
 
 ModelConstants StartConstants;  // New_Mod.cf as the program reads it at start-up
+std::string StartModelFile;     // its bytes
 std::string ConsoleOutput;      // reports and F9's messages, dropped after every input
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
@@ -91,12 +98,21 @@ ProgramState StartSession() {
     return program;
 }
 
+// The scratch directory as the first input found it: New_Mod.cf alone, as it was.
+void RestoreScratchDirectory() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(".", ignored)) {
+        if (entry.path().filename() != ConstantsFileName) std::filesystem::remove_all(entry.path(), ignored);
+    }
+    WriteScratchFile(ConstantsFileName, reinterpret_cast<const uint8_t*>(StartModelFile.data()), StartModelFile.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     EnterScratchDirectory(argc, argv);
-    const std::string model = ReadSourceFile("data/New_Mod.cf");
-    WriteScratchFile(ConstantsFileName, reinterpret_cast<const uint8_t*>(model.data()), model.size());
+    StartModelFile = ReadSourceFile("data/New_Mod.cf");
+    RestoreScratchDirectory();
     unsetenv("VISUAL");
     unsetenv("EDITOR");
     SetConsoleCapture(&ConsoleOutput);
@@ -120,5 +136,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DropKeyScript();
     ClearKeyQueue();
     ConsoleOutput.clear();
+    RestoreScratchDirectory();
     return 0;
 }
