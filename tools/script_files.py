@@ -45,8 +45,8 @@ class Ended(BaseException):
 
 
 def shown(text):
-    """A field as a message quotes it: control characters as '?', cut to SHOWN_LENGTH
-    characters (its last three then "...")."""
+    """A field as a message quotes it: control characters as '?', and a longer field cut
+    to SHOWN_LENGTH characters, the last three of them "..."."""
     text = "".join("?" if ord(c) < 32 or 127 <= ord(c) < 160 else c for c in str(text))
     return text if len(text) <= SHOWN_LENGTH else text[:SHOWN_LENGTH - 3] + "..."
 
