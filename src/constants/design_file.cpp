@@ -156,9 +156,10 @@ bool ReadDesignFile(const std::string& path, RunDesign& design, std::string& err
     design.file = path;
     design.runs = 0;
     std::vector<uint8_t> bytes;
+    std::string reason;
     int systemError = 0;
-    if (!ReadWholeFile(path, bytes, systemError)) {
-        error = "--design " + ShownSystemText(path) + ": " + ShownSystemText(std::strerror(systemError));
+    if (!ReadWholeFile(path, DesignFileLimit, bytes, reason, systemError)) {
+        error = "--design " + ShownSystemText(path) + ": " + ShownSystemText(reason);
         return false;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());

@@ -498,9 +498,10 @@ SaveOutcome SaveConstantChangesInto(const std::string& path, const std::string& 
                                     const ModelConstants& constants, const std::vector<ConstantEntry>& changed) {
     if (!asRead.known) return Refused(asRead, "the constants were not read from a file");
     std::vector<uint8_t> old;
+    std::string reason;
     int systemError = 0;
-    if (!ReadWholeFile(path, old, systemError)) {
-        return Refused(asRead, shownName + " cannot be read: " + std::strerror(systemError));
+    if (!ReadWholeFile(path, ModelFileLimit, old, reason, systemError)) {
+        return Refused(asRead, shownName + " cannot be read: " + reason);
     }
     const ModelFileStamp now = StampOfBytes(old, asRead.ethnosesAtStart);
     if (now.size != asRead.size || now.digest != asRead.digest) {

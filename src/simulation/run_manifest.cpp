@@ -91,10 +91,10 @@ bool CheckManifestTarget(const CsvExport& request, std::string& error) {
 bool ConstantsFileDigest(ManifestFacts& facts, std::string& error) {
     facts.constantsFile = ModelFilePath();
     std::vector<uint8_t> bytes;
+    std::string reason;
     int systemError = 0;
-    if (!ReadWholeFile(facts.constantsFile, bytes, systemError)) {
-        error = "cannot read " + ShownSystemText(facts.constantsFile) + " for the manifest: " +
-                ShownSystemText(std::strerror(systemError));
+    if (!ReadWholeFile(facts.constantsFile, ModelFileLimit, bytes, reason, systemError)) {
+        error = "cannot read " + ShownSystemText(facts.constantsFile) + " for the manifest: " + ShownSystemText(reason);
         return false;
     }
     facts.constantsSha256 = Sha256HexOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

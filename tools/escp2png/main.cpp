@@ -67,9 +67,10 @@ int main(int argc, char** argv) {
     const std::string& streamPath = names[0];
     const std::string& picturePath = names[1];
     std::vector<uint8_t> stream;
+    std::string reason;
     int systemError = 0;
-    if (!ReadWholeFile(streamPath, stream, systemError)) {
-        return Fail("cannot read " + streamPath + ": " + std::strerror(systemError));
+    if (!ReadWholeFile(streamPath, PrinterStreamLimit, stream, reason, systemError)) {
+        return Fail("cannot read " + streamPath + ": " + reason);
     }
     std::string error;
     if (!ReadPrinterStream(stream, dialect, Picture, error)) return Fail(streamPath + ": " + error);
