@@ -247,6 +247,14 @@ TEST_F(FilesTest, WholeTextFileThatCannotBeReadIsAFailureNotAnEnd) {
         EXPECT_EXIT(OpenTextFile(c.name, c.directory), ::testing::ExitedWithCode(failure.number),
                     std::string("^") + c.report + "\n");
     }
+    // Read whole, a text is held to a model's limit (a sparse file: no disk taken).
+    Write("huge.cf", "m 2\r\n");
+    ASSERT_EQ(truncate("huge.cf", ModelFileLimit.bytes + 1), 0);
+    TextFile file;
+    FileFailure failure;
+    EXPECT_FALSE(ReadWholeTextFile("huge.cf", ".", file, failure));
+    EXPECT_EQ(RuntimeErrorText(failure.number, failure.place, failure.reason),
+              "Runtime error 100 at read huge.cf: larger than the 16 MB a model may have");
 }
 
 TEST_F(FilesTest, TextFileFoundWithoutRegardToCase) {

@@ -253,6 +253,13 @@ bool ReadWholeTextFile(std::string_view name, const std::string& directory, Text
             return false;
         }
         if (got == 0) break;
+        // Held whole in memory, so held to a model's limit: a huge file is refused, not read.
+        if (bytes.size() + static_cast<size_t>(got) > ModelFileLimit.bytes) {
+            failure = {ErrorRead, "read " + opened.name,
+                       "larger than the " + std::to_string(ModelFileLimit.bytes >> 20) + " MB a model may have"};
+            CloseTextFile(opened);
+            return false;
+        }
         bytes.append(reinterpret_cast<const char*>(opened.buffer.data()), static_cast<size_t>(got));
     }
     const std::string fileName = opened.name;

@@ -75,7 +75,8 @@ struct FileFailure {
     std::string reason;  // "file not found", the system's words
 };
 // The text file found, checked and read as OpenTextFile and the reads after it do, read
-// whole into memory and closed; false with `failure` set where they would end the program.
+// whole into memory and closed; false with `failure` set where they would end the program,
+// or where the file is larger than a model may be (ModelFileLimit; "read", 100).
 // For a caller that must go on after a failure.
 bool ReadWholeTextFile(std::string_view name, const std::string& directory, TextFile& file, FileFailure& failure);
 void CloseTextFile(TextFile& file);                  // closes it; safe on a closed one
