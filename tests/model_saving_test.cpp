@@ -319,6 +319,35 @@ TEST(ModelSaving, AFileThatCannotBeReadIsRefused) {
     }
 }
 
+// A model file that was replaced, after it was read, by what is no regular file (a link
+// to an endless device, a FIFO that no one writes) is refused at once, unread: reading it
+// would never end or never begin. Nothing is written, and what stands there is left.
+TEST(ModelSaving, AModelFileReplacedByADeviceOrAFifoIsRefusedAtOnce) {
+    const struct {
+        const char* name;
+        bool fifo;  // else a link to /dev/zero
+    } cases[] = {{"a link to /dev/zero", false}, {"a FIFO without a writer", true}};
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.name);
+        ScratchDirectory directory;
+        directory.Write(FileName, "Pass.: P 1 2\r\n");
+        const ModelReading reading = ReadFile(directory);
+        ModelConstants shown = reading.constants;
+        const ConstantEntry p1 = EntryOf({"P", 1, 0, 0});
+        EntryValue(shown, p1) = 9;
+        const std::string path = directory.path + "/" + FileName;
+        ASSERT_EQ(std::remove(path.c_str()), 0);
+        ASSERT_EQ(example.fifo ? mkfifo(path.c_str(), 0600) : symlink("/dev/zero", path.c_str()), 0);
+        const SaveOutcome outcome = SaveConstantChangesInto(path, FileName, reading.fileStamp, shown, {p1});
+        EXPECT_FALSE(outcome.saved);
+        EXPECT_EQ(outcome.message, "Not saved: New_Mod.cf cannot be read: not a regular file");
+        struct stat info {};
+        ASSERT_EQ(lstat(path.c_str(), &info), 0);
+        EXPECT_TRUE(example.fifo ? S_ISFIFO(info.st_mode) : S_ISLNK(info.st_mode));
+        EXPECT_FALSE(Exists(path + ".bak"));
+    }
+}
+
 // What no file can hold, and a model that was read from no file, is not saved: the file
 // stays as it was.
 TEST(ModelSaving, ValuesTheFileCannotHoldAreRefused) {
