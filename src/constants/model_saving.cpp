@@ -479,9 +479,12 @@ bool FindRegularFile(const std::string& path, std::string& target, std::string& 
     return true;
 }
 
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    return WriteWholeFile(
-        path,
+// The bytes written whole into `path`, which gets the protection of the file at
+// `protectionOf`: the model's own, for the model and for its .bak.
+bool WriteBytes(const std::string& path, const std::string& protectionOf, const std::vector<uint8_t>& bytes,
+                std::string& error) {
+    return WriteWholeFileProtectedAs(
+        path, protectionOf,
         [&bytes](std::FILE* file, std::string& writeError) {
             if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
                 writeError = std::strerror(errno);
@@ -529,6 +532,8 @@ SaveOutcome SaveConstantChangesInto(const std::string& path, const std::string& 
     if (!asRead.known) return Refused(asRead, "the constants were not read from a file");
     std::string target, reason;
     if (!FindRegularFile(path, target, reason)) return Refused(asRead, shownName + " cannot be read: " + reason);
+    // Asked before anything is written: the .bak would replace an older one for nothing.
+    if (IsReadOnlyFile(path)) return Refused(asRead, shownName + " is read-only");
     // Another program that saves into the file at the same moment waits here until this
     // save is written, then finds the file changed since it was read: without the lock,
     // both would find it unchanged and the later would write over the earlier's change.
@@ -583,10 +588,10 @@ SaveOutcome SaveConstantChangesInto(const std::string& path, const std::string& 
 
     const std::string backup = std::string(path).append(BackupSuffix);
     std::string error;
-    if (!WriteBytes(backup, old, error)) {
+    if (!WriteBytes(backup, path, old, error)) {
         return Refused(asRead, std::string("cannot write ").append(shownName).append(BackupSuffix).append(": ").append(error));
     }
-    if (!WriteBytes(path, text, error)) return Refused(asRead, std::string("cannot write ").append(shownName).append(": ").append(error));
+    if (!WriteBytes(path, path, text, error)) return Refused(asRead, std::string("cannot write ").append(shownName).append(": ").append(error));
     std::string message = std::string("Saved ").append(std::to_string(toWrite.size())).append(toWrite.size() == 1 ? " value" : " values");
     message.append(" into ").append(shownName).append(" (old file: ").append(shownName).append(BackupSuffix).append(")");
     return {true, message, StampOfBytes(text, asRead.ethnosesAtStart)};
