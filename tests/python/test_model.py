@@ -60,6 +60,18 @@ def test_a_file_that_cannot_be_read_raises_oserror_with_the_programs_runtime_err
     assert str(raised.value) == runtime_error
 
 
+@pytest.mark.parametrize("path", ["models/", "missing/", "models/New_Mod.cf/", "/"])
+def test_a_model_path_that_ends_in_a_slash_is_refused_naming_it(program, tmp_path, monkeypatch, path):
+    (tmp_path / "models" / "New_Mod.cf").mkdir(parents=True)
+    refusal = f"the model {path} names a folder, not a constants file: name the file, such as {path}New_Mod.cf"
+    done = program.run("--model", path, "--csv", "-")
+    assert (done.returncode, done.stderr, done.stdout) == (1, "ethnosim: " + refusal + "\n", "")
+    monkeypatch.chdir(tmp_path)
+    with pytest.raises(OSError) as raised:
+        ethnosim.read_model(path)
+    assert str(raised.value) == refusal
+
+
 def test_the_file_name_is_found_without_regard_to_letter_case(model_file, tmp_path):
     model_file(b"Ethnoses: m 3\r\n", name="new_mod.CF")
     assert ethnosim.read_model(str(tmp_path / "New_Mod.cf")).m == 3
@@ -133,3 +145,4 @@ def test_a_copy_is_independent_of_its_model():
 
 def test_the_version_is_the_programs(program):
     assert program.run("--version").stdout.split()[-1] == ethnosim.__version__
+
