@@ -220,6 +220,13 @@ std::vector<GridAxis> GridAxes(const Model& model, const py::dict& grid) {
                           py::reinterpret_borrow<py::object>(values))
                           .cast<std::vector<double>>();
         if (axis.values.empty()) throw py::value_error(text + ": no values to sweep");
+        for (const double value : axis.values) {
+            // Refused as set() refuses it: a run from such a value overflows at its first step.
+            if (!std::isfinite(value)) {
+                const std::string number = ShortestText(value);
+                throw py::value_error(text + "=" + number + ": '" + number + "' is not a number");
+            }
+        }
         runs *= axis.values.size();
         if (runs > MaxSweepRuns) {
             throw py::value_error("the sweep makes more than " + std::to_string(MaxSweepRuns) +

@@ -2,6 +2,7 @@
 
 import warnings
 
+import numpy
 import pytest
 
 import ethnosim
@@ -86,3 +87,19 @@ def test_runs_refuses_models_of_another_m():
     other.set("m", 3)
     with pytest.raises(ValueError, match="model 2 has m = 3"):
         ethnosim.runs([one, other])
+
+
+@pytest.mark.parametrize(
+    "grid, value",
+    [({"KPii[1]": [1.0, float("nan")]}, "nan"), ({"Nn": [float("inf")]}, "inf"),
+     ({"KPw[1,2]": numpy.array([0.0, -numpy.inf])}, "-inf")],
+)
+def test_a_value_that_is_not_a_number_is_refused_in_the_words_of_set(grid, value):
+    model = ethnosim.read_model(BUNDLED_MODEL)
+    with pytest.raises(ValueError) as set_refused:
+        model.set("Nn", float(value))
+    entry = next(iter(grid))
+    with pytest.raises(ValueError) as raised:
+        ethnosim.sweep(model, grid)
+    # set(): "Nn=inf: 'inf' is not a number"; the entry in place of the key.
+    assert str(raised.value) == str(set_refused.value).replace("Nn=", entry + "=", 1)
