@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -237,15 +238,35 @@ std::vector<GridAxis> GridAxes(const Model& model, const py::dict& grid) {
     return axes;
 }
 
+std::string IntegerText(const py::int_& number) { return py::repr(number).cast<std::string>(); }
+
+// (K, N) of a shard: a pair of whole numbers, else TypeError.
+std::pair<py::int_, py::int_> ShardPair(const py::object& shard) {
+    const auto refuse = [&] {
+        throw py::type_error("shard takes (K, N), two whole numbers: the K-th of N shards, not " +
+                             py::repr(shard).cast<std::string>());
+    };
+    if (!IsSequence(shard) || py::len(shard) != 2) refuse();
+    const py::sequence pair = py::reinterpret_borrow<py::sequence>(shard);
+    const py::object integral = py::module_::import("numbers").attr("Integral");
+    for (const py::handle number : pair) {
+        if (py::isinstance<py::bool_>(number) || !py::isinstance(number, integral)) refuse();
+    }
+    return {py::int_(pair[0]), py::int_(pair[1])};
+}
+
 // The runs of shard (K, N) of a batch of `runs`, as --shard K/N takes them; all of them
 // for None.
 RunRange ShardArgument(const py::object& shard, uint64_t runs) {
     if (shard.is_none()) return {0, runs};
-    const auto [index, count] = shard.cast<std::pair<int64_t, int64_t>>();
-    if (count < 1 || index < 1 || index > count) {
-        throw py::value_error("shard (K, N) takes whole numbers with 1 <= K <= N, not (" + std::to_string(index) +
-                              ", " + std::to_string(count) + ")");
+    const auto [k, n] = ShardPair(shard);
+    const py::int_ largest(std::numeric_limits<int64_t>::max());
+    if (n < py::int_(1) || k < py::int_(1) || k > n || n > largest) {
+        throw py::value_error("shard (K, N) takes whole numbers with 1 <= K <= N, not (" +
+                              IntegerText(k) + ", " + IntegerText(n) + ")");
     }
+    const auto index = k.cast<int64_t>();
+    const auto count = n.cast<int64_t>();
     const RunShard taken{static_cast<uint64_t>(index), static_cast<uint64_t>(count)};
     std::string error;
     if (!CheckShardOfRuns(taken, runs, error)) throw py::value_error(error);
@@ -282,6 +303,20 @@ py::dict Sweep(const Model& given, const py::dict& grid, const py::object& timeS
     return RunBatchOf(request, timeScale, every, jobs);
 }
 
+// (FROM, TO) of a sampled entry: a pair of real numbers, else TypeError.
+std::pair<double, double> RangeArgument(const std::string& entry, const py::object& range) {
+    const auto refuse = [&] {
+        throw py::type_error(entry + " takes (FROM, TO), two numbers, not " + py::repr(range).cast<std::string>());
+    };
+    if (!IsSequence(range) || py::len(range) != 2) refuse();
+    const py::sequence pair = py::reinterpret_borrow<py::sequence>(range);
+    const py::object real = py::module_::import("numbers").attr("Real");
+    for (const py::handle number : pair) {
+        if (py::isinstance<py::bool_>(number) || !py::isinstance(number, real)) refuse();
+    }
+    return {py::float_(pair[0]).cast<double>(), py::float_(pair[1]).cast<double>()};
+}
+
 // The entries and ranges of a sample, {"KPm[1]": (FROM, TO), ...}, as --sample reads them.
 std::vector<SweepAxis> SampleRanges(const Model& model, const py::dict& ranges) {
     std::vector<SweepAxis> axes;
@@ -299,7 +334,7 @@ std::vector<SweepAxis> SampleRanges(const Model& model, const py::dict& ranges) 
                 throw py::value_error(axis.name + " is sampled twice: " + before.text + " and " + text);
             }
         }
-        const auto [from, to] = py::reinterpret_borrow<py::object>(range).cast<std::pair<double, double>>();
+        const auto [from, to] = RangeArgument(text, py::reinterpret_borrow<py::object>(range));
         if (!std::isfinite(from) || !std::isfinite(to)) throw py::value_error(text + ": FROM and TO must be finite");
         axis.from = from;
         axis.to = to;
@@ -414,11 +449,8 @@ std::string WholeNumberText(const py::object& value, const char* name) {
 // (K, N), or the text "K/N" of --shard.
 std::string ShardText(const py::object& shard) {
     if (py::isinstance<py::str>(shard)) return shard.cast<std::string>();
-    if (!IsSequence(shard) || py::len(shard) != 2) {
-        throw py::type_error("shard takes (K, N), the K-th of N shards, not " + py::repr(shard).cast<std::string>());
-    }
-    const py::sequence pair = py::reinterpret_borrow<py::sequence>(shard);
-    return WholeNumberText(pair[0], "shard") + "/" + WholeNumberText(pair[1], "shard");
+    const auto [k, n] = ShardPair(shard);
+    return IntegerText(k) + "/" + IntegerText(n);
 }
 
 struct BatchArguments {
