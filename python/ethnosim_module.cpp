@@ -25,6 +25,7 @@
 #include "constants/run_design.h"
 #include "constants/run_shard.h"
 #include "model_source.h"
+#include "model_values.h"
 #include "python_results.h"
 #include "sweep_text.h"
 #include "simulation/csv_rows.h"
@@ -519,9 +520,11 @@ PYBIND11_MODULE(ethnosim, module) {
     py::class_<Model>(module, "Model",
                       "A model: the constants of a constants file, the number of ethnoses m among them.\n\n"
                       "A Model is a value: copy() makes an independent one; run() and sweep() never\n"
-                      "change the model they are given. Keys are those of New_Mod.cf, letter case\n"
-                      "included: m, the initial values P S M O T C L and dP, the vectors KPii ... O1\n"
-                      "(one value per ethnos), the matrices KPw ... KCc (m x m), and Nn, n0.")
+                      "change the model they are given; two models are equal (==) when they hold the same\n"
+                      "numbers.\n\n"
+                      "Keys are those of New_Mod.cf, letter case included: m, the initial values P S M O T\n"
+                      "C L and dP, the vectors KPii ... O1 (one value per ethnos), the matrices KPw ... KCc\n"
+                      "(m x m), and Nn, n0.")
         .def(py::init<>(),
              "The constants of a program start without a file: m = 2, every other constant 0.\n"
              "read_model() reads a model from its file.")
@@ -548,6 +551,16 @@ PYBIND11_MODULE(ethnosim, module) {
         .def(
             "__deepcopy__", [](const Model& model, const py::object&) { return model; }, py::arg("memo"),
             "copy.deepcopy(model): the same as model.copy().")
+        .def(
+            "__eq__",
+            [](const Model& model, const py::object& other) -> py::object {
+                if (!py::isinstance<Model>(other)) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+                return py::bool_(SameConstants(model.Constants, other.cast<const Model&>().Constants));
+            },
+            py::arg("other"),
+            "Two models are equal when every constant they hold is the same number, bit for bit,\n"
+            "the entries past the m in force too: model == model.copy(). A Model is changed by set(),\n"
+            "so it has no hash.")
         .def(
             "__repr__",
             [](const Model& model) {

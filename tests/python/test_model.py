@@ -146,3 +146,31 @@ def test_a_copy_is_independent_of_its_model():
 def test_the_version_is_the_programs(program):
     assert program.run("--version").stdout.split()[-1] == ethnosim.__version__
 
+
+def differing_models():
+    """Pairs of models that differ in one number, each as its own case."""
+    base = ethnosim.read_model(BUNDLED_MODEL)
+    past_m = base.copy()  # an entry past the m in force: it counts once m is raised
+    past_m.set("m", 3)
+    past_m.set("KPii", [1, 1, 7])
+    past_m.set("m", 2)
+    negative_zero = base.copy()
+    negative_zero.set("Nn", -0.0)
+    zero = base.copy()
+    zero.set("Nn", 0.0)
+    matrix = base.copy()
+    matrix.set("KPw", "0 0.01;0.02 0")
+    return {"an entry past m": (base, past_m), "-0.0 and 0.0": (negative_zero, zero), "a matrix entry": (base, matrix),
+            "m": (base, ethnosim.Model())}
+
+
+def test_models_are_equal_when_they_hold_the_same_numbers():
+    model = ethnosim.read_model(BUNDLED_MODEL)
+    assert model == model.copy() and model == ethnosim.read_model(BUNDLED_MODEL)
+    assert ethnosim.Model() == ethnosim.Model()
+    for name, (one, other) in differing_models().items():
+        assert one != other, name
+    assert model != "a model" and model != None  # noqa: E711
+    with pytest.raises(TypeError):
+        hash(model)  # a model is changed by set(): no hash
+
