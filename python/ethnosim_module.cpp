@@ -521,7 +521,7 @@ PYBIND11_MODULE(ethnosim, module) {
                       "A model: the constants of a constants file, the number of ethnoses m among them.\n\n"
                       "A Model is a value: copy() makes an independent one; run() and sweep() never\n"
                       "change the model they are given; two models are equal (==) when they hold the same\n"
-                      "numbers.\n\n"
+                      "numbers, and pickle keeps every number exactly (multiprocessing, Dask).\n\n"
                       "Keys are those of New_Mod.cf, letter case included: m, the initial values P S M O T\n"
                       "C L and dP, the vectors KPii ... O1 (one value per ethnos), the matrices KPw ... KCc\n"
                       "(m x m), and Nn, n0.")
@@ -561,6 +561,21 @@ PYBIND11_MODULE(ethnosim, module) {
             "Two models are equal when every constant they hold is the same number, bit for bit,\n"
             "the entries past the m in force too: model == model.copy(). A Model is changed by set(),\n"
             "so it has no hash.")
+        .def(py::pickle([](const Model& model) -> py::object { return ConstantsState(model.Constants); },
+                        [](const py::object& state) {
+                            Model model;
+                            model.Constants = ConstantsOfState(state);
+                            return model;
+                        }))
+        // As protocol 2 pickles it, for every protocol: made by Model.__new__, then given its
+        // state. (Protocols 0 and 1 would make the instance without its C++ value.)
+        .def(
+            "__reduce__",
+            [](const py::object& self) {
+                return py::make_tuple(py::module_::import("copyreg").attr("__newobj__"),
+                                      py::make_tuple(self.attr("__class__")), self.attr("__getstate__")());
+            },
+            "pickle: the model as Model.__new__ and every number it holds, exactly.")
         .def(
             "__repr__",
             [](const Model& model) {

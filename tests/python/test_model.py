@@ -7,7 +7,7 @@ import numpy
 import pytest
 
 import ethnosim
-from conftest import BUNDLED_MODEL, assert_same_columns
+from conftest import BUNDLED_MODEL, FOUR_ETHNOSES, assert_same_columns
 
 # A model of one ethnos whose file holds a bad line of every kind the reader reports,
 # a Cyrillic key among them (bytes of code page 866).
@@ -173,4 +173,50 @@ def test_models_are_equal_when_they_hold_the_same_numbers():
     assert model != "a model" and model != None  # noqa: E711
     with pytest.raises(TypeError):
         hash(model)  # a model is changed by set(): no hash
+
+
+def test_a_pickled_model_comes_back_exactly():
+    import copy
+    import pickle
+
+    models = [ethnosim.read_model(BUNDLED_MODEL), ethnosim.read_model(FOUR_ETHNOSES), ethnosim.Model()]
+    models += [model for pair in differing_models().values() for model in pair]
+    for model in models:
+        for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+            back = pickle.loads(pickle.dumps(model, protocol))
+            assert back == model and back is not model
+            assert back.m == model.m
+            # The entries past m too, bit for bit: raised to 8 on both, every value read back the same.
+            one, other = copy.copy(model), copy.copy(back)
+            one.set("m", 8)
+            other.set("m", 8)
+            for key in ("KPii", "KPw", "P", "dP", "Nn"):
+                assert numpy.array_equal(numpy.signbit(one[key]), numpy.signbit(other[key]))
+                assert numpy.array_equal(one[key], other[key]), key
+    assert ethnosim.run(pickle.loads(pickle.dumps(models[0])), every=1000)["P1"].tolist() == \
+        ethnosim.run(models[0], every=1000)["P1"].tolist()
+
+
+def test_a_pickled_model_of_numbers_it_cannot_hold_is_refused():
+    model = ethnosim.read_model(BUNDLED_MODEL)
+    state = model.__reduce__()[2]
+    vector = list(state["KPii"])
+    vector[2] = float("nan")
+    rows = [list(row) for row in state["KPw"]]
+    rows[0][1] = float("-inf")
+    cases = [
+        (dict(state, KPii=tuple(vector)), ValueError, "KPii[3]=nan: 'nan' is not a number"),
+        (dict(state, KPw=tuple(map(tuple, rows))), ValueError, "KPw[1,2]=-inf: '-inf' is not a number"),
+        (dict(state, Nn=float("inf")), ValueError, "Nn=inf: 'inf' is not a number"),
+        (dict(state, m=256), ValueError, "m is a whole number from 0 to 255"),
+        (dict(state, KPii=(1, 2)), TypeError, "KPii is a tuple of 8 numbers"),
+        (dict(state, KPii="1 2"), TypeError, "KPii is a tuple of 8 numbers"),
+        ({key: value for key, value in state.items() if key != "n0"}, TypeError, "holds its 44 constants"),
+        ([1, 2], TypeError, "a pickled model is a dict of its constants"),
+    ]
+    for bad, error, message in cases:
+        unpickled = ethnosim.Model.__new__(ethnosim.Model)  # as pickle makes it
+        with pytest.raises(error) as raised:
+            unpickled.__setstate__(bad)
+        assert message in str(raised.value)
 
