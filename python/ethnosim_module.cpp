@@ -496,9 +496,24 @@ py::bytes SweepCsv(const Model& given, const BatchArguments& arguments, const py
     return py::bytes(text.bytes.get(), text.size);
 }
 
-}  // namespace
-
 // [SECTION] the module
+
+// numpy at once: every result is a numpy array, and an interpreter without it is told at
+// the import, with the interpreter the module was built for, rather than at the first run.
+void ImportNumpy() {
+    try {
+        py::module_::import("numpy");
+    } catch (py::error_already_set& missing) {
+        if (!missing.matches(PyExc_ImportError)) throw;
+        const std::string interpreter = py::module_::import("sys").attr("executable").cast<std::string>();
+        const std::string reason = py::str(missing.value()).cast<std::string>();
+        throw py::import_error("ethnosim needs numpy, and " + (interpreter.empty() ? "this Python" : interpreter) +
+                               " cannot import it (" + reason + "); the module was built for " +
+                               ETHNOSIM_PYTHON_EXECUTABLE + ", which has numpy: run it with that one");
+    }
+}
+
+}  // namespace
 
 PYBIND11_MODULE(ethnosim, module) {
     module.doc() =
@@ -514,6 +529,7 @@ PYBIND11_MODULE(ethnosim, module) {
         "    curves = ethnosim.run(model, time_scale=1200)\n"
         "    print(curves[\"t\"][-1], curves[\"P1\"].max())\n\n"
         "__version__ is the program's version.\n";
+    ImportNumpy();
     module.attr("__version__") = ETHNOSIM_VERSION;
     Errors = new ModuleErrors(AddModuleErrors(module));
 

@@ -220,3 +220,24 @@ def test_a_pickled_model_of_numbers_it_cannot_hold_is_refused():
             unpickled.__setstate__(bad)
         assert message in str(raised.value)
 
+
+def test_import_without_numpy_says_which_interpreter_lacks_it():
+    import shutil
+    import subprocess
+    import sys
+
+    blocked = "import sys; sys.modules['numpy'] = None; import ethnosim"
+    interpreters = [(sys.executable, blocked)]
+    # The first python3 on the path, when it is another interpreter that has no numpy.
+    first = shutil.which("python3")
+    if first and subprocess.run([first, "-c", "import numpy"], capture_output=True).returncode != 0:
+        interpreters.append((first, "import ethnosim"))
+    for interpreter, script in interpreters:
+        done = subprocess.run([interpreter, "-c", script + "; print('imported')"], capture_output=True, text=True)
+        assert done.returncode == 1 and "imported" not in done.stdout, interpreter
+        said = done.stderr.splitlines()[-1]
+        assert said.startswith("ImportError: ethnosim needs numpy, and ")
+        named = subprocess.run([interpreter, "-c", "import sys; print(sys.executable)"], capture_output=True,
+                               text=True).stdout.strip()
+        assert f" {named} cannot import it " in said
+        assert said.endswith(f"the module was built for {sys.executable}, which has numpy: run it with that one")
