@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ constexpr uint32_t EveryLimit = 1'000'000;  // as --every: far past the 4001 ste
 // The module's classes of errors and warnings, made once with the module and kept for the
 // life of the interpreter.
 ModuleErrors* Errors = nullptr;
+
+[[noreturn]] void RaiseMemoryError(const std::string& message) {
+    PyErr_SetString(PyExc_MemoryError, message.c_str());
+    throw py::error_already_set();
+}
 
 // A whole number from 1 to `limit`, else ValueError in the command line's words.
 uint32_t CountArgument(const py::object& value, const char* name, uint32_t limit) {
@@ -185,9 +191,19 @@ py::dict RunBatchOf(BatchRequest& request, const py::object& timeScale, const py
     std::string error;
     if (!ChooseBatchLanes(request, request.lanes, error)) throw py::value_error(error);
     BatchResult result;
+    bool noRoom = false;
     {
         py::gil_scoped_release released;
-        result = RunBatch(request);
+        try {
+            result = RunBatch(request);
+        } catch (const std::bad_alloc&) {
+            noRoom = true;  // the columns' room, or their rows as they were gathered
+        }
+    }
+    if (noRoom || result.outOfMemory) {
+        RaiseMemoryError("the rows of the batch do not fit in memory (" + std::to_string(request.runs) +
+                         " runs of up to " + std::to_string(MaxRunSteps / request.every + 2) +
+                         " rows); make it shard by shard (shard=(K, N)), or keep fewer rows (every)");
     }
     if (result.failed) throw std::runtime_error(result.failure);
     for (const RunOverflow& overflow : result.overflows) {
@@ -491,9 +507,13 @@ py::bytes SweepCsv(const Model& given, const BatchArguments& arguments, const py
         py::gil_scoped_release released;
         text = MakeSweepText(batch, model);
     }
+    if (text.outOfMemory) RaiseMemoryError(text.failure);
     if (!text.failure.empty()) throw std::runtime_error(text.failure);
     for (const std::string& overflow : text.overflows) Warn(Errors->runOverflowWarning, overflow);
-    return py::bytes(text.bytes.get(), text.size);
+    // MemoryError, as the interpreter sets it, when the copy finds no room.
+    PyObject* bytes = PyBytes_FromStringAndSize(text.bytes.get(), static_cast<Py_ssize_t>(text.size));
+    if (bytes == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::bytes>(bytes);
 }
 
 // [SECTION] the module
@@ -522,7 +542,8 @@ PYBIND11_MODULE(ethnosim, module) {
         "constant as the program's --set does; run() integrates the model and returns its\n"
         "curves as the columns of the program's --csv; sweep() and runs() make many runs on\n"
         "threads, as --sweep does; sweep_csv() gives the bytes of the CSV that --sweep (and\n"
-        "--shard K/N) writes. The numbers are the program's own, to the last bit.\n\n"
+        "--shard K/N) writes. The numbers are the program's own, to the last bit. A batch\n"
+        "that cannot fit in memory raises MemoryError.\n\n"
         "    import ethnosim\n"
         "    model = ethnosim.read_model(\"data/New_Mod.cf\")\n"
         "    model.set(\"KPii\", [2.5, 1])\n"
@@ -662,8 +683,9 @@ PYBIND11_MODULE(ethnosim, module) {
         "whole CSV. samples, runs, seed, lhs: a sampled design instead of a grid, as --sample\n"
         "(texts \"KPii[1]=1:3\"), --runs N, --seed S and --lhs; design: a design file, as --design.\n"
         "The runs are made by the program's own sweep on `jobs` threads (None: one per core) with\n"
-        "the interpreter lock released; calls from several threads of a process take turns.\n"
-        "The bytes are held in memory: a large batch is better made shard by shard.\n\n"
+        "the interpreter lock released; calls from several threads of a process go on side by\n"
+        "side. The bytes are held in memory: a batch that outgrows it raises MemoryError, and a\n"
+        "large batch is better made shard by shard.\n\n"
         "Options that do not fit raise ValueError with the program's message (\"--shard 3/2: K is\n"
         "a whole number from 1 to N = 2\"). A run that overflows ends its rows as with --sweep and\n"
         "is named in a RunOverflowWarning (\"Overflow at t = X in run R\", R its number in the\n"
