@@ -138,6 +138,9 @@ BatchResult RunBatch(const BatchRequest& request) {
             }
         }
     };
+    order.progress = [&](uint64_t) {
+        if (request.check) request.check();
+    };
     const RunsEnd end = MakeRunsInOrder(order);
     if (end.failed) {
         result.failed = true;

@@ -35,6 +35,9 @@ struct BatchRequest {
     uint32_t every = 1;
     uint32_t jobs = 1;                      // worker threads, 1..MaxSweepJobs
     LaneKind lanes = LaneKind::Scalar;
+    // Called on the calling thread while the runs go on, at least every 50 ms: it stops
+    // them by throwing, and the exception leaves RunBatch once the workers are joined.
+    std::function<void()> check;
 };
 
 struct RunOverflow {

@@ -28,6 +28,7 @@
 #include "model_source.h"
 #include "model_values.h"
 #include "python_results.h"
+#include "signal_check.h"
 #include "sweep_text.h"
 #include "simulation/csv_rows.h"
 #include "simulation/csv_sweep.h"
@@ -190,6 +191,7 @@ py::dict RunBatchOf(BatchRequest& request, const py::object& timeScale, const py
     request.jobs = JobsArgument(jobs);
     std::string error;
     if (!ChooseBatchLanes(request, request.lanes, error)) throw py::value_error(error);
+    request.check = SignalCheck();
     BatchResult result;
     bool noRoom = false;
     {
@@ -505,7 +507,7 @@ py::bytes SweepCsv(const Model& given, const BatchArguments& arguments, const py
     SweepText text;
     {
         py::gil_scoped_release released;
-        text = MakeSweepText(batch, model);
+        text = MakeSweepText(batch, model, SignalCheck());
     }
     if (text.outOfMemory) RaiseMemoryError(text.failure);
     if (!text.failure.empty()) throw std::runtime_error(text.failure);
@@ -542,8 +544,8 @@ PYBIND11_MODULE(ethnosim, module) {
         "constant as the program's --set does; run() integrates the model and returns its\n"
         "curves as the columns of the program's --csv; sweep() and runs() make many runs on\n"
         "threads, as --sweep does; sweep_csv() gives the bytes of the CSV that --sweep (and\n"
-        "--shard K/N) writes. The numbers are the program's own, to the last bit. A batch\n"
-        "that cannot fit in memory raises MemoryError.\n\n"
+        "--shard K/N) writes. The numbers are the program's own, to the last bit. Ctrl-C stops\n"
+        "a long call with KeyboardInterrupt; a batch that cannot fit in memory raises MemoryError.\n\n"
         "    import ethnosim\n"
         "    model = ethnosim.read_model(\"data/New_Mod.cf\")\n"
         "    model.set(\"KPii\", [2.5, 1])\n"
@@ -553,6 +555,7 @@ PYBIND11_MODULE(ethnosim, module) {
     ImportNumpy();
     module.attr("__version__") = ETHNOSIM_VERSION;
     Errors = new ModuleErrors(AddModuleErrors(module));
+    AddCallStoppedTranslator();
 
     py::class_<Model>(module, "Model",
                       "A model: the constants of a constants file, the number of ethnoses m among them.\n\n"
@@ -685,7 +688,7 @@ PYBIND11_MODULE(ethnosim, module) {
         "The runs are made by the program's own sweep on `jobs` threads (None: one per core) with\n"
         "the interpreter lock released; calls from several threads of a process go on side by\n"
         "side. The bytes are held in memory: a batch that outgrows it raises MemoryError, and a\n"
-        "large batch is better made shard by shard.\n\n"
+        "large batch is better made shard by shard. Ctrl-C stops the runs: KeyboardInterrupt.\n\n"
         "Options that do not fit raise ValueError with the program's message (\"--shard 3/2: K is\n"
         "a whole number from 1 to N = 2\"). A run that overflows ends its rows as with --sweep and\n"
         "is named in a RunOverflowWarning (\"Overflow at t = X in run R\", R its number in the\n"

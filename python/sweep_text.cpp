@@ -154,7 +154,7 @@ bool ReadBatchOfRuns(const std::vector<std::string>& options, const ModelConstan
 
 // [SECTION] the CSV in memory
 
-SweepText MakeSweepText(const BatchOfRuns& batch, const Model& model) {
+SweepText MakeSweepText(const BatchOfRuns& batch, const Model& model, const std::function<void()>& check) {
     SweepText result;
     GrowingText text;
     text.limit = MachineMemoryBytes();
@@ -187,6 +187,7 @@ SweepText MakeSweepText(const BatchOfRuns& batch, const Model& model) {
         caller.messages = messages.get();
         caller.check = [&] {
             if (text.outOfRoom) throw CsvOutOfRoom{};
+            if (check) check();
         };
         try {
             RunDesignSweep(request, batch.design, batch.range, model, output, runsWritten, caller);

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,5 +44,7 @@ struct SweepText {
     bool outOfMemory = false;                // the failure: the CSV or a run's rows found no memory
 };
 
-// The CSV of the batch for `model`. Calls from several threads go on side by side.
-SweepText MakeSweepText(const BatchOfRuns& batch, const Model& model);
+// The CSV of the batch for `model`. `check` is called on the calling thread while the
+// runs go on (at least every 50 ms) and stops them by throwing; the exception goes on to
+// the caller. Calls from several threads go on side by side.
+SweepText MakeSweepText(const BatchOfRuns& batch, const Model& model, const std::function<void()>& check);

@@ -1,6 +1,6 @@
-"""The module's long calls in an interpreter that goes on: a batch that outgrows the
-memory raises MemoryError, and a sweep's messages are its own while other threads write to
-standard error. Each case runs in an interpreter of its own, so that
+"""The module's long calls in an interpreter that goes on: Ctrl-C stops a sweep at once, a
+batch that outgrows the memory raises MemoryError, and a sweep's messages are its own while
+other threads write to standard error. Each case runs in an interpreter of its own, so that
 a call that ends its process (as they once did) fails the case and no more."""
 
 import json
@@ -20,6 +20,48 @@ def run_child(script, *arguments, timeout=120):
                           capture_output=True, text=True, timeout=timeout, stdin=subprocess.DEVNULL)
     lines = done.stdout.splitlines()
     return done.returncode, json.loads(lines[-1]) if lines else None, done.stderr
+
+
+# Calls that take many seconds to the end (a few hundred thousand runs).
+LONG_CALLS = {
+    "sweep": 'ethnosim.sweep(model, {"KPii[1]": numpy.linspace(1, 3, 300000)}, every=4000)',
+    "sample": 'ethnosim.sample(model, {"KPii[1]": (1, 3)}, runs=300000, every=4000)',
+    "sweep_csv": 'ethnosim.sweep_csv(model, "KPii[1]=1:3:300000", every=4000)',
+    "sweep_csv of a sample": 'ethnosim.sweep_csv(model, samples="KPii[1]=1:3", runs=300000, every=4000)',
+}
+
+INTERRUPTED = """
+    import json, os, signal, sys, threading, time
+    import numpy
+    import ethnosim
+
+    model = ethnosim.read_model(sys.argv[1])
+    sent = []
+
+    def interrupt():
+        sent.append(time.monotonic())
+        os.kill(os.getpid(), signal.SIGINT)
+
+    threading.Timer(0.5, interrupt).start()
+    started = time.monotonic()
+    try:
+        {call}
+        print(json.dumps({{"interrupted": False, "seconds": time.monotonic() - started}}))
+    except KeyboardInterrupt:
+        stopped = time.monotonic() - sent[0]
+        small = ethnosim.sweep_csv(model, "KPii[1]=1:3:3", every=4000)
+        print(json.dumps({{"interrupted": True, "stopped": stopped, "rows": small.count(b"\\n")}}))
+"""
+
+
+@pytest.mark.parametrize("call", LONG_CALLS.values(), ids=LONG_CALLS.keys())
+def test_ctrl_c_stops_a_long_call_at_once_and_the_interpreter_goes_on(call):
+    status, said, stderr = run_child(INTERRUPTED.format(call=call))
+    assert status == 0, stderr
+    assert said["interrupted"], f"the call ran to its end, {said['seconds']:.1f} s"
+    # A bound far above the tenth of a second it takes, so that a busy machine does not fail it.
+    assert said["stopped"] < 3, f"KeyboardInterrupt came {said['stopped']:.2f} s after the signal"
+    assert said["rows"] == 1 + 3 * 3  # the header, and the rows of t = 0, 4000 steps and the end of each run
 
 
 MEMORY_LIMITED = """
