@@ -79,7 +79,10 @@ void MakeSweepGroup(const CsvExport& sweep, const RunDesign& design, const Model
 
 // The runs of the range in groups of LaneCount(kind), each group a block of the pool.
 int RunSweepInLanes(const CsvExport& sweep, const RunDesign& design, RunRange range, const Model& base,
-                    CsvOutput& output, LaneKind kind, uint32_t jobs, uint32_t cores, uint64_t& runsWritten) {
+                    CsvOutput& output, LaneKind kind, uint32_t jobs, uint32_t cores, uint64_t& runsWritten,
+                    const SweepCaller& caller) {
+    FILE* messages = caller.messages != nullptr ? caller.messages : stderr;
+    const bool progressShown = caller.messages == nullptr;
     const uint64_t runs = range.end - range.first;
     runsWritten = 0;
     const uint64_t width = static_cast<uint64_t>(LaneCount(kind));
@@ -100,20 +103,23 @@ int RunSweepInLanes(const CsvExport& sweep, const RunDesign& design, RunRange ra
             WriteCsvOutput(output, room.texts[lane].room.data(), room.texts[lane].size);
             ++runsWritten;
             if (room.ends[lane].overflowed) {
-                ClearSweepProgress();
-                std::fprintf(stderr, "%s in run %llu\n", OverflowText(room.ends[lane].overflowTime).c_str(),
+                if (progressShown) ClearSweepProgress();
+                std::fprintf(messages, "%s in run %llu\n", OverflowText(room.ends[lane].overflowTime).c_str(),
                              static_cast<unsigned long long>(room.firstRun + lane + 1));
                 status = 1;
             }
         }
     };
-    request.progress = [&](uint64_t groupsMade) { ShowSweepProgress(std::min(groupsMade * width, runs)); };
+    request.progress = [&](uint64_t groupsMade) {
+        if (progressShown) ShowSweepProgress(std::min(groupsMade * width, runs));
+        if (caller.check) caller.check();
+    };
 
-    StartSweepProgress(runs);
+    if (progressShown) StartSweepProgress(runs);
     const RunsEnd end = MakeRunsInOrder(request);
-    ClearSweepProgress();
+    if (progressShown) ClearSweepProgress();
     if (end.failed) {
-        std::fprintf(stderr, "ethnosim: the sweep stopped at run %llu: %s\n",
+        std::fprintf(messages, "ethnosim: the sweep stopped at run %llu: %s\n",
                      static_cast<unsigned long long>(range.first + end.run * width + 1), end.message.c_str());
         return 1;
     }
@@ -145,14 +151,15 @@ int RunCsvSweep(const CsvExport& sweep, const Model& base, CsvOutput& output) {
 }
 
 int RunDesignSweep(const CsvExport& sweep, const RunDesign& design, RunRange range, const Model& base,
-                   CsvOutput& output, uint64_t& runsWritten) {
+                   CsvOutput& output, uint64_t& runsWritten, const SweepCaller& caller) {
     const uint32_t cores = AvailableCores();
     const uint32_t jobs = sweep.jobs != 0 ? sweep.jobs : std::min(cores, MaxSweepJobs);
     const char* lanes = std::getenv(LanesVariable);
     LaneKind kind = LaneKind::Scalar;
     std::string laneError;
     if (!LaneKindFromText(lanes, kind, laneError)) {
-        std::fprintf(stderr, "ethnosim: %s: %s\n", LanesVariable, laneError.c_str());
+        std::fprintf(caller.messages != nullptr ? caller.messages : stderr, "ethnosim: %s: %s\n", LanesVariable,
+                     laneError.c_str());
         return 1;
     }
     // The widest groups the processor offers, where their rows fit the budget; a width
@@ -161,5 +168,5 @@ int RunDesignSweep(const CsvExport& sweep, const RunDesign& design, RunRange ran
     const uint32_t blocks = RunBlocksFor(std::min<uint32_t>(jobs, MaxSweepJobs), cores);
     const size_t rowsInFlight = static_cast<size_t>(LaneCount(kind)) * blocks * RunBytesAtMost(sweep, design, base);
     if (chosenHere && rowsInFlight > SweepRowsBudgetBytes) kind = LaneKind::Scalar;
-    return RunSweepInLanes(sweep, design, range, base, output, kind, jobs, cores, runsWritten);
+    return RunSweepInLanes(sweep, design, range, base, output, kind, jobs, cores, runsWritten, caller);
 }
