@@ -1,5 +1,6 @@
 #include "commands/plot_command.h"
 
+#include "commands/command_keys.h"
 #include "commands/pinned_curves.h"
 #include "commands/result_plot.h"
 #include "platform/input/keyboard.h"
@@ -44,4 +45,10 @@ ResultPlot PlotWholeRun(ProgramState& program, double yScale, uint8_t ethnosSele
     ResultPlot plot = DrawRun(program, yScale, ethnosSelector, KeyTest::None);
     DrawPlotEnd(program.LastRun);
     return plot;
+}
+
+uint8_t PlotCommandOf(uint8_t ethnosSelector) {
+    if (ethnosSelector == AllEthnosesSelector) return CommandFirstPlot + 2;
+    if (ethnosSelector <= 2) return static_cast<uint8_t>(CommandFirstPlot + ethnosSelector - 1);
+    return static_cast<uint8_t>(CommandEthnosPlot + ethnosSelector - 1);
 }
