@@ -63,7 +63,7 @@ std::vector<ConstantEntry> ConstantsWindowEntries(const ModelConstants& constant
 std::string ConstantEntryLabel(const ConstantEntry& entry);
 
 // commands/value_cursor: the texts of the cursor's line at client column 0..600, each
-// with its colour: "t = 600.", then the drawn curves' letters and values ("P 4.095").
+// with its colour: "t = 600", then the drawn curves' letters and values ("P 4.09512").
 std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& history,
                                                              const CurveSelection& curveFlags, int column);
 

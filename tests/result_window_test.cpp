@@ -206,6 +206,10 @@ TEST_F(ResultWindowTest, CursorLineShowsTheCsvValuesOfTheLastStepAtItsColumnsTim
         {"bundled, ethnos 2, every curve", SourceFile("data/New_Mod.cf"), 2, true},
         {"bundled, all the ethnoses", SourceFile("data/New_Mod.cf"), AllEthnosesSelector, false},
         {"no reference for the intensity", "Ethnoses: m 1\r\nPassionarians: P 3\r\n", 1, false},
+        {"values far past the plot's",
+         "Ethnoses: m 2\r\nLoss of P: KPe 0.005 0.005\r\nPassionarians: P 1e308 10\r\nSubpassionarians: S 1e-300 1\r\n"
+         "Reference at 0: n0 1\r\n",
+         1, true},
     };
     const char* letters = "PSMOTCLI";
     for (const auto& c : cases) {
@@ -228,11 +232,11 @@ TEST_F(ResultWindowTest, CursorLineShowsTheCsvValuesOfTheLastStepAtItsColumnsTim
             while (row + 1 < table.rows.size() && std::strtod(table.rows[row + 1][0].c_str(), nullptr) <= t) ++row;
             const std::vector<std::string>& fields = table.rows[row];
             std::vector<std::pair<std::string, uint8_t>> expected = {
-                {std::string("t = ").append(RealToText(std::strtod(fields[0].c_str(), nullptr))), 7}};
+                {std::string("t = ").append(ValueText(std::strtod(fields[0].c_str(), nullptr))), 7}};
             // A curve as the line names it, from the CSV's column of the plotted ethnos.
             const auto add = [&](const std::string& column, const std::string& shown, uint8_t colour) {
                 const std::string& field = fields[static_cast<size_t>(table.Column(column))];
-                if (!field.empty()) expected.emplace_back(shown + " " + RealToText(std::strtod(field.c_str(), nullptr)), colour);
+                if (!field.empty()) expected.emplace_back(shown + " " + ValueText(std::strtod(field.c_str(), nullptr)), colour);
             };
             if (c.selector == AllEthnosesSelector) {
                 for (int k = 1; k <= Constants.m; ++k) {

@@ -21,7 +21,6 @@
 #include "toolkit/number_text.h"
 #include "toolkit/raster_font.h"
 #include "toolkit/scroll_list.h"
-#include "toolkit/value_text.h"
 
 // Used below, and by the tests (declared for them in tests/internals_for_tests.h).
 std::vector<ConstantEntry> ConstantsWindowEntries(const ModelConstants& constants, int ethnos);

@@ -42,15 +42,6 @@ size_t RowAtColumn(const RunHistory& history, int column) {
     return RowAtTime(history, static_cast<double>(column) / PlotSpanPx * history.TimeScale);
 }
 
-// A value as the plot's numbers show it; RealToText is made for values of 0 or more,
-// so a negative value is its magnitude after a minus.
-std::string ValueText(double value) {
-    if (value >= 0) return RealToText(value);
-    std::string text = "-";
-    text.append(RealToText(-value));
-    return text;
-}
-
 std::string NamedValue(const std::string& name, double value) {
     std::string text = name;
     text.append(" ");
