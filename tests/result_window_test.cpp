@@ -164,6 +164,57 @@ TEST_F(ResultWindowTest, CursorOfARunStoppedEarlyStopsAtItsLastRow) {
     }
 }
 
+// The line's texts stay whole inside the window: with 8 ethnoses of the longest values
+// they take two lines, the box grown upwards; every value is drawn (its colour is in the
+// box), no text reaches into the margin at the right, and nothing outside the client area
+// changes. The plain model's line stays one line below the zero line.
+TEST_F(ResultWindowTest, CursorTextsOfEightEthnosesStayInsideTheWindow) {
+    const struct {
+        const char* name;
+        std::string model;
+        int lines;
+    } cases[] = {
+        {"8 ethnoses, the longest values",
+         "Ethnoses: m 8\r\nLoss of P: KPe 0.005 0.005 0.005 0.005 0.005 0.005 0.005 0.005\r\n"
+         "Passionarians: P -1.23456e+300 -1.23456e+300 -1.23456e+300 -1.23456e+300 -1.23456e+300 -1.23456e+300 "
+         "-1.23456e+300 -1.23456e+300\r\nReference at 0: n0 1e-8\r\n",
+         2},
+        {"2 ethnoses", FlatModel(), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Constants = ConstantsOf(c.model);
+        Plot(ShotKey("plain.png") + "End" + ShotKey("cursor.png") + "F10", AllEthnosesSelector);
+        const Picture plain = Shot("plain.png"), cursor = Shot("cursor.png");
+        const CursorTextLayout layout = LayOutCursorTexts(CursorLineTexts(program.LastHistory, Settings.CurveFlags, 600));
+        EXPECT_EQ(layout.lines, c.lines);
+        // One line fills the rows below the zero line; two grow the box over the plot.
+        EXPECT_EQ(layout.top == 352, c.lines == 1) << layout.top;
+        EXPECT_LE(layout.top, 352);
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                const bool inClient = x >= PlotClientX && x <= PlotClientX + PlotSpanPx && y >= PlotClientY &&
+                                      y <= PlotClientY + PlotWindowHeight;
+                if (!inClient) {
+                    ASSERT_EQ(cursor.At(x, y), plain.At(x, y)) << x << ", " << y;
+                }
+            }
+        }
+        std::vector<bool> shown(16, false);
+        for (int y = layout.top; y <= PlotWindowHeight; ++y) {
+            for (int x = 0; x <= PlotSpanPx; ++x) {
+                const uint32_t rgb = cursor.At(PlotClientX + x, PlotClientY + y);
+                for (int colour = 0; colour < 16; ++colour) shown[colour] = shown[colour] || rgb == PaletteRgb(colour);
+                if (x > PlotSpanPx - 4) {
+                    ASSERT_EQ(rgb, PaletteRgb(8)) << "the right margin at " << x << ", " << y;
+                }
+            }
+        }
+        EXPECT_TRUE(shown[7]);  // t
+        for (int k = 1; k <= Constants.m; ++k) EXPECT_TRUE(shown[CurveColour(k)]) << "I" << k;
+    }
+}
+
 // The CSV's rows as numbers, by the names of its header.
 struct CsvTable {
     std::vector<std::string> names;
