@@ -164,6 +164,46 @@ TEST_F(ResultWindowTest, CursorOfARunStoppedEarlyStopsAtItsLastRow) {
     }
 }
 
+// The yellow pixels (colour 14) of a shot in the client rows below the zero line, where
+// the message of the run's end stands.
+int MessagePixels(const Picture& shot) {
+    int count = 0;
+    for (int y = PlotZeroY + 2; y <= PlotWindowHeight; ++y)
+        for (int x = 0; x <= PlotSpanPx; ++x) count += shot.At(PlotClientX + x, PlotClientY + y) == PaletteRgb(14);
+    return count;
+}
+
+// A run stopped by a key says so below its curves. Esc that stops the first plot since
+// the start, with no command before it to go back to, only stops the run, as Space does,
+// and the plot waits on with its cursor over the run so far; with a command before, Esc
+// goes back to it, and a command key is carried out. A run that ends by itself says nothing.
+TEST_F(ResultWindowTest, ARunStoppedByAKeySaysSoAndEscWithNoCommandBeforeLeavesItsCursor) {
+    const struct {
+        uint8_t before;   // the command before the plot
+        const char* stop;
+        uint8_t command;  // what the plot returns after the keys
+        bool stopped;
+    } cases[] = {
+        {0, "after:100 Esc", CommandExit, true},
+        {0, "after:100 Space", CommandExit, true},
+        {CommandLegend, "after:100 Space", CommandExit, true},
+        {CommandLegend, "after:100 Esc", CommandLegend, true},
+        {0, "after:100 F5", CommandLegend, true},
+        {0, "Esc", 0, false},  // after a whole run Esc leaves the plot, for no command
+        {0, "", CommandExit, false},
+    };
+    for (const auto& c : cases) {
+        Commands.PreviousCommand = c.before;
+        const uint8_t command = Plot(std::string(c.stop) + ShotKey("plain.png") + "End" + ShotKey("cursor.png") + "F10");
+        EXPECT_EQ(command, c.command) << c.stop;
+        if (command != CommandExit) continue;
+        const int last = static_cast<int>(program.LastHistory.Times.back() / 1200 * 600);
+        EXPECT_EQ(last < 100, c.stopped) << c.stop;
+        EXPECT_EQ(CursorColumns(Shot("cursor.png"), 200), std::vector<int>{std::min(last, 600)}) << c.stop;
+        EXPECT_EQ(MessagePixels(Shot("plain.png")) > 20, c.stopped) << c.stop;
+    }
+}
+
 // The line's texts stay whole inside the window: with 8 ethnoses of the longest values
 // they take two lines, the box grown upwards; every value is drawn (its colour is in the
 // box), no text reaches into the margin at the right, and nothing outside the client area

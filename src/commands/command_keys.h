@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "commands/program_state.h"
 
@@ -25,6 +26,13 @@ constexpr uint8_t CommandKeysHelp = 34;   // H: the help page of the exploration
 constexpr uint8_t LastCommand = 34;
 constexpr uint8_t CommandEthnosPlot = 41; // the digit k (1..m) plots ethnos k: codes 41..48
 
+// Whether `code` is a command that DispatchCommand carries out (21..34, 41..48), not a
+// code that only waits for one, such as the 0 of the command before the first.
+constexpr bool IsCommandCode(uint8_t code) {
+    return (code >= CommandHelp && code <= LastCommand) ||
+           (code >= CommandEthnosPlot && code < CommandEthnosPlot + MaxEthnoses);
+}
+
 // A key as the wait reads it: a character, or KeyExtended and the scan code.
 struct CommandKey {
     uint8_t code = 0;
@@ -36,5 +44,9 @@ using WindowKeys = std::function<bool(CommandKey key)>;
 
 // F1..F12, P, H (either case) give their commands, Esc gives PreviousCommand, a digit k
 // of an ethnos in use (1..m of the current model) gives CommandEthnosPlot + k - 1;
-// every other key goes to `windowKeys` and is otherwise ignored.
-uint8_t WaitForCommandKey(const ProgramState& program, const WindowKeys& windowKeys = {});
+// every other key goes to `windowKeys` and is otherwise ignored. `keyRead`, a key read
+// before the wait (the key that stopped a run), is taken first, as if read here.
+uint8_t WaitForCommandKey(const ProgramState& program, const WindowKeys& windowKeys = {},
+                          std::optional<CommandKey> keyRead = std::nullopt);
+// Waits for the next key and reads it whole: a character, or KeyExtended and its scan code.
+CommandKey ReadCommandKey();

@@ -31,6 +31,7 @@ ResultPlot DrawRun(ProgramState& program, double yScale, uint8_t ethnosSelector,
         AppendRunHistory(history, model);
         DrawPlotStep(plot, program.Settings, model, run);
     }
+    if (keyTest == KeyTest::StopsAtKey && !run.Overflowed && RunStepDue(model, run)) plot.StoppedAt = model.State.t;
     return plot;
 }
 
@@ -43,7 +44,7 @@ uint8_t RunAndPlot(ProgramState& program, double yScale, uint8_t ethnosSelector)
 
 ResultPlot PlotWholeRun(ProgramState& program, double yScale, uint8_t ethnosSelector) {
     ResultPlot plot = DrawRun(program, yScale, ethnosSelector, KeyTest::None);
-    DrawPlotEnd(program.LastRun);
+    DrawPlotEnd(plot, program.LastRun);
     return plot;
 }
 
