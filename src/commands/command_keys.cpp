@@ -31,9 +31,9 @@ CommandKey ReadCommandKey() {
     return key;
 }
 
-uint8_t WaitForCommandKey(const ProgramState& program, const WindowKeys& windowKeys,
-                          std::optional<CommandKey> keyRead) {
-    ScreenNote note;
+uint8_t WaitForCommandKey(const ProgramState& program, const WindowKeys& windowKeys, const WaitOpening& opening) {
+    std::optional<CommandKey> keyRead = opening.keyRead;
+    ScreenNote note = opening.note.empty() ? ScreenNote{} : ShowScreenNote(opening.note);
     for (;;) {
         const CommandKey key = keyRead ? *keyRead : ReadCommandKey();
         keyRead.reset();

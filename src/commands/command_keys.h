@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "commands/program_state.h"
 
@@ -42,11 +43,15 @@ struct CommandKey {
 // returns true when the key was its own (the wait then reads the next one).
 using WindowKeys = std::function<bool(CommandKey key)>;
 
+// What a wait starts with besides the keys it reads.
+struct WaitOpening {
+    std::optional<CommandKey> keyRead;  // a key read before it (the key that stopped a run), taken first
+    std::string note;                   // a screen note shown until the first key takes it away
+};
 // F1..F12, P, H (either case) give their commands, Esc gives PreviousCommand, a digit k
 // of an ethnos in use (1..m of the current model) gives CommandEthnosPlot + k - 1;
-// every other key goes to `windowKeys` and is otherwise ignored. `keyRead`, a key read
-// before the wait (the key that stopped a run), is taken first, as if read here.
+// every other key goes to `windowKeys` and is otherwise ignored.
 uint8_t WaitForCommandKey(const ProgramState& program, const WindowKeys& windowKeys = {},
-                          std::optional<CommandKey> keyRead = std::nullopt);
+                          const WaitOpening& opening = {});
 // Waits for the next key and reads it whole: a character, or KeyExtended and its scan code.
 CommandKey ReadCommandKey();

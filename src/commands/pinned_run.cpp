@@ -4,8 +4,18 @@
 #include "commands/plot_command.h"
 #include "commands/result_window.h"
 
+namespace {
+
+constexpr const char* NothingToPinNote = "F12 pins the run of the last plot: there is no plot yet";
+
+}  // namespace
+
 uint8_t TogglePinnedRun(ProgramState& program) {
-    if (RowCount(program.LastHistory) == 0) return WaitForCommandKey(program);
+    if (RowCount(program.LastHistory) == 0) {
+        WaitOpening opening;
+        opening.note = NothingToPinNote;
+        return WaitForCommandKey(program, {}, opening);
+    }
     if (program.PinnedRun) {
         program.PinnedRun.reset();
     } else {

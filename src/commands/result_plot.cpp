@@ -294,16 +294,16 @@ uint8_t FinishPlot(const ResultPlot& plot, const ProgramState& program) {
     // The key that stopped the run is the wait's first. Esc goes back to the command
     // before; with none to go back to (the first plot after the start) it only stopped
     // the run, as Space does, and the plot waits on with its cursor.
-    std::optional<CommandKey> stopKey;
+    WaitOpening opening;
     if (plot.StoppedAt) {
-        stopKey = ReadCommandKey();
-        if (stopKey->code == KeyEsc && !IsCommandCode(program.Commands.PreviousCommand)) stopKey.reset();
+        opening.keyRead = ReadCommandKey();
+        if (opening.keyRead->code == KeyEsc && !IsCommandCode(program.Commands.PreviousCommand)) opening.keyRead.reset();
     }
     ValueCursor cursor;
     const uint8_t code = WaitForCommandKey(
         program,
         [&](CommandKey key) { return TakeCursorKey(cursor, program.LastHistory, program.Settings.CurveFlags, key); },
-        stopKey);
+        opening);
     DeactivatePlotWindow(plot);
     return code;
 }
