@@ -38,7 +38,7 @@ constexpr std::string_view HelpKeys =
 // The CommandLine being filled, and what can be checked only once every option is read.
 struct Reading {
     CommandLine& line;
-    std::optional<std::string> timeScaleText;  // the last --time-scale as given: its range depends on --csv
+    std::optional<std::string> timeScaleText;  // --time-scale as given: its range depends on --csv
 };
 
 // [SECTION] the options
@@ -71,9 +71,10 @@ using StoreOption = bool (*)(const std::string& value, Reading& reading, std::st
 struct Option {
     std::string_view name = {};         // "--name", matched whole: no shortened names
     std::string_view placeholder = {};  // the value, as the usage line and --help show it; empty: a switch
-    bool repeatable = false;            // every use counts ("..." on the usage line); otherwise the last one does
-    bool once = false;                  // a second use is refused rather than taking the place of the first
+    bool repeatable = false;            // every use counts ("..." on the usage line); otherwise a second use is
+                                        // refused rather than taking the place of the first
     bool csvOnly = false;               // refused without --csv, inside its brackets on the usage line
+    bool screenOnly = false;            // for the window, its keys and its printer: refused with --csv
     int usagePlace = 0;                 // the usage line's order, which gives --set before the --csv it feeds
     std::string_view help = {};         // --help's lines, separated by '\n'
     StoreOption store = nullptr;
@@ -82,6 +83,7 @@ struct Option {
 // In the order of --help. A value follows its option as the next word or after "=".
 constexpr Option Options[] = {
     {.name = "--headless",
+     .screenOnly = true,
      .usagePlace = 1,
      .help = "no window; the screen exists only in memory, and the keys\n"
              "come from --keys SCRIPT",
@@ -92,7 +94,7 @@ constexpr Option Options[] = {
          }},
     {.name = "--keys",
      .placeholder = "SCRIPT",
-     .once = true,
+     .screenOnly = true,
      .usagePlace = 2,
      .help = "keys to type: F1..F10 Esc Enter Tab Space Backspace Up Down\n"
              "Left Right Home End PgUp PgDn, other words typed as letters,\n"
@@ -106,6 +108,7 @@ constexpr Option Options[] = {
          }},
     {.name = "--printer",
      .placeholder = "PATH",
+     .screenOnly = true,
      .usagePlace = 3,
      .help = "where printing goes (default $ETHNOSIM_PRINTER, else /dev/lp0);\n"
              "a name ending in .pdf or .png gets each print as a new file",
@@ -120,6 +123,7 @@ constexpr Option Options[] = {
          }},
     {.name = "--printer-dialect",
      .placeholder = "NAME",
+     .screenOnly = true,
      .usagePlace = 3,  // after --printer, in the order of this table
      .help = "the printer's command set: classic (default), or escp for a\n"
              "standard ESC/P 9-pin printer, which prints a classic stream at\n"
@@ -132,7 +136,6 @@ constexpr Option Options[] = {
          }},
     {.name = "--csv",
      .placeholder = "FILE",
-     .once = true,
      .usagePlace = 5,
      .help = "no screen: integrate and write the curves as CSV (- : stdout)",
      .store =
@@ -257,7 +260,6 @@ constexpr Option Options[] = {
          }},
     {.name = "--design",
      .placeholder = "FILE.csv",
-     .once = true,
      .csvOnly = true,
      .usagePlace = 8,
      .help = "with --csv: a run for every row of FILE.csv, whose header\n"
@@ -274,7 +276,6 @@ constexpr Option Options[] = {
          }},
     {.name = "--shard",
      .placeholder = "K/N",
-     .once = true,
      .csvOnly = true,
      .usagePlace = 8,
      .help = "only the runs of the K-th of N equal slices of the runs,\n"
@@ -288,7 +289,6 @@ constexpr Option Options[] = {
          }},
     {.name = "--manifest",
      .placeholder = "FILE.json",
-     .once = true,
      .csvOnly = true,
      .usagePlace = 8,
      .help = "with --csv: write what reproduces the CSV as JSON (version,\n"
@@ -419,13 +419,21 @@ bool CheckDesignOptions(const CommandLine& line, std::string& error) {
 }
 
 // What the options given together must agree on, once all of them are read: the options
-// that need --csv, the sweeps among themselves, then the time scale and its mode. A line
-// with several of these mistakes is told the first.
+// that need --csv, those of the window that --csv has none of, the sweeps among
+// themselves, then the time scale and its mode. A line with several of these mistakes is
+// told the first.
 bool CheckCombination(const Reading& reading, const OptionsGiven& given, std::string& error) {
     const CommandLine& line = reading.line;
     for (size_t i = 0; i < OptionCount; ++i) {
         if (Options[i].csvOnly && given[i] && !line.hasCsv) {
             error = std::string(Options[i].name) + " needs --csv: sweeps and kept rows are for the CSV export";
+            return false;
+        }
+    }
+    for (size_t i = 0; i < OptionCount; ++i) {
+        if (Options[i].screenOnly && given[i] && line.hasCsv) {
+            error = std::string(Options[i].name) +
+                    " has no effect with --csv: a --csv run has no window, no keys and no printer";
             return false;
         }
     }
@@ -486,8 +494,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             return false;
         }
         const size_t place = static_cast<size_t>(option - Options);
-        if (option->once && given[place]) {
-            error = std::string(option->name) + " is given twice; it takes one " + std::string(option->placeholder);
+        if (!option->repeatable && given[place]) {
+            error = std::string(option->name) + " is given twice; " +
+                    (TakesValue(*option) ? "it takes one " + std::string(option->placeholder) : "once is enough");
             return false;
         }
         std::string value;
