@@ -184,7 +184,7 @@ int CreateTemporary(const std::string& first, Temporary& temporary) {
 }
 
 // The whole content into the temporary file, and the file onto the disk.
-bool WriteTemporary(int descriptor, const FileContentWriter& writeContent, std::string& error) {
+bool WriteTemporary(int descriptor, const FileContentWriter& writeContent, DiskSync sync, std::string& error) {
     std::FILE* file = fdopen(descriptor, "wb");
     if (file == nullptr) {
         error = SystemReason(errno, "the file cannot be written");
@@ -200,7 +200,7 @@ bool WriteTemporary(int descriptor, const FileContentWriter& writeContent, std::
         written = false;
     }
     // A full disk may show only when the last buffer goes out, or when the data is synced.
-    if (written && (std::fflush(file) != 0 || fsync(fileno(file)) != 0)) {
+    if (written && (std::fflush(file) != 0 || (sync == DiskSync::Synced && fsync(fileno(file)) != 0))) {
         error = SystemReason(errno, "the file cannot be written");
         written = false;
     }
@@ -213,14 +213,14 @@ bool WriteTemporary(int descriptor, const FileContentWriter& writeContent, std::
 
 // The whole content under a temporary name beside `path`; false with the reason, and
 // nothing left, when it cannot be written.
-bool WriteTemporaryBeside(const std::string& path, const FileContentWriter& writeContent, Temporary& temporary,
-                          std::string& error) {
+bool WriteTemporaryBeside(const std::string& path, const FileContentWriter& writeContent, DiskSync sync,
+                          Temporary& temporary, std::string& error) {
     const int descriptor = CreateTemporary(path, temporary);
     if (descriptor < 0) {
         error = SystemReason(errno, "the file cannot be created");
         return false;
     }
-    if (!WriteTemporary(descriptor, writeContent, error)) {
+    if (!WriteTemporary(descriptor, writeContent, sync, error)) {
         RemoveTemporary(temporary);
         return false;
     }
@@ -297,11 +297,12 @@ std::string NextFreeSeriesName(const std::string& first, SeriesNumbering numberi
     return SeriesFileName(first, MaxSeriesNumber + 1, numbering);
 }
 
-bool WriteWholeFile(const std::string& path, const FileContentWriter& writeContent, std::string& error) {
+bool WriteWholeFile(const std::string& path, const FileContentWriter& writeContent, std::string& error,
+                    DiskSync sync) {
     error.clear();
     std::string target;
     Temporary temporary;
-    if (!ResolveTarget(path, target, error) || !WriteTemporaryBeside(target, writeContent, temporary, error)) {
+    if (!ResolveTarget(path, target, error) || !WriteTemporaryBeside(target, writeContent, sync, temporary, error)) {
         return false;
     }
     if (!MoveReplacing(temporary, target)) {
@@ -317,7 +318,7 @@ bool WriteNewSeriesFile(const std::string& first, const FileContentWriter& write
     writtenName.clear();
     error.clear();
     Temporary temporary;
-    if (!WriteTemporaryBeside(first, writeContent, temporary, error)) return false;
+    if (!WriteTemporaryBeside(first, writeContent, DiskSync::Synced, temporary, error)) return false;
     for (int number = 1; number <= MaxSeriesNumber; ++number) {
         const std::string name = SeriesFileName(first, number, numbering);
         if (MoveWithoutReplacing(temporary, name)) {
