@@ -4,6 +4,7 @@
 // --design makes a run of every row of its file, as the grid of the same points would;
 // bad files are refused with the line that is wrong.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -220,6 +221,15 @@ TEST(RunDesignTest, BadDesignFilesAreRefusedWithTheirLine) {
     const ProgramResult missing = folder.Run("--csv - --design nowhere.csv");
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.errors, "ethnosim: --design nowhere.csv: No such file or directory\n");
+    // What is no regular file is refused unread: /dev/zero never ends, a FIFO without a
+    // writer never opens.
+    ASSERT_EQ(mkfifo((folder.scratch.path + "/points.fifo").c_str(), 0600), 0);
+    for (const std::string path : {"/dev/zero", "points.fifo", "."}) {
+        const ProgramResult endless = folder.Run("--csv - --design " + path);
+        EXPECT_EQ(endless.status, 1) << path;
+        EXPECT_EQ(endless.errors, "ethnosim: --design " + path + ": not a regular file\n");
+        EXPECT_EQ(endless.output, "") << path;
+    }
 }
 
 TEST(RunDesignTest, SampledEntriesBeyondTheEthnosesAreRefused) {
