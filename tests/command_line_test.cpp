@@ -437,6 +437,51 @@ TEST(CommandLineTest, RefusedLinesAndTheirMessages) {
     }
 }
 
+// A user's field quoted in a refusal is cut after 80 characters with "...", so that a
+// field of a megabyte cannot bury the message: in every kind of message that quotes one.
+TEST(CommandLineTest, LongFieldsAreCutInTheirRefusals) {
+    const std::string huge(1 << 20, '7'), shown = std::string(80, '7') + "...";
+    const std::vector<std::vector<std::string>> lines = {
+        {huge},
+        {"--csv", "-", "--jobs", huge},
+        {"--time-scale", huge},
+        {"--csv", "-", "--sample", "Nn=0:1", "--runs", "2", "--seed", huge},
+        {"--printer-dialect", huge},
+        {"--set", huge},
+        {"--set", huge + "=1\x01"},
+        {"--csv", "-", "--sweep", huge},
+        {"--csv", "-", "--sweep", "KPii=0:1:" + huge},
+        {"--csv", "-", "--sweep", "KPii=" + huge + ":1:3"},
+        {"--csv", "-", "--sweep", "KPii=0:" + huge + ":3"},
+        {"--csv", "-", "--sweep", huge + "=0:1:3"},
+        {"--csv", "-", "--sweep", "KPii[" + huge + "]=0:1:3"},
+        {"--csv", "-", "--sample", "KPii=" + huge + ":1", "--runs", "2"},
+        {"--csv", "-", "--sweep", "Nn=0:1:" + std::string(1000, '0') + "3", "--sweep", "Nn=0:1:2"},
+        {"--csv", "-", "--sweep", "KPii=0:1:3", "--shard", huge},
+    };
+    for (const std::vector<std::string>& words : lines) {
+        CommandLine line;
+        std::string error;
+        EXPECT_FALSE(Parse(words, line, error));
+        const std::string head = testing::PrintToString(words).substr(0, 120);
+        EXPECT_LT(error.size(), 400u) << head << ": " << error.substr(0, 400);
+        EXPECT_NE(error.find(words.size() > 3 && words[3].find("000") != std::string::npos
+                                 ? "Nn=0:1:" + std::string(73, '0') + "..."
+                                 : shown),
+                  std::string::npos)
+            << head << ": " << error.substr(0, 400);
+    }
+    // A setting's problems are told once the model is read.
+    ConstantSetting setting;
+    std::string error;
+    ASSERT_TRUE(ParseConstantSetting("KPii=" + huge + " 1", setting, error)) << error;
+    ModelConstants constants;
+    constants.m = 2;
+    const std::vector<std::string> reports = ApplyConstantSettings(constants, {setting});
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "--set KPii=" + std::string(75, '7') + "...: '" + shown + "' is not a number");
+}
+
 // The manifest quotes the arguments as given, whatever bytes they hold, without the
 // program's name.
 TEST(CommandLineTest, ArgumentsAreKeptAsGiven) {

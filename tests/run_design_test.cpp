@@ -210,6 +210,11 @@ TEST(RunDesignTest, BadDesignFilesAreRefusedWithTheirLine) {
         {"KPii\n\"1\n", "line 2: a quoted field does not end (no closing \")"},
         {"KPii\n\"1\"2\n", "line 2: text after the closing quote of field 1"},
         {"KPii\n1\"\n", "line 2: a quote inside field 1 that does not begin with one"},
+        // A field quoted is cut after 80 characters.
+        {"KPii\n" + std::string(5000, '7') + "\n", "line 2: '" + std::string(80, '7') + "...' (KPii[1]) is not a number"},
+        {"KPx" + std::string(5000, 'x') + "\n1\n",
+         "line 1: column 1 'KPx" + std::string(77, 'x') + "...': no constant 'KPx" + std::string(77, 'x') +
+             "...' (keys are written as in New_Mod.cf, letter case included)"},
     };
     for (const Case& c : cases) {
         folder.scratch.Write("points.csv", c.file);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "constants/number_syntax.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ std::optional<std::string> ShapeProblem(const ConstantSetting& setting, size_t m
 std::string UnknownKey(const std::string& key) {
     if (key.empty()) return "no key before the \"=\"";
     const ConstantKey* nearest = NearestConstantKey(key);
-    if (nearest != nullptr) return "no constant " + key + "; did you mean " + nearest->name + "?";
-    return "no constant " + key + " (keys are written as in New_Mod.cf, letter case included)";
+    if (nearest != nullptr) return "no constant " + QuotedProgramField(key) + "; did you mean " + nearest->name + "?";
+    return "no constant " + QuotedProgramField(key) + " (keys are written as in New_Mod.cf, letter case included)";
 }
 
 // What is wrong with a setting, in words about the option: the reader's reports are for
@@ -102,7 +103,7 @@ std::vector<std::string> SettingProblems(const ConstantSetting& setting, size_t 
     if (std::optional<std::string> shape = ShapeProblem(setting, m)) problems.push_back(*shape);
     for (const std::vector<ConstantValue>& row : setting.rows) {
         for (const ConstantValue& value : row) {
-            if (!value.value) problems.push_back("'" + value.text + "' is not a number");
+            if (!value.value) problems.push_back("'" + QuotedProgramField(value.text) + "' is not a number");
         }
     }
     // The file's reader takes the low 8 bits of m; a setting is held to the count itself.
@@ -110,7 +111,7 @@ std::vector<std::string> SettingProblems(const ConstantSetting& setting, size_t 
         const double count = std::round(*setting.rows[0][0].value);
         if (!(count >= 1 && count <= MaxEthnoses)) {
             problems.push_back("m is the number of ethnoses, 1 to " + std::to_string(MaxEthnoses) + ", not " +
-                               setting.rows[0][0].text);
+                               QuotedProgramField(setting.rows[0][0].text));
         }
     }
     return problems;
@@ -145,12 +146,12 @@ std::vector<std::string> ApplyConstantSetting(ModelConstants& constants, const C
 bool ParseConstantSetting(std::string_view text, ConstantSetting& setting, std::string& error) {
     const size_t equals = text.find('=');
     if (equals == std::string_view::npos) {
-        error = "--set takes KEY=VALUES (a matrix row by row, rows separated by ;), not '" + std::string(text) + "'";
+        error = "--set takes KEY=VALUES (a matrix row by row, rows separated by ;), not '" + QuotedProgramField(text) + "'";
         return false;
     }
     for (char c : text) {
         if (IsControl(c)) {
-            error = "--set '" + std::string(text) + "' holds a control character";
+            error = "--set '" + QuotedProgramField(text) + "' holds a control character";
             return false;
         }
     }
@@ -171,7 +172,7 @@ std::vector<std::string> ApplyConstantSettings(ModelConstants& constants,
     std::vector<std::string> reports;
     for (const ConstantSetting& setting : settings) {
         for (const std::string& report : ApplyConstantSetting(constants, setting)) {
-            reports.push_back("--set " + setting.text + ": " + report);
+            reports.push_back("--set " + QuotedProgramField(setting.text) + ": " + report);
         }
     }
     return reports;

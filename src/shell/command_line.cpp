@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "constants/number_syntax.h"
+#include "platform/text/shown_text.h"
 #include "simulation/csv_sweep.h"
 
 namespace {
@@ -46,7 +47,7 @@ struct Reading {
 // A whole number 1..limit of the option `name`, or a message that gives the range.
 bool ParseCount(const std::string& text, std::string_view name, uint32_t limit, uint32_t& value, std::string& error) {
     if (ParseWholeNumber(text, limit, value) && value >= 1 && value <= limit) return true;
-    error = std::string(name) + " takes a whole number from 1 to " + std::to_string(limit) + ", not '" + text + "'";
+    error = std::string(name) + " takes a whole number from 1 to " + std::to_string(limit) + ", not '" + QuotedProgramField(text) + "'";
     return false;
 }
 
@@ -131,7 +132,7 @@ constexpr Option Options[] = {
      .store =
          [](const std::string& value, Reading& reading, std::string& error) {
              if (ParsePrinterDialect(value, reading.line.printerDialect)) return true;
-             error = "--printer-dialect takes " + std::string(PrinterDialectNames) + ", not '" + value + "'";
+             error = "--printer-dialect takes " + std::string(PrinterDialectNames) + ", not '" + QuotedProgramField(value) + "'";
              return false;
          }},
     {.name = "--csv",
@@ -242,7 +243,8 @@ constexpr Option Options[] = {
      .store =
          [](const std::string& value, Reading& reading, std::string& error) {
              if (!ParseSeed(value, reading.line.seed)) {
-                 error = "--seed takes a whole number from 0 to 18446744073709551615, not '" + value + "'";
+                 error = "--seed takes a whole number from 0 to 18446744073709551615, not '" + QuotedProgramField(value) +
+                         "'";
                  return false;
              }
              reading.line.seedGiven = true;
@@ -368,7 +370,7 @@ bool CheckTimeScale(const Reading& reading, std::string& error) {
     uint32_t timeScale = 0;
     if (!ParseWholeNumber(text, limit, timeScale) || timeScale < 1 || timeScale > limit) {
         error = "--time-scale takes a whole number from 1 to " + std::to_string(limit) +
-                (csv ? " with --csv" : " (65535 with --csv)") + ", not '" + text + "'";
+                (csv ? " with --csv" : " (65535 with --csv)") + ", not '" + QuotedProgramField(text) + "'";
         return false;
     }
     reading.line.timeScale = static_cast<uint16_t>(timeScale);
@@ -388,8 +390,8 @@ bool CheckDesignOptions(const CommandLine& line, std::string& error) {
     for (size_t i = 0; i < line.samples.size(); ++i) {
         for (size_t k = 0; k < i; ++k) {
             if (SameSweepEntry(line.samples[k], line.samples[i])) {
-                error = line.samples[i].name + " is sampled twice: --sample " + line.samples[k].text +
-                        " and --sample " + line.samples[i].text;
+                error = line.samples[i].name + " is sampled twice: --sample " + QuotedProgramField(line.samples[k].text) +
+                        " and --sample " + QuotedProgramField(line.samples[i].text);
                 return false;
             }
         }
@@ -440,8 +442,8 @@ bool CheckCombination(const Reading& reading, const OptionsGiven& given, std::st
     for (size_t i = 0; i < line.sweeps.size(); ++i) {
         for (size_t k = 0; k < i; ++k) {
             if (SameSweepEntry(line.sweeps[k], line.sweeps[i])) {
-                error = line.sweeps[i].name + " is swept twice: --sweep " + line.sweeps[k].text + " and --sweep " +
-                        line.sweeps[i].text;
+                error = line.sweeps[i].name + " is swept twice: --sweep " + QuotedProgramField(line.sweeps[k].text) +
+                        " and --sweep " + QuotedProgramField(line.sweeps[i].text);
                 return false;
             }
         }
@@ -490,7 +492,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         const std::string_view argument = argv[index];
         const Option* option = FindOption(argument);
         if (!option) {
-            error = "unknown option '" + std::string(argument) + "'";
+            error = "unknown option '" + QuotedProgramField(argument) + "'";
             return false;
         }
         const size_t place = static_cast<size_t>(option - Options);
