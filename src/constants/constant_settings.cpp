@@ -117,6 +117,20 @@ std::vector<std::string> SettingProblems(const ConstantSetting& setting, size_t 
     return problems;
 }
 
+// What is wrong with a setting of one entry: KEY[E] that names none, one beyond the m in
+// force, or anything but one number. Empty when it fits.
+std::vector<std::string> EntryProblems(const ConstantSetting& setting, const ModelConstants& constants) {
+    if (!setting.entryProblem.empty()) return {setting.entryProblem};
+    const SweepAxis& entry = setting.entry;
+    if (!EntryFits(entry, constants)) {
+        return {entry.name + " lies beyond the m = " + std::to_string(EthnosInUse(constants)) + " in force"};
+    }
+    const std::vector<ConstantValue>& values = setting.rows[0];
+    if (values.size() != 1) return {entry.name + " takes 1 value, got " + std::to_string(values.size())};
+    if (!values[0].value) return {"'" + QuotedProgramField(values[0].text) + "' is not a number"};
+    return {};
+}
+
 // Sets the key as the line "x: KEY VALUES" and its row lines would, whether or not the
 // setting fits: past the last row the rest of the current one is read, and a value that
 // is missing or no number reads as 0. What does not fit is told by SettingProblems.
@@ -136,6 +150,12 @@ void StoreSetting(ModelConstants& constants, const ConstantSetting& setting) {
 }
 
 std::vector<std::string> ApplyConstantSetting(ModelConstants& constants, const ConstantSetting& setting) {
+    // An entry is set only when it fits: no line of the file stands for it.
+    if (setting.oneEntry) {
+        std::vector<std::string> problems = EntryProblems(setting, constants);
+        if (problems.empty()) SetSweptEntry(setting.entry, *setting.rows[0][0].value, constants);
+        return problems;
+    }
     std::vector<std::string> problems = SettingProblems(setting, static_cast<size_t>(EthnosInUse(constants)));
     if (setting.constant != nullptr) StoreSetting(constants, setting);
     return problems;
@@ -159,6 +179,18 @@ bool ParseConstantSetting(std::string_view text, ConstantSetting& setting, std::
     setting.text = std::string(text);
     setting.key = std::string(text.substr(0, equals));
     setting.values = std::string(text.substr(equals + 1));
+    // KEY[E] and KEY[R,C] name one number, as a sweep does; "m[1]" names none.
+    setting.oneEntry = setting.key.find('[') != std::string::npos;
+    if (setting.oneEntry) {
+        const std::string key = setting.key.substr(0, setting.key.find('['));
+        if (key == "m") {
+            setting.entryProblem = "m is a single number and has no entry";
+        } else if (ParseSweptEntry(setting.key, setting.entry, setting.entryProblem)) {
+            setting.constant = setting.entry.key;
+        }
+        setting.rows = SettingRows(setting.values, false);
+        return true;
+    }
     // The reader takes the key up to a blank; a key holding one is none of the keys, and
     // is named whole rather than by its first word.
     if (setting.key.find_first_of(" \t") == std::string::npos) setting.constant = FindConstantKey(setting.key);

@@ -167,6 +167,7 @@ constexpr Option Options[] = {
      .help = "sets a constant after New_Mod.cf is read, and again after\n"
              "every reading, as the line 'x: KEY VALUES' would; a matrix\n"
              "row by row, rows separated by ; (--set \"KPw=0 0.01;0.02 0\");\n"
+             "one entry alone as KPii[2]=2.5 or KPw[1,2]=0.01;\n"
              "repeatable, in order (m first); the file is never changed",
      .store =
          [](const std::string& value, Reading& reading, std::string& error) {
