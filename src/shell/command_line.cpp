@@ -32,7 +32,9 @@ constexpr size_t HelpTextColumn = 20;
 constexpr std::string_view HelpHeading = "Simulates the ethnogenesis model of New_Mod.cf in the current directory.\n";
 constexpr std::string_view HelpKeys =
     "Keys: F1 help, F2 F3 the first and second ethnos, F4 all the ethnoses, 1..8 that\n"
-    "ethnos, F5 legend, F6 F7 scales, F8 print, F9 constant editor, F10 exit.\n";
+    "ethnos, F5 legend, F6 F7 scales, F8 print, F9 constant editor, F10 exit, F11 the\n"
+    "Constants window, F12 pin the last run, Left Right a cursor on the plot, P phase\n"
+    "plot, H the keys for exploring, Ctrl+S save the screen as ethnosim-N.png.\n";
 
 // [SECTION] the line being read
 
@@ -97,10 +99,10 @@ constexpr Option Options[] = {
      .placeholder = "SCRIPT",
      .screenOnly = true,
      .usagePlace = 2,
-     .help = "keys to type: F1..F10 Esc Enter Tab Space Backspace Up Down\n"
-             "Left Right Home End PgUp PgDn, other words typed as letters,\n"
-             "shot:FILE.png, page:FILE.png, after:N; when the script is\n"
-             "used up, the program ends with status 4",
+     .help = "keys to type: F1..F12 Esc Enter Tab Space Backspace Up Down\n"
+             "Left Right Home End PgUp PgDn Ctrl+S, other words typed as\n"
+             "letters, shot:FILE.png, page:FILE.png, after:N; when the\n"
+             "script is used up, the program ends with status 4",
      .store =
          [](const std::string& value, Reading& reading, std::string&) {
              reading.line.hasKeys = true;
