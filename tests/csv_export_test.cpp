@@ -198,6 +198,22 @@ TEST(CsvExportTest, ReplacedCsvKeepsItsPermissions) {
     EXPECT_EQ(scratch.Read("out.csv").rfind("t,P1,", 0), 0u);
 }
 
+// A CSV the user may not write stays as it is, refused as its create was: the folder
+// would let its temporary take its place.
+TEST(CsvExportTest, ReadOnlyCsvIsRefusedAndKept) {
+    ScratchDirectory scratch;
+    scratch.Write("New_Mod.cf", SourceFile("data/New_Mod.cf"));
+    scratch.Write("out.csv", "before");
+    ASSERT_EQ(chmod((scratch.path + "/out.csv").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(scratch.path.c_str(), 0777), 0);
+    // The super-user may write any file: the program runs as nobody then.
+    const std::string user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    const ProgramResult run = RunEthnosim(scratch.path, "--csv out.csv --every 100", user);
+    EXPECT_EQ(run.status, 5) << run.errors;
+    EXPECT_EQ(run.errors, "Runtime error 5 at create out.csv: Permission denied\n");
+    EXPECT_EQ(FilesBeside(scratch), (std::vector<std::pair<std::string, uintmax_t>>{{"out.csv", 6}}));
+}
+
 // What is no regular file is written into as the rows come, never replaced: a FIFO
 // passes the very bytes of standard output on, and stays a FIFO.
 TEST(CsvExportTest, FifoIsWrittenIntoAndStaysAFifo) {

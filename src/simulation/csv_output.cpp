@@ -1,6 +1,7 @@
 #include "simulation/csv_output.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -52,7 +53,7 @@ int WriteStraight(CsvOutput& output, const std::function<int(CsvOutput& output)>
 }
 
 // The rows under a temporary name, renamed when whole, with the permissions of the file
-// it replaces; on a failure the temporary is removed before the run-time error ends the
+// it replaces, which the user must have the right to write; on a failure the temporary is removed before the run-time error ends the
 // program.
 int WriteWhole(CsvOutput& output, const std::function<int(CsvOutput& output)>& writeRows) {
     int status = 0;
@@ -60,6 +61,12 @@ int WriteWhole(CsvOutput& output, const std::function<int(CsvOutput& output)>& w
     std::string reason;
     struct stat before {};
     const bool replacing = stat(output.name.c_str(), &before) == 0;
+    // A file the user may not write is not replaced either: refused as its create was.
+    if (replacing && access(output.name.c_str(), W_OK) != 0) {
+        const int systemError = errno;
+        RuntimeError(ErrorNumberFor(systemError, FailedCall::Create, ErrorWrite), "create " + output.name,
+                     std::strerror(systemError));
+    }
     const bool written = WriteWholeFile(
         output.name,
         [&](std::FILE* file, std::string& error) {
