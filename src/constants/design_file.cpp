@@ -66,7 +66,8 @@ bool ReadHeader(const std::vector<std::string>& fields, RunDesign& design, std::
         }
         if (!ParseSweptEntry(fields[column], axis, reason)) {
             error = "column " + std::to_string(column + 1);
-            error.append(" '").append(ShownSystemText(fields[column])).append("': ").append(reason);
+            // The reason quotes the field's key as the command line's text: shown here as the file's.
+            error.append(" '").append(QuotedField(fields[column])).append("': ").append(ShownSystemText(reason));
             return false;
         }
         for (size_t before = 0; before < design.axes.size(); ++before) {
@@ -91,7 +92,7 @@ bool ReadRow(const std::vector<std::string>& fields, RunDesign& design, std::str
     for (size_t column = 0; column < fields.size(); ++column) {
         double value = 0;
         if (!ParseConstantNumber(fields[column], value)) {
-            error = std::string("'").append(ShownSystemText(fields[column])).append("' (");
+            error = std::string("'").append(QuotedField(fields[column])).append("' (");
             error.append(design.axes[column].name).append(") is not a number");
             return false;
         }

@@ -6,6 +6,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -92,15 +93,25 @@ int RunSweepInLanes(const CsvExport& sweep, const RunDesign& design, RunRange ra
     request.workers = static_cast<uint32_t>(std::clamp<uint64_t>(jobs, 1, std::min<uint64_t>(groups, MaxSweepJobs)));
     request.blocks = RunBlocksFor(request.workers, cores);
     std::vector<GroupRoom> rooms(std::min<uint64_t>(request.blocks, groups));
+    // A failed write that is kept rather than ending the program (a CSV written whole)
+    // stops the runs: the rows after it would be dropped.
+    std::atomic<bool> writeFailed{false};
     request.produce = [&](uint32_t, uint64_t group, RunBlock& block) {
+        if (writeFailed.load()) {
+            block.failed = true;
+            block.failure = "the CSV cannot be written";
+            return;
+        }
         MakeSweepGroup(sweep, design, base, kind, rooms[block.slot], range.first + group * width, range.end);
     };
     int status = 0;
     request.deliver = [&](RunBlock& block) {
         const GroupRoom& room = rooms[block.slot];
         for (size_t lane = 0; lane < room.texts.size(); ++lane) {
-            // A failed write ends the program here; its end action joins the workers first.
+            // A failed write ends the program here (its end action joins the workers
+            // first), or is kept in the output and stops the runs.
             WriteCsvOutput(output, room.texts[lane].room.data(), room.texts[lane].size);
+            if (!output.failure.empty()) writeFailed.store(true);
             ++runsWritten;
             if (room.ends[lane].overflowed) {
                 if (progressShown) ClearSweepProgress();
@@ -118,6 +129,8 @@ int RunSweepInLanes(const CsvExport& sweep, const RunDesign& design, RunRange ra
     if (progressShown) StartSweepProgress(runs);
     const RunsEnd end = MakeRunsInOrder(request);
     if (progressShown) ClearSweepProgress();
+    // The write's failure is the caller's to report.
+    if (!output.failure.empty()) return 1;
     if (end.failed) {
         std::fprintf(messages, "ethnosim: the sweep stopped at run %llu: %s\n",
                      static_cast<unsigned long long>(range.first + end.run * width + 1), end.message.c_str());

@@ -192,7 +192,7 @@ int CreateTemporary(const std::string& first, mode_t creationMode, Temporary& te
 }
 
 // The whole content into the temporary file, and the file onto the disk.
-bool WriteTemporary(int descriptor, const FileContentWriter& writeContent, std::string& error) {
+bool WriteTemporary(int descriptor, const FileContentWriter& writeContent, DiskSync sync, std::string& error) {
     std::FILE* file = fdopen(descriptor, "wb");
     if (file == nullptr) {
         error = SystemReason(errno, "the file cannot be written");
@@ -208,7 +208,7 @@ bool WriteTemporary(int descriptor, const FileContentWriter& writeContent, std::
         written = false;
     }
     // A full disk may show only when the last buffer goes out, or when the data is synced.
-    if (written && (std::fflush(file) != 0 || fsync(fileno(file)) != 0)) {
+    if (written && (std::fflush(file) != 0 || (sync == DiskSync::Synced && fsync(fileno(file)) != 0))) {
         error = SystemReason(errno, "the file cannot be written");
         written = false;
     }
@@ -253,7 +253,7 @@ bool GiveProtection(int descriptor, const Protection& protection, std::string& e
 // known (until then the file is its owner's alone, 0600: no one else opens it meanwhile);
 // false with the reason, and nothing left, when it cannot be written.
 bool WriteTemporaryBeside(const std::string& path, const Protection& protection, const FileContentWriter& writeContent,
-                          Temporary& temporary, std::string& error) {
+                          DiskSync sync, Temporary& temporary, std::string& error) {
     // 0666 less the umask: a new file gets the permissions of any file the user creates.
     const int descriptor = CreateTemporary(path, protection.known ? 0600 : 0666, temporary);
     if (descriptor < 0) {
@@ -265,7 +265,7 @@ bool WriteTemporaryBeside(const std::string& path, const Protection& protection,
         RemoveTemporary(temporary);
         return false;
     }
-    if (!WriteTemporary(descriptor, writeContent, error)) {
+    if (!WriteTemporary(descriptor, writeContent, sync, error)) {
         RemoveTemporary(temporary);
         return false;
     }
@@ -355,17 +355,18 @@ bool IsReadOnlyFile(const std::string& path) {
     return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT;
 }
 
-bool WriteWholeFile(const std::string& path, const FileContentWriter& writeContent, std::string& error) {
-    return WriteWholeFileProtectedAs(path, path, writeContent, error);
+bool WriteWholeFile(const std::string& path, const FileContentWriter& writeContent, std::string& error,
+                    DiskSync sync) {
+    return WriteWholeFileProtectedAs(path, path, writeContent, error, sync);
 }
 
 bool WriteWholeFileProtectedAs(const std::string& path, const std::string& protectionOf,
-                               const FileContentWriter& writeContent, std::string& error) {
+                               const FileContentWriter& writeContent, std::string& error, DiskSync sync) {
     error.clear();
     std::string target;
     Temporary temporary;
     if (!ResolveTarget(path, target, error) ||
-        !WriteTemporaryBeside(target, ProtectionOf(protectionOf), writeContent, temporary, error)) {
+        !WriteTemporaryBeside(target, ProtectionOf(protectionOf), writeContent, sync, temporary, error)) {
         return false;
     }
     if (!MoveReplacing(temporary, target)) {
@@ -381,7 +382,7 @@ bool WriteNewSeriesFile(const std::string& first, const FileContentWriter& write
     writtenName.clear();
     error.clear();
     Temporary temporary;
-    if (!WriteTemporaryBeside(first, Protection{}, writeContent, temporary, error)) return false;
+    if (!WriteTemporaryBeside(first, Protection{}, writeContent, DiskSync::Synced, temporary, error)) return false;
     for (int number = 1; number <= MaxSeriesNumber; ++number) {
         const std::string name = SeriesFileName(first, number, numbering);
         if (MoveWithoutReplacing(temporary, name)) {

@@ -58,6 +58,11 @@ std::string ShownSystemText(std::string_view text) {
     return shown;
 }
 
+std::string QuotedProgramField(std::string_view text) {
+    if (text.size() <= QuotedFieldCharacters) return std::string(text);
+    return std::string(text.substr(0, QuotedFieldCharacters)) + "...";
+}
+
 std::string QuotedField(std::string_view text) {
     // Shown first, then cut: every character of the shown text is whole UTF-8, so the cut
     // counts characters, never splits one.

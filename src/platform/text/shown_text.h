@@ -18,3 +18,7 @@ std::string ShownSystemText(std::string_view text);
 // bury the message it is quoted in.
 constexpr size_t QuotedFieldCharacters = 80;
 std::string QuotedField(std::string_view text);
+// The same cut for a field of the program's own text, code page 866 (the command line,
+// which the console shows as it shows New_Mod.cf): its first 80 bytes as they are, each
+// a character of the code page, then "..." when there are more.
+std::string QuotedProgramField(std::string_view text);
