@@ -4,7 +4,9 @@
 // [SECTION] a batch: groups of runs in lanes, on worker threads, gathered in run order
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <new>
 
 #include "simulation/csv_sweep.h"
 #include "simulation/ordered_runs.h"
@@ -116,8 +118,14 @@ BatchResult RunBatch(const BatchRequest& request) {
     order.workers = static_cast<uint32_t>(std::clamp<uint64_t>(request.jobs, 1, std::min<uint64_t>(groups, MaxSweepJobs)));
     order.blocks = RunBlocksFor(order.workers, AvailableCores());
     std::vector<GroupRoom> rooms(std::min<uint64_t>(order.blocks, groups));
+    std::atomic<bool> outOfMemory = false;
     order.produce = [&](uint32_t, uint64_t group, RunBlock& block) {
-        MakeGroup(request, rooms[block.slot], group * width);
+        try {
+            MakeGroup(request, rooms[block.slot], group * width);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+            throw;  // the run fails, and the runs stop there
+        }
     };
     const size_t rowValues = CurveRowValues(request.m);
     order.deliver = [&](RunBlock& block) {
@@ -130,9 +138,13 @@ BatchResult RunBatch(const BatchRequest& request) {
             }
         }
     };
+    order.progress = [&](uint64_t) {
+        if (request.check) request.check();
+    };
     const RunsEnd end = MakeRunsInOrder(order);
     if (end.failed) {
         result.failed = true;
+        result.outOfMemory = outOfMemory;
         result.failure = "the runs stopped at run " + std::to_string(end.run * width + 1) + ": " + end.message;
     }
     return result;

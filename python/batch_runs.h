@@ -35,6 +35,9 @@ struct BatchRequest {
     uint32_t every = 1;
     uint32_t jobs = 1;                      // worker threads, 1..MaxSweepJobs
     LaneKind lanes = LaneKind::Scalar;
+    // Called on the calling thread while the runs go on, at least every 50 ms: it stops
+    // them by throwing, and the exception leaves RunBatch once the workers are joined.
+    std::function<void()> check;
 };
 
 struct RunOverflow {
@@ -46,6 +49,7 @@ struct BatchResult {
     CurveColumns columns;                // run, the swept entries, t, P1, ...: the rows --sweep writes
     std::vector<RunOverflow> overflows;  // in run order
     bool failed = false;                 // the runs could not be made (no threads, no memory)
+    bool outOfMemory = false;            // the failure: a run's rows found no memory
     std::string failure;
 };
 
@@ -54,4 +58,5 @@ struct BatchResult {
 // the widest the processor offers where the rows of the runs in flight fit the budget,
 // else the run's own step.
 bool ChooseBatchLanes(const BatchRequest& request, LaneKind& kind, std::string& error);
+// The runs, in order; a room for the columns that cannot be had throws std::bad_alloc.
 BatchResult RunBatch(const BatchRequest& request);

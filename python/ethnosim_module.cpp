@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +26,9 @@
 #include "constants/run_design.h"
 #include "constants/run_shard.h"
 #include "model_source.h"
+#include "model_values.h"
 #include "python_results.h"
+#include "signal_check.h"
 #include "sweep_text.h"
 #include "simulation/csv_rows.h"
 #include "simulation/csv_sweep.h"
@@ -41,6 +45,11 @@ constexpr uint32_t EveryLimit = 1'000'000;  // as --every: far past the 4001 ste
 // The module's classes of errors and warnings, made once with the module and kept for the
 // life of the interpreter.
 ModuleErrors* Errors = nullptr;
+
+[[noreturn]] void RaiseMemoryError(const std::string& message) {
+    PyErr_SetString(PyExc_MemoryError, message.c_str());
+    throw py::error_already_set();
+}
 
 // A whole number from 1 to `limit`, else ValueError in the command line's words.
 uint32_t CountArgument(const py::object& value, const char* name, uint32_t limit) {
@@ -182,10 +191,21 @@ py::dict RunBatchOf(BatchRequest& request, const py::object& timeScale, const py
     request.jobs = JobsArgument(jobs);
     std::string error;
     if (!ChooseBatchLanes(request, request.lanes, error)) throw py::value_error(error);
+    request.check = SignalCheck();
     BatchResult result;
+    bool noRoom = false;
     {
         py::gil_scoped_release released;
-        result = RunBatch(request);
+        try {
+            result = RunBatch(request);
+        } catch (const std::bad_alloc&) {
+            noRoom = true;  // the columns' room, or their rows as they were gathered
+        }
+    }
+    if (noRoom || result.outOfMemory) {
+        RaiseMemoryError("the rows of the batch do not fit in memory (" + std::to_string(request.runs) +
+                         " runs of up to " + std::to_string(MaxRunSteps / request.every + 2) +
+                         " rows); make it shard by shard (shard=(K, N)), or keep fewer rows (every)");
     }
     if (result.failed) throw std::runtime_error(result.failure);
     for (const RunOverflow& overflow : result.overflows) {
@@ -220,6 +240,13 @@ std::vector<GridAxis> GridAxes(const Model& model, const py::dict& grid) {
                           py::reinterpret_borrow<py::object>(values))
                           .cast<std::vector<double>>();
         if (axis.values.empty()) throw py::value_error(text + ": no values to sweep");
+        for (const double value : axis.values) {
+            // Refused as set() refuses it: a run from such a value overflows at its first step.
+            if (!std::isfinite(value)) {
+                const std::string number = ShortestText(value);
+                throw py::value_error(text + "=" + number + ": '" + number + "' is not a number");
+            }
+        }
         runs *= axis.values.size();
         if (runs > MaxSweepRuns) {
             throw py::value_error("the sweep makes more than " + std::to_string(MaxSweepRuns) +
@@ -230,15 +257,35 @@ std::vector<GridAxis> GridAxes(const Model& model, const py::dict& grid) {
     return axes;
 }
 
+std::string IntegerText(const py::int_& number) { return py::repr(number).cast<std::string>(); }
+
+// (K, N) of a shard: a pair of whole numbers, else TypeError.
+std::pair<py::int_, py::int_> ShardPair(const py::object& shard) {
+    const auto refuse = [&] {
+        throw py::type_error("shard takes (K, N), two whole numbers: the K-th of N shards, not " +
+                             py::repr(shard).cast<std::string>());
+    };
+    if (!IsSequence(shard) || py::len(shard) != 2) refuse();
+    const py::sequence pair = py::reinterpret_borrow<py::sequence>(shard);
+    const py::object integral = py::module_::import("numbers").attr("Integral");
+    for (const py::handle number : pair) {
+        if (py::isinstance<py::bool_>(number) || !py::isinstance(number, integral)) refuse();
+    }
+    return {py::int_(pair[0]), py::int_(pair[1])};
+}
+
 // The runs of shard (K, N) of a batch of `runs`, as --shard K/N takes them; all of them
 // for None.
 RunRange ShardArgument(const py::object& shard, uint64_t runs) {
     if (shard.is_none()) return {0, runs};
-    const auto [index, count] = shard.cast<std::pair<int64_t, int64_t>>();
-    if (count < 1 || index < 1 || index > count) {
-        throw py::value_error("shard (K, N) takes whole numbers with 1 <= K <= N, not (" + std::to_string(index) +
-                              ", " + std::to_string(count) + ")");
+    const auto [k, n] = ShardPair(shard);
+    const py::int_ largest(std::numeric_limits<int64_t>::max());
+    if (n < py::int_(1) || k < py::int_(1) || k > n || n > largest) {
+        throw py::value_error("shard (K, N) takes whole numbers with 1 <= K <= N, not (" +
+                              IntegerText(k) + ", " + IntegerText(n) + ")");
     }
+    const auto index = k.cast<int64_t>();
+    const auto count = n.cast<int64_t>();
     const RunShard taken{static_cast<uint64_t>(index), static_cast<uint64_t>(count)};
     std::string error;
     if (!CheckShardOfRuns(taken, runs, error)) throw py::value_error(error);
@@ -275,6 +322,20 @@ py::dict Sweep(const Model& given, const py::dict& grid, const py::object& timeS
     return RunBatchOf(request, timeScale, every, jobs);
 }
 
+// (FROM, TO) of a sampled entry: a pair of real numbers, else TypeError.
+std::pair<double, double> RangeArgument(const std::string& entry, const py::object& range) {
+    const auto refuse = [&] {
+        throw py::type_error(entry + " takes (FROM, TO), two numbers, not " + py::repr(range).cast<std::string>());
+    };
+    if (!IsSequence(range) || py::len(range) != 2) refuse();
+    const py::sequence pair = py::reinterpret_borrow<py::sequence>(range);
+    const py::object real = py::module_::import("numbers").attr("Real");
+    for (const py::handle number : pair) {
+        if (py::isinstance<py::bool_>(number) || !py::isinstance(number, real)) refuse();
+    }
+    return {py::float_(pair[0]).cast<double>(), py::float_(pair[1]).cast<double>()};
+}
+
 // The entries and ranges of a sample, {"KPm[1]": (FROM, TO), ...}, as --sample reads them.
 std::vector<SweepAxis> SampleRanges(const Model& model, const py::dict& ranges) {
     std::vector<SweepAxis> axes;
@@ -292,7 +353,7 @@ std::vector<SweepAxis> SampleRanges(const Model& model, const py::dict& ranges) 
                 throw py::value_error(axis.name + " is sampled twice: " + before.text + " and " + text);
             }
         }
-        const auto [from, to] = py::reinterpret_borrow<py::object>(range).cast<std::pair<double, double>>();
+        const auto [from, to] = RangeArgument(text, py::reinterpret_borrow<py::object>(range));
         if (!std::isfinite(from) || !std::isfinite(to)) throw py::value_error(text + ": FROM and TO must be finite");
         axis.from = from;
         axis.to = to;
@@ -407,11 +468,8 @@ std::string WholeNumberText(const py::object& value, const char* name) {
 // (K, N), or the text "K/N" of --shard.
 std::string ShardText(const py::object& shard) {
     if (py::isinstance<py::str>(shard)) return shard.cast<std::string>();
-    if (!IsSequence(shard) || py::len(shard) != 2) {
-        throw py::type_error("shard takes (K, N), the K-th of N shards, not " + py::repr(shard).cast<std::string>());
-    }
-    const py::sequence pair = py::reinterpret_borrow<py::sequence>(shard);
-    return WholeNumberText(pair[0], "shard") + "/" + WholeNumberText(pair[1], "shard");
+    const auto [k, n] = ShardPair(shard);
+    return IntegerText(k) + "/" + IntegerText(n);
 }
 
 struct BatchArguments {
@@ -449,16 +507,35 @@ py::bytes SweepCsv(const Model& given, const BatchArguments& arguments, const py
     SweepText text;
     {
         py::gil_scoped_release released;
-        text = MakeSweepText(batch, model);
+        text = MakeSweepText(batch, model, SignalCheck());
     }
+    if (text.outOfMemory) RaiseMemoryError(text.failure);
     if (!text.failure.empty()) throw std::runtime_error(text.failure);
     for (const std::string& overflow : text.overflows) Warn(Errors->runOverflowWarning, overflow);
-    return py::bytes(text.bytes.get(), text.size);
+    // MemoryError, as the interpreter sets it, when the copy finds no room.
+    PyObject* bytes = PyBytes_FromStringAndSize(text.bytes.get(), static_cast<Py_ssize_t>(text.size));
+    if (bytes == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::bytes>(bytes);
+}
+
+// [SECTION] the module
+
+// numpy at once: every result is a numpy array, and an interpreter without it is told at
+// the import, with the interpreter the module was built for, rather than at the first run.
+void ImportNumpy() {
+    try {
+        py::module_::import("numpy");
+    } catch (py::error_already_set& missing) {
+        if (!missing.matches(PyExc_ImportError)) throw;
+        const std::string interpreter = py::module_::import("sys").attr("executable").cast<std::string>();
+        const std::string reason = py::str(missing.value()).cast<std::string>();
+        throw py::import_error("ethnosim needs numpy, and " + (interpreter.empty() ? "this Python" : interpreter) +
+                               " cannot import it (" + reason + "); the module was built for " +
+                               ETHNOSIM_PYTHON_EXECUTABLE + ", which has numpy: run it with that one");
+    }
 }
 
 }  // namespace
-
-// [SECTION] the module
 
 PYBIND11_MODULE(ethnosim, module) {
     module.doc() =
@@ -467,22 +544,27 @@ PYBIND11_MODULE(ethnosim, module) {
         "constant as the program's --set does; run() integrates the model and returns its\n"
         "curves as the columns of the program's --csv; sweep() and runs() make many runs on\n"
         "threads, as --sweep does; sweep_csv() gives the bytes of the CSV that --sweep (and\n"
-        "--shard K/N) writes. The numbers are the program's own, to the last bit.\n\n"
+        "--shard K/N) writes. The numbers are the program's own, to the last bit. Ctrl-C stops\n"
+        "a long call with KeyboardInterrupt; a batch that cannot fit in memory raises MemoryError.\n\n"
         "    import ethnosim\n"
         "    model = ethnosim.read_model(\"data/New_Mod.cf\")\n"
         "    model.set(\"KPii\", [2.5, 1])\n"
         "    curves = ethnosim.run(model, time_scale=1200)\n"
         "    print(curves[\"t\"][-1], curves[\"P1\"].max())\n\n"
         "__version__ is the program's version.\n";
+    ImportNumpy();
     module.attr("__version__") = ETHNOSIM_VERSION;
     Errors = new ModuleErrors(AddModuleErrors(module));
+    AddCallStoppedTranslator();
 
     py::class_<Model>(module, "Model",
                       "A model: the constants of a constants file, the number of ethnoses m among them.\n\n"
                       "A Model is a value: copy() makes an independent one; run() and sweep() never\n"
-                      "change the model they are given. Keys are those of New_Mod.cf, letter case\n"
-                      "included: m, the initial values P S M O T C L and dP, the vectors KPii ... O1\n"
-                      "(one value per ethnos), the matrices KPw ... KCc (m x m), and Nn, n0.")
+                      "change the model they are given; two models are equal (==) when they hold the same\n"
+                      "numbers, and pickle keeps every number exactly (multiprocessing, Dask).\n\n"
+                      "Keys are those of New_Mod.cf, letter case included: m, the initial values P S M O T\n"
+                      "C L and dP, the vectors KPii ... O1 (one value per ethnos), the matrices KPw ... KCc\n"
+                      "(m x m), and Nn, n0.")
         .def(py::init<>(),
              "The constants of a program start without a file: m = 2, every other constant 0.\n"
              "read_model() reads a model from its file.")
@@ -509,6 +591,31 @@ PYBIND11_MODULE(ethnosim, module) {
         .def(
             "__deepcopy__", [](const Model& model, const py::object&) { return model; }, py::arg("memo"),
             "copy.deepcopy(model): the same as model.copy().")
+        .def(
+            "__eq__",
+            [](const Model& model, const py::object& other) -> py::object {
+                if (!py::isinstance<Model>(other)) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+                return py::bool_(SameConstants(model.Constants, other.cast<const Model&>().Constants));
+            },
+            py::arg("other"),
+            "Two models are equal when every constant they hold is the same number, bit for bit,\n"
+            "the entries past the m in force too: model == model.copy(). A Model is changed by set(),\n"
+            "so it has no hash.")
+        .def(py::pickle([](const Model& model) -> py::object { return ConstantsState(model.Constants); },
+                        [](const py::object& state) {
+                            Model model;
+                            model.Constants = ConstantsOfState(state);
+                            return model;
+                        }))
+        // As protocol 2 pickles it, for every protocol: made by Model.__new__, then given its
+        // state. (Protocols 0 and 1 would make the instance without its C++ value.)
+        .def(
+            "__reduce__",
+            [](const py::object& self) {
+                return py::make_tuple(py::module_::import("copyreg").attr("__newobj__"),
+                                      py::make_tuple(self.attr("__class__")), self.attr("__getstate__")());
+            },
+            "pickle: the model as Model.__new__ and every number it holds, exactly.")
         .def(
             "__repr__",
             [](const Model& model) {
@@ -579,8 +686,9 @@ PYBIND11_MODULE(ethnosim, module) {
         "whole CSV. samples, runs, seed, lhs: a sampled design instead of a grid, as --sample\n"
         "(texts \"KPii[1]=1:3\"), --runs N, --seed S and --lhs; design: a design file, as --design.\n"
         "The runs are made by the program's own sweep on `jobs` threads (None: one per core) with\n"
-        "the interpreter lock released; calls from several threads of a process take turns.\n"
-        "The bytes are held in memory: a large batch is better made shard by shard.\n\n"
+        "the interpreter lock released; calls from several threads of a process go on side by\n"
+        "side. The bytes are held in memory: a batch that outgrows it raises MemoryError, and a\n"
+        "large batch is better made shard by shard. Ctrl-C stops the runs: KeyboardInterrupt.\n\n"
         "Options that do not fit raise ValueError with the program's message (\"--shard 3/2: K is\n"
         "a whole number from 1 to N = 2\"). A run that overflows ends its rows as with --sweep and\n"
         "is named in a RunOverflowWarning (\"Overflow at t = X in run R\", R its number in the\n"

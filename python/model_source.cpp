@@ -7,11 +7,15 @@
 
 ModelFileReading ReadModelFile(const std::string& path) {
     // The folder and the name as --model splits them: "/New_Mod.cf" is in the root folder,
-    // and "models/" names no file.
+    // and "models/" names a folder, refused as the program refuses it.
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     ModelFileReading reading;
+    if (name.empty()) {
+        reading.failure = ModelFolderRefusal(path);
+        return reading;
+    }
     TextFile file;
     FileFailure failure;
     if (!ReadWholeTextFile(name, folder, file, failure)) {

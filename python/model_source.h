@@ -2,8 +2,8 @@
 // A model read from a constants file named by a path, for a caller that goes on after a
 // failure: the file is found in its folder as --model finds it (its name without regard
 // to letter case), read whole, and its lines read by the program's reader over the
-// constants of a program start. Where the program would end with a run-time error, the
-// error's text is returned instead.
+// constants of a program start. Where the program would end with a run-time error (or
+// refuse a path that ends in "/"), its text is returned instead.
 
 #include <string>
 #include <vector>

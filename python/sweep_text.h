@@ -3,13 +3,15 @@
 // grid (--sweep), a sample (--sample) or a design file (--design), all of them or one
 // shard's (--shard K/N, the header in shard 1 alone), made by the program's own sweep
 // (simulation/csv_sweep.h). The options are read by the program's own command line, so
-// they are checked and refused in its words. What the sweep says on standard error (a
-// run that overflows, runs that could not be made) is gathered for the caller instead.
-// Nothing here touches the interpreter: the module calls MakeSweepText with the
-// interpreter lock released.
+// they are checked and refused in its words. What the sweep has to say (a run that
+// overflows, runs that could not be made) is gathered for the caller, the process's
+// standard error left alone. The CSV grows no further than the machine's memory: a
+// batch that outgrows it stops there, its bytes let go. Nothing here touches the
+// interpreter: the module calls MakeSweepText with the interpreter lock released.
 
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,8 +41,10 @@ struct SweepText {
     size_t size = 0;
     std::vector<std::string> overflows;      // "Overflow at t = X in run R", in run order
     std::string failure;                     // why the runs stopped before the end; empty when none did
+    bool outOfMemory = false;                // the failure: the CSV or a run's rows found no memory
 };
 
-// The CSV of the batch for `model`. Calls take turns within the process: while one goes on,
-// what the C library writes to standard error is gathered into it.
-SweepText MakeSweepText(const BatchOfRuns& batch, const Model& model);
+// The CSV of the batch for `model`. `check` is called on the calling thread while the
+// runs go on (at least every 50 ms) and stops them by throwing; the exception goes on to
+// the caller. Calls from several threads go on side by side.
+SweepText MakeSweepText(const BatchOfRuns& batch, const Model& model, const std::function<void()>& check);

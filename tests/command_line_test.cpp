@@ -201,7 +201,7 @@ const std::vector<OptionSample>& OptionSamples() {
         {"--jobs", "2", {"--csv", "-"}},
         {"--every", "10", {"--csv", "-"}},
         {"--sample", "KPii=0:1", {"--csv", "-", "--sample", "Nn=0:1", "--runs", "3"}},
-        {"--runs", "3", {"--csv", "-", "--sample", "Nn=0:1", "--runs", "2"}},
+        {"--runs", "3", {"--csv", "-", "--sample", "Nn=0:1"}},
         {"--seed", "7", {"--csv", "-", "--sample", "Nn=0:1", "--runs", "2"}},
         {"--lhs", nullptr, {"--csv", "-", "--sample", "Nn=0:1", "--runs", "2"}},
         {"--design", "points.csv", {"--csv", "-"}},
@@ -219,9 +219,10 @@ TEST(CommandLineTest, EveryOptionReadsTheSameInBothForms) {
     for (const OptionSample& sample : OptionSamples()) sampled.push_back(sample.name);
     ASSERT_EQ(sampled, HelpOptionNames()) << "every option of --help needs a sample here";
     for (const OptionSample& sample : OptionSamples()) {
+        // A line refused without the option (--sample without --runs) is changed by it.
         CommandLine without;
         std::string error;
-        ASSERT_TRUE(Parse(sample.alongside, without, error)) << sample.name << ": " << error;
+        const bool acceptedWithout = Parse(sample.alongside, without, error);
         std::vector<std::string> apart = sample.alongside, joined = sample.alongside;
         apart.push_back(sample.name);
         joined.push_back(sample.name);
@@ -233,7 +234,9 @@ TEST(CommandLineTest, EveryOptionReadsTheSameInBothForms) {
         ASSERT_TRUE(Parse(apart, fromApart, error)) << sample.name << ": " << error;
         ASSERT_TRUE(Parse(joined, fromJoined, error)) << sample.name << ": " << error;
         EXPECT_EQ(Contents(fromApart), Contents(fromJoined)) << sample.name;
-        EXPECT_NE(Contents(fromApart), Contents(without)) << sample.name << " changed nothing";
+        if (acceptedWithout) {
+            EXPECT_NE(Contents(fromApart), Contents(without)) << sample.name << " changed nothing";
+        }
 
         // A value option at the end lacks its value; a switch takes none.
         CommandLine line;
@@ -242,6 +245,51 @@ TEST(CommandLineTest, EveryOptionReadsTheSameInBothForms) {
         EXPECT_FALSE(Parse(cut, line, error)) << sample.name;
         EXPECT_EQ(error, sample.value ? std::string(sample.name) + " needs a value"
                                       : "unknown option '" + std::string(sample.name) + "=1'");
+    }
+}
+
+// One rule for every option: one that is not repeatable is refused the second time,
+// in either form, and the window's options (--headless, --keys, --printer,
+// --printer-dialect) are refused with --csv, wherever --csv stands; every other option
+// is taken with --csv.
+TEST(CommandLineTest, OptionsGivenTwiceAndWindowOptionsWithCsvAreRefused) {
+    const std::set<std::string> repeatable = {"--set", "--sweep", "--sample"};
+    const std::set<std::string> window = {"--headless", "--keys", "--printer", "--printer-dialect"};
+    for (const OptionSample& sample : OptionSamples()) {
+        const std::string name = sample.name;
+        std::vector<std::string> use = {name};
+        if (sample.value) use.push_back(sample.value);
+        const std::string joined = sample.value ? name + "=" + sample.value : name;
+
+        std::vector<std::string> twice = sample.alongside;
+        twice.insert(twice.end(), use.begin(), use.end());
+        twice.push_back(joined);
+        CommandLine line;
+        std::string error;
+        const bool parsed = Parse(twice, line, error);
+        if (repeatable.count(name) == 0) {
+            EXPECT_FALSE(parsed) << name;
+            EXPECT_EQ(error.rfind(name + " is given twice; ", 0), 0u) << name << ": " << error;
+        } else {
+            EXPECT_EQ(error.find("given twice"), std::string::npos) << name << ": " << error;
+        }
+
+        if (name == "--csv") continue;
+        const bool hasCsv = std::find(sample.alongside.begin(), sample.alongside.end(), "--csv") !=
+                            sample.alongside.end();
+        for (const bool csvFirst : {true, false}) {
+            std::vector<std::string> withCsv = sample.alongside;
+            if (!hasCsv) withCsv.insert(csvFirst ? withCsv.begin() : withCsv.end(), {"--csv", "out.csv"});
+            withCsv.insert(csvFirst || hasCsv ? withCsv.end() : withCsv.begin(), use.begin(), use.end());
+            CommandLine batch;
+            const bool taken = Parse(withCsv, batch, error);
+            const std::string words = testing::PrintToString(withCsv);
+            EXPECT_EQ(taken, window.count(name) == 0) << words << ": " << error;
+            if (!taken) {
+                EXPECT_EQ(error, name + " has no effect with --csv: a --csv run has no window, no keys and no printer")
+                    << words;
+            }
+        }
     }
 }
 
@@ -267,21 +315,18 @@ TEST(CommandLineTest, AcceptedLinesAndWhatTheyHold) {
              line.hasKeys = true;
              line.keys = "after:5 F10=x";
          }},
-        // An option given again replaces the earlier value (but --csv and --keys, below);
-        // settings and sweeps add up.
-        {{"--printer", "a", "--printer=b"}, [](CommandLine& line) { line.printer = "b"; }},
-        {{"--printer-dialect", "escp", "--printer-dialect=classic"}, [](CommandLine&) {}},
+        // Settings and sweeps add up; any other option is given once (below).
         {{"--printer-dialect=escp", "--printer=x.prn"},
          [](CommandLine& line) {
              line.printerDialect = PrinterDialect::Escp;
              line.printer = "x.prn";
          }},
-        {{"--time-scale", "0", "--time-scale", "5"}, [](CommandLine& line) { line.timeScale = 5; }},
-        {{"--csv", "-", "--jobs", "3", "--jobs=2", "--every", "9", "--every", "1"},
+        {{"--csv", "-", "--jobs=2", "--every", "9"},
          [](CommandLine& line) {
              line.hasCsv = true;
              line.csvPath = "-";
              line.jobs = 2;
+             line.every = 9;
          }},
         {{"--set=m=3", "--set", "P=1"},
          [](CommandLine& line) {
@@ -367,6 +412,17 @@ TEST(CommandLineTest, RefusedLinesAndTheirMessages) {
         {{"--shard", "1/0", "--csv", "-"}, "--shard 1/0: N is a whole number from 1 to 1000000"},
         {{"--shard", "1/1000001", "--csv", "-"}, "--shard 1/1000001: N is a whole number from 1 to 1000000"},
         {{"--csv", "-", "--shard=1/2", "--shard", "2/2"}, "--shard is given twice; it takes one K/N"},
+        // Every option but --set, --sweep and --sample: a second use would silently take
+        // the place of the first.
+        {{"--csv", "-", "--sample", "Nn=0:1", "--runs", "2", "--runs=3"}, "--runs is given twice; it takes one N"},
+        {{"--time-scale", "600", "--time-scale", "600"}, "--time-scale is given twice; it takes one N"},
+        {{"--model", "a.cf", "--model=b.cf"}, "--model is given twice; it takes one FILE"},
+        {{"--csv", "-", "--sample", "Nn=0:1", "--runs", "2", "--lhs", "--lhs"}, "--lhs is given twice; once is enough"},
+        {{"--headless", "--headless"}, "--headless is given twice; once is enough"},
+        // The window's options do nothing for the CSV export.
+        {{"--csv", "-", "--keys", "F10"}, "--keys has no effect with --csv: a --csv run has no window, no keys and no printer"},
+        {{"--printer-dialect", "escp", "--csv", "out.csv"},
+         "--printer-dialect has no effect with --csv: a --csv run has no window, no keys and no printer"},
         {{"--csv", "-", "--manifest", "-"},
          "--manifest needs a file name (it is written whole, never to standard output)"},
         {{"--csv", "-", "--manifest="}, "--manifest needs a file name (it is written whole, never to standard output)"},
@@ -379,6 +435,51 @@ TEST(CommandLineTest, RefusedLinesAndTheirMessages) {
         EXPECT_FALSE(Parse(c.words, line, error)) << words;
         EXPECT_EQ(error, c.error) << words;
     }
+}
+
+// A user's field quoted in a refusal is cut after 80 characters with "...", so that a
+// field of a megabyte cannot bury the message: in every kind of message that quotes one.
+TEST(CommandLineTest, LongFieldsAreCutInTheirRefusals) {
+    const std::string huge(1 << 20, '7'), shown = std::string(80, '7') + "...";
+    const std::vector<std::vector<std::string>> lines = {
+        {huge},
+        {"--csv", "-", "--jobs", huge},
+        {"--time-scale", huge},
+        {"--csv", "-", "--sample", "Nn=0:1", "--runs", "2", "--seed", huge},
+        {"--printer-dialect", huge},
+        {"--set", huge},
+        {"--set", huge + "=1\x01"},
+        {"--csv", "-", "--sweep", huge},
+        {"--csv", "-", "--sweep", "KPii=0:1:" + huge},
+        {"--csv", "-", "--sweep", "KPii=" + huge + ":1:3"},
+        {"--csv", "-", "--sweep", "KPii=0:" + huge + ":3"},
+        {"--csv", "-", "--sweep", huge + "=0:1:3"},
+        {"--csv", "-", "--sweep", "KPii[" + huge + "]=0:1:3"},
+        {"--csv", "-", "--sample", "KPii=" + huge + ":1", "--runs", "2"},
+        {"--csv", "-", "--sweep", "Nn=0:1:" + std::string(1000, '0') + "3", "--sweep", "Nn=0:1:2"},
+        {"--csv", "-", "--sweep", "KPii=0:1:3", "--shard", huge},
+    };
+    for (const std::vector<std::string>& words : lines) {
+        CommandLine line;
+        std::string error;
+        EXPECT_FALSE(Parse(words, line, error));
+        const std::string head = testing::PrintToString(words).substr(0, 120);
+        EXPECT_LT(error.size(), 400u) << head << ": " << error.substr(0, 400);
+        EXPECT_NE(error.find(words.size() > 3 && words[3].find("000") != std::string::npos
+                                 ? "Nn=0:1:" + std::string(73, '0') + "..."
+                                 : shown),
+                  std::string::npos)
+            << head << ": " << error.substr(0, 400);
+    }
+    // A setting's problems are told once the model is read.
+    ConstantSetting setting;
+    std::string error;
+    ASSERT_TRUE(ParseConstantSetting("KPii=" + huge + " 1", setting, error)) << error;
+    ModelConstants constants;
+    constants.m = 2;
+    const std::vector<std::string> reports = ApplyConstantSettings(constants, {setting});
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "--set KPii=" + std::string(75, '7') + "...: '" + shown + "' is not a number");
 }
 
 // The manifest quotes the arguments as given, whatever bytes they hold, without the
@@ -439,6 +540,26 @@ TEST(CommandLineTest, HelpListsEveryOptionInColumns) {
         EXPECT_NE(std::string("] ").find(usage[shown + 1 + label.size()]), std::string::npos) << label;
     }
     EXPECT_EQ(listed.size(), std::set<std::string>(listed.begin(), listed.end()).size()) << "each option once";
+}
+
+// --help names every key of the command-key wait in its "Keys:" lines, and every key
+// name a key script takes in the help of --keys.
+TEST(CommandLineTest, HelpNamesEveryCommandKeyAndEveryKeyOfAScript) {
+    const std::string help = OptionsHelp();
+    const size_t keysAt = help.find("\nKeys: ");
+    ASSERT_NE(keysAt, std::string::npos) << help;
+    const std::string keys = help.substr(keysAt);
+    for (const char* key : {"F1 ", "F2 ", "F3 ", "F4 ", "1..8 ", "F5 ", "F6 ", "F7 ", "F8 ", "F9 ", "F10 ",
+                            "F11 ", "F12 ", "Left Right ", "P ", "H ", "Ctrl+S "}) {
+        EXPECT_NE(keys.find(std::string(" ") + key), std::string::npos) << key << " in " << keys;
+    }
+    const size_t scriptAt = help.find("  --keys SCRIPT");
+    ASSERT_NE(scriptAt, std::string::npos);
+    const std::string script = help.substr(scriptAt, help.find("\n  --", scriptAt + 1) - scriptAt);
+    for (const char* word : {"F1..F12", "Esc", "Enter", "Tab", "Space", "Backspace", "Up", "Down", "Left", "Right",
+                             "Home", "End", "PgUp", "PgDn", "Ctrl+S", "shot:FILE.png", "page:FILE.png", "after:N"}) {
+        EXPECT_NE(script.find(word), std::string::npos) << word << " in " << script;
+    }
 }
 
 // Each option once on the usage line; inside the bracket of --csv only those refused

@@ -39,6 +39,11 @@ TEST(ConstantSettingsTest, RunEqualsTheRunOfTheFileWithTheLinesAppended) {
         {{"Nn=0.25", "KOwop= 0.001\t0.002;0.003 -4e-3"}, "x: Nn 0.25\r\nx: KOwop 0.001 0.002\r\n 0.003 -4e-3\r\n"},
         // m first: the vector after it takes three values.
         {{"m=3", "P=0.1 0.2 0.3", "L=1 2 3"}, "x: m 3\r\nx: P 0.1 0.2 0.3\r\nx: L 1 2 3\r\n"},
+        // One entry alone, as the sweeps name it: only that number changes.
+        {{"KPii=1 2", "KPii[2]=0.5"}, "x: KPii 1 0.5\r\n"},
+        {{"KPw=0 0.01;0.02 0", "KPw[2,1]=0.03"}, "x: KPw 0 0.01\r\n 0.03 0\r\n"},
+        {{"m=3", "P=0.1 0.2 0.3", "P[3]=5e-1", "KOwop=1 2 3;4 5 6;7 8 9", "KOwop[3,2]=0"},
+         "x: m 3\r\nx: P 0.1 0.2 0.5\r\nx: KOwop 1 2 3\r\n 4 5 6\r\n 7 0 9\r\n"},
     };
     ScratchDirectory scratch;
     scratch.Write("New_Mod.cf", SourceFile("data/New_Mod.cf"));
@@ -86,6 +91,18 @@ TEST(ConstantSettingsTest, BadSettingIsToldInWordsWithStatusOne) {
         {"m=0", "m is the number of ethnoses, 1 to 8, not 0"},
         {"m=264", "m is the number of ethnoses, 1 to 8, not 264"},  // the file's low 8 bits would give 8
         {"m=x", "'x' is not a number"},
+        // One entry: a number of a vector or a matrix within the m in force.
+        {"KPii[9]=1", "entry 9 is out of 1..8"},
+        {"KPii[3]=1", "KPii[3] lies beyond the m = 2 in force"},
+        {"KPw[1,3]=1", "KPw[1,3] lies beyond the m = 2 in force"},
+        {"KPw[1]=1", "KPw is a matrix: its entry is [R,C]"},
+        {"KPii[1,2]=1", "KPii is a vector: its entry is [E], the ethnos"},
+        {"m[1]=2", "m is a single number and has no entry"},
+        {"n0[1]=2", "n0 is a single number and has no entry"},
+        {"Kpii[1]=2", "no constant 'Kpii' (keys are written as in New_Mod.cf, letter case included); did you mean KPii?"},
+        {"KPii[1]=1 2", "KPii[1] takes 1 value, got 2"},
+        {"KPii[1]=", "KPii[1] takes 1 value, got 0"},
+        {"KPw[1,2]=x", "'x' is not a number"},
     };
     for (const Case& c : cases) {
         std::string expected;

@@ -106,7 +106,12 @@ TEST(ConstantSweepTest, ValuesRunEvenlyFromFromToToWithBothEndsExact) {
     ASSERT_TRUE(ParseSweepAxis("KPii=0.1:0.3:3", axis, error)) << error;
     EXPECT_EQ(SweepValue(axis, 0), 0.1);
     EXPECT_EQ(SweepValue(axis, 1), 0.1 + (0.3 - 0.1) * 1 / 2);
-    EXPECT_EQ(SweepValue(axis, 2), 0.3);  // 0.1 + (0.3 - 0.1) is 0.30000000000000004
+    EXPECT_EQ(SweepValue(axis, 2), 0.3);
+    // The last value is TO itself, not the formula's: 0 + (0.7 - 0) 3 / 3 is 0.6999999999999998.
+    ASSERT_TRUE(ParseSweepAxis("KPii=0:0.7:4", axis, error)) << error;
+    ASSERT_NE(0.0 + (0.7 - 0.0) * 3 / 3, 0.7) << "the case tells TO from the formula's last value";
+    EXPECT_EQ(SweepValue(axis, 2), 0.0 + (0.7 - 0.0) * 2 / 3);
+    EXPECT_EQ(SweepValue(axis, 3), 0.7);
     ASSERT_TRUE(ParseSweepAxis("KPii=2:-2:5", axis, error)) << error;
     const double falling[] = {2, 1, 0, -1, -2};
     for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(SweepValue(axis, i), falling[i]) << i;

@@ -288,6 +288,23 @@ TEST_F(ConstantsWindowProgramTest, AllTheEthnosesOpenTheWindowOverThePlotOfEthno
     EXPECT_EQ(legend.At(PlotTitleX, PlotTitleY), LightGrey);
 }
 
+// Closed with Esc or F11, the window leaves the plot as the command that the legend's
+// and the scale dialogs' Enter, and Esc, return to: they draw the plot, not the window.
+TEST_F(ConstantsWindowProgramTest, AfterTheWindowIsClosedEnterInADialogDrawsThePlot) {
+    const struct {
+        const char* closing;  // the window opened over the plot of F2, and closed
+        const char* keys;     // then, as straight after F2
+    } cases[] = {
+        {"F11 Esc", "F5 Enter"}, {"F11 Esc", "F6 Enter"}, {"F11 F11", "F7 Enter"},
+        {"F11 Esc", "F5 Esc"},   {"F11 Esc", "F1 Esc"},
+    };
+    for (const auto& c : cases) {
+        Run(std::string("F2 ") + c.keys + " shot:plot.png F10");
+        Run(std::string("F2 ") + c.closing + " " + c.keys + " shot:after.png F10");
+        EXPECT_EQ(Differences(Shot("after.png"), Shot("plot.png"), false), 0) << c.closing << " " << c.keys;
+    }
+}
+
 TEST_F(ConstantsWindowProgramTest, TheConstantEditorsReadingDropsTheChange) {
     Run("F2 shot:file.png F11 Down Right Esc F9 shot:read.png F10", "", "env -u EDITOR VISUAL=true");
     EXPECT_EQ(Differences(Shot("file.png"), Shot("read.png"), false), 0);

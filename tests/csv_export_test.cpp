@@ -1,9 +1,19 @@
 // The batch run (--csv): the header, the row at t = 0, one row per step with the
 // values a hand computation of the first step gives, the overflow stop, reports on
-// standard error, and output to a file.
+// standard error, and output to a file, which is whole or not there: a run stopped by a
+// signal or a failed write leaves the file as it was and no temporary beside it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <bit>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -103,6 +113,124 @@ TEST(CsvExportTest, TimeScaleAndOutputFile) {
     const ProgramResult noDirectory = RunEthnosim(scratch.path, "--csv missing/out.csv");
     EXPECT_EQ(noDirectory.status, 3);
     EXPECT_EQ(noDirectory.errors.rfind("Runtime error 3 at create missing/out.csv", 0), 0u) << noDirectory.errors;
+}
+
+// The names in the folder but New_Mod.cf and the test's own, and their sizes.
+std::vector<std::pair<std::string, uintmax_t>> FilesBeside(const ScratchDirectory& scratch) {
+    std::vector<std::pair<std::string, uintmax_t>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "New_Mod.cf" || name == ".stdout" || name == ".stderr") continue;
+        std::error_code ignored;
+        files.emplace_back(name, entry.is_regular_file() ? entry.file_size(ignored) : 0);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A long sweep into out.csv, which held "before", ended by a signal once a megabyte of its
+// rows is on the disk: out.csv holds "before" still, and nothing else is left.
+TEST(CsvExportTest, SweepEndedBySignalLeavesTheOldCsvAndNoTemporary) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        ScratchDirectory scratch;
+        scratch.Write("New_Mod.cf", SourceFile("data/New_Mod.cf"));
+        scratch.Write("out.csv", "before");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The signals as a shell started in the foreground leaves them.
+            for (const int reset : {SIGTERM, SIGINT, SIGHUP}) std::signal(reset, SIG_DFL);
+            const int null = open("/dev/null", O_RDWR);
+            if (chdir(scratch.path.c_str()) != 0 || null < 0) _exit(127);
+            dup2(null, STDIN_FILENO);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            execl(ETHNOSIM_BINARY, ETHNOSIM_BINARY, "--csv", "out.csv", "--sweep", "KPii[1]=1:3:1000000",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Rows on the disk, under whatever name the program writes them: a megabyte is
+        // most of the first run, far from the end of the sweep.
+        bool writing = false;
+        int waitStatus = 0;
+        for (int look = 0; look < 6000 && !writing; ++look) {
+            for (const auto& [name, size] : FilesBeside(scratch)) writing = writing || size >= (1u << 20);
+            if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(writing) << "no rows were written";
+        kill(child, signal);
+        ASSERT_EQ(waitpid(child, &waitStatus, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(waitStatus) && WTERMSIG(waitStatus) == signal) << signal << ": " << waitStatus;
+        EXPECT_EQ(FilesBeside(scratch), (std::vector<std::pair<std::string, uintmax_t>>{{"out.csv", 6}})) << signal;
+        EXPECT_EQ(scratch.Read("out.csv"), "before") << signal;
+    }
+}
+
+// A write that fails part of the way (the file size limit stands in for a full disk)
+// ends the program with the run-time error, the old CSV as it was and no temporary: for
+// a single run, and for a sweep, which stops.
+TEST(CsvExportTest, FailedWriteLeavesTheOldCsvAndNoTemporary) {
+    // Half a megabyte or a megabyte, by the shell's unit: less than a run's 1.2 MB of rows.
+    const std::string limited = "sh -c 'ulimit -f 1000; trap \"\" XFSZ; exec \"$0\" \"$@\"'";
+    for (const char* design : {"", " --sweep KPii[1]=1:3:1000000"}) {
+        ScratchDirectory scratch;
+        scratch.Write("New_Mod.cf", SourceFile("data/New_Mod.cf"));
+        scratch.Write("out.csv", "before");
+        const ProgramResult run = RunEthnosim(scratch.path, std::string("--csv out.csv") + design, limited);
+        EXPECT_EQ(run.status, 101) << design << ": " << run.errors;
+        EXPECT_EQ(run.errors.rfind("Runtime error 101 at write out.csv: ", 0), 0u) << design << ": " << run.errors;
+        EXPECT_EQ(FilesBeside(scratch), (std::vector<std::pair<std::string, uintmax_t>>{{"out.csv", 6}})) << design;
+    }
+}
+
+// The CSV that replaces a file keeps its permissions, as a file written into would.
+TEST(CsvExportTest, ReplacedCsvKeepsItsPermissions) {
+    ScratchDirectory scratch;
+    scratch.Write("New_Mod.cf", SourceFile("data/New_Mod.cf"));
+    scratch.Write("out.csv", "before");
+    const std::string csv = scratch.path + "/out.csv";
+    ASSERT_EQ(chmod(csv.c_str(), 0604), 0);
+    const ProgramResult run = RunEthnosim(scratch.path, "--csv out.csv --every 100");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    struct stat status {};
+    ASSERT_EQ(stat(csv.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0604u);
+    EXPECT_EQ(scratch.Read("out.csv").rfind("t,P1,", 0), 0u);
+}
+
+// A CSV the user may not write stays as it is, refused as its create was: the folder
+// would let its temporary take its place.
+TEST(CsvExportTest, ReadOnlyCsvIsRefusedAndKept) {
+    ScratchDirectory scratch;
+    scratch.Write("New_Mod.cf", SourceFile("data/New_Mod.cf"));
+    scratch.Write("out.csv", "before");
+    ASSERT_EQ(chmod((scratch.path + "/out.csv").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(scratch.path.c_str(), 0777), 0);
+    // As its owner, and as someone else; the super-user, who may write any file, is held
+    // to its write bits: none is on.
+    const std::string nobody = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    for (const std::string& user : {std::string(), nobody}) {
+        const ProgramResult run = RunEthnosim(scratch.path, "--csv out.csv --every 100", user);
+        EXPECT_EQ(run.status, 5) << run.errors;
+        EXPECT_EQ(run.errors, "Runtime error 5 at create out.csv: Permission denied\n");
+        EXPECT_EQ(FilesBeside(scratch), (std::vector<std::pair<std::string, uintmax_t>>{{"out.csv", 6}}));
+    }
+}
+
+// What is no regular file is written into as the rows come, never replaced: a FIFO
+// passes the very bytes of standard output on, and stays a FIFO.
+TEST(CsvExportTest, FifoIsWrittenIntoAndStaysAFifo) {
+    ScratchDirectory scratch;
+    scratch.Write("New_Mod.cf", SourceFile("data/New_Mod.cf"));
+    ASSERT_EQ(mkfifo((scratch.path + "/out.fifo").c_str(), 0600), 0);
+    const std::string reader = "sh -c 'cat out.fifo > copy.csv & \"$0\" \"$@\"; status=$?; wait; exit $status'";
+    const ProgramResult run = RunEthnosim(scratch.path, "--csv out.fifo --every 10", reader);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const ProgramResult toOutput = RunEthnosim(scratch.path, "--csv - --every 10");
+    EXPECT_EQ(scratch.Read("copy.csv"), toOutput.output);
+    struct stat status {};
+    ASSERT_EQ(lstat((scratch.path + "/out.fifo").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 TEST(CsvExportTest, OverflowEndsTheRowsAndTheRun) {

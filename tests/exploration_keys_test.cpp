@@ -61,6 +61,54 @@ TEST_F(ExplorationKeysTest, CtrlSSavesTheScreenUnderTheNextFreeNumberAndItsNoteG
     EXPECT_TRUE(SamePictures(Shot("after.png"), Shot("plot.png")));
 }
 
+// A key that has nothing to do says why in a note at the bottom of the screen, as
+// Ctrl+S's notes do, and the next key takes it away (Ctrl+S saves the screen without it).
+TEST_F(ExplorationKeysTest, F12BeforeAnyPlotSaysThatThereIsNothingToPin) {
+    // The help window of the start leaves its wait for F12's, inactive.
+    ProgramResult result = Run("F12 shot:noted.png a shot:after.png F12 Ctrl+S F10");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const Picture noted = Shot("noted.png"), after = Shot("after.png");
+    EXPECT_TRUE(SameBox(noted, after, 0, 0, 639, 449));
+    const auto yellowAtTheBottom = [](const Picture& shot) {
+        int yellow = 0;
+        for (int y = 450; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) yellow += shot.At(x, y) == Yellow;
+        return yellow;
+    };
+    EXPECT_GT(yellowAtTheBottom(noted), 100);  // a line of text
+    EXPECT_EQ(yellowAtTheBottom(after), 0);
+    EXPECT_TRUE(SamePictures(Shot("ethnosim-1.png"), after));
+}
+
+// The legend and the fields of the scale dialogs and the Constants window read their own
+// keys, and Ctrl+S saves no screen there: a note says so, and the next key takes it away.
+TEST_F(ExplorationKeysTest, CtrlSWhereItSavesNothingSaysWhy) {
+    const struct {
+        const char* open;   // the window, waiting for its keys
+        const char* undo;   // keys that leave it as it was
+        const char* close;
+    } cases[] = {
+        {"F2 F5", "Space Space", "Enter F10"},
+        {"F2 F6", "Backspace 0", "Enter F10"},
+        {"F2 F7", "Backspace 0", "Enter F10"},
+        {"F2 F11 Down 5", "Backspace 5", "Esc Esc F10"},  // the field of a value being typed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open);
+        ProgramResult result = Run(std::string(c.open) + " shot:before.png Ctrl+S shot:noted.png " + c.undo +
+                                   " shot:after.png " + c.close);
+        ASSERT_EQ(result.status, 0) << result.errors;
+        const Picture before = Shot("before.png"), noted = Shot("noted.png");
+        EXPECT_TRUE(SameBox(noted, before, 0, 0, 639, 449));
+        int yellow = 0;
+        for (int y = 450; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) yellow += noted.At(x, y) == Yellow && before.At(x, y) != Yellow;
+        EXPECT_GT(yellow, 100);  // a line of text
+        EXPECT_TRUE(SamePictures(Shot("after.png"), before));
+        EXPECT_FALSE(Exists(scratch.path + "/ethnosim-1.png"));
+    }
+}
+
 TEST_F(ExplorationKeysTest, HShowsTheKeysForExploringAndLeavesTheHelpWindowAsItIs) {
     ProgramResult result = Run("shot:help.png H shot:keys.png Esc F1 shot:again.png h shot:lower.png F10");
     ASSERT_EQ(result.status, 0) << result.errors;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 
 #include <cstdio>
@@ -161,26 +162,39 @@ TEST_F(FilesTest, TextFileThatIsNoRegularFileIsAFailedOpen) {
                 "Runtime error 5 at open new_mod.cf: not a regular file");
 }
 
-TEST_F(FilesTest, WholeFileReadNeverWaitsAtTheOpen) {
+// A whole file is read only when it is a regular file within its kind's limit: a FIFO is
+// refused at once (a read that waited would be cut off by the alarm), and so are a device
+// that never ends and a file past the limit, sparse so that it costs no disk.
+TEST_F(FilesTest, WholeFileReadTakesRegularFilesWithinTheLimitOnly) {
     Write("font.fnt", std::string("\x01\x02\x03", 3));
     std::vector<uint8_t> bytes;
+    std::string reason;
     int systemError = -1;
-    ASSERT_TRUE(ReadWholeFile("font.fnt", bytes, systemError));
+    ASSERT_TRUE(ReadWholeFile("font.fnt", {3, "a font"}, bytes, reason, systemError));
     EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(systemError, 0);
-    // A FIFO that nobody writes to reads as empty; a read that waited would be cut off
-    // by the alarm.
+
+    ASSERT_EQ(truncate("font.fnt", (16 << 20) + 1), 0);
+    EXPECT_FALSE(ReadWholeFile("font.fnt", ModelFileLimit, bytes, reason, systemError));
+    EXPECT_EQ(reason, "larger than the 16 MB a model may have");
+    EXPECT_TRUE(bytes.empty());
+
     ASSERT_EQ(mkfifo("fifo.fnt", 0600), 0);
-    EXPECT_EXIT(
-        {
-            alarm(5);
-            std::vector<uint8_t> read;
-            int error = 0;
-            std::exit(ReadWholeFile("fifo.fnt", read, error) && read.empty() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_FALSE(ReadWholeFile("missing.fnt", bytes, systemError));
+    for (const char* path : {"fifo.fnt", "/dev/zero", "."}) {
+        EXPECT_EXIT(
+            {
+                alarm(5);
+                std::vector<uint8_t> read;
+                std::string why;
+                int error = 0;
+                std::exit(!ReadWholeFile(path, ModelFileLimit, read, why, error) && why == "not a regular file" ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << path;
+    }
+    EXPECT_FALSE(ReadWholeFile("missing.fnt", ModelFileLimit, bytes, reason, systemError));
     EXPECT_EQ(systemError, ENOENT);
+    EXPECT_EQ(reason, std::strerror(ENOENT));
 }
 
 // The reading of a file whole, for a caller that goes on: the same lines as the open file
@@ -233,6 +247,14 @@ TEST_F(FilesTest, WholeTextFileThatCannotBeReadIsAFailureNotAnEnd) {
         EXPECT_EXIT(OpenTextFile(c.name, c.directory), ::testing::ExitedWithCode(failure.number),
                     std::string("^") + c.report + "\n");
     }
+    // Read whole, a text is held to a model's limit (a sparse file: no disk taken).
+    Write("huge.cf", "m 2\r\n");
+    ASSERT_EQ(truncate("huge.cf", ModelFileLimit.bytes + 1), 0);
+    TextFile file;
+    FileFailure failure;
+    EXPECT_FALSE(ReadWholeTextFile("huge.cf", ".", file, failure));
+    EXPECT_EQ(RuntimeErrorText(failure.number, failure.place, failure.reason),
+              "Runtime error 100 at read huge.cf: larger than the 16 MB a model may have");
 }
 
 TEST_F(FilesTest, TextFileFoundWithoutRegardToCase) {

@@ -14,6 +14,7 @@
 
 #include "commands/phase_axes.h"
 #include "commands/program_state.h"
+#include "commands/value_cursor.h"
 #include "constants/constant_sweep.h"
 #include "constants/model_saving.h"
 #include "platform/files/files.h"
@@ -63,9 +64,11 @@ std::vector<ConstantEntry> ConstantsWindowEntries(const ModelConstants& constant
 std::string ConstantEntryLabel(const ConstantEntry& entry);
 
 // commands/value_cursor: the texts of the cursor's line at client column 0..600, each
-// with its colour: "t = 600.", then the drawn curves' letters and values ("P 4.095").
+// with its colour: "t = 600", then the drawn curves' letters and values ("P 4.09512").
 std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& history,
                                                              const CurveSelection& curveFlags, int column);
+// The same texts placed in the client area, the font chosen left in ScreenFont.
+CursorTextLayout LayOutCursorTexts(const std::vector<std::pair<std::string, uint8_t>>& texts);
 
 // commands/scale_dialogs: the setting a field's text gives, its whole decimal digits,
 // the low 16 bits; nothing when the text is not digits alone.

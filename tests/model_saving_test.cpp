@@ -319,6 +319,90 @@ TEST(ModelSaving, AFileThatCannotBeReadIsRefused) {
     }
 }
 
+// A model file that was replaced, after it was read, by what is no regular file (a link
+// to an endless device, a FIFO that no one writes) is refused at once, unread: reading it
+// would never end or never begin. Nothing is written, and what stands there is left.
+TEST(ModelSaving, AModelFileReplacedByADeviceOrAFifoIsRefusedAtOnce) {
+    const struct {
+        const char* name;
+        bool fifo;  // else a link to /dev/zero
+    } cases[] = {{"a link to /dev/zero", false}, {"a FIFO without a writer", true}};
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.name);
+        ScratchDirectory directory;
+        directory.Write(FileName, "Pass.: P 1 2\r\n");
+        const ModelReading reading = ReadFile(directory);
+        ModelConstants shown = reading.constants;
+        const ConstantEntry p1 = EntryOf({"P", 1, 0, 0});
+        EntryValue(shown, p1) = 9;
+        const std::string path = directory.path + "/" + FileName;
+        ASSERT_EQ(std::remove(path.c_str()), 0);
+        ASSERT_EQ(example.fifo ? mkfifo(path.c_str(), 0600) : symlink("/dev/zero", path.c_str()), 0);
+        const SaveOutcome outcome = SaveConstantChangesInto(path, FileName, reading.fileStamp, shown, {p1});
+        EXPECT_FALSE(outcome.saved);
+        EXPECT_EQ(outcome.message, "Not saved: New_Mod.cf cannot be read: not a regular file");
+        struct stat info {};
+        ASSERT_EQ(lstat(path.c_str(), &info), 0);
+        EXPECT_TRUE(example.fifo ? S_ISFIFO(info.st_mode) : S_ISLNK(info.st_mode));
+        EXPECT_FALSE(Exists(path + ".bak"));
+    }
+}
+
+// A model file that no one may write (read-only; root could write it, but its write bits
+// are off) is refused before anything is written, its .bak too; a writable one, however
+// private, is saved and both the new file and its .bak keep its mode, group and (when
+// root saves) owner, whatever an older .bak had.
+TEST(ModelSaving, AModelKeepsItsProtection) {
+    const bool root = geteuid() == 0;
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool saved;
+    } cases[] = {
+        {"read-only", 0444, false},
+        {"read-only to its owner alone", 0400, false},
+        {"private", 0600, true},
+        {"for its group", 0640, true},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.name);
+        ScratchDirectory directory;
+        const std::string text = "Pass.: P 1 2\r\n";
+        directory.Write(FileName, text);
+        directory.Write(std::string(FileName) + ".bak", "an older file, open to all");
+        const std::string path = directory.path + "/" + FileName;
+        ASSERT_EQ(chmod(path.c_str(), example.mode), 0);
+        ASSERT_EQ(chmod((path + ".bak").c_str(), 0644), 0);
+        if (root) {
+            ASSERT_EQ(chown(path.c_str(), 12345, 23456), 0);
+        }
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        const ModelReading reading = ReadFile(directory);
+        ModelConstants shown = reading.constants;
+        const ConstantEntry p1 = EntryOf({"P", 1, 0, 0});
+        EntryValue(shown, p1) = 9;
+        const SaveOutcome outcome = SaveConstantChangesInto(path, FileName, reading.fileStamp, shown, {p1});
+        EXPECT_EQ(outcome.saved, example.saved) << outcome.message;
+        if (!example.saved) {
+            EXPECT_EQ(outcome.message, "Not saved: New_Mod.cf is read-only");
+            EXPECT_EQ(directory.Read(FileName), text);
+            EXPECT_EQ(directory.Read(std::string(FileName) + ".bak"), "an older file, open to all");
+            continue;
+        }
+        EXPECT_EQ(directory.Read(FileName), "Pass.: P 9 2\r\n");
+        EXPECT_EQ(directory.Read(std::string(FileName) + ".bak"), text);
+        for (const std::string& written : {path, path + ".bak"}) {
+            SCOPED_TRACE(written);
+            struct stat after {};
+            ASSERT_EQ(stat(written.c_str(), &after), 0);
+            EXPECT_EQ(after.st_mode & 07777, example.mode);
+            EXPECT_EQ(after.st_gid, before.st_gid);
+            EXPECT_EQ(after.st_uid, before.st_uid);
+        }
+    }
+}
+
 // What no file can hold, and a model that was read from no file, is not saved: the file
 // stays as it was.
 TEST(ModelSaving, ValuesTheFileCannotHoldAreRefused) {

@@ -1,7 +1,10 @@
-// Number text: whole numbers, and value labels with only the decimals they need.
+// Number text: whole numbers, value labels with only the decimals they need, and the
+// values of the windows with six significant digits.
 #include "toolkit/number_text.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -36,6 +39,34 @@ TEST(NumberTextTest, RealToTextStaysDefinedFarOutsideItsRange) {
     EXPECT_EQ(RealToText(-1e300).back(), '.');
     EXPECT_FALSE(RealToText(std::numeric_limits<double>::infinity()).empty());
     EXPECT_FALSE(RealToText(std::numeric_limits<double>::quiet_NaN()).empty());
+}
+
+TEST(NumberTextTest, ValueTextHasSixSignificantDigitsAndAPowerOfTenWhereNeeded) {
+    constexpr double Infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},                       {-0.0, "0"},                   // no sign on a zero
+        {3, "3"},                       {20.5, "20.5"},                {600, "600"},
+        {299.7, "299.7"},               {-0.5, "-0.5"},                {-1234.5678, "-1234.57"},
+        {0.0035, "0.0035"},             {0.005 * 1.1, "0.0055"},       {0.0002, "0.0002"},
+        {0.1 * 3, "0.3"},               {2.0 / 3, "0.666667"},         {4.0951234, "4.09512"},
+        {8882504.272, "8.88250e+06"},   {123456789, "1.23457e+08"},    {-123456789, "-1.23457e+08"},
+        {1.21e-05, "1.21000e-05"},      {1e-300, "1.00000e-300"},      {5e-324, "4.94066e-324"},
+        {1e308, "1.00000e+308"},        {-1e308, "-1.00000e+308"},
+        {std::numeric_limits<double>::max(), "1.79769e+308"},
+        // The switch points: the power of ten of the rounded value decides.
+        {999999, "999999"},             {1e6, "1.00000e+06"},          {999999.4, "999999"},
+        {999999.5, "1.00000e+06"},      // rounding carries into a seventh digit
+        {99999.96, "100000"},           {9.999996, "10"},              {-9.999996, "-10"},
+        {0.0001, "0.0001"},             {0.000099999, "9.99990e-05"},
+        {0.0000999999996, "0.0001"},    // carried back into the plain form
+        {0.000123456789, "0.000123457"},
+        {Infinity, "inf"},              {-Infinity, "-inf"},
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ValueText(c.value), c.text) << c.text;
 }
 
 }  // namespace

@@ -430,8 +430,9 @@ TEST(RasterFontDeathTest, AReadErrorOnAnExistingFileEndsTheProgramWith100) {
     const std::string path = std::string(folder) + "/online";
     struct stat info{};
     std::vector<uint8_t> bytes;
+    std::string reason;
     int systemError = 0;
-    if (stat(path.c_str(), &info) != 0 || !ReadWholeFile(path, bytes, systemError) ||
+    if (stat(path.c_str(), &info) != 0 || !ReadWholeFile(path, {MaxFontFileBytes, "a font"}, bytes, reason, systemError) ||
         static_cast<off_t>(bytes.size()) >= info.st_size) {
         GTEST_SKIP() << "no file shorter than its reported size here";
     }

@@ -164,6 +164,97 @@ TEST_F(ResultWindowTest, CursorOfARunStoppedEarlyStopsAtItsLastRow) {
     }
 }
 
+// The yellow pixels (colour 14) of a shot in the client rows below the zero line, where
+// the message of the run's end stands.
+int MessagePixels(const Picture& shot) {
+    int count = 0;
+    for (int y = PlotZeroY + 2; y <= PlotWindowHeight; ++y)
+        for (int x = 0; x <= PlotSpanPx; ++x) count += shot.At(PlotClientX + x, PlotClientY + y) == PaletteRgb(14);
+    return count;
+}
+
+// A run stopped by a key says so below its curves. Esc that stops the first plot since
+// the start, with no command before it to go back to, only stops the run, as Space does,
+// and the plot waits on with its cursor over the run so far; with a command before, Esc
+// goes back to it, and a command key is carried out. A run that ends by itself says nothing.
+TEST_F(ResultWindowTest, ARunStoppedByAKeySaysSoAndEscWithNoCommandBeforeLeavesItsCursor) {
+    const struct {
+        uint8_t before;   // the command before the plot
+        const char* stop;
+        uint8_t command;  // what the plot returns after the keys
+        bool stopped;
+    } cases[] = {
+        {0, "after:100 Esc", CommandExit, true},
+        {0, "after:100 Space", CommandExit, true},
+        {CommandLegend, "after:100 Space", CommandExit, true},
+        {CommandLegend, "after:100 Esc", CommandLegend, true},
+        {0, "after:100 F5", CommandLegend, true},
+        {0, "Esc", 0, false},  // after a whole run Esc leaves the plot, for no command
+        {0, "", CommandExit, false},
+    };
+    for (const auto& c : cases) {
+        Commands.PreviousCommand = c.before;
+        const uint8_t command = Plot(std::string(c.stop) + ShotKey("plain.png") + "End" + ShotKey("cursor.png") + "F10");
+        EXPECT_EQ(command, c.command) << c.stop;
+        if (command != CommandExit) continue;
+        const int last = static_cast<int>(program.LastHistory.Times.back() / 1200 * 600);
+        EXPECT_EQ(last < 100, c.stopped) << c.stop;
+        EXPECT_EQ(CursorColumns(Shot("cursor.png"), 200), std::vector<int>{std::min(last, 600)}) << c.stop;
+        EXPECT_EQ(MessagePixels(Shot("plain.png")) > 20, c.stopped) << c.stop;
+    }
+}
+
+// The line's texts stay whole inside the window: with 8 ethnoses of the longest values
+// they take two lines, the box grown upwards; every value is drawn (its colour is in the
+// box), no text reaches into the margin at the right, and nothing outside the client area
+// changes. The plain model's line stays one line below the zero line.
+TEST_F(ResultWindowTest, CursorTextsOfEightEthnosesStayInsideTheWindow) {
+    const struct {
+        const char* name;
+        std::string model;
+        int lines;
+    } cases[] = {
+        {"8 ethnoses, the longest values",
+         "Ethnoses: m 8\r\nLoss of P: KPe 0.005 0.005 0.005 0.005 0.005 0.005 0.005 0.005\r\n"
+         "Passionarians: P -1.23456e+300 -1.23456e+300 -1.23456e+300 -1.23456e+300 -1.23456e+300 -1.23456e+300 "
+         "-1.23456e+300 -1.23456e+300\r\nReference at 0: n0 1e-8\r\n",
+         2},
+        {"2 ethnoses", FlatModel(), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Constants = ConstantsOf(c.model);
+        Plot(ShotKey("plain.png") + "End" + ShotKey("cursor.png") + "F10", AllEthnosesSelector);
+        const Picture plain = Shot("plain.png"), cursor = Shot("cursor.png");
+        const CursorTextLayout layout = LayOutCursorTexts(CursorLineTexts(program.LastHistory, Settings.CurveFlags, 600));
+        EXPECT_EQ(layout.lines, c.lines);
+        // One line fills the rows below the zero line; two grow the box over the plot.
+        EXPECT_EQ(layout.top == 352, c.lines == 1) << layout.top;
+        EXPECT_LE(layout.top, 352);
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                const bool inClient = x >= PlotClientX && x <= PlotClientX + PlotSpanPx && y >= PlotClientY &&
+                                      y <= PlotClientY + PlotWindowHeight;
+                if (!inClient) {
+                    ASSERT_EQ(cursor.At(x, y), plain.At(x, y)) << x << ", " << y;
+                }
+            }
+        }
+        std::vector<bool> shown(16, false);
+        for (int y = layout.top; y <= PlotWindowHeight; ++y) {
+            for (int x = 0; x <= PlotSpanPx; ++x) {
+                const uint32_t rgb = cursor.At(PlotClientX + x, PlotClientY + y);
+                for (int colour = 0; colour < 16; ++colour) shown[colour] = shown[colour] || rgb == PaletteRgb(colour);
+                if (x > PlotSpanPx - 4) {
+                    ASSERT_EQ(rgb, PaletteRgb(8)) << "the right margin at " << x << ", " << y;
+                }
+            }
+        }
+        EXPECT_TRUE(shown[7]);  // t
+        for (int k = 1; k <= Constants.m; ++k) EXPECT_TRUE(shown[CurveColour(k)]) << "I" << k;
+    }
+}
+
 // The CSV's rows as numbers, by the names of its header.
 struct CsvTable {
     std::vector<std::string> names;
@@ -206,6 +297,10 @@ TEST_F(ResultWindowTest, CursorLineShowsTheCsvValuesOfTheLastStepAtItsColumnsTim
         {"bundled, ethnos 2, every curve", SourceFile("data/New_Mod.cf"), 2, true},
         {"bundled, all the ethnoses", SourceFile("data/New_Mod.cf"), AllEthnosesSelector, false},
         {"no reference for the intensity", "Ethnoses: m 1\r\nPassionarians: P 3\r\n", 1, false},
+        {"values far past the plot's",
+         "Ethnoses: m 2\r\nLoss of P: KPe 0.005 0.005\r\nPassionarians: P 1e308 10\r\nSubpassionarians: S 1e-300 1\r\n"
+         "Reference at 0: n0 1\r\n",
+         1, true},
     };
     const char* letters = "PSMOTCLI";
     for (const auto& c : cases) {
@@ -228,11 +323,11 @@ TEST_F(ResultWindowTest, CursorLineShowsTheCsvValuesOfTheLastStepAtItsColumnsTim
             while (row + 1 < table.rows.size() && std::strtod(table.rows[row + 1][0].c_str(), nullptr) <= t) ++row;
             const std::vector<std::string>& fields = table.rows[row];
             std::vector<std::pair<std::string, uint8_t>> expected = {
-                {std::string("t = ").append(RealToText(std::strtod(fields[0].c_str(), nullptr))), 7}};
+                {std::string("t = ").append(ValueText(std::strtod(fields[0].c_str(), nullptr))), 7}};
             // A curve as the line names it, from the CSV's column of the plotted ethnos.
             const auto add = [&](const std::string& column, const std::string& shown, uint8_t colour) {
                 const std::string& field = fields[static_cast<size_t>(table.Column(column))];
-                if (!field.empty()) expected.emplace_back(shown + " " + RealToText(std::strtod(field.c_str(), nullptr)), colour);
+                if (!field.empty()) expected.emplace_back(shown + " " + ValueText(std::strtod(field.c_str(), nullptr)), colour);
             };
             if (c.selector == AllEthnosesSelector) {
                 for (int k = 1; k <= Constants.m; ++k) {

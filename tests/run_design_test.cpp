@@ -4,6 +4,7 @@
 // --design makes a run of every row of its file, as the grid of the same points would;
 // bad files are refused with the line that is wrong.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -116,6 +117,51 @@ TEST(RunDesignTest, LatinHypercubeHasOneRunInEachStratumOfEachEntry) {
     }
 }
 
+// The points of a Latin hypercube drawn here from the README's words alone: output k of
+// SplitMix64 is the mix of S + k 0x9E3779B97F4A7C15; entry by entry the strata 0..N-1 are
+// shuffled by Fisher-Yates, i from N - 1 down to 1 swapping places i and
+// j = floor(x (i + 1) / 2^64) with x the next output, outputs 1 .. A (N - 1); run r gets the
+// stratum s at place r of entry a's order and u = (s + fraction of output
+// A (N - 1) + r A + a + 1) / N, the value FROM + (TO - FROM) u.
+__extension__ using WideProduct = unsigned __int128;  // floor(x (i + 1) / 2^64) exactly, another way than the program's
+
+uint64_t ReferenceSplitMix(uint64_t seed, uint64_t place) {
+    uint64_t z = seed + place * 0x9E3779B97F4A7C15u;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+}
+
+TEST(RunDesignTest, LatinHypercubeIsTheDrawTheReadmeGives) {
+    const ModelFolder folder;
+    constexpr uint64_t seed = 7, runs = 9, entries = 2;
+    const double from[entries] = {1, 0.02}, to[entries] = {3, 0};
+    const ProgramResult sample = folder.Run("--csv - --every 4000 --lhs --seed 7 --runs 9 --sample 'KPii[1]=1:3' "
+                                            "--sample 'KPw[1,2]=0.02:0'");
+    ASSERT_EQ(sample.status, 0) << sample.errors;
+    const auto points = RunPoints(sample.output, entries);
+    ASSERT_EQ(points.size(), runs);
+    uint64_t place = 0;
+    std::vector<std::vector<uint64_t>> orders(entries, std::vector<uint64_t>(runs));
+    for (auto& order : orders) {
+        std::iota(order.begin(), order.end(), uint64_t{0});
+        for (uint64_t i = runs - 1; i >= 1; --i) {
+            const auto wide = static_cast<WideProduct>(ReferenceSplitMix(seed, ++place)) * (i + 1);
+            std::swap(order[i], order[static_cast<uint64_t>(wide >> 64)]);
+        }
+    }
+    ASSERT_EQ(place, entries * (runs - 1));
+    for (uint64_t run = 0; run < runs; ++run) {
+        for (uint64_t entry = 0; entry < entries; ++entry) {
+            const uint64_t x = ReferenceSplitMix(seed, place + run * entries + entry + 1);
+            const double within = static_cast<double>(x >> 11) / 9007199254740992.0;  // 2^53
+            const double u = (static_cast<double>(orders[entry][run]) + within) / static_cast<double>(runs);
+            const double expected = from[entry] + (to[entry] - from[entry]) * u;
+            EXPECT_EQ(Number(points[run][1 + entry]), expected) << "run " << run + 1 << ", entry " << entry + 1;
+        }
+    }
+}
+
 // A design file of the points of a grid, written in other number forms, with CR LF, a
 // byte order mark and quoted fields, makes the very bytes of the grid.
 TEST(RunDesignTest, DesignFileRowsAreTheRunsTheGridOfThePointsMakes) {
@@ -164,6 +210,11 @@ TEST(RunDesignTest, BadDesignFilesAreRefusedWithTheirLine) {
         {"KPii\n\"1\n", "line 2: a quoted field does not end (no closing \")"},
         {"KPii\n\"1\"2\n", "line 2: text after the closing quote of field 1"},
         {"KPii\n1\"\n", "line 2: a quote inside field 1 that does not begin with one"},
+        // A field quoted is cut after 80 characters.
+        {"KPii\n" + std::string(5000, '7') + "\n", "line 2: '" + std::string(80, '7') + "...' (KPii[1]) is not a number"},
+        {"KPx" + std::string(5000, 'x') + "\n1\n",
+         "line 1: column 1 'KPx" + std::string(77, 'x') + "...': no constant 'KPx" + std::string(77, 'x') +
+             "...' (keys are written as in New_Mod.cf, letter case included)"},
     };
     for (const Case& c : cases) {
         folder.scratch.Write("points.csv", c.file);
@@ -175,6 +226,15 @@ TEST(RunDesignTest, BadDesignFilesAreRefusedWithTheirLine) {
     const ProgramResult missing = folder.Run("--csv - --design nowhere.csv");
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.errors, "ethnosim: --design nowhere.csv: No such file or directory\n");
+    // What is no regular file is refused unread: /dev/zero never ends, a FIFO without a
+    // writer never opens.
+    ASSERT_EQ(mkfifo((folder.scratch.path + "/points.fifo").c_str(), 0600), 0);
+    for (const std::string path : {"/dev/zero", "points.fifo", "."}) {
+        const ProgramResult endless = folder.Run("--csv - --design " + path);
+        EXPECT_EQ(endless.status, 1) << path;
+        EXPECT_EQ(endless.errors, "ethnosim: --design " + path + ": not a regular file\n");
+        EXPECT_EQ(endless.output, "") << path;
+    }
 }
 
 TEST(RunDesignTest, SampledEntriesBeyondTheEthnosesAreRefused) {

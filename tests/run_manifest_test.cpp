@@ -1,7 +1,7 @@
 // The manifest of a batch run: the version, the arguments as given (JSON-escaped byte
 // for byte), the constants file and its SHA-256, the time span, --every, the design and
-// the shard, the runs written; never written over the constants file, the CSV or the
-// design file.
+// the shard, the runs written; never written over the constants file, the CSV (standard
+// output, when the CSV goes there) or the design file.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -129,11 +129,16 @@ TEST(RunManifestTest, NeverWrittenOverTheConstantsFileTheCsvOrTheDesignFile) {
         {"--csv out.csv --manifest out.csv", "out.csv: it is the CSV file"},
         {"--csv out.csv --manifest link.json", "link.json: it is the CSV file"},
         {"--csv out.csv --design points.csv --manifest points.csv", "points.csv: it is the design file"},
+        // The CSV on standard output, which the test sends to the file .stdout.
+        {"--csv - --manifest .stdout", ".stdout: it is standard output, where the CSV goes"},
+        {"--csv - --manifest /dev/stdout", "/dev/stdout: it is standard output, where the CSV goes"},
+        {"--csv - --manifest /proc/self/fd/1", "/proc/self/fd/1: it is standard output, where the CSV goes"},
     };
     for (const Case& c : cases) {
         folder.scratch.Write("out.csv", "before");
         const ProgramResult run = folder.Run(c.options);
         EXPECT_EQ(run.status, 1) << c.options;
+        EXPECT_EQ(run.output, "") << c.options;
         EXPECT_EQ(run.errors, "ethnosim: cannot write the manifest to " + c.error + "\n") << c.options;
         EXPECT_EQ(folder.scratch.Read("New_Mod.cf"), SourceFile("data/New_Mod.cf")) << c.options;
         EXPECT_EQ(folder.scratch.Read("points.csv"), "Nn\n0.001\n") << c.options;

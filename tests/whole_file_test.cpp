@@ -1,8 +1,11 @@
 // Files written whole: the names of a numbered series, a file that appears while one is
-// written, and failures and signals that must leave nothing behind.
+// written, failures and signals that must leave nothing behind, and the protection of a
+// file that is replaced.
 #include "platform/files/whole_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -175,6 +178,131 @@ TEST(WholeFileTest, ASignalDuringAWriteRemovesTheTemporaryFileAndEndsTheProgramW
         EXPECT_EQ(WTERMSIG(status), c.endingSignal);
         EXPECT_TRUE(Entries(scratch.path).empty()) << *Entries(scratch.path).begin();
     }
+}
+
+struct stat StatusOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+// Ids that no one on the machine needs to have: root gives a file to them, as a user's
+// own file would be, to see that they are kept.
+constexpr uid_t SomeOwner = 12345;
+constexpr gid_t SomeGroup = 23456;
+
+// A replaced file keeps its permissions, its group and, when root replaces it, its owner,
+// whatever the umask: a private file stays private (a link to it is followed and stays a
+// link). A new file is made as any file the user makes, 0666 less the umask.
+TEST(WholeFileTest, AReplacedFileKeepsItsModeGroupAndOwner) {
+    const bool root = geteuid() == 0;
+    const struct {
+        const char* name;
+        mode_t mode;
+        bool throughLink;  // written through a link to the file
+    } cases[] = {
+        {"private", 0600, false},  {"for its group", 0640, false}, {"odd bits", 0604, false},
+        {"runnable", 0750, false}, {"private, through a link", 0600, true},
+    };
+    const mode_t umaskBefore = umask(022);
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.name);
+        ScratchDirectory scratch;
+        const std::string file = scratch.path + "/shot.png";
+        scratch.Write("shot.png", "old");
+        ASSERT_EQ(chmod(file.c_str(), example.mode), 0);
+        if (root) {
+            ASSERT_EQ(chown(file.c_str(), SomeOwner, SomeGroup), 0);
+        }
+        const struct stat before = StatusOf(file);
+        const std::string written = example.throughLink ? scratch.path + "/link.png" : file;
+        if (example.throughLink) {
+            ASSERT_EQ(symlink("shot.png", written.c_str()), 0);
+        }
+        std::string error;
+        ASSERT_TRUE(WriteWholeFile(written, WriteOurs, error)) << error;
+        EXPECT_EQ(scratch.Read("shot.png"), "ours");
+        const struct stat after = StatusOf(file);
+        EXPECT_EQ(after.st_mode & 07777, example.mode);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        struct stat link {};
+        if (example.throughLink) {
+            EXPECT_TRUE(lstat(written.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) << "the link stays a link";
+        }
+    }
+    umask(027);
+    ScratchDirectory scratch;
+    std::string error;
+    ASSERT_TRUE(WriteWholeFile(scratch.path + "/new.png", WriteOurs, error)) << error;
+    EXPECT_EQ(StatusOf(scratch.path + "/new.png").st_mode & 07777, 0640u);
+    umask(umaskBefore);
+}
+
+// A file that no one may write (root may, but no write bit is on) or that the user may not
+// write is never replaced: the write is refused, the file and the folder stay as they were.
+TEST(WholeFileTest, AReadOnlyFileIsNotReplaced) {
+    for (const mode_t mode : {0444, 0400, 0555}) {
+        for (const bool throughLink : {false, true}) {
+            SCOPED_TRACE(std::to_string(mode) + (throughLink ? " through a link" : ""));
+            ScratchDirectory scratch;
+            const std::string file = scratch.path + "/data.csv";
+            scratch.Write("data.csv", "theirs");
+            ASSERT_EQ(chmod(file.c_str(), mode), 0);
+            const std::string written = throughLink ? scratch.path + "/link.csv" : file;
+            if (throughLink) {
+                ASSERT_EQ(symlink("data.csv", written.c_str()), 0);
+            }
+            std::string error;
+            EXPECT_FALSE(WriteWholeFile(written, WriteOurs, error));
+            EXPECT_EQ(error, "read-only");
+            EXPECT_TRUE(IsReadOnlyFile(written));
+            EXPECT_EQ(scratch.Read("data.csv"), "theirs");
+            EXPECT_EQ(StatusOf(file).st_mode & 07777, mode);
+            EXPECT_EQ(Entries(scratch.path).size(), throughLink ? 2u : 1u);
+        }
+    }
+    ScratchDirectory scratch;
+    scratch.Write("data.csv", "");
+    EXPECT_FALSE(IsReadOnlyFile(scratch.path + "/data.csv"));
+    EXPECT_FALSE(IsReadOnlyFile(scratch.path + "/missing.csv"));
+}
+
+// A user who is not root replaces a file of a group they are not in: the new file cannot
+// have that group, so the group's permissions are cut to what everyone else has rather
+// than handed to the user's own group. A file of another user that only its owner may
+// write is read-only to them. Run in a child that becomes an ordinary user (needs root).
+TEST(WholeFileTest, AUserWhoCannotKeepTheGroupGivesItsGroupNoMoreThanEveryone) {
+    if (geteuid() != 0) GTEST_SKIP() << "becoming another user needs root";
+    constexpr uid_t User = 65534;
+    constexpr gid_t UsersGroup = 65534;
+    ScratchDirectory scratch;
+    ASSERT_EQ(chmod(scratch.path.c_str(), 0777), 0);
+    const std::string theirs = scratch.path + "/theirs.csv", shared = scratch.path + "/shared.csv";
+    scratch.Write("theirs.csv", "theirs");
+    scratch.Write("shared.csv", "shared");
+    ASSERT_EQ(chmod(theirs.c_str(), 0644), 0);
+    ASSERT_EQ(chown(shared.c_str(), User, SomeGroup), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0664), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(UsersGroup) != 0 || setuid(User) != 0) _exit(10);
+        std::string error;
+        if (!IsReadOnlyFile(theirs) || WriteWholeFile(theirs, WriteOurs, error)) _exit(11);
+        if (!WriteWholeFile(shared, WriteOurs, error)) _exit(12);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "10: cannot become the user, 11: their file replaced, 12: shared file refused";
+    EXPECT_EQ(scratch.Read("theirs.csv"), "theirs");
+    EXPECT_EQ(scratch.Read("shared.csv"), "ours");
+    const struct stat after = StatusOf(shared);
+    EXPECT_EQ(after.st_uid, User);
+    EXPECT_EQ(after.st_gid, UsersGroup);
+    EXPECT_EQ(after.st_mode & 07777, 0644u);
 }
 
 }  // namespace

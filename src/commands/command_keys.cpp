@@ -24,12 +24,19 @@ uint8_t CommandOf(const ProgramState& program, CommandKey key) {
 
 }  // namespace
 
-uint8_t WaitForCommandKey(const ProgramState& program, const WindowKeys& windowKeys) {
-    ScreenNote note;
+CommandKey ReadCommandKey() {
+    CommandKey key;
+    key.code = ReadKey();
+    if (key.code == KeyExtended) key.scanCode = ReadKey();
+    return key;
+}
+
+uint8_t WaitForCommandKey(const ProgramState& program, const WindowKeys& windowKeys, const WaitOpening& opening) {
+    std::optional<CommandKey> keyRead = opening.keyRead;
+    ScreenNote note = opening.note.empty() ? ScreenNote{} : ShowScreenNote(opening.note);
     for (;;) {
-        CommandKey key;
-        key.code = ReadKey();
-        if (key.code == KeyExtended) key.scanCode = ReadKey();
+        const CommandKey key = keyRead ? *keyRead : ReadCommandKey();
+        keyRead.reset();
         RemoveScreenNote(note);
         if (key.code == KeyCtrlS) {
             note = SaveScreenPicture();

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "commands/program_state.h"
 
@@ -25,6 +27,13 @@ constexpr uint8_t CommandKeysHelp = 34;   // H: the help page of the exploration
 constexpr uint8_t LastCommand = 34;
 constexpr uint8_t CommandEthnosPlot = 41; // the digit k (1..m) plots ethnos k: codes 41..48
 
+// Whether `code` is a command that DispatchCommand carries out (21..34, 41..48), not a
+// code that only waits for one, such as the 0 of the command before the first.
+constexpr bool IsCommandCode(uint8_t code) {
+    return (code >= CommandHelp && code <= LastCommand) ||
+           (code >= CommandEthnosPlot && code < CommandEthnosPlot + MaxEthnoses);
+}
+
 // A key as the wait reads it: a character, or KeyExtended and the scan code.
 struct CommandKey {
     uint8_t code = 0;
@@ -34,7 +43,15 @@ struct CommandKey {
 // returns true when the key was its own (the wait then reads the next one).
 using WindowKeys = std::function<bool(CommandKey key)>;
 
+// What a wait starts with besides the keys it reads.
+struct WaitOpening {
+    std::optional<CommandKey> keyRead;  // a key read before it (the key that stopped a run), taken first
+    std::string note;                   // a screen note shown until the first key takes it away
+};
 // F1..F12, P, H (either case) give their commands, Esc gives PreviousCommand, a digit k
 // of an ethnos in use (1..m of the current model) gives CommandEthnosPlot + k - 1;
 // every other key goes to `windowKeys` and is otherwise ignored.
-uint8_t WaitForCommandKey(const ProgramState& program, const WindowKeys& windowKeys = {});
+uint8_t WaitForCommandKey(const ProgramState& program, const WindowKeys& windowKeys = {},
+                          const WaitOpening& opening = {});
+// Waits for the next key and reads it whole: a character, or KeyExtended and its scan code.
+CommandKey ReadCommandKey();

@@ -21,7 +21,6 @@
 #include "toolkit/number_text.h"
 #include "toolkit/raster_font.h"
 #include "toolkit/scroll_list.h"
-#include "toolkit/value_text.h"
 
 // Used below, and by the tests (declared for them in tests/internals_for_tests.h).
 std::vector<ConstantEntry> ConstantsWindowEntries(const ModelConstants& constants, int ethnos);
@@ -319,7 +318,12 @@ uint8_t ShowConstantsWindow(ProgramState& program) {
     // The window goes; the plot it covered stays, in its own command wait after Esc or
     // F11, else left inactive as that wait leaves it, for the command chosen.
     const ResultPlot plot = PlotWholeRun(program, program.Settings.YScale, window.ethnos);
-    if (window.closing || code == CommandConstants) return FinishPlot(plot, program);
+    if (window.closing || code == CommandConstants) {
+        // The plot waits now, not the window: the legend's or a dialog's Enter, and Esc
+        // after another window, come back to it.
+        program.Commands.CurrentCommand = PlotCommandOf(window.ethnos);
+        return FinishPlot(plot, program);
+    }
     DeactivatePlotWindow(plot);
     return code;
 }

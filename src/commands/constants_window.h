@@ -12,7 +12,8 @@
 // divides), and Enter in the field sets a number of the constants file's syntax, other
 // text is edited again, Esc in the field leaves the value as it was. S saves the values
 // changed since the file was read into the model file and shows what it did. Esc (or
-// F11 again) closes the window and leaves the plot in its command wait; every other
+// F11 again) closes the window and leaves the plot in its command wait, as the command
+// that Esc and the Enter of the legend or a scale dialog come back to; every other
 // command key (F1..F12, P, H) closes it, leaves the plot inactive as its wait would, and
 // is carried out. Ctrl+S saves the screen as in every command wait.
 

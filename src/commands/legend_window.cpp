@@ -7,6 +7,7 @@
 #include "platform/framebuffer/surface.h"
 #include "platform/input/keyboard.h"
 #include "toolkit/dialog_window.h"
+#include "toolkit/screen_note.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ constexpr int LegendX = 30, LegendY = 320, LegendWidth = 227, LegendHeight = 120
 constexpr uint8_t LegendBodyColour = 8, LegendTextColour = 15;
 constexpr CurveList LegendList{0, 0};  // line i lies at y = 13 i
 constexpr int ArrowX = 2;
+// The legend reads its own keys: Ctrl+S saves no screen here, and says so.
+constexpr const char* CtrlSNote = "Ctrl+S saves the screen in a command wait, not in the legend (Enter leaves it)";
 
 int LegendCursor = 1;  // the line under the cursor, 1..8
 
@@ -38,9 +41,15 @@ uint8_t ShowLegend(ProgramState& program) {
     DrawCurveNames(LegendList, LegendTextColour);
 
     LegendCursor = 1;
+    ScreenNote note;
     for (;;) {
         DrawCursorArrow(LegendTextColour);
         uint8_t key = ReadKey();
+        RemoveScreenNote(note);
+        if (key == KeyCtrlS) {
+            note = ShowScreenNote(CtrlSNote);
+            continue;
+        }
         if (key == KeySpace) {
             curveFlags[LegendCursor] = !curveFlags[LegendCursor];
             DrawSamples(curveFlags);

@@ -8,5 +8,6 @@
 
 // Up and Down move the cursor (wrapping around), Space toggles; Enter and Esc return
 // PreviousCommand, F1..F10 (and the characters ";" to "D", whose codes are F1..F10's
-// scan codes) their command. The curve flags are the program's plot settings.
+// scan codes) their command. Ctrl+S saves no screen here: a screen note says so until
+// the next key. The curve flags are the program's plot settings.
 uint8_t ShowLegend(ProgramState& program);

@@ -6,17 +6,16 @@
 
 namespace {
 
-// The command that draws the plot of `ethnosSelector`: F2, F3, F4 or a digit.
-uint8_t PlotCommandOf(uint8_t ethnosSelector) {
-    if (ethnosSelector == AllEthnosesSelector) return CommandFirstPlot + 2;
-    if (ethnosSelector <= 2) return static_cast<uint8_t>(CommandFirstPlot + ethnosSelector - 1);
-    return static_cast<uint8_t>(CommandEthnosPlot + ethnosSelector - 1);
-}
+constexpr const char* NothingToPinNote = "F12 pins the run of the last plot: there is no plot yet";
 
 }  // namespace
 
 uint8_t TogglePinnedRun(ProgramState& program) {
-    if (RowCount(program.LastHistory) == 0) return WaitForCommandKey(program);
+    if (RowCount(program.LastHistory) == 0) {
+        WaitOpening opening;
+        opening.note = NothingToPinNote;
+        return WaitForCommandKey(program, {}, opening);
+    }
     if (program.PinnedRun) {
         program.PinnedRun.reset();
     } else {

@@ -1,5 +1,6 @@
 #include "commands/plot_command.h"
 
+#include "commands/command_keys.h"
 #include "commands/pinned_curves.h"
 #include "commands/result_plot.h"
 #include "platform/input/keyboard.h"
@@ -30,6 +31,7 @@ ResultPlot DrawRun(ProgramState& program, double yScale, uint8_t ethnosSelector,
         AppendRunHistory(history, model);
         DrawPlotStep(plot, program.Settings, model, run);
     }
+    if (keyTest == KeyTest::StopsAtKey && !run.Overflowed && RunStepDue(model, run)) plot.StoppedAt = model.State.t;
     return plot;
 }
 
@@ -42,6 +44,12 @@ uint8_t RunAndPlot(ProgramState& program, double yScale, uint8_t ethnosSelector)
 
 ResultPlot PlotWholeRun(ProgramState& program, double yScale, uint8_t ethnosSelector) {
     ResultPlot plot = DrawRun(program, yScale, ethnosSelector, KeyTest::None);
-    DrawPlotEnd(program.LastRun);
+    DrawPlotEnd(plot, program.LastRun);
     return plot;
+}
+
+uint8_t PlotCommandOf(uint8_t ethnosSelector) {
+    if (ethnosSelector == AllEthnosesSelector) return CommandFirstPlot + 2;
+    if (ethnosSelector <= 2) return static_cast<uint8_t>(CommandFirstPlot + ethnosSelector - 1);
+    return static_cast<uint8_t>(CommandEthnosPlot + ethnosSelector - 1);
 }

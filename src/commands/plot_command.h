@@ -16,3 +16,7 @@ uint8_t RunAndPlot(ProgramState& program, double yScale, uint8_t ethnosSelector)
 // that changes the model and shows the new run under it at once. The plot that drew it,
 // for its finish.
 ResultPlot PlotWholeRun(ProgramState& program, double yScale, uint8_t ethnosSelector);
+// The command that draws the plot of `ethnosSelector` (F2, F3, F4 or a digit): a window
+// drawn over a plot makes it the current command again when it leaves the plot waiting,
+// so that Esc, and Enter in the legend or a scale dialog, come back to the plot.
+uint8_t PlotCommandOf(uint8_t ethnosSelector);

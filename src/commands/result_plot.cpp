@@ -13,6 +13,7 @@
 #include "commands/value_cursor.h"
 #include "platform/framebuffer/stroke_font.h"
 #include "platform/framebuffer/surface.h"
+#include "platform/keys/key_queue.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
 #include "toolkit/dialog_window.h"
@@ -278,20 +279,31 @@ void DrawPlotStep(ResultPlot& plot, const PlotSettings& settings, const Model& m
 }
 
 // [SECTION] finish
-void DrawPlotEnd(const RunRecord& run) {
+void DrawPlotEnd(const ResultPlot& plot, const RunRecord& run) {
+    // What was drawn stays; the reason the curves end is written below the zero line.
+    SetColour(MessageColour);
     if (run.Overflowed) {
-        // What was drawn stays; the reason the curves end is written below the zero line.
-        SetColour(MessageColour);
         DrawTextAt(ScreenFont, 8, PlotZeroY + 3, "Overflow at t = " + RealToText(run.OverflowTime));
+    } else if (plot.StoppedAt) {
+        DrawTextAt(ScreenFont, 8, PlotZeroY + 3, "Run stopped at t = " + ValueText(*plot.StoppedAt));
     }
 }
 
 uint8_t FinishPlot(const ResultPlot& plot, const ProgramState& program) {
-    DrawPlotEnd(program.LastRun);
+    DrawPlotEnd(plot, program.LastRun);
+    // The key that stopped the run is the wait's first. Esc goes back to the command
+    // before; with none to go back to (the first plot after the start) it only stopped
+    // the run, as Space does, and the plot waits on with its cursor.
+    WaitOpening opening;
+    if (plot.StoppedAt) {
+        opening.keyRead = ReadCommandKey();
+        if (opening.keyRead->code == KeyEsc && !IsCommandCode(program.Commands.PreviousCommand)) opening.keyRead.reset();
+    }
     ValueCursor cursor;
-    const uint8_t code = WaitForCommandKey(program, [&](CommandKey key) {
-        return TakeCursorKey(cursor, program.LastHistory, program.Settings.CurveFlags, key);
-    });
+    const uint8_t code = WaitForCommandKey(
+        program,
+        [&](CommandKey key) { return TakeCursorKey(cursor, program.LastHistory, program.Settings.CurveFlags, key); },
+        opening);
     DeactivatePlotWindow(plot);
     return code;
 }

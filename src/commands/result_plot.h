@@ -20,6 +20,7 @@
 // does not); the pinned curves themselves are commands/pinned_curves.h's.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "commands/plot_settings.h"
@@ -41,6 +42,7 @@ struct ResultPlot {
     uint16_t PageColumn = 0, LastPageColumn = 0;
     OneBased<double, VariableCount> LastPlotValues;  // PlotValues of the step before; 0 at the start
     EthnosVector LastIntensitySums;        // "All the ethnoses": P + S + M of each ethnos a step before
+    std::optional<double> StoppedAt;       // the time of a run a key stopped (the key is left for the wait)
 };
 
 // Before the run: a fresh plot of the time span in `settings`; its title says whether a
@@ -51,12 +53,15 @@ ResultPlot DrawPlotWindowAndGrids(const PlotSettings& settings, double yScale, u
 void DrawEthnosKey(int m);
 // After every step of the run: the chosen curves of `settings`, from the model and the run.
 void DrawPlotStep(ResultPlot& plot, const PlotSettings& settings, const Model& model, const RunRecord& run);
-// After the run: the reason an overflowed run ends, written below its curves.
-void DrawPlotEnd(const RunRecord& run);
+// After the run: why an overflowed run or one stopped by a key ends, written below its
+// curves ("Overflow at t = 117.6", "Run stopped at t = 299.7").
+void DrawPlotEnd(const ResultPlot& plot, const RunRecord& run);
 // The title bar and frame of the plot's window as inactive, as its wait leaves them.
 void DeactivatePlotWindow(const ResultPlot& plot);
 // "The 1-st ethnos", "The 3-rd ethnos", "All the ethnoses": the plot's title for a selector.
 std::string PlotTitleFor(uint8_t ethnosSelector);
 // After the run: its end drawn, then the next command; the arrow keys, Home, End, PgUp
 // and PgDn move the values cursor over the run (commands/value_cursor.h) meanwhile.
+// The key that stopped a run is read first: an Esc with no command before it to go back
+// to only stopped the run, and the plot waits on; any other key is read as the wait reads it.
 uint8_t FinishPlot(const ResultPlot& plot, const ProgramState& program);

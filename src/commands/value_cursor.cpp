@@ -13,20 +13,27 @@
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_queue.h"
 #include "toolkit/dialog_window.h"
+#include "toolkit/line_input.h"
 #include "toolkit/number_text.h"
 #include "toolkit/raster_font.h"
 
 // Used below, and by the tests (declared for them in tests/internals_for_tests.h).
 std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& history,
                                                              const CurveSelection& curveFlags, int column);
+CursorTextLayout LayOutCursorTexts(const std::vector<std::pair<std::string, uint8_t>>& texts);
 
 namespace {
 
 // [SECTION] layout
-// The text line fills the client area's rows below the zero line (where the overflow
+// The text box fills the client area's rows below the zero line (where the overflow
 // message stands, covered while the cursor is shown); the cursor's line stops above it.
+// Texts that do not fit into one line of the box's width go on in a second line, the
+// box growing upwards over the plot as far as it needs; when two lines of the usual font
+// do not hold them (8 ethnoses of values with a power of ten) the smaller font does.
 constexpr int TextTop = PlotZeroY + 2, TextBottom = PlotWindowHeight;
-constexpr int TextLeft = 4, TextGapPx = 10;
+constexpr const char* LineFont = WindowTitleFont, *SmallLineFont = PromptFont;
+constexpr int MostLinesInLineFont = 2;
+constexpr int TextLeft = 4, TextRight = PlotSpanPx - 4, TextGapPx = 10;
 constexpr uint8_t TextBoxColour = 8, TimeColour = 7, CursorColour = 7;  // the box on the window body, where the curves' colours read
 constexpr int PageStepColumns = PlotSpanPx / 10;
 constexpr int IntensityCurve = 8;
@@ -42,15 +49,6 @@ size_t RowAtColumn(const RunHistory& history, int column) {
     return RowAtTime(history, static_cast<double>(column) / PlotSpanPx * history.TimeScale);
 }
 
-// A value as the plot's numbers show it; RealToText is made for values of 0 or more,
-// so a negative value is its magnitude after a minus.
-std::string ValueText(double value) {
-    if (value >= 0) return RealToText(value);
-    std::string text = "-";
-    text.append(RealToText(-value));
-    return text;
-}
-
 std::string NamedValue(const std::string& name, double value) {
     std::string text = name;
     text.append(" ");
@@ -61,7 +59,7 @@ std::string NamedValue(const std::string& name, double value) {
 }  // namespace
 
 // [SECTION] the text line
-// "t = 600." in grey, then each drawn curve's letter and value in its colour: the chosen
+// "t = 600" in grey, then each drawn curve's letter and value in its colour: the chosen
 // curves of the plotted ethnos in the CSV's order (P S M O T C L I), or under "All the
 // ethnoses" I1..Im, each ethnos's Pass. intensity. A Pass. intensity without a value
 // (its reference 0) is left out, as the CSV leaves its field empty.
@@ -89,6 +87,43 @@ std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& h
     return texts;
 }
 
+// Each text of the line at its place in the client area, in `font`: from the left, a
+// gap between them; a text that would pass the right margin starts the next line. The
+// box is one line high at the least, the rows below the zero line.
+CursorTextLayout LayOutInFont(const std::vector<std::pair<std::string, uint8_t>>& texts, const char* font) {
+    LoadFont(ScreenFont, font, true);
+    SetFontStyle(ScreenFont, 0, 0);
+    CursorTextLayout layout;
+    layout.font = font;
+    const int lineHeight = FontHeight(ScreenFont);
+    int x = TextLeft, line = 0;
+    std::vector<int> lines;
+    for (const auto& [text, colour] : texts) {
+        const int width = TextWidth(ScreenFont, text);
+        if (x > TextLeft && x + width > TextRight) {
+            ++line;
+            x = TextLeft;
+        }
+        layout.texts.push_back({text, colour, x, 0});
+        lines.push_back(line);
+        x += width + TextGapPx;
+    }
+    layout.lines = line + 1;
+    const int height = std::max(TextBottom - TextTop + 1, layout.lines * lineHeight + 2);
+    layout.top = TextBottom + 1 - height;
+    const int firstLineY = layout.top + (height - layout.lines * lineHeight) / 2;
+    for (size_t i = 0; i < layout.texts.size(); ++i) layout.texts[i].y = firstLineY + lines[i] * lineHeight;
+    return layout;
+}
+
+// The window titles' font while the texts take two lines at most; values of a power of
+// ten under all 8 ethnoses take three in it, and two in the smaller font.
+CursorTextLayout LayOutCursorTexts(const std::vector<std::pair<std::string, uint8_t>>& texts) {
+    const CursorTextLayout layout = LayOutInFont(texts, LineFont);
+    if (layout.lines <= MostLinesInLineFont) return layout;
+    return LayOutInFont(texts, SmallLineFont);
+}
+
 namespace {
 
 // [SECTION] covered pixels
@@ -97,12 +132,13 @@ struct ClientBox {
     int left, top, right, bottom;
 };
 
-ClientBox CursorLineBox(int column) {
-    return {PlotClientX + column, PlotClientY, PlotClientX + column, PlotClientY + TextTop - 1};
+ClientBox CursorLineBox(int column, int textTop) {
+    return {PlotClientX + column, PlotClientY, PlotClientX + column, PlotClientY + textTop - 1};
 }
 
-constexpr ClientBox TextBox = {PlotClientX, PlotClientY + TextTop, PlotClientX + PlotSpanPx,
-                               PlotClientY + TextBottom};
+ClientBox TextBox(int textTop) {
+    return {PlotClientX, PlotClientY + textTop, PlotClientX + PlotSpanPx, PlotClientY + TextBottom};
+}
 
 std::vector<uint8_t> CoveredPixels(const ClientBox& box) {
     std::vector<uint8_t> covered;
@@ -123,31 +159,30 @@ void PutBack(const ClientBox& box, const std::vector<uint8_t>& covered) {
 }
 
 void DrawCursor(ValueCursor& cursor, const RunHistory& history, const CurveSelection& curveFlags) {
-    cursor.coveredColumn = CoveredPixels(CursorLineBox(cursor.column));
-    cursor.coveredText = CoveredPixels(TextBox);
+    const CursorTextLayout layout = LayOutCursorTexts(CursorLineTexts(history, curveFlags, cursor.column));
+    cursor.textTop = layout.top;
+    cursor.coveredColumn = CoveredPixels(CursorLineBox(cursor.column, cursor.textTop));
+    cursor.coveredText = CoveredPixels(TextBox(cursor.textTop));
     cursor.shown = true;
 
     SetViewport(PlotClientX, PlotClientY, PlotClientX + PlotSpanPx, PlotClientY + PlotWindowHeight, true);
     SetColour(CursorColour);
     SetLineStyle(LineStyle::Solid, LineThickness::Thin);
-    DrawLine(cursor.column, 0, cursor.column, TextTop - 1);
+    DrawLine(cursor.column, 0, cursor.column, cursor.textTop - 1);
     SetFillColour(TextBoxColour);
-    FillBar(0, TextTop, PlotSpanPx, TextBottom);
-    LoadFont(ScreenFont, WindowTitleFont, true);
+    FillBar(0, cursor.textTop, PlotSpanPx, TextBottom);
+    LoadFont(ScreenFont, layout.font, true);
     SetFontStyle(ScreenFont, 0, 0);
-    const int y = TextTop + (TextBottom - TextTop + 1 - FontHeight(ScreenFont)) / 2;
-    int x = TextLeft;
-    for (const auto& [text, colour] : CursorLineTexts(history, curveFlags, cursor.column)) {
-        SetColour(colour);
-        DrawTextAt(ScreenFont, x, y, text);
-        x += TextWidth(ScreenFont, text) + TextGapPx;
+    for (const PlacedCursorText& placed : layout.texts) {
+        SetColour(placed.colour);
+        DrawTextAt(ScreenFont, placed.x, placed.y, placed.text);
     }
 }
 
 void RemoveCursor(ValueCursor& cursor) {
     if (!cursor.shown) return;
-    PutBack(TextBox, cursor.coveredText);
-    PutBack(CursorLineBox(cursor.column), cursor.coveredColumn);
+    PutBack(TextBox(cursor.textTop), cursor.coveredText);
+    PutBack(CursorLineBox(cursor.column, cursor.textTop), cursor.coveredColumn);
     cursor = ValueCursor{};
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "constants/number_syntax.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ std::optional<std::string> ShapeProblem(const ConstantSetting& setting, size_t m
 std::string UnknownKey(const std::string& key) {
     if (key.empty()) return "no key before the \"=\"";
     const ConstantKey* nearest = NearestConstantKey(key);
-    if (nearest != nullptr) return "no constant " + key + "; did you mean " + nearest->name + "?";
-    return "no constant " + key + " (keys are written as in New_Mod.cf, letter case included)";
+    if (nearest != nullptr) return "no constant " + QuotedProgramField(key) + "; did you mean " + nearest->name + "?";
+    return "no constant " + QuotedProgramField(key) + " (keys are written as in New_Mod.cf, letter case included)";
 }
 
 // What is wrong with a setting, in words about the option: the reader's reports are for
@@ -102,7 +103,7 @@ std::vector<std::string> SettingProblems(const ConstantSetting& setting, size_t 
     if (std::optional<std::string> shape = ShapeProblem(setting, m)) problems.push_back(*shape);
     for (const std::vector<ConstantValue>& row : setting.rows) {
         for (const ConstantValue& value : row) {
-            if (!value.value) problems.push_back("'" + value.text + "' is not a number");
+            if (!value.value) problems.push_back("'" + QuotedProgramField(value.text) + "' is not a number");
         }
     }
     // The file's reader takes the low 8 bits of m; a setting is held to the count itself.
@@ -110,10 +111,24 @@ std::vector<std::string> SettingProblems(const ConstantSetting& setting, size_t 
         const double count = std::round(*setting.rows[0][0].value);
         if (!(count >= 1 && count <= MaxEthnoses)) {
             problems.push_back("m is the number of ethnoses, 1 to " + std::to_string(MaxEthnoses) + ", not " +
-                               setting.rows[0][0].text);
+                               QuotedProgramField(setting.rows[0][0].text));
         }
     }
     return problems;
+}
+
+// What is wrong with a setting of one entry: KEY[E] that names none, one beyond the m in
+// force, or anything but one number. Empty when it fits.
+std::vector<std::string> EntryProblems(const ConstantSetting& setting, const ModelConstants& constants) {
+    if (!setting.entryProblem.empty()) return {setting.entryProblem};
+    const SweepAxis& entry = setting.entry;
+    if (!EntryFits(entry, constants)) {
+        return {entry.name + " lies beyond the m = " + std::to_string(EthnosInUse(constants)) + " in force"};
+    }
+    const std::vector<ConstantValue>& values = setting.rows[0];
+    if (values.size() != 1) return {entry.name + " takes 1 value, got " + std::to_string(values.size())};
+    if (!values[0].value) return {"'" + QuotedProgramField(values[0].text) + "' is not a number"};
+    return {};
 }
 
 // Sets the key as the line "x: KEY VALUES" and its row lines would, whether or not the
@@ -135,6 +150,12 @@ void StoreSetting(ModelConstants& constants, const ConstantSetting& setting) {
 }
 
 std::vector<std::string> ApplyConstantSetting(ModelConstants& constants, const ConstantSetting& setting) {
+    // An entry is set only when it fits: no line of the file stands for it.
+    if (setting.oneEntry) {
+        std::vector<std::string> problems = EntryProblems(setting, constants);
+        if (problems.empty()) SetSweptEntry(setting.entry, *setting.rows[0][0].value, constants);
+        return problems;
+    }
     std::vector<std::string> problems = SettingProblems(setting, static_cast<size_t>(EthnosInUse(constants)));
     if (setting.constant != nullptr) StoreSetting(constants, setting);
     return problems;
@@ -145,12 +166,12 @@ std::vector<std::string> ApplyConstantSetting(ModelConstants& constants, const C
 bool ParseConstantSetting(std::string_view text, ConstantSetting& setting, std::string& error) {
     const size_t equals = text.find('=');
     if (equals == std::string_view::npos) {
-        error = "--set takes KEY=VALUES (a matrix row by row, rows separated by ;), not '" + std::string(text) + "'";
+        error = "--set takes KEY=VALUES (a matrix row by row, rows separated by ;), not '" + QuotedProgramField(text) + "'";
         return false;
     }
     for (char c : text) {
         if (IsControl(c)) {
-            error = "--set '" + std::string(text) + "' holds a control character";
+            error = "--set '" + QuotedProgramField(text) + "' holds a control character";
             return false;
         }
     }
@@ -158,6 +179,18 @@ bool ParseConstantSetting(std::string_view text, ConstantSetting& setting, std::
     setting.text = std::string(text);
     setting.key = std::string(text.substr(0, equals));
     setting.values = std::string(text.substr(equals + 1));
+    // KEY[E] and KEY[R,C] name one number, as a sweep does; "m[1]" names none.
+    setting.oneEntry = setting.key.find('[') != std::string::npos;
+    if (setting.oneEntry) {
+        const std::string key = setting.key.substr(0, setting.key.find('['));
+        if (key == "m") {
+            setting.entryProblem = "m is a single number and has no entry";
+        } else if (ParseSweptEntry(setting.key, setting.entry, setting.entryProblem)) {
+            setting.constant = setting.entry.key;
+        }
+        setting.rows = SettingRows(setting.values, false);
+        return true;
+    }
     // The reader takes the key up to a blank; a key holding one is none of the keys, and
     // is named whole rather than by its first word.
     if (setting.key.find_first_of(" \t") == std::string::npos) setting.constant = FindConstantKey(setting.key);
@@ -171,7 +204,7 @@ std::vector<std::string> ApplyConstantSettings(ModelConstants& constants,
     std::vector<std::string> reports;
     for (const ConstantSetting& setting : settings) {
         for (const std::string& report : ApplyConstantSetting(constants, setting)) {
-            reports.push_back("--set " + setting.text + ": " + report);
+            reports.push_back("--set " + QuotedProgramField(setting.text) + ": " + report);
         }
     }
     return reports;

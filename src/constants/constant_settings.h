@@ -2,7 +2,9 @@
 // Constants set on the command line, --set KEY=VALUES: each sets its key as the line
 // "x: KEY VALUES" of New_Mod.cf would, with the same keys and number syntax, after the
 // file and in the order given, so a setting of m counts for the ones after it. A matrix
-// gives its rows separated by ";" ("KPw=0 0.01;0.02 0"). What the file's reader would
+// gives its rows separated by ";" ("KPw=0 0.01;0.02 0"). One entry is set alone as the
+// sweeps and the Constants window name it, KEY[E]=VALUE of a vector ("KPii[1]=2.5") and
+// KEY[R,C]=VALUE of a matrix ("KPw[1,2]=0.01"); the entry must lie within the m in force. What the file's reader would
 // pass over is a mistake here: a setting must give exactly the values its key takes
 // with the m in force, numbers all, and m itself 1..8. What does not fit is told in words
 // about the option ("KPii needs 2 values (one per ethnos, m = 2), got 9", "no constant
@@ -15,6 +17,7 @@
 
 #include "constants/constant_keys.h"
 #include "constants/constant_store.h"
+#include "constants/constant_sweep.h"
 #include "model/model_data.h"
 
 struct ConstantSetting {
@@ -22,6 +25,9 @@ struct ConstantSetting {
     std::string key;                           // the text before the first "="
     std::string values;                        // the text after it
     const ConstantKey* constant = nullptr;     // the key's entry; nullptr for none of the keys
+    bool oneEntry = false;                     // KEY[...]: one number of the key, `entry`
+    SweepAxis entry;                           // that number, as a sweep names it
+    std::string entryProblem;                  // why KEY[...] names no number ("KPw is a matrix: ...")
     std::vector<std::vector<ConstantValue>> rows;  // the values: one row, or a matrix's rows
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "constants/number_syntax.h"
+#include "platform/text/shown_text.h"
 #include "model/model_data.h"
 
 namespace {
@@ -24,7 +25,7 @@ bool ParseEntry(std::string_view text, int numbers[2], int& count, std::string& 
             return false;
         }
         if (number < 1 || number > MaxEthnoses) {
-            error = "entry " + std::string(part) + " is out of 1..8";
+            error = "entry " + QuotedProgramField(part) + " is out of 1..8";
             return false;
         }
         numbers[count++] = static_cast<int>(number);
@@ -39,7 +40,7 @@ bool ParseKeyAndEntry(std::string_view text, SweepAxis& axis, std::string& error
     const std::string key(text.substr(0, bracket));
     axis.key = FindConstantKey(key);
     if (axis.key == nullptr) {
-        error = "no constant '" + key + "' (keys are written as in New_Mod.cf, letter case included)";
+        error = "no constant '" + QuotedProgramField(key) + "' (keys are written as in New_Mod.cf, letter case included)";
         if (const ConstantKey* nearest = NearestConstantKey(key)) {
             error += "; did you mean " + std::string(nearest->name) + "?";
         }
@@ -83,11 +84,11 @@ bool ParseKeyAndEntry(std::string_view text, SweepAxis& axis, std::string& error
 // FROM and TO, which every value between them must be reached from without an overflow.
 bool ParseEnds(std::string_view from, std::string_view to, SweepAxis& axis, std::string& error) {
     if (!ParseConstantNumber(from, axis.from)) {
-        error = "FROM '" + std::string(from) + "' is not a number";
+        error = "FROM '" + QuotedProgramField(from) + "' is not a number";
         return false;
     }
     if (!ParseConstantNumber(to, axis.to)) {
-        error = "TO '" + std::string(to) + "' is not a number";
+        error = "TO '" + QuotedProgramField(to) + "' is not a number";
         return false;
     }
     if (!std::isfinite(axis.to - axis.from)) {
@@ -110,7 +111,7 @@ bool ParseRange(std::string_view text, SweepAxis& axis, std::string& error) {
     const std::string_view count = text.substr(second + 1);
     if (!ParseEnds(from, to, axis, error)) return false;
     if (!ParseWholeNumber(count, MaxSweepValues, axis.count) || axis.count < 1 || axis.count > MaxSweepValues) {
-        error = "N '" + std::string(count) + "' is not a whole number from 1 to " + std::to_string(MaxSweepValues);
+        error = "N '" + QuotedProgramField(count) + "' is not a whole number from 1 to " + std::to_string(MaxSweepValues);
         return false;
     }
     // Every value FROM + (TO - FROM) i / (N - 1) between the ends, i up to N - 2, is then
@@ -130,12 +131,12 @@ bool ParseSweepAxis(std::string_view text, SweepAxis& axis, std::string& error) 
     axis.text = std::string(text);
     const size_t equals = text.find('=');
     if (equals == std::string_view::npos) {
-        error = "--sweep " + axis.text + ": the option is written KEY[E]=FROM:TO:N";
+        error = "--sweep " + QuotedProgramField(axis.text) + ": the option is written KEY[E]=FROM:TO:N";
         return false;
     }
     std::string reason;
     if (!ParseKeyAndEntry(text.substr(0, equals), axis, reason) || !ParseRange(text.substr(equals + 1), axis, reason)) {
-        error = "--sweep " + axis.text + ": " + reason;
+        error = "--sweep " + QuotedProgramField(axis.text) + ": " + reason;
         return false;
     }
     return true;
@@ -149,13 +150,13 @@ bool ParseSampleAxis(std::string_view text, SweepAxis& axis, std::string& error)
     const size_t colon = range.find(':');
     if (equals == std::string_view::npos || colon == std::string_view::npos ||
         range.find(':', colon + 1) != std::string_view::npos) {
-        error = "--sample " + axis.text + ": the option is written KEY[E]=FROM:TO";
+        error = "--sample " + QuotedProgramField(axis.text) + ": the option is written KEY[E]=FROM:TO";
         return false;
     }
     std::string reason;
     if (!ParseKeyAndEntry(text.substr(0, equals), axis, reason) ||
         !ParseEnds(range.substr(0, colon), range.substr(colon + 1), axis, reason)) {
-        error = "--sample " + axis.text + ": " + reason;
+        error = "--sample " + QuotedProgramField(axis.text) + ": " + reason;
         return false;
     }
     return true;
@@ -202,7 +203,7 @@ uint64_t SweepRunCount(const std::vector<SweepAxis>& axes) {
 bool CheckSweepEntries(const std::vector<SweepAxis>& axes, const ModelConstants& constants, std::string& error) {
     for (const SweepAxis& axis : axes) {
         if (!EntryFits(axis, constants)) {
-            error = "--sweep " + axis.text + ": the entry lies beyond the m = " +
+            error = "--sweep " + QuotedProgramField(axis.text) + ": the entry lies beyond the m = " +
                     std::to_string(EthnosInUse(constants)) + " in force";
             return false;
         }

@@ -66,7 +66,8 @@ bool ReadHeader(const std::vector<std::string>& fields, RunDesign& design, std::
         }
         if (!ParseSweptEntry(fields[column], axis, reason)) {
             error = "column " + std::to_string(column + 1);
-            error.append(" '").append(ShownSystemText(fields[column])).append("': ").append(reason);
+            // The reason quotes the field's key as the command line's text: shown here as the file's.
+            error.append(" '").append(QuotedField(fields[column])).append("': ").append(ShownSystemText(reason));
             return false;
         }
         for (size_t before = 0; before < design.axes.size(); ++before) {
@@ -91,7 +92,7 @@ bool ReadRow(const std::vector<std::string>& fields, RunDesign& design, std::str
     for (size_t column = 0; column < fields.size(); ++column) {
         double value = 0;
         if (!ParseConstantNumber(fields[column], value)) {
-            error = std::string("'").append(ShownSystemText(fields[column])).append("' (");
+            error = std::string("'").append(QuotedField(fields[column])).append("' (");
             error.append(design.axes[column].name).append(") is not a number");
             return false;
         }
@@ -156,9 +157,10 @@ bool ReadDesignFile(const std::string& path, RunDesign& design, std::string& err
     design.file = path;
     design.runs = 0;
     std::vector<uint8_t> bytes;
+    std::string reason;
     int systemError = 0;
-    if (!ReadWholeFile(path, bytes, systemError)) {
-        error = "--design " + ShownSystemText(path) + ": " + ShownSystemText(std::strerror(systemError));
+    if (!ReadWholeFile(path, DesignFileLimit, bytes, reason, systemError)) {
+        error = "--design " + ShownSystemText(path) + ": " + ShownSystemText(reason);
         return false;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());

@@ -29,7 +29,22 @@ void SayWhereTheConstantsFileWasLookedFor() {
     ConsoleWriteSystemErrorLine(line);
 }
 
+// The model's path ends in "/" ("--model data/"): it names a folder and no file in it.
+// Said, naming the path as given and the file it may have meant, and the program ends (1).
+// (A folder named without the "/" is opened, and refused as any file that is not a
+// regular file is, with run-time error 5.)
+void RefuseModelFolder() {
+    const std::string& folder = ModelFileFolder();
+    ConsoleWriteSystemErrorLine("ethnosim: " + ModelFolderRefusal(folder == "/" ? folder : folder + "/"));
+    EndProgram(1);
+}
+
 }  // namespace
+
+std::string ModelFolderRefusal(const std::string& path) {
+    return "the model " + path + " names a folder, not a constants file: name the file, such as " + path +
+           ConstantsFileName;
+}
 
 ModelReading ReadModelText(const ModelConstants& start, TextFile& file, const std::vector<ConstantSetting>& settings,
                            const ReportSink& fileReports) {
@@ -44,6 +59,7 @@ ModelReading ReadModelText(const ModelConstants& start, TextFile& file, const st
 
 ModelReading ReadModel(const ModelConstants& start, const std::vector<ConstantSetting>& settings,
                        const ReportSink& fileReports) {
+    if (ModelFileName().empty()) RefuseModelFolder();
     if (!FindFile(ModelFileName(), ModelFileFolder())) {
         static bool endActionRegistered = false;
         if (!endActionRegistered) AtProgramEnd(SayWhereTheConstantsFileWasLookedFor);

@@ -27,9 +27,12 @@ ModelReading ReadModelText(const ModelConstants& start, TextFile& file, const st
                            const ReportSink& fileReports);
 // The same from the model file (New_Mod.cf of the current directory, or --model's); a
 // missing or unreadable file ends the program with the run-time error report (2 when it
-// does not exist).
+// does not exist), a path that ends in "/" with a line that says so (status 1).
 ModelReading ReadModel(const ModelConstants& start, const std::vector<ConstantSetting>& settings,
                        const ReportSink& fileReports);
+// For a model path that ends in "/" (`path`): "the model data/ names a folder, not a
+// constants file: name the file, such as data/New_Mod.cf".
+std::string ModelFolderRefusal(const std::string& path);
 // A later reading (after the constant editor) of a file already opened: the settings'
 // reports follow the file's on the text console, and one key is awaited after them all
 // when there were any (the user confirms them; the key is discarded).

@@ -3,6 +3,8 @@
 // [SECTION] the new text   [SECTION] saving
 #include "constants/model_saving.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -19,6 +21,7 @@
 #include "constants/constants_reader.h"
 #include "constants/model_file.h"
 #include "constants/number_syntax.h"
+#include "platform/files/file_lock.h"
 #include "platform/files/files.h"
 #include "platform/files/whole_file.h"
 
@@ -27,6 +30,9 @@ namespace {
 constexpr const char* BackupSuffix = ".bak";
 constexpr size_t MaxValueStep = 25;
 constexpr const char* AppendedComment = "- Saved by S in the Constants window";
+// How long a save waits for another program's save into the same file to end: far
+// longer than a save takes, short enough that S never seems to hang.
+constexpr int LockWaitMilliseconds = 2000;
 
 bool SameDouble(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
@@ -449,9 +455,36 @@ SaveOutcome Refused(const ModelFileStamp& asRead, const std::string& reason) {
     return {false, std::string("Not saved: ").append(reason), asRead};
 }
 
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    return WriteWholeFile(
-        path,
+std::string NameInFolder(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The regular file that `path` leads to (through any links), whose folder the new file
+// and the lock go into; false with the reason when there is none.
+bool FindRegularFile(const std::string& path, std::string& target, std::string& reason) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = "not a regular file";
+        return false;
+    }
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    target = real;
+    std::free(real);
+    return true;
+}
+
+// The bytes written whole into `path`, which gets the protection of the file at
+// `protectionOf`: the model's own, for the model and for its .bak.
+bool WriteBytes(const std::string& path, const std::string& protectionOf, const std::vector<uint8_t>& bytes,
+                std::string& error) {
+    return WriteWholeFileProtectedAs(
+        path, protectionOf,
         [&bytes](std::FILE* file, std::string& writeError) {
             if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
                 writeError = std::strerror(errno);
@@ -497,10 +530,27 @@ ModelFileStamp StampOfBytes(const std::vector<uint8_t>& bytes, uint8_t ethnosesA
 SaveOutcome SaveConstantChangesInto(const std::string& path, const std::string& shownName, const ModelFileStamp& asRead,
                                     const ModelConstants& constants, const std::vector<ConstantEntry>& changed) {
     if (!asRead.known) return Refused(asRead, "the constants were not read from a file");
+    std::string target, reason;
+    if (!FindRegularFile(path, target, reason)) return Refused(asRead, shownName + " cannot be read: " + reason);
+    // Asked before anything is written: the .bak would replace an older one for nothing.
+    if (IsReadOnlyFile(path)) return Refused(asRead, shownName + " is read-only");
+    // Another program that saves into the file at the same moment waits here until this
+    // save is written, then finds the file changed since it was read: without the lock,
+    // both would find it unchanged and the later would write over the earlier's change.
+    FileLock lock;
+    const std::string lockName = NameInFolder(LockFileName(target));
+    switch (TakeFileLock(target, LockWaitMilliseconds, lock, reason)) {
+        case LockTaking::Taken: break;
+        case LockTaking::HeldByAnother:
+            return Refused(asRead, "another program is saving into " + shownName + " (its lock " + lockName +
+                                       " was not let go within " + std::to_string(LockWaitMilliseconds / 1000) + " s)");
+        case LockTaking::Failed:
+            return Refused(asRead, "the lock " + lockName + " of " + shownName + " cannot be taken: " + reason);
+    }
     std::vector<uint8_t> old;
     int systemError = 0;
-    if (!ReadWholeFile(path, old, systemError)) {
-        return Refused(asRead, shownName + " cannot be read: " + std::strerror(systemError));
+    if (!ReadWholeFile(path, ModelFileLimit, old, reason, systemError)) {
+        return Refused(asRead, shownName + " cannot be read: " + reason);
     }
     const ModelFileStamp now = StampOfBytes(old, asRead.ethnosesAtStart);
     if (now.size != asRead.size || now.digest != asRead.digest) {
@@ -538,10 +588,10 @@ SaveOutcome SaveConstantChangesInto(const std::string& path, const std::string& 
 
     const std::string backup = std::string(path).append(BackupSuffix);
     std::string error;
-    if (!WriteBytes(backup, old, error)) {
+    if (!WriteBytes(backup, path, old, error)) {
         return Refused(asRead, std::string("cannot write ").append(shownName).append(BackupSuffix).append(": ").append(error));
     }
-    if (!WriteBytes(path, text, error)) return Refused(asRead, std::string("cannot write ").append(shownName).append(": ").append(error));
+    if (!WriteBytes(path, path, text, error)) return Refused(asRead, std::string("cannot write ").append(shownName).append(": ").append(error));
     std::string message = std::string("Saved ").append(std::to_string(toWrite.size())).append(toWrite.size() == 1 ? " value" : " values");
     message.append(" into ").append(shownName).append(" (old file: ").append(shownName).append(BackupSuffix).append(")");
     return {true, message, StampOfBytes(text, asRead.ethnosesAtStart)};

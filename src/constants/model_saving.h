@@ -5,6 +5,10 @@
 // The old file is kept beside it as New_Mod.cf.bak; the new one is written whole
 // (temporary file, then renamed). A file that changed on disk since the model was read
 // from it is not written, nor is a model that came with the program (its bundled data).
+// A save holds the file's lock (platform/files/file_lock.h) from the reading of the file
+// that checks it until the new file has its name, so that of two programs saving at once
+// the later finds the earlier's change and is refused; a lock held by another for over
+// 2 s is refused too, rather than waited for.
 
 #include <cstdint>
 #include <string>

@@ -68,7 +68,7 @@ bool CheckDesignEntries(const RunDesign& design, const ModelConstants& constants
             error = "--design " + ShownSystemText(design.file) + ": line 1: " + axis.name + " lies beyond the m = " + m +
                     " in force";
         } else {
-            error = "--sample " + axis.text + ": the entry lies beyond the m = " + m + " in force";
+            error = "--sample " + QuotedProgramField(axis.text) + ": the entry lies beyond the m = " + m + " in force";
         }
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "constants/constant_sweep.h"
 #include "constants/number_syntax.h"
+#include "platform/text/shown_text.h"
 
 bool ParseRunShard(std::string_view text, RunShard& shard, std::string& error) {
     const size_t slash = text.find('/');
@@ -9,15 +10,15 @@ bool ParseRunShard(std::string_view text, RunShard& shard, std::string& error) {
     const uint32_t limit = static_cast<uint32_t>(MaxSweepRuns);
     if (slash == std::string_view::npos || !ParseWholeNumber(text.substr(0, slash), limit, index) ||
         !ParseWholeNumber(text.substr(slash + 1), limit, count)) {
-        error = "--shard " + std::string(text) + ": the option is written K/N, the K-th of N shards (--shard 2/8)";
+        error = "--shard " + QuotedProgramField(text) + ": the option is written K/N, the K-th of N shards (--shard 2/8)";
         return false;
     }
     if (count < 1 || count > limit) {
-        error = "--shard " + std::string(text) + ": N is a whole number from 1 to " + std::to_string(limit);
+        error = "--shard " + QuotedProgramField(text) + ": N is a whole number from 1 to " + std::to_string(limit);
         return false;
     }
     if (index < 1 || index > count) {
-        error = "--shard " + std::string(text) + ": K is a whole number from 1 to N = " + std::to_string(count);
+        error = "--shard " + QuotedProgramField(text) + ": K is a whole number from 1 to N = " + std::to_string(count);
         return false;
     }
     shard.index = index;

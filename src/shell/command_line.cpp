@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "constants/number_syntax.h"
+#include "platform/text/shown_text.h"
 #include "simulation/csv_sweep.h"
 
 namespace {
@@ -31,14 +32,16 @@ constexpr size_t HelpTextColumn = 20;
 constexpr std::string_view HelpHeading = "Simulates the ethnogenesis model of New_Mod.cf in the current directory.\n";
 constexpr std::string_view HelpKeys =
     "Keys: F1 help, F2 F3 the first and second ethnos, F4 all the ethnoses, 1..8 that\n"
-    "ethnos, F5 legend, F6 F7 scales, F8 print, F9 constant editor, F10 exit.\n";
+    "ethnos, F5 legend, F6 F7 scales, F8 print, F9 constant editor, F10 exit, F11 the\n"
+    "Constants window, F12 pin the last run, Left Right a cursor on the plot, P phase\n"
+    "plot, H the keys for exploring, Ctrl+S save the screen as ethnosim-N.png.\n";
 
 // [SECTION] the line being read
 
 // The CommandLine being filled, and what can be checked only once every option is read.
 struct Reading {
     CommandLine& line;
-    std::optional<std::string> timeScaleText;  // the last --time-scale as given: its range depends on --csv
+    std::optional<std::string> timeScaleText;  // --time-scale as given: its range depends on --csv
 };
 
 // [SECTION] the options
@@ -46,7 +49,7 @@ struct Reading {
 // A whole number 1..limit of the option `name`, or a message that gives the range.
 bool ParseCount(const std::string& text, std::string_view name, uint32_t limit, uint32_t& value, std::string& error) {
     if (ParseWholeNumber(text, limit, value) && value >= 1 && value <= limit) return true;
-    error = std::string(name) + " takes a whole number from 1 to " + std::to_string(limit) + ", not '" + text + "'";
+    error = std::string(name) + " takes a whole number from 1 to " + std::to_string(limit) + ", not '" + QuotedProgramField(text) + "'";
     return false;
 }
 
@@ -71,9 +74,10 @@ using StoreOption = bool (*)(const std::string& value, Reading& reading, std::st
 struct Option {
     std::string_view name = {};         // "--name", matched whole: no shortened names
     std::string_view placeholder = {};  // the value, as the usage line and --help show it; empty: a switch
-    bool repeatable = false;            // every use counts ("..." on the usage line); otherwise the last one does
-    bool once = false;                  // a second use is refused rather than taking the place of the first
+    bool repeatable = false;            // every use counts ("..." on the usage line); otherwise a second use is
+                                        // refused rather than taking the place of the first
     bool csvOnly = false;               // refused without --csv, inside its brackets on the usage line
+    bool screenOnly = false;            // for the window, its keys and its printer: refused with --csv
     int usagePlace = 0;                 // the usage line's order, which gives --set before the --csv it feeds
     std::string_view help = {};         // --help's lines, separated by '\n'
     StoreOption store = nullptr;
@@ -82,6 +86,7 @@ struct Option {
 // In the order of --help. A value follows its option as the next word or after "=".
 constexpr Option Options[] = {
     {.name = "--headless",
+     .screenOnly = true,
      .usagePlace = 1,
      .help = "no window; the screen exists only in memory, and the keys\n"
              "come from --keys SCRIPT",
@@ -92,12 +97,12 @@ constexpr Option Options[] = {
          }},
     {.name = "--keys",
      .placeholder = "SCRIPT",
-     .once = true,
+     .screenOnly = true,
      .usagePlace = 2,
-     .help = "keys to type: F1..F10 Esc Enter Tab Space Backspace Up Down\n"
-             "Left Right Home End PgUp PgDn, other words typed as letters,\n"
-             "shot:FILE.png, page:FILE.png, after:N; when the script is\n"
-             "used up, the program ends with status 4",
+     .help = "keys to type: F1..F12 Esc Enter Tab Space Backspace Up Down\n"
+             "Left Right Home End PgUp PgDn Ctrl+S, other words typed as\n"
+             "letters, shot:FILE.png, page:FILE.png, after:N; when the\n"
+             "script is used up, the program ends with status 4",
      .store =
          [](const std::string& value, Reading& reading, std::string&) {
              reading.line.hasKeys = true;
@@ -106,6 +111,7 @@ constexpr Option Options[] = {
          }},
     {.name = "--printer",
      .placeholder = "PATH",
+     .screenOnly = true,
      .usagePlace = 3,
      .help = "where printing goes (default $ETHNOSIM_PRINTER, else /dev/lp0);\n"
              "a name ending in .pdf or .png gets each print as a new file",
@@ -120,6 +126,7 @@ constexpr Option Options[] = {
          }},
     {.name = "--printer-dialect",
      .placeholder = "NAME",
+     .screenOnly = true,
      .usagePlace = 3,  // after --printer, in the order of this table
      .help = "the printer's command set: classic (default), or escp for a\n"
              "standard ESC/P 9-pin printer, which prints a classic stream at\n"
@@ -127,12 +134,11 @@ constexpr Option Options[] = {
      .store =
          [](const std::string& value, Reading& reading, std::string& error) {
              if (ParsePrinterDialect(value, reading.line.printerDialect)) return true;
-             error = "--printer-dialect takes " + std::string(PrinterDialectNames) + ", not '" + value + "'";
+             error = "--printer-dialect takes " + std::string(PrinterDialectNames) + ", not '" + QuotedProgramField(value) + "'";
              return false;
          }},
     {.name = "--csv",
      .placeholder = "FILE",
-     .once = true,
      .usagePlace = 5,
      .help = "no screen: integrate and write the curves as CSV (- : stdout)",
      .store =
@@ -163,6 +169,7 @@ constexpr Option Options[] = {
      .help = "sets a constant after New_Mod.cf is read, and again after\n"
              "every reading, as the line 'x: KEY VALUES' would; a matrix\n"
              "row by row, rows separated by ; (--set \"KPw=0 0.01;0.02 0\");\n"
+             "one entry alone as KPii[2]=2.5 or KPw[1,2]=0.01;\n"
              "repeatable, in order (m first); the file is never changed",
      .store =
          [](const std::string& value, Reading& reading, std::string& error) {
@@ -239,7 +246,8 @@ constexpr Option Options[] = {
      .store =
          [](const std::string& value, Reading& reading, std::string& error) {
              if (!ParseSeed(value, reading.line.seed)) {
-                 error = "--seed takes a whole number from 0 to 18446744073709551615, not '" + value + "'";
+                 error = "--seed takes a whole number from 0 to 18446744073709551615, not '" + QuotedProgramField(value) +
+                         "'";
                  return false;
              }
              reading.line.seedGiven = true;
@@ -257,7 +265,6 @@ constexpr Option Options[] = {
          }},
     {.name = "--design",
      .placeholder = "FILE.csv",
-     .once = true,
      .csvOnly = true,
      .usagePlace = 8,
      .help = "with --csv: a run for every row of FILE.csv, whose header\n"
@@ -274,7 +281,6 @@ constexpr Option Options[] = {
          }},
     {.name = "--shard",
      .placeholder = "K/N",
-     .once = true,
      .csvOnly = true,
      .usagePlace = 8,
      .help = "only the runs of the K-th of N equal slices of the runs,\n"
@@ -288,7 +294,6 @@ constexpr Option Options[] = {
          }},
     {.name = "--manifest",
      .placeholder = "FILE.json",
-     .once = true,
      .csvOnly = true,
      .usagePlace = 8,
      .help = "with --csv: write what reproduces the CSV as JSON (version,\n"
@@ -368,7 +373,7 @@ bool CheckTimeScale(const Reading& reading, std::string& error) {
     uint32_t timeScale = 0;
     if (!ParseWholeNumber(text, limit, timeScale) || timeScale < 1 || timeScale > limit) {
         error = "--time-scale takes a whole number from 1 to " + std::to_string(limit) +
-                (csv ? " with --csv" : " (65535 with --csv)") + ", not '" + text + "'";
+                (csv ? " with --csv" : " (65535 with --csv)") + ", not '" + QuotedProgramField(text) + "'";
         return false;
     }
     reading.line.timeScale = static_cast<uint16_t>(timeScale);
@@ -388,8 +393,8 @@ bool CheckDesignOptions(const CommandLine& line, std::string& error) {
     for (size_t i = 0; i < line.samples.size(); ++i) {
         for (size_t k = 0; k < i; ++k) {
             if (SameSweepEntry(line.samples[k], line.samples[i])) {
-                error = line.samples[i].name + " is sampled twice: --sample " + line.samples[k].text +
-                        " and --sample " + line.samples[i].text;
+                error = line.samples[i].name + " is sampled twice: --sample " + QuotedProgramField(line.samples[k].text) +
+                        " and --sample " + QuotedProgramField(line.samples[i].text);
                 return false;
             }
         }
@@ -419,8 +424,9 @@ bool CheckDesignOptions(const CommandLine& line, std::string& error) {
 }
 
 // What the options given together must agree on, once all of them are read: the options
-// that need --csv, the sweeps among themselves, then the time scale and its mode. A line
-// with several of these mistakes is told the first.
+// that need --csv, those of the window that --csv has none of, the sweeps among
+// themselves, then the time scale and its mode. A line with several of these mistakes is
+// told the first.
 bool CheckCombination(const Reading& reading, const OptionsGiven& given, std::string& error) {
     const CommandLine& line = reading.line;
     for (size_t i = 0; i < OptionCount; ++i) {
@@ -429,11 +435,18 @@ bool CheckCombination(const Reading& reading, const OptionsGiven& given, std::st
             return false;
         }
     }
+    for (size_t i = 0; i < OptionCount; ++i) {
+        if (Options[i].screenOnly && given[i] && line.hasCsv) {
+            error = std::string(Options[i].name) +
+                    " has no effect with --csv: a --csv run has no window, no keys and no printer";
+            return false;
+        }
+    }
     for (size_t i = 0; i < line.sweeps.size(); ++i) {
         for (size_t k = 0; k < i; ++k) {
             if (SameSweepEntry(line.sweeps[k], line.sweeps[i])) {
-                error = line.sweeps[i].name + " is swept twice: --sweep " + line.sweeps[k].text + " and --sweep " +
-                        line.sweeps[i].text;
+                error = line.sweeps[i].name + " is swept twice: --sweep " + QuotedProgramField(line.sweeps[k].text) +
+                        " and --sweep " + QuotedProgramField(line.sweeps[i].text);
                 return false;
             }
         }
@@ -482,12 +495,13 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         const std::string_view argument = argv[index];
         const Option* option = FindOption(argument);
         if (!option) {
-            error = "unknown option '" + std::string(argument) + "'";
+            error = "unknown option '" + QuotedProgramField(argument) + "'";
             return false;
         }
         const size_t place = static_cast<size_t>(option - Options);
-        if (option->once && given[place]) {
-            error = std::string(option->name) + " is given twice; it takes one " + std::string(option->placeholder);
+        if (!option->repeatable && given[place]) {
+            error = std::string(option->name) + " is given twice; " +
+                    (TakesValue(*option) ? "it takes one " + std::string(option->placeholder) : "once is enough");
             return false;
         }
         std::string value;

@@ -57,6 +57,34 @@ bool IsBatchOfRuns(const CsvExport& request) {
     return !request.sweeps.empty() || !request.samples.empty() || !request.designFile.empty();
 }
 
+// The header and the rows of every run of the design (of the shard); the status of the runs.
+int WriteDesignRows(const CsvExport& request, const RunDesign& design, const Model& model, ManifestFacts& facts,
+                    CsvOutput& output) {
+    CsvText text;
+    std::vector<std::string> leadingColumns = {"run"};
+    for (const SweepAxis& axis : design.axes) leadingColumns.push_back(axis.name);
+    AppendCsvHeader(text, leadingColumns, EthnosInUse(model.Constants));
+    // Only the first shard has the header, so that the shards joined in order are the whole.
+    if (!request.sharded || request.shard.index == 1) WriteCsvOutput(output, text.room.data(), text.size);
+    facts.design = &design;
+    facts.runs = request.sharded ? ShardRuns(request.shard, design.runs) : RunRange{0, design.runs};
+    return RunDesignSweep(request, design, facts.runs, model, output, facts.runsWritten);
+}
+
+// The header and the rows of the single run; 1 after an overflow.
+int WriteSingleRunRows(const CsvExport& request, Model& model, RowThreads& rowThreads, ManifestFacts& facts,
+                       CsvOutput& output) {
+    CsvText text;
+    AppendCsvHeader(text, {}, EthnosInUse(model.Constants));
+    // The run is sequential and cheap; its rows are formatted on the processors there are.
+    const RunEnd end = WriteRunRows(text, model, request.timeScale, request.every, output, rowThreads);
+    facts.runs = {0, 1};
+    facts.runsWritten = 1;
+    if (!end.overflowed) return 0;
+    std::fprintf(stderr, "%s\n", OverflowText(end.overflowTime).c_str());
+    return 1;
+}
+
 }  // namespace
 
 int RunCsvExport(const CsvExport& request) {
@@ -76,41 +104,15 @@ int RunCsvExport(const CsvExport& request) {
     if (manifest && !ConstantsFileDigest(facts, error)) return RefusalStatus(error);
     Model model;
     model.Constants = reading.constants;
-    CsvOutput output = OpenCsvOutput(request.path);
-    // Once the CSV exists, a link to it is known as it.
+    const int status = WriteCsvTo(request.path, [&](CsvOutput& output) {
+        return IsBatchOfRuns(request) ? WriteDesignRows(request, design, model, facts, output)
+                                      : WriteSingleRunRows(request, model, rowThreads, facts, output);
+    });
+    // Now that the CSV has its name, a name that leads to it is known as it (a link made
+    // before the CSV existed).
     if (manifest && !CheckManifestTarget(request, error)) return RefusalStatus(error);
-
-    CsvText text;
-    std::vector<std::string> leadingColumns;
-    int status = 0;
-    if (IsBatchOfRuns(request)) {
-        leadingColumns.push_back("run");
-        for (const SweepAxis& axis : design.axes) leadingColumns.push_back(axis.name);
-        AppendCsvHeader(text, leadingColumns, EthnosInUse(model.Constants));
-        // Only the first shard has the header, so that the shards joined in order are the whole.
-        if (!request.sharded || request.shard.index == 1) WriteCsvOutput(output, text.room.data(), text.size);
-        facts.design = &design;
-        facts.runs = request.sharded ? ShardRuns(request.shard, design.runs) : RunRange{0, design.runs};
-        status = RunDesignSweep(request, design, facts.runs, model, output, facts.runsWritten);
-        CloseCsvOutput(output);
-    } else {
-        AppendCsvHeader(text, leadingColumns, EthnosInUse(model.Constants));
-        // The run is sequential and cheap; its rows are formatted on the processors there are.
-        const RunEnd end = WriteRunRows(text, model, request.timeScale, request.every, output, rowThreads);
-        CloseCsvOutput(output);
-        facts.runs = {0, 1};
-        facts.runsWritten = 1;
-        if (end.overflowed) {
-            std::fprintf(stderr, "%s\n", OverflowText(end.overflowTime).c_str());
-            status = 1;
-        }
-    }
     if (manifest && !WriteManifest(request.manifestPath, ManifestText(request, facts), error)) {
         return RefusalStatus(error);
-    // A single run's rows are formatted on the processors there are; the threads start
-    // while the model is read.
-    RowThreads rowThreads;
-    if (!IsBatchOfRuns(request)) StartRowThreads(rowThreads, AvailableCores(), request.every);
     }
     return status;
 }

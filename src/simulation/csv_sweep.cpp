@@ -6,6 +6,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -79,7 +80,10 @@ void MakeSweepGroup(const CsvExport& sweep, const RunDesign& design, const Model
 
 // The runs of the range in groups of LaneCount(kind), each group a block of the pool.
 int RunSweepInLanes(const CsvExport& sweep, const RunDesign& design, RunRange range, const Model& base,
-                    CsvOutput& output, LaneKind kind, uint32_t jobs, uint32_t cores, uint64_t& runsWritten) {
+                    CsvOutput& output, LaneKind kind, uint32_t jobs, uint32_t cores, uint64_t& runsWritten,
+                    const SweepCaller& caller) {
+    FILE* messages = caller.messages != nullptr ? caller.messages : stderr;
+    const bool progressShown = caller.messages == nullptr;
     const uint64_t runs = range.end - range.first;
     runsWritten = 0;
     const uint64_t width = static_cast<uint64_t>(LaneCount(kind));
@@ -89,31 +93,46 @@ int RunSweepInLanes(const CsvExport& sweep, const RunDesign& design, RunRange ra
     request.workers = static_cast<uint32_t>(std::clamp<uint64_t>(jobs, 1, std::min<uint64_t>(groups, MaxSweepJobs)));
     request.blocks = RunBlocksFor(request.workers, cores);
     std::vector<GroupRoom> rooms(std::min<uint64_t>(request.blocks, groups));
+    // A failed write that is kept rather than ending the program (a CSV written whole)
+    // stops the runs: the rows after it would be dropped.
+    std::atomic<bool> writeFailed{false};
     request.produce = [&](uint32_t, uint64_t group, RunBlock& block) {
+        if (writeFailed.load()) {
+            block.failed = true;
+            block.failure = "the CSV cannot be written";
+            return;
+        }
         MakeSweepGroup(sweep, design, base, kind, rooms[block.slot], range.first + group * width, range.end);
     };
     int status = 0;
     request.deliver = [&](RunBlock& block) {
         const GroupRoom& room = rooms[block.slot];
         for (size_t lane = 0; lane < room.texts.size(); ++lane) {
-            // A failed write ends the program here; its end action joins the workers first.
+            // A failed write ends the program here (its end action joins the workers
+            // first), or is kept in the output and stops the runs.
             WriteCsvOutput(output, room.texts[lane].room.data(), room.texts[lane].size);
+            if (!output.failure.empty()) writeFailed.store(true);
             ++runsWritten;
             if (room.ends[lane].overflowed) {
-                ClearSweepProgress();
-                std::fprintf(stderr, "%s in run %llu\n", OverflowText(room.ends[lane].overflowTime).c_str(),
+                if (progressShown) ClearSweepProgress();
+                std::fprintf(messages, "%s in run %llu\n", OverflowText(room.ends[lane].overflowTime).c_str(),
                              static_cast<unsigned long long>(room.firstRun + lane + 1));
                 status = 1;
             }
         }
     };
-    request.progress = [&](uint64_t groupsMade) { ShowSweepProgress(std::min(groupsMade * width, runs)); };
+    request.progress = [&](uint64_t groupsMade) {
+        if (progressShown) ShowSweepProgress(std::min(groupsMade * width, runs));
+        if (caller.check) caller.check();
+    };
 
-    StartSweepProgress(runs);
+    if (progressShown) StartSweepProgress(runs);
     const RunsEnd end = MakeRunsInOrder(request);
-    ClearSweepProgress();
+    if (progressShown) ClearSweepProgress();
+    // The write's failure is the caller's to report.
+    if (!output.failure.empty()) return 1;
     if (end.failed) {
-        std::fprintf(stderr, "ethnosim: the sweep stopped at run %llu: %s\n",
+        std::fprintf(messages, "ethnosim: the sweep stopped at run %llu: %s\n",
                      static_cast<unsigned long long>(range.first + end.run * width + 1), end.message.c_str());
         return 1;
     }
@@ -145,14 +164,15 @@ int RunCsvSweep(const CsvExport& sweep, const Model& base, CsvOutput& output) {
 }
 
 int RunDesignSweep(const CsvExport& sweep, const RunDesign& design, RunRange range, const Model& base,
-                   CsvOutput& output, uint64_t& runsWritten) {
+                   CsvOutput& output, uint64_t& runsWritten, const SweepCaller& caller) {
     const uint32_t cores = AvailableCores();
     const uint32_t jobs = sweep.jobs != 0 ? sweep.jobs : std::min(cores, MaxSweepJobs);
     const char* lanes = std::getenv(LanesVariable);
     LaneKind kind = LaneKind::Scalar;
     std::string laneError;
     if (!LaneKindFromText(lanes, kind, laneError)) {
-        std::fprintf(stderr, "ethnosim: %s: %s\n", LanesVariable, laneError.c_str());
+        std::fprintf(caller.messages != nullptr ? caller.messages : stderr, "ethnosim: %s: %s\n", LanesVariable,
+                     laneError.c_str());
         return 1;
     }
     // The widest groups the processor offers, where their rows fit the budget; a width
@@ -161,5 +181,5 @@ int RunDesignSweep(const CsvExport& sweep, const RunDesign& design, RunRange ran
     const uint32_t blocks = RunBlocksFor(std::min<uint32_t>(jobs, MaxSweepJobs), cores);
     const size_t rowsInFlight = static_cast<size_t>(LaneCount(kind)) * blocks * RunBytesAtMost(sweep, design, base);
     if (chosenHere && rowsInFlight > SweepRowsBudgetBytes) kind = LaneKind::Scalar;
-    return RunSweepInLanes(sweep, design, range, base, output, kind, jobs, cores, runsWritten);
+    return RunSweepInLanes(sweep, design, range, base, output, kind, jobs, cores, runsWritten, caller);
 }

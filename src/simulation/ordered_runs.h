@@ -23,7 +23,9 @@
 #include "simulation/csv_rows.h"
 
 constexpr uint32_t MaxRunWorkers = 1024;  // worker threads of one MakeRunsInOrder
-constexpr int RunProgressPeriodMs = 100;  // progress is called at least this often while waiting
+// progress is called at least this often while waiting: often enough for a stop checked
+// there (Ctrl-C in the Python module) to be answered at once
+constexpr int RunProgressPeriodMs = 50;
 
 struct RunBlock {
     uint64_t run = 0;      // 0-based; set before produce

@@ -1,6 +1,7 @@
 #include "simulation/run_manifest.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -23,6 +24,14 @@ bool SameTarget(const std::string& a, const std::string& b) {
     struct stat first {}, second {};
     return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
+}
+
+// The name leads to the file that standard output is (a redirection's file, a pipe, a
+// terminal: /dev/stdout and /proc/self/fd/1 do too).
+bool IsStandardOutput(const std::string& path) {
+    struct stat named {}, output {};
+    return stat(path.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &output) == 0 && named.st_dev == output.st_dev &&
+           named.st_ino == output.st_ino;
 }
 
 // "[a, b]" of JSON values, each already written.
@@ -77,6 +86,8 @@ bool CheckManifestTarget(const CsvExport& request, std::string& error) {
     std::string reason;
     if (IsConstantsFile(path)) {
         reason = ConstantsFileRefusal;
+    } else if (request.path == "-" && IsStandardOutput(path)) {
+        reason = "it is standard output, where the CSV goes";
     } else if (request.path != "-" && SameTarget(path, request.path)) {
         reason = "it is the CSV file";
     } else if (!request.designFile.empty() && SameTarget(path, request.designFile)) {
@@ -91,10 +102,10 @@ bool CheckManifestTarget(const CsvExport& request, std::string& error) {
 bool ConstantsFileDigest(ManifestFacts& facts, std::string& error) {
     facts.constantsFile = ModelFilePath();
     std::vector<uint8_t> bytes;
+    std::string reason;
     int systemError = 0;
-    if (!ReadWholeFile(facts.constantsFile, bytes, systemError)) {
-        error = "cannot read " + ShownSystemText(facts.constantsFile) + " for the manifest: " +
-                ShownSystemText(std::strerror(systemError));
+    if (!ReadWholeFile(facts.constantsFile, ModelFileLimit, bytes, reason, systemError)) {
+        error = "cannot read " + ShownSystemText(facts.constantsFile) + " for the manifest: " + ShownSystemText(reason);
         return false;
     }
     facts.constantsSha256 = Sha256HexOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -4,7 +4,8 @@
 // its bytes as read, the time span and --every, the design (the grid's axes; a sample's
 // ranges, runs, seed and kind; or the design file and its SHA-256), the shard, and the
 // runs written. A JSON object, written whole (platform/files/whole_file.h) once the CSV
-// is complete; never over the constants file, the CSV or the design file.
+// is complete; never over the constants file, the CSV (standard output too, when the CSV goes
+// there) or the design file.
 
 #include <cstdint>
 #include <string>
@@ -21,7 +22,8 @@ struct ManifestFacts {
     uint64_t runsWritten = 0;
 };
 
-// False with a message when the manifest would write the constants file, the CSV or the
+// False with a message when the manifest would write the constants file, the CSV (a file
+// by its name or another name of it; standard output, when the CSV goes there) or the
 // design file.
 bool CheckManifestTarget(const CsvExport& request, std::string& error);
 // The digest of the model's file as it is now; false with the message when it cannot be read.

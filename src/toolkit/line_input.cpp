@@ -8,12 +8,15 @@
 #include "platform/framebuffer/surface.h"
 #include "platform/input/keyboard.h"
 #include "toolkit/raster_font.h"
+#include "toolkit/screen_note.h"
 
 namespace {
 
 constexpr int FieldHeightPx = 19;  // the field bar spans y .. y + 19
 constexpr uint8_t PromptSlantDivisor = 2;
 constexpr uint8_t ShortFieldLength = 5;
+// A field reads its own keys: Ctrl+S saves no screen while it is open, and says so.
+constexpr const char* CtrlSNote = "Ctrl+S saves the screen in a command wait, not while a value is typed";
 
 // What one EditLine call holds while it runs.
 struct EditingLine {
@@ -145,8 +148,14 @@ uint8_t EditLineTaking(bool (*accepts)(uint8_t code), int x, int y, std::string_
     }
 
     uint8_t key = 0;
+    ScreenNote note;
     do {
         key = ReadKey();
+        RemoveScreenNote(note);
+        if (key == KeyCtrlS) {
+            note = ShowScreenNote(CtrlSNote);
+            continue;
+        }
         TypeCharacter(key);
         if (key == KeyBackspace && line.count > 0) DeleteLastCharacter();
     } while (key != KeyExtended && key != KeyTab && key != KeyEnter && key != KeyEsc);

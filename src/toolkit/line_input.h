@@ -3,7 +3,8 @@
 // digits, letters and the point (a number field: the characters of a number). It ends on
 // Enter, Esc, Tab, a cursor key or a function key and says which (EditResult); F1..F10
 // come back as the command codes 21..30, so a dialog can hand a command chosen while
-// typing straight to the command loop.
+// typing straight to the command loop. Ctrl+S saves no screen while a field is open: a
+// screen note says so until the next key.
 //
 // LAYOUT, relative to the viewport in force (x, y given by the caller):
 //  - the prompt in the small window font, its top at y + 2, in PromptColour;

@@ -311,9 +311,8 @@ std::optional<std::string> FindFontFile(std::string_view name, struct stat& info
 }
 
 // [SECTION] loading
-[[noreturn]] void FontReadError(std::string_view name, int systemError) {
-    RuntimeError(ErrorRead, "read " + std::string(name),
-                 systemError != 0 ? std::strerror(systemError) : "the file does not hold the size it reports");
+[[noreturn]] void FontReadError(std::string_view name, std::string_view reason) {
+    RuntimeError(ErrorRead, "read " + std::string(name), std::string(reason));
 }
 
 void ReleaseImage(RasterFont& font) {
@@ -331,9 +330,10 @@ bool LoadFont(RasterFont& font, std::string_view name, bool mapCodePage) {
     if (!path) return false;
 
     // The file exists, so from here on every failure is a read error.
-    if (!looked && stat(path->c_str(), &info) != 0) FontReadError(name, errno);
-    // Larger than any font: junk, refused unread, like a font that does not fit in memory.
-    if (info.st_size > MaxFontFileBytes) return false;
+    if (!looked && stat(path->c_str(), &info) != 0) FontReadError(name, std::strerror(errno));
+    // Larger than any font, or no file of bytes (a device, a FIFO): junk, refused unread,
+    // like a font that does not fit in memory.
+    if (info.st_size > MaxFontFileBytes || !S_ISREG(info.st_mode)) return false;
     if (LargestFreeBlock() <= info.st_size) return false;
     std::vector<uint8_t> bytes;
     try {
@@ -341,9 +341,14 @@ bool LoadFont(RasterFont& font, std::string_view name, bool mapCodePage) {
             bytes = kept->image;
         } else {
             // The whole file: a short read is an error, never a silently shorter image.
+            std::string reason;
             int systemError = 0;
-            if (!ReadWholeFile(*path, bytes, systemError)) FontReadError(name, systemError);
-            if (static_cast<int64_t>(bytes.size()) != info.st_size) FontReadError(name, 0);
+            if (!ReadWholeFile(*path, {MaxFontFileBytes, "a font"}, bytes, reason, systemError)) {
+                FontReadError(name, reason);
+            }
+            if (static_cast<int64_t>(bytes.size()) != info.st_size) {
+                FontReadError(name, "the file does not hold the size it reports");
+            }
             KeepFile(*path, info, bytes);
         }
     } catch (const std::bad_alloc&) {

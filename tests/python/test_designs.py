@@ -1,6 +1,8 @@
 """Sampled designs and shards from Python: the same runs, values and run numbers as the
 program's --sample and --shard."""
 
+import os
+
 import numpy
 import pytest
 
@@ -82,3 +84,15 @@ def test_a_design_file_gives_the_rows_of_the_program_and_a_bad_one_its_message(p
     points.write_text("KPm[1],KPii[2]\n0.004\n")
     with pytest.raises(ValueError, match="line 2: 1 value where the header names 2 entries"):
         ethnosim.design(ethnosim.read_model(BUNDLED_MODEL), points)
+
+
+def test_a_design_that_is_no_regular_file_is_refused_unread_with_the_programs_message(program, tmp_path):
+    fifo = tmp_path / "points.fifo"
+    os.mkfifo(fifo)
+    for path in ("/dev/zero", fifo):
+        refused = program.run("--model", BUNDLED_MODEL, "--csv", "-", "--design", path)
+        assert refused.returncode == 1
+        assert refused.stderr == f"ethnosim: --design {path}: not a regular file\n"
+        with pytest.raises(ValueError) as raised:
+            ethnosim.design(ethnosim.read_model(BUNDLED_MODEL), path)
+        assert "ethnosim: " + str(raised.value) + "\n" == refused.stderr

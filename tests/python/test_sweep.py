@@ -2,6 +2,7 @@
 
 import warnings
 
+import numpy
 import pytest
 
 import ethnosim
@@ -86,3 +87,43 @@ def test_runs_refuses_models_of_another_m():
     other.set("m", 3)
     with pytest.raises(ValueError, match="model 2 has m = 3"):
         ethnosim.runs([one, other])
+
+
+@pytest.mark.parametrize(
+    "grid, value",
+    [({"KPii[1]": [1.0, float("nan")]}, "nan"), ({"Nn": [float("inf")]}, "inf"),
+     ({"KPw[1,2]": numpy.array([0.0, -numpy.inf])}, "-inf")],
+)
+def test_a_value_that_is_not_a_number_is_refused_in_the_words_of_set(grid, value):
+    model = ethnosim.read_model(BUNDLED_MODEL)
+    with pytest.raises(ValueError) as set_refused:
+        model.set("Nn", float(value))
+    entry = next(iter(grid))
+    with pytest.raises(ValueError) as raised:
+        ethnosim.sweep(model, grid)
+    # set(): "Nn=inf: 'inf' is not a number"; the entry in place of the key.
+    assert str(raised.value) == str(set_refused.value).replace("Nn=", entry + "=", 1)
+
+
+@pytest.mark.parametrize(
+    "call, message",
+    [
+        (lambda model: ethnosim.sweep(model, {"Nn": [0, 1]}, shard=1), "shard takes (K, N), two whole numbers"),
+        (lambda model: ethnosim.sweep(model, {"Nn": [0, 1]}, shard=(1,)), "shard takes (K, N), two whole numbers"),
+        (lambda model: ethnosim.sweep(model, {"Nn": [0, 1]}, shard=(1, 2.0)), "shard takes (K, N), two whole numbers"),
+        (lambda model: ethnosim.sample(model, {"Nn": (0, 1)}, runs=4, shard=(True, 2)),
+         "shard takes (K, N), two whole numbers"),
+        (lambda model: ethnosim.sweep_csv(model, "Nn=0:1:2", shard=1), "shard takes (K, N), two whole numbers"),
+        (lambda model: ethnosim.sample(model, {"Nn": (1,)}, runs=4), "Nn takes (FROM, TO), two numbers, not (1,)"),
+        (lambda model: ethnosim.sample(model, {"Nn": "0:1"}, runs=4), "Nn takes (FROM, TO), two numbers, not '0:1'"),
+    ],
+)
+def test_a_shard_or_range_of_another_shape_raises_typeerror_saying_what_it_takes(call, message):
+    with pytest.raises(TypeError) as raised:
+        call(ethnosim.read_model(BUNDLED_MODEL))
+    assert str(raised.value).startswith(message)
+
+
+def test_a_shard_beyond_the_whole_numbers_of_the_program_is_a_valueerror():
+    with pytest.raises(ValueError, match="1 <= K <= N"):
+        ethnosim.sweep(ethnosim.read_model(BUNDLED_MODEL), {"Nn": [0, 1]}, shard=(1, 2**70))

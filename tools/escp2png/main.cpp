@@ -1,13 +1,8 @@
 // escp2png: the picture that a printer stream of ethnosim would print, as a one-bit PNG
 // at 120 x 144 dots per inch. Usage: escp2png STREAM PICTURE.png [--dialect NAME], the
 // dialect the stream was sent in (classic, the program's default, or escp); --help
-// gives the usage on standard output. The stream is a regular file of at most 16 MB: a
+// gives the usage on standard output. The stream is a regular file of at most 256 MB: a
 // FIFO or a device is refused, never waited on nor read without end.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,13 +11,13 @@
 #include <vector>
 
 #include "escp2png/stream_reader.h"
+#include "platform/files/files.h"
 #include "platform/pictures/png_output.h"
 #include "printing/printer_dialect.h"
 
 namespace {
 
 constexpr int FailureStatus = 1;
-constexpr off_t StreamLimit = 16 << 20;  // a printed page's stream: some hundred KB; 16 MB is ample
 constexpr const char* Usage = "usage: escp2png STREAM PICTURE.png [--dialect classic|escp]";
 constexpr const char* HelpText =
     "Draws the page that a printer stream of ethnosim (--printer FILE) would print,\n"
@@ -37,41 +32,6 @@ void RowOfPicture(int y, uint8_t* packed) {
     for (int x = 0; x < Picture.width; ++x) {
         if (Picture.Dot(x, y)) packed[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     }
-}
-
-// The bytes of the stream file; false with the reason when it is no regular file of at
-// most StreamLimit bytes, or cannot be read.
-bool ReadStreamFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = "not a regular file (a FIFO or a device is not read)";
-    } else if (info.st_size > StreamLimit) {
-        error = std::to_string(info.st_size) + " bytes, more than the 16 MB a printer stream can be";
-    } else {
-        bytes.resize(static_cast<size_t>(StreamLimit) + 1);
-        size_t taken = 0;
-        while (taken < bytes.size()) {
-            const ssize_t count = read(descriptor, bytes.data() + taken, bytes.size() - taken);
-            if (count < 0 && errno == EINTR) continue;
-            if (count < 0) {
-                error = std::strerror(errno);
-                break;
-            }
-            if (count == 0) break;
-            taken += static_cast<size_t>(count);
-        }
-        if (error.empty() && taken > static_cast<size_t>(StreamLimit)) {
-            error = "more than the 16 MB a printer stream can be";
-        }
-        bytes.resize(taken);
-    }
-    close(descriptor);
-    return error.empty();
 }
 
 int Fail(const std::string& message) {
@@ -109,8 +69,12 @@ int main(int argc, char** argv) {
     const std::string& streamPath = names[0];
     const std::string& picturePath = names[1];
     std::vector<uint8_t> stream;
+    std::string reason;
+    int systemError = 0;
+    if (!ReadWholeFile(streamPath, PrinterStreamLimit, stream, reason, systemError)) {
+        return Fail("cannot read " + streamPath + ": " + reason);
+    }
     std::string error;
-    if (!ReadStreamFile(streamPath, stream, error)) return Fail("cannot read " + streamPath + ": " + error);
     if (!ReadPrinterStream(stream, dialect, Picture, error)) return Fail(streamPath + ": " + error);
     if (!WriteOneBitPng(picturePath, Picture.width, Picture.height, RowOfPicture)) {
         return Fail("cannot write " + picturePath);

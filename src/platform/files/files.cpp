@@ -165,27 +165,60 @@ std::string CurrentDirectory() {
     return path.data();
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int& systemError) {
+bool ReadWholeFile(const std::string& path, WholeFileLimit limit, std::vector<uint8_t>& bytes, std::string& reason,
+                   int& systemError) {
     bytes.clear();
-    // The open never waits, not even for a FIFO that nobody writes to (it reads as empty);
-    // the reads that follow wait as usual.
-    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    const int flags = descriptor >= 0 ? fcntl(descriptor, F_GETFL) : -1;
-    FILE* file = flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(descriptor, "rb") : nullptr;
-    if (file == nullptr) {
-        systemError = errno;
-        if (descriptor >= 0) close(descriptor);
+    reason.clear();
+    systemError = 0;
+    const auto failSystem = [&](int error) {
+        systemError = error != 0 ? error : EIO;
+        reason = std::strerror(systemError);
+        return false;
+    };
+    // O_NONBLOCK: the open itself never waits (a FIFO without a writer would hold it for
+    // good); the kind of file is taken from the open descriptor, not from the name.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) return failSystem(errno);
+    struct stat info{};
+    if (fstat(descriptor, &info) != 0) {
+        const int error = errno;
+        close(descriptor);
+        return failSystem(error);
+    }
+    const auto tooLarge = [&] { return "larger than the " + std::to_string(limit.bytes >> 20) + " MB " + limit.kind + " may have"; };
+    if (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > limit.bytes) {
+        close(descriptor);
+        reason = S_ISREG(info.st_mode) ? tooLarge() : "not a regular file";
         return false;
     }
+    const int flags = fcntl(descriptor, F_GETFL);
+    FILE* file = flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(descriptor, "rb") : nullptr;
+    if (file == nullptr) {
+        const int error = errno;
+        close(descriptor);
+        return failSystem(error);
+    }
+    bytes.reserve(static_cast<size_t>(info.st_size));
     uint8_t chunk[65536];
     size_t got = 0;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        // A file that grows while it is read is held to the same limit.
+        if (bytes.size() + got > limit.bytes) {
+            std::fclose(file);
+            bytes.clear();
+            reason = tooLarge();
+            return false;
+        }
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
-    bool failed = std::ferror(file) != 0;
-    systemError = failed ? (errno != 0 ? errno : EIO) : 0;
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
     std::fclose(file);
-    return !failed;
+    if (failed) {
+        bytes.clear();
+        return failSystem(error);
+    }
+    return true;
 }
 
 TextFile OpenTextFile(std::string_view name, const std::string& directory) {
@@ -220,6 +253,13 @@ bool ReadWholeTextFile(std::string_view name, const std::string& directory, Text
             return false;
         }
         if (got == 0) break;
+        // Held whole in memory, so held to a model's limit: a huge file is refused, not read.
+        if (bytes.size() + static_cast<size_t>(got) > ModelFileLimit.bytes) {
+            failure = {ErrorRead, "read " + opened.name,
+                       "larger than the " + std::to_string(ModelFileLimit.bytes >> 20) + " MB a model may have"};
+            CloseTextFile(opened);
+            return false;
+        }
         bytes.append(reinterpret_cast<const char*>(opened.buffer.data()), static_cast<size_t>(got));
     }
     const std::string fileName = opened.name;

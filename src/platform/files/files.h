@@ -24,9 +24,21 @@ std::optional<std::string> FindFile(std::string_view name, const std::string& di
 std::string BundledDataDirectory();
 std::string CurrentDirectory();  // its path; empty when the system cannot tell it
 
-// Reads a whole file; false with `systemError` set (an errno) when it cannot be opened or
-// read. Opening never waits: a FIFO without a writer reads as empty.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int& systemError);
+// Reads a whole regular file of at most `limitBytes`; false with `reason` set when it
+// cannot be opened or read (the system's words, and `systemError` its errno), is not a
+// regular file ("not a regular file": a device, a FIFO or a folder is refused unread, so
+// nothing endless is read and no open waits), or is larger ("larger than the 16 MB a
+// model may have", from `kind`; `systemError` is then 0). The size is checked before the
+// reading and again while it reads, so a file that grows meanwhile is refused as well.
+struct WholeFileLimit {
+    uint64_t bytes = 0;     // the most that is read
+    const char* kind = "";  // what the file is, for the refusal: "a model"
+};
+constexpr WholeFileLimit ModelFileLimit{16u << 20, "a model"};         // far past any model
+constexpr WholeFileLimit DesignFileLimit{256u << 20, "a design"};      // millions of points
+constexpr WholeFileLimit PrinterStreamLimit{256u << 20, "a printer stream"};
+bool ReadWholeFile(const std::string& path, WholeFileLimit limit, std::vector<uint8_t>& bytes, std::string& reason,
+                   int& systemError);
 
 // A digest of a file's bytes, taken on the pieces as they are read: it tells whether a
 // file changed since it was read (64-bit FNV-1a; a check against mistakes, not against
@@ -63,7 +75,8 @@ struct FileFailure {
     std::string reason;  // "file not found", the system's words
 };
 // The text file found, checked and read as OpenTextFile and the reads after it do, read
-// whole into memory and closed; false with `failure` set where they would end the program.
+// whole into memory and closed; false with `failure` set where they would end the program,
+// or where the file is larger than a model may be (ModelFileLimit; "read", 100).
 // For a caller that must go on after a failure.
 bool ReadWholeTextFile(std::string_view name, const std::string& directory, TextFile& file, FileFailure& failure);
 void CloseTextFile(TextFile& file);                  // closes it; safe on a closed one

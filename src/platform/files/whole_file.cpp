@@ -49,6 +49,14 @@ struct Temporary {
     int slot = -1;
 };
 
+// What protects a file that is replaced, to be given to the new one.
+struct Protection {
+    bool known = false;  // false: a new file, made as any file the user makes
+    mode_t mode = 0;     // its permission bits
+    uid_t owner = 0;
+    gid_t group = 0;
+};
+
 // Removes the temporaries of the writes in progress, then lets the signal end the program
 // as it would have: the handler was installed with SA_RESETHAND, so the signal's own
 // action is back, and the signal raised here (blocked while the handler runs) takes
@@ -159,16 +167,16 @@ std::string TemporaryName(const std::string& first, int attempt) {
 
 // A fresh hidden file beside `first`, created exclusively so that nothing else is ever
 // written into, and named in a slot so that a signal that ends the program removes it;
-// -1 with errno set when the directory takes none.
-int CreateTemporary(const std::string& first, Temporary& temporary) {
+// -1 with errno set when the directory takes none. It is made with `creationMode` less
+// the umask.
+int CreateTemporary(const std::string& first, mode_t creationMode, Temporary& temporary) {
     InstallCleanUpHandler();
     for (int attempt = 1; attempt <= TemporaryAttempts; ++attempt) {
         temporary.path = TemporaryName(first, attempt);
         const SignalsHeld held;
         temporary.slot = ClaimSlot(temporary.path);
         if (temporary.slot < 0) return -1;
-        // 0666 less the umask: the file gets the permissions of any file the user creates.
-        const int descriptor = open(temporary.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int descriptor = open(temporary.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creationMode);
         if (descriptor >= 0) {
             WholeFiles.temporaries[temporary.slot].state.store(SlotArmed);
             return descriptor;
@@ -184,7 +192,7 @@ int CreateTemporary(const std::string& first, Temporary& temporary) {
 }
 
 // The whole content into the temporary file, and the file onto the disk.
-bool WriteTemporary(int descriptor, const FileContentWriter& writeContent, std::string& error) {
+bool WriteTemporary(int descriptor, const FileContentWriter& writeContent, DiskSync sync, std::string& error) {
     std::FILE* file = fdopen(descriptor, "wb");
     if (file == nullptr) {
         error = SystemReason(errno, "the file cannot be written");
@@ -200,7 +208,7 @@ bool WriteTemporary(int descriptor, const FileContentWriter& writeContent, std::
         written = false;
     }
     // A full disk may show only when the last buffer goes out, or when the data is synced.
-    if (written && (std::fflush(file) != 0 || fsync(fileno(file)) != 0)) {
+    if (written && (std::fflush(file) != 0 || (sync == DiskSync::Synced && fsync(fileno(file)) != 0))) {
         error = SystemReason(errno, "the file cannot be written");
         written = false;
     }
@@ -211,16 +219,53 @@ bool WriteTemporary(int descriptor, const FileContentWriter& writeContent, std::
     return written;
 }
 
-// The whole content under a temporary name beside `path`; false with the reason, and
-// nothing left, when it cannot be written.
-bool WriteTemporaryBeside(const std::string& path, const FileContentWriter& writeContent, Temporary& temporary,
-                          std::string& error) {
-    const int descriptor = CreateTemporary(path, temporary);
+// The protection of the regular file at `path`; not known where there is none.
+Protection ProtectionOf(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    return {true, static_cast<mode_t>(info.st_mode & 0777), info.st_uid, info.st_gid};
+}
+
+// Gives the open file the group and owner of `protection` where the system allows it,
+// then its permissions: those of the group cut to everyone else's where the group could
+// not be given, so that the group the file has instead gains nothing.
+bool GiveProtection(int descriptor, const Protection& protection, std::string& error) {
+    const uid_t owner = geteuid() == 0 ? protection.owner : static_cast<uid_t>(-1);
+    if (fchown(descriptor, owner, protection.group) != 0) {
+        // Refused to a user not in the group (or by the file system): looked at below.
+    }
+    struct stat now {};
+    if (fstat(descriptor, &now) != 0) {
+        error = SystemReason(errno, "the file cannot be reached");
+        return false;
+    }
+    mode_t mode = protection.mode;
+    if (now.st_gid != protection.group) mode &= static_cast<mode_t>(~S_IRWXG | ((mode & S_IRWXO) << 3));
+    // A file system that keeps no permissions (FAT) refuses to set them: nothing to keep there.
+    if (fchmod(descriptor, mode) != 0 && errno != EPERM && errno != ENOTSUP) {
+        error = SystemReason(errno, "the file cannot be protected");
+        return false;
+    }
+    return true;
+}
+
+// The whole content under a temporary name beside `path`, given `protection` where it is
+// known (until then the file is its owner's alone, 0600: no one else opens it meanwhile);
+// false with the reason, and nothing left, when it cannot be written.
+bool WriteTemporaryBeside(const std::string& path, const Protection& protection, const FileContentWriter& writeContent,
+                          DiskSync sync, Temporary& temporary, std::string& error) {
+    // 0666 less the umask: a new file gets the permissions of any file the user creates.
+    const int descriptor = CreateTemporary(path, protection.known ? 0600 : 0666, temporary);
     if (descriptor < 0) {
         error = SystemReason(errno, "the file cannot be created");
         return false;
     }
-    if (!WriteTemporary(descriptor, writeContent, error)) {
+    if (protection.known && !GiveProtection(descriptor, protection, error)) {
+        close(descriptor);
+        RemoveTemporary(temporary);
+        return false;
+    }
+    if (!WriteTemporary(descriptor, writeContent, sync, error)) {
         RemoveTemporary(temporary);
         return false;
     }
@@ -228,7 +273,8 @@ bool WriteTemporaryBeside(const std::string& path, const FileContentWriter& writ
 }
 
 // Where a file of its own goes: the name given when nothing holds it, or the regular
-// file that an existing name leads to (through any links, which are kept).
+// file that an existing name leads to (through any links, which are kept), unless that
+// file is read-only.
 bool ResolveTarget(const std::string& path, std::string& target, std::string& error) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
@@ -241,6 +287,10 @@ bool ResolveTarget(const std::string& path, std::string& target, std::string& er
     }
     if (!S_ISREG(info.st_mode)) {
         error = "not a regular file";
+        return false;
+    }
+    if (IsReadOnlyFile(path)) {
+        error = "read-only";
         return false;
     }
     char* real = realpath(path.c_str(), nullptr);
@@ -297,11 +347,26 @@ std::string NextFreeSeriesName(const std::string& first, SeriesNumbering numberi
     return SeriesFileName(first, MaxSeriesNumber + 1, numbering);
 }
 
-bool WriteWholeFile(const std::string& path, const FileContentWriter& writeContent, std::string& error) {
+bool IsReadOnlyFile(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return false;
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+    // By the ids the program runs with, as the open of the file for writing would be judged.
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT;
+}
+
+bool WriteWholeFile(const std::string& path, const FileContentWriter& writeContent, std::string& error,
+                    DiskSync sync) {
+    return WriteWholeFileProtectedAs(path, path, writeContent, error, sync);
+}
+
+bool WriteWholeFileProtectedAs(const std::string& path, const std::string& protectionOf,
+                               const FileContentWriter& writeContent, std::string& error, DiskSync sync) {
     error.clear();
     std::string target;
     Temporary temporary;
-    if (!ResolveTarget(path, target, error) || !WriteTemporaryBeside(target, writeContent, temporary, error)) {
+    if (!ResolveTarget(path, target, error) ||
+        !WriteTemporaryBeside(target, ProtectionOf(protectionOf), writeContent, sync, temporary, error)) {
         return false;
     }
     if (!MoveReplacing(temporary, target)) {
@@ -317,7 +382,7 @@ bool WriteNewSeriesFile(const std::string& first, const FileContentWriter& write
     writtenName.clear();
     error.clear();
     Temporary temporary;
-    if (!WriteTemporaryBeside(first, writeContent, temporary, error)) return false;
+    if (!WriteTemporaryBeside(first, Protection{}, writeContent, DiskSync::Synced, temporary, error)) return false;
     for (int number = 1; number <= MaxSeriesNumber; ++number) {
         const std::string name = SeriesFileName(first, number, numbering);
         if (MoveWithoutReplacing(temporary, name)) {

@@ -2,10 +2,18 @@
 // Files written whole: a file is either all of its content or not there at all.
 //  - The content is written in full to a temporary name in the same directory (a hidden
 //    ".plot.pdf.PID-N.tmp", created exclusively, the "plot.pdf" part cut short where the
-//    name would be longer than 255 bytes), flushed and synced to the disk.
+//    name would be longer than 255 bytes), flushed and (unless told otherwise) synced to
+//    the disk.
 //  - Only then is it moved to its name. A file of its own (a picture) replaces what the
 //    name held, which must be a regular file (a link to one is followed and kept): a
-//    device, a FIFO or a folder is never written to nor renamed over.
+//    device, a FIFO or a folder is never written to nor renamed over, nor is a read-only
+//    file (see IsReadOnlyFile).
+//  - A replaced file keeps its protection: the new one gets the old one's permissions and
+//    group, and its owner when root writes it (only root may give a file to another).
+//    Where the group cannot be kept (a user not in it), the group's permissions are cut
+//    to those of everyone else, so that the user's own group gains nothing. Set-id and
+//    sticky bits are not kept: these files are data. The temporary file is private to
+//    its owner until then. A new file gets 0666 less the umask, as any file the user makes.
 //  - New files of a numbered series (the series of "out/plot.pdf" is out/plot.pdf,
 //    out/plot-2.pdf, out/plot-3.pdf, ...) go to the first name that nothing holds, by a
 //    move that fails instead of replacing: a file that appears under that name at the
@@ -22,8 +30,23 @@
 // Writes the whole content into the open file; false with the reason when it cannot.
 using FileContentWriter = std::function<bool(std::FILE* file, std::string& error)>;
 
+// Whether the content is synced to the disk before it takes its name: a picture or a
+// manifest is; the CSV of a batch, often gigabytes that are made again in seconds, is
+// left to the system as any file written is, so that the run does not wait for the disk.
+enum class DiskSync { Synced, LeftToTheSystem };
+
 // The content under `path`, replacing a regular file of that name; false with the reason.
-bool WriteWholeFile(const std::string& path, const FileContentWriter& writeContent, std::string& error);
+bool WriteWholeFile(const std::string& path, const FileContentWriter& writeContent, std::string& error,
+                    DiskSync sync = DiskSync::Synced);
+// The same, the new file given the protection of the file at `protectionOf` (where there
+// is one) instead of its own: a copy kept of a file (New_Mod.cf.bak) as private as it.
+bool WriteWholeFileProtectedAs(const std::string& path, const std::string& protectionOf,
+                               const FileContentWriter& writeContent, std::string& error,
+                               DiskSync sync = DiskSync::Synced);
+// Whether the file that `path` leads to may not be replaced: the user may not write it,
+// or no one may (no write bit is on: root, who may write anything, is held to the bits).
+// False where there is no file.
+bool IsReadOnlyFile(const std::string& path);
 
 // How a series names its files: "plot.pdf", "plot-2.pdf", ... or, every one numbered,
 // "plot-1.pdf", "plot-2.pdf", ...

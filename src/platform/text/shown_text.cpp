@@ -57,3 +57,23 @@ std::string ShownSystemText(std::string_view text) {
     }
     return shown;
 }
+
+std::string QuotedProgramField(std::string_view text) {
+    if (text.size() <= QuotedFieldCharacters) return std::string(text);
+    return std::string(text.substr(0, QuotedFieldCharacters)) + "...";
+}
+
+std::string QuotedField(std::string_view text) {
+    // Shown first, then cut: every character of the shown text is whole UTF-8, so the cut
+    // counts characters, never splits one.
+    const std::string shown = ShownSystemText(text.substr(0, 4 * (QuotedFieldCharacters + 4)));
+    size_t at = 0;
+    size_t characters = 0;
+    while (at < shown.size() && characters < QuotedFieldCharacters) {
+        char32_t character = 0;
+        at += Utf8CharacterAt(shown, at, character);
+        ++characters;
+    }
+    if (at == shown.size() && text.size() <= 4 * (QuotedFieldCharacters + 4)) return shown;
+    return shown.substr(0, at) + "...";
+}
