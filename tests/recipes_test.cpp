@@ -106,6 +106,15 @@ TEST(RecipesTest, SlurmArrayTasksAndTheirJoinMakeTheWholeOutput) {
     EXPECT_NE(access((folder.scratch.path + "/sweep.csv").c_str(), F_OK), 0);
     EXPECT_EQ(folder.Run("SLURM_ARRAY_TASK_ID=0 SLURM_ARRAY_TASK_COUNT=4 bash " + script + " sweep.csv" + design + "\n"), 1);
     EXPECT_EQ(folder.scratch.Read(".err"), "slurm-sweep.sh: task 0 is not one of 1..4 (--array=1-4)\n");
+
+    // A task's own --jobs stands in for the cores Slurm gives it: the program takes one.
+    ASSERT_EQ(folder.Run("SLURM_ARRAY_TASK_ID=1 SLURM_ARRAY_TASK_COUNT=1 SLURM_CPUS_PER_TASK=2 bash " + script +
+                         " mine.csv --jobs 3" + design + "\n"),
+              0)
+        << folder.scratch.Read(".err");
+    const std::string manifest = folder.scratch.Read("mine.csv.shards/1.json");
+    EXPECT_NE(manifest.find("\"--jobs\", \"3\""), std::string::npos) << manifest;
+    EXPECT_EQ(manifest.find("\"--jobs\", \"2\""), std::string::npos) << manifest;
 }
 
 // The join of tools/slurm-sweep.sh takes only every shard of one batch, whole: each case

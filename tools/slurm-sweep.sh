@@ -189,8 +189,13 @@ task="${SLURM_ARRAY_TASK_ID:?slurm-sweep.sh runs as a task of an array job (sbat
 shards="${ETHNOSIM_SHARDS:-${SLURM_ARRAY_TASK_COUNT:?the task count of the array is not known: set ETHNOSIM_SHARDS}}"
 [ "$task" -ge 1 ] && [ "$task" -le "$shards" ] || fail "task $task is not one of 1..$shards (--array=1-$shards)"
 
+# As many threads as the cores Slurm gives the task, unless the options say how many
+# themselves (the program refuses --jobs given twice).
 jobs=()
 [ -n "${SLURM_CPUS_PER_TASK:-}" ] && jobs=(--jobs "$SLURM_CPUS_PER_TASK")
+for argument in "$@"; do
+  case "$argument" in --jobs | --jobs=*) jobs=() ;; esac
+done
 mkdir -p "$out.shards"
 # No manifest of an earlier batch stays: the program writes this one once the CSV is whole.
 rm -f -- "$out.shards/$task.json"
