@@ -1,129 +1,19 @@
 #include "simulation/lane_run.h"
 
-// [SECTION] the group: the state of W runs in lanes
-// [SECTION] the step of a group, for each vector unit
-// [SECTION] a group's runs and their rows
+// [SECTION] a group's runs and their rows   [SECTION] the operations
 
 #include <cassert>
 #include <cstring>
 #include <limits>
 #include <memory>
 
-#include "model/ethnos_count.h"
 #include "model/lane_numbers.h"
 #include "model/model_equations.h"
 #include "model/model_rates.h"
+#include "simulation/lane_group.h"
 #include "simulation/simulation_run.h"
 
-
 namespace {
-
-// [SECTION] the group: the state of W runs in lanes
-
-// The run record and working state of simulation_run.h, each value a lane vector. The
-// time, the step and the step count are the same for every lane.
-template <class Num>
-struct Group {
-    LaneConstants<Num> K;
-    RowSumsOf<Num> sums;
-    TableOf<Num> y;                           // the current values (ModelState P..L)
-    TableOf<Num> start, k1, k2, k3, k4, trial;  // the step's tables, as RunRecord's
-    EthnosVectorOf<Num> pRate, pTrend;
-    double t = 0, h = 0;
-    int stepCount = 0;
-    TimeTerms endTerms;                       // of the latest step's end, where the next starts
-    Num unreal = 0;  // after a step: 0 in each lane whose values are all real, else nan
-};
-
-// [SECTION] the step of a group, for each vector unit
-
-// k := rates x h and the trial values of the next stage, start + k / divisor.
-template <int m, class Num>
-[[gnu::always_inline]] inline void TakeIncrements(Group<Num>& g, TableOf<Num>& k, double h, double divisor) {
-    for (int v = 1; v <= VariableCount; ++v) {
-        for (int e = 1; e <= m; ++e) {
-            k[v][e] = k[v][e] * h;
-            g.trial[v][e] = g.start[v][e] + k[v][e] / divisor;
-        }
-    }
-}
-
-// TakeStepOf of simulation_run.cpp, operation for operation.
-template <int m, class Num>
-[[gnu::always_inline]] inline void StepGroupOf(Group<Num>& g) {
-    // Locals, which no store into the tables can change.
-    const double h = g.h;
-    double t = g.t;
-    for (int v = 1; v <= VariableCount; ++v) {
-        for (int e = 1; e <= m; ++e) g.start[v][e] = g.y[v][e];
-    }
-    // k1 = f(t, y) h; its P rates are PRate
-    const TimeTerms startTerms = g.endTerms.t == t ? g.endTerms : TimeTermsAt(t);
-    EvaluateEthnosesOf<m, Num>(g.K, 1, m, g.start, startTerms, g.pTrend, g.sums, g.k1);
-    for (int e = 1; e <= m; ++e) g.pRate[e] = g.k1[1][e];
-    TakeIncrements<m>(g, g.k1, h, 2);
-    // k2 = f(t + h/2, y + k1/2) h
-    t = t + h / 2;
-    const TimeTerms middleTerms = TimeTermsAt(t);
-    EvaluateEthnosesOf<m, Num>(g.K, 1, m, g.trial, middleTerms, g.pTrend, g.sums, g.k2);
-    TakeIncrements<m>(g, g.k2, h, 2);
-    // k3 = f(t + h/2, y + k2/2) h
-    EvaluateEthnosesOf<m, Num>(g.K, 1, m, g.trial, middleTerms, g.pTrend, g.sums, g.k3);
-    TakeIncrements<m>(g, g.k3, h, 1);
-    // k4 = f(t + h, y + k3) h
-    t = t + h / 2;
-    const TimeTerms endTerms = TimeTermsAt(t);
-    EvaluateEthnosesOf<m, Num>(g.K, 1, m, g.trial, endTerms, g.pTrend, g.sums, g.k4);
-    g.t = t;
-    g.endTerms = endTerms;
-    // y(t + h) = y + (k1 + 2 k2 + 2 k3 + k4) / 6, summed in this order
-    // value - value is 0 for a real value and nan for inf or nan, so the sum of them is 0
-    // in a lane exactly while all its values are real.
-    Num unreal = 0;
-    for (int v = 1; v <= VariableCount; ++v) {
-        for (int e = 1; e <= m; ++e) {
-            g.k4[v][e] = g.k4[v][e] * h;
-            const Num sum = ((g.k1[v][e] + 2 * g.k2[v][e]) + 2 * g.k3[v][e]) + g.k4[v][e];
-            const Num value = g.start[v][e] + sum / 6;
-            g.y[v][e] = value;
-            unreal = unreal + (value - value);
-        }
-    }
-    ++g.stepCount;
-    g.unreal = unreal;
-    // A lane that overflowed has ended; its trend is never read again.
-    for (int e = 1; e <= m; ++e) g.pTrend[e] = g.pRate[e];
-}
-
-using Portable = Lanes<8>;  // laid out by the generic target
-using Avx2 = Lanes<4>;
-using Avx512 = Lanes<8>;
-
-template <int m>
-[[gnu::flatten]] void StepPortable(Group<Portable>& g) {
-    StepGroupOf<m>(g);
-}
-template <int m>
-[[gnu::target("avx2"), gnu::flatten]] void StepAvx2(Group<Avx2>& g) {
-    StepGroupOf<m>(g);
-}
-template <int m>
-[[gnu::target("avx512f"), gnu::flatten]] void StepAvx512(Group<Avx512>& g) {
-    StepGroupOf<m>(g);
-}
-
-template <class Num>
-using GroupStep = void (*)(Group<Num>&);
-
-GroupStep<Portable> PortableStepOf(int m) {
-    return WithEthnosCount(m, [](auto c) -> GroupStep<Portable> { return &StepPortable<c>; });
-}
-GroupStep<Avx2> Avx2StepOf(int m) {
-    return WithEthnosCount(m, [](auto c) -> GroupStep<Avx2> { return &StepAvx2<c>; });
-}
-GroupStep<Avx512> Avx512StepOf(int m) {
-    return WithEthnosCount(m, [](auto c) -> GroupStep<Avx512> { return &StepAvx512<c>; });
-}
 
 // [SECTION] a group's runs and their rows
 
@@ -170,7 +60,7 @@ void RunGroup(GroupStep<Num> (*stepOf)(int m), std::span<Model> models, uint16_t
     assert(n >= 1 && n <= W && ends.size() == models.size() && "a group takes 1..W runs and an end for each");
     const int m = EthnosInUse(models[0].Constants);
     const GroupStep<Num> step = stepOf(m);
-    auto g = std::make_unique<Group<Num>>();
+    auto g = std::make_unique<LaneGroup<Num>>();
     // Lanes beyond the runs repeat the last run, so every lane computes real values.
     for (int lane = 0; lane < W; ++lane) {
         Model& model = models[std::min(lane, n - 1)];
@@ -249,6 +139,8 @@ void RunEachAlone(std::span<Model> models, uint16_t timeScale, uint32_t every, c
 }
 
 }  // namespace
+
+// [SECTION] the operations
 
 int LaneCount(LaneKind kind) {
     switch (kind) {
