@@ -1,16 +1,15 @@
 #include "model_source.h"
 
+#include "constants/model_file.h"
 #include "constants/model_reading.h"
 #include "platform/errors/runtime_error.h"
 #include "platform/files/files.h"
 #include "platform/text/shown_text.h"
 
 ModelFileReading ReadModelFile(const std::string& path) {
-    // The folder and the name as --model splits them: "/New_Mod.cf" is in the root folder,
-    // and "models/" names a folder, refused as the program refuses it.
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // The folder and the name as --model splits them; "models/" names a folder, refused
+    // as the program refuses it.
+    const auto [folder, name] = SplitModelPath(path);
     ModelFileReading reading;
     if (name.empty()) {
         reading.failure = ModelFolderRefusal(path);

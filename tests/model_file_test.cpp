@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "constants/model_file.h"
 #include "test_support.h"
 
 namespace {
@@ -13,6 +14,28 @@ namespace {
 // One ethnos whose P stays at 7, held by an equal loss.
 constexpr const char* OneEthnos =
     "Ethnoses: m 1\r\nLoss of P: KPe 0.005\r\nPassionarians: P 7\r\nReference at 0: n0 1\r\n";
+
+// The one split of a model's path, which the program's --model and the Python module's
+// read_model() share.
+TEST(ModelPathTest, PathIsSplitIntoTheFolderAndTheNameLookedUpThere) {
+    const struct {
+        const char* path;
+        const char* folder;
+        const char* name;
+    } cases[] = {
+        {"New_Mod.cf", ".", "New_Mod.cf"},
+        {"/New_Mod.cf", "/", "New_Mod.cf"},
+        {"models/one.cf", "models", "one.cf"},
+        {"/a/b/c.cf", "/a/b", "c.cf"},
+        {"models/", "models", ""},  // a folder: no name
+        {"/", "/", ""},
+    };
+    for (const auto& c : cases) {
+        const ModelPathParts parts = SplitModelPath(c.path);
+        EXPECT_EQ(parts.folder, c.folder) << c.path;
+        EXPECT_EQ(parts.name, c.name) << c.path;
+    }
+}
 
 class ModelFileTest : public ::testing::Test {
 protected:

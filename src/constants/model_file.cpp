@@ -14,16 +14,16 @@ ModelFileState ModelFile;
 
 }  // namespace
 
+ModelPathParts SplitModelPath(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
 void SetModelFile(const std::string& path) {
     GuardModelFile(path);
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        ModelFile = {".", path};
-    } else {
-        // "/New_Mod.cf" is in the root folder; "models/" names no file, and opening it
-        // ends the program as a missing file does.
-        ModelFile = {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-    }
+    const ModelPathParts parts = SplitModelPath(path);
+    ModelFile = {parts.folder, parts.name};
 }
 
 TextFile OpenModelFile() { return OpenTextFile(ModelFile.name, ModelFile.directory); }

@@ -7,6 +7,14 @@
 
 #include "platform/files/files.h"
 
+// The folder and the name of a model's path as --model takes it: a bare name is in ".",
+// "/New_Mod.cf" in the root folder, and "models/" has no name (it names a folder).
+struct ModelPathParts {
+    std::string folder;
+    std::string name;
+};
+ModelPathParts SplitModelPath(const std::string& path);
+
 void SetModelFile(const std::string& path);  // --model FILE, once at start-up: a path, or a bare name
 TextFile OpenModelFile();                    // opened as by OpenTextFile: a missing file ends the program (2)
 std::string ModelFilePath();                 // the file as found in its folder, else as named
