@@ -12,7 +12,7 @@ import time
 
 import pytest
 
-from conftest import BUNDLED_MODEL, SOURCE_DIR
+from support import BUNDLED_MODEL, SOURCE_DIR
 
 DASK_SWEEP = SOURCE_DIR / "tools" / "dask-sweep"
 CLUSTER_TIMEOUT_S = 180  # a local cluster starts in seconds; this only keeps a hung one from holding the tests

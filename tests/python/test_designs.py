@@ -7,7 +7,7 @@ import numpy
 import pytest
 
 import ethnosim
-from conftest import BUNDLED_MODEL, assert_same_columns, read_csv_columns
+from support import BUNDLED_MODEL, assert_same_columns, read_csv_columns
 
 RANGES = {"KPii[1]": (1.0, 3.0), "KPw[1,2]": (0.0, 0.01)}
 SAMPLE_OPTIONS = ("--sample", "KPii[1]=1:3", "--sample", "KPw[1,2]=0:0.01")

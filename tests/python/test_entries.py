@@ -6,7 +6,7 @@ import numpy
 import pytest
 
 import ethnosim
-from conftest import BUNDLED_MODEL, assert_same_columns
+from support import BUNDLED_MODEL, assert_same_columns
 
 
 @pytest.mark.parametrize("entry, value, key, place", [("KPm[1]", 0.006, "KPm", (0,)),

@@ -10,7 +10,7 @@ import textwrap
 
 import pytest
 
-from conftest import BUNDLED_MODEL
+from support import BUNDLED_MODEL
 
 
 def run_child(script, *arguments, timeout=120):

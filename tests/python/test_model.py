@@ -7,7 +7,7 @@ import numpy
 import pytest
 
 import ethnosim
-from conftest import BUNDLED_MODEL, FOUR_ETHNOSES, assert_same_columns
+from support import BUNDLED_MODEL, FOUR_ETHNOSES, assert_same_columns
 
 # A model of one ethnos whose file holds a bad line of every kind the reader reports,
 # a Cyrillic key among them (bytes of code page 866).

@@ -5,7 +5,7 @@ import math
 import pytest
 
 import ethnosim
-from conftest import BUNDLED_MODEL, FOUR_ETHNOSES, assert_same_columns
+from support import BUNDLED_MODEL, FOUR_ETHNOSES, assert_same_columns
 
 # Overflows after a few steps: its rows stop before the step where a value left the range.
 OVERFLOWING_KPP = [1e10, 1e10]

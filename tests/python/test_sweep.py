@@ -6,7 +6,7 @@ import numpy
 import pytest
 
 import ethnosim
-from conftest import BUNDLED_MODEL, FOUR_ETHNOSES, assert_same_columns
+from support import BUNDLED_MODEL, FOUR_ETHNOSES, assert_same_columns
 
 # A grid whose values --sweep makes exactly: FROM + (TO - FROM) i / (N - 1).
 GRID = {"KPii[1]": [1.0, 2.0, 3.0], "KPw[1,2]": [0.0, 0.01]}

@@ -6,7 +6,7 @@ import warnings
 import pytest
 
 import ethnosim
-from conftest import BUNDLED_MODEL, FOUR_ETHNOSES
+from support import BUNDLED_MODEL, FOUR_ETHNOSES
 
 DESIGN_POINTS = 'KPm[2],"KPw[1,2]"\n0.001,0\n0.002,0.005\n0.003,0.01\n'
 
