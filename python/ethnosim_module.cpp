@@ -30,6 +30,7 @@
 #include "python_results.h"
 #include "signal_check.h"
 #include "sweep_text.h"
+#include "simulation/batch_limits.h"
 #include "simulation/csv_rows.h"
 #include "simulation/csv_sweep.h"
 
@@ -38,9 +39,6 @@ namespace py = pybind11;
 namespace {
 
 // [SECTION] arguments
-
-constexpr uint32_t TimeScaleLimit = 65535;  // the span of a --csv run
-constexpr uint32_t EveryLimit = 1'000'000;  // as --every: far past the 4001 steps of a run
 
 // The module's classes of errors and warnings, made once with the module and kept for the
 // life of the interpreter.
@@ -66,7 +64,7 @@ uint32_t CountArgument(const py::object& value, const char* name, uint32_t limit
 }
 
 uint16_t TimeScaleArgument(const py::object& value) {
-    return static_cast<uint16_t>(CountArgument(value, "time_scale", TimeScaleLimit));
+    return static_cast<uint16_t>(CountArgument(value, "time_scale", CsvTimeScaleLimit));
 }
 
 // jobs=None: one worker per core, as --sweep without --jobs.
@@ -551,9 +549,13 @@ PYBIND11_MODULE(ethnosim, module) {
         "    model.set(\"KPii\", [2.5, 1])\n"
         "    curves = ethnosim.run(model, time_scale=1200)\n"
         "    print(curves[\"t\"][-1], curves[\"P1\"].max())\n\n"
-        "__version__ is the program's version.\n";
+        "__version__ is the program's version; LIMITS the limits of a batch that the program\n"
+        "keeps too (time_scale, every, jobs, runs, model_bytes).\n";
     ImportNumpy();
     module.attr("__version__") = ETHNOSIM_VERSION;
+    py::dict limits;
+    for (const NamedLimit& limit : BatchLimits) limits[limit.name] = limit.value;
+    module.attr("LIMITS") = limits;
     Errors = new ModuleErrors(AddModuleErrors(module));
     AddCallStoppedTranslator();
 

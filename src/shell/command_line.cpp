@@ -14,17 +14,12 @@
 
 #include "constants/number_syntax.h"
 #include "platform/text/shown_text.h"
+#include "simulation/batch_limits.h"
 #include "simulation/csv_sweep.h"
 
 namespace {
 
 // [SECTION] limits and help layout
-
-// The time scale of --csv is the 16-bit setting; the window's plots draw 1..10000, the
-// most that the time scale dialog takes.
-constexpr uint32_t CsvTimeScaleLimit = 65535;
-constexpr uint32_t WindowTimeScaleLimit = 10000;
-constexpr uint32_t EveryLimit = 1'000'000;  // far past the 4001 steps of a run
 
 // --help gives an option's words from this column on, beside "  --name VALUE" when that
 // leaves a gap of two blanks, else on the lines below it.
