@@ -3,8 +3,6 @@
 // [SECTION] the new text   [SECTION] saving
 #include "constants/model_saving.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -457,28 +455,6 @@ SaveOutcome Refused(const ModelFileStamp& asRead, const std::string& reason) {
 
 std::string NameInFolder(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-// The regular file that `path` leads to (through any links), whose folder the new file
-// and the lock go into; false with the reason when there is none.
-bool FindRegularFile(const std::string& path, std::string& target, std::string& reason) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        reason = "not a regular file";
-        return false;
-    }
-    char* real = realpath(path.c_str(), nullptr);
-    if (real == nullptr) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    target = real;
-    std::free(real);
-    return true;
-}
-
 // The bytes written whole into `path`, which gets the protection of the file at
 // `protectionOf`: the model's own, for the model and for its .bak.
 bool WriteBytes(const std::string& path, const std::string& protectionOf, const std::vector<uint8_t>& bytes,
@@ -531,7 +507,8 @@ SaveOutcome SaveConstantChangesInto(const std::string& path, const std::string& 
                                     const ModelConstants& constants, const std::vector<ConstantEntry>& changed) {
     if (!asRead.known) return Refused(asRead, "the constants were not read from a file");
     std::string target, reason;
-    if (!FindRegularFile(path, target, reason)) return Refused(asRead, shownName + " cannot be read: " + reason);
+    // The lock goes beside the file that the name leads to, where the new file goes too.
+    if (!RealRegularFile(path, target, reason)) return Refused(asRead, shownName + " cannot be read: " + reason);
     // Asked before anything is written: the .bak would replace an older one for nothing.
     if (IsReadOnlyFile(path)) return Refused(asRead, shownName + " is read-only");
     // Another program that saves into the file at the same moment waits here until this

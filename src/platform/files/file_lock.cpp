@@ -1,6 +1,8 @@
 // A lock on a file, held on a lock file beside it.
 #include "platform/files/file_lock.h"
 
+#include "platform/files/whole_file.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,7 +10,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstring>
 #include <thread>
 
@@ -30,12 +31,7 @@ int OpenLockFile(const std::string& name) {
 
 }  // namespace
 
-std::string LockFileName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const size_t room = NAME_MAX - 1 - std::strlen(LockEnding);  // less the leading dot
-    return path.substr(0, nameStart).append(".").append(path.substr(nameStart, room)).append(LockEnding);
-}
+std::string LockFileName(const std::string& path) { return HiddenNameBeside(path, LockEnding); }
 
 FileLock::~FileLock() {
     if (descriptor >= 0) close(descriptor);  // closing the only descriptor lets go of the lock

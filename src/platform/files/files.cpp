@@ -126,6 +126,11 @@ bool OpenCheckedTextFile(std::string_view name, const std::string& directory, Te
     return true;
 }
 
+// Why a file past its kind's limit is not read: "larger than the 16 MB a model may have".
+std::string TooLargeReason(WholeFileLimit limit) {
+    return "larger than the " + std::to_string(limit.bytes >> 20) + " MB " + limit.kind + " may have";
+}
+
 }  // namespace
 
 std::optional<std::string> FindFile(std::string_view name, const std::string& directory) {
@@ -185,10 +190,9 @@ bool ReadWholeFile(const std::string& path, WholeFileLimit limit, std::vector<ui
         close(descriptor);
         return failSystem(error);
     }
-    const auto tooLarge = [&] { return "larger than the " + std::to_string(limit.bytes >> 20) + " MB " + limit.kind + " may have"; };
     if (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > limit.bytes) {
         close(descriptor);
-        reason = S_ISREG(info.st_mode) ? tooLarge() : "not a regular file";
+        reason = S_ISREG(info.st_mode) ? TooLargeReason(limit) : "not a regular file";
         return false;
     }
     const int flags = fcntl(descriptor, F_GETFL);
@@ -206,7 +210,7 @@ bool ReadWholeFile(const std::string& path, WholeFileLimit limit, std::vector<ui
         if (bytes.size() + got > limit.bytes) {
             std::fclose(file);
             bytes.clear();
-            reason = tooLarge();
+            reason = TooLargeReason(limit);
             return false;
         }
         bytes.insert(bytes.end(), chunk, chunk + got);
@@ -255,8 +259,7 @@ bool ReadWholeTextFile(std::string_view name, const std::string& directory, Text
         if (got == 0) break;
         // Held whole in memory, so held to a model's limit: a huge file is refused, not read.
         if (bytes.size() + static_cast<size_t>(got) > ModelFileLimit.bytes) {
-            failure = {ErrorRead, "read " + opened.name,
-                       "larger than the " + std::to_string(ModelFileLimit.bytes >> 20) + " MB a model may have"};
+            failure = {ErrorRead, "read " + opened.name, TooLargeReason(ModelFileLimit)};
             CloseTextFile(opened);
             return false;
         }

@@ -156,13 +156,9 @@ std::string SystemReason(int error, const char* otherwise) {
 // and the attempt make it unique, so the part of the name of `first` is cut short where
 // the whole would be longer than a name can be: whenever `first` fits, its temporary does.
 std::string TemporaryName(const std::string& first, int attempt) {
-    const size_t nameStart = NameStart(first);
     std::string ending = ".";
     ending.append(std::to_string(getpid())).append("-").append(std::to_string(attempt)).append(".tmp");
-    const size_t room = NAME_MAX - 1 - ending.size();  // less the leading dot
-    std::string name = first.substr(0, nameStart);
-    name.append(".").append(first.substr(nameStart, room)).append(ending);
-    return name;
+    return HiddenNameBeside(first, ending);
 }
 
 // A fresh hidden file beside `first`, created exclusively so that nothing else is ever
@@ -277,29 +273,15 @@ bool WriteTemporaryBeside(const std::string& path, const Protection& protection,
 // file is read-only.
 bool ResolveTarget(const std::string& path, std::string& target, std::string& error) {
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        if (errno != ENOENT) {
-            error = SystemReason(errno, "the file cannot be reached");
-            return false;
-        }
+    if (stat(path.c_str(), &info) != 0 && errno == ENOENT) {
         target = path;
         return true;
     }
-    if (!S_ISREG(info.st_mode)) {
-        error = "not a regular file";
-        return false;
-    }
-    if (IsReadOnlyFile(path)) {
+    if (!RealRegularFile(path, target, error)) return false;
+    if (IsReadOnlyFile(target)) {
         error = "read-only";
         return false;
     }
-    char* real = realpath(path.c_str(), nullptr);
-    if (real == nullptr) {
-        error = SystemReason(errno, "the file cannot be reached");
-        return false;
-    }
-    target = real;
-    std::free(real);
     return true;
 }
 
@@ -345,6 +327,32 @@ std::string NextFreeSeriesName(const std::string& first, SeriesNumbering numberi
         if (lstat(name.c_str(), &status) != 0) return name;
     }
     return SeriesFileName(first, MaxSeriesNumber + 1, numbering);
+}
+
+bool RealRegularFile(const std::string& path, std::string& target, std::string& reason) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        reason = SystemReason(errno, "the file cannot be reached");
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = "not a regular file";
+        return false;
+    }
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) {
+        reason = SystemReason(errno, "the file cannot be reached");
+        return false;
+    }
+    target = real;
+    std::free(real);
+    return true;
+}
+
+std::string HiddenNameBeside(const std::string& path, std::string_view ending) {
+    const size_t nameStart = NameStart(path);
+    const size_t room = NAME_MAX - 1 - ending.size();  // less the leading dot
+    return path.substr(0, nameStart).append(".").append(path.substr(nameStart, room)).append(ending);
 }
 
 bool IsReadOnlyFile(const std::string& path) {

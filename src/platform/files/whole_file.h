@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // Writes the whole content into the open file; false with the reason when it cannot.
 using FileContentWriter = std::function<bool(std::FILE* file, std::string& error)>;
@@ -43,6 +44,13 @@ bool WriteWholeFile(const std::string& path, const FileContentWriter& writeConte
 bool WriteWholeFileProtectedAs(const std::string& path, const std::string& protectionOf,
                                const FileContentWriter& writeContent, std::string& error,
                                DiskSync sync = DiskSync::Synced);
+// The regular file that `path` leads to, through any links, by its real path; false with
+// the reason where there is none ("not a regular file", or the system's words).
+bool RealRegularFile(const std::string& path, std::string& target, std::string& reason);
+// The hidden name beside `path`: "." and its name and `ending`, the name cut short where
+// the whole would be longer than a name can be (255 bytes). The temporaries and the lock
+// file of a saving are named so.
+std::string HiddenNameBeside(const std::string& path, std::string_view ending);
 // Whether the file that `path` leads to may not be replaced: the user may not write it,
 // or no one may (no write bit is on: root, who may write anything, is held to the bits).
 // False where there is no file.

@@ -65,8 +65,10 @@ std::string QuotedProgramField(std::string_view text) {
 
 std::string QuotedField(std::string_view text) {
     // Shown first, then cut: every character of the shown text is whole UTF-8, so the cut
-    // counts characters, never splits one.
-    const std::string shown = ShownSystemText(text.substr(0, 4 * (QuotedFieldCharacters + 4)));
+    // counts characters, never splits one. Only a prefix is shown: more bytes than enough
+    // for the characters kept (4 a character at most) show nothing that is kept.
+    constexpr size_t ShownBytes = 4 * (QuotedFieldCharacters + 4);
+    const std::string shown = ShownSystemText(text.substr(0, ShownBytes));
     size_t at = 0;
     size_t characters = 0;
     while (at < shown.size() && characters < QuotedFieldCharacters) {
@@ -74,6 +76,6 @@ std::string QuotedField(std::string_view text) {
         at += Utf8CharacterAt(shown, at, character);
         ++characters;
     }
-    if (at == shown.size() && text.size() <= 4 * (QuotedFieldCharacters + 4)) return shown;
+    if (at == shown.size() && text.size() <= ShownBytes) return shown;
     return shown.substr(0, at) + "...";
 }
