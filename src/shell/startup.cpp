@@ -27,8 +27,6 @@
 
 namespace {
 
-bool ShutDownDone = false;
-
 // The first reading of the model, in text mode, so the file's reports show before
 // graphics starts. A --set setting that does not fit is a bad command line, reported
 // before the window opens. Later readings (the constant editor) read the settings again
@@ -64,9 +62,8 @@ void InitPlatform(const CommandLine& line) {
     ResetSurface();
 }
 
+// An end action: EndProgram runs each one once, however the program ends.
 void ShutDown() {
-    if (ShutDownDone) return;
-    ShutDownDone = true;
     CloseGraphicsScreen();
     ReleasePage();
     ShutdownDisplay();
