@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "internals_for_tests.h"
 #include "platform/keys/key_script.h"
+#include "platform/keys/key_script_internal.h"
 #include "platform/printer/printer_port.h"
 #include "printing/page_file.h"
 #include "printing/printer_output.h"

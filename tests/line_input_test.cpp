@@ -6,13 +6,14 @@
 
 #include <string>
 
-#include "internals_for_tests.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/input/keyboard.h"
+#include "platform/keys/key_queue_internal.h"
 #include "platform/keys/key_script.h"
-#include "test_support.h"
+#include "platform/keys/key_script_internal.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/raster_font.h"
+#include "test_support.h"
 
 namespace {
 

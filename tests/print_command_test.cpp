@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "internals_for_tests.h"
 #include "test_support.h"
+#include "commands/print_command_internal.h"
 #include "toolkit/raster_font.h"
 
 namespace {

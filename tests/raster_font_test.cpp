@@ -16,12 +16,13 @@
 #include <utility>
 #include <vector>
 
-#include "internals_for_tests.h"
 #include "platform/files/files.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/processes/memory.h"
+#include "platform/processes/memory_internal.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
+#include "toolkit/raster_font_internal.h"
 #include "test_support.h"
 
 namespace {

@@ -14,15 +14,18 @@
 #include "commands/pinned_run.h"
 #include "commands/plot_command.h"
 #include "commands/result_plot.h"
+#include "commands/value_cursor_internal.h"
 #include "constants/model_reading.h"
-#include "internals_for_tests.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_script.h"
+#include "platform/keys/key_script_internal.h"
 #include "printing/printer_page.h"
+#include "printing/printer_page_internal.h"
+#include "shell/startup_internal.h"
 #include "simulation/run_history.h"
-#include "test_support.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/number_text.h"
+#include "test_support.h"
 
 namespace {
 

@@ -7,12 +7,13 @@
 #include <string>
 
 #include "commands/command_keys.h"
-#include "internals_for_tests.h"
+#include "commands/scale_dialogs_internal.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_queue.h"
 #include "platform/keys/key_script.h"
-#include "test_support.h"
+#include "platform/keys/key_script_internal.h"
 #include "toolkit/raster_font.h"
+#include "test_support.h"
 
 namespace {
 

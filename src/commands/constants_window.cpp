@@ -2,6 +2,7 @@
 // [SECTION] layout   [SECTION] lines   [SECTION] drawing   [SECTION] changes
 // [SECTION] keys   [SECTION] the command
 #include "commands/constants_window.h"
+#include "commands/constants_window_internal.h"
 
 #include <algorithm>
 #include <string>
@@ -21,10 +22,6 @@
 #include "toolkit/number_text.h"
 #include "toolkit/raster_font.h"
 #include "toolkit/scroll_list.h"
-
-// Used below, and by the tests (declared for them in tests/internals_for_tests.h).
-std::vector<ConstantEntry> ConstantsWindowEntries(const ModelConstants& constants, int ethnos);
-std::string ConstantEntryLabel(const ConstantEntry& entry);
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The phase plot.
 // [SECTION] areas and mapping   [SECTION] grids   [SECTION] the path   [SECTION] window and page
 #include "commands/phase_plot.h"
+#include "commands/phase_plot_internal.h"
 
 #include <algorithm>
 #include <string>
@@ -19,10 +20,6 @@
 #include "simulation/run_history.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/raster_font.h"
-
-// Used below, and by the tests (declared for them in tests/internals_for_tests.h).
-PlotPoint PhasePlotPixel(const RunHistory& history, int ethnos, int xCurve, int yCurve, double x, double y);
-PlotPoint PhasePageDot(const RunHistory& history, int ethnos, int xCurve, int yCurve, double x, double y);
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "commands/print_command.h"
+#include "commands/print_command_internal.h"
 
 #include <initializer_list>
 #include <string>
@@ -16,9 +17,6 @@
 #include "printing/printer_page.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/raster_font.h"
-
-// Used below, and by the tests (declared for them in tests/internals_for_tests.h).
-std::vector<std::string> PrintWindowLines(const std::vector<std::string>& messages);
 
 namespace {
 

@@ -2,6 +2,7 @@
 // [SECTION] tables and state   [SECTION] coordinates   [SECTION] window and grids
 // [SECTION] one step   [SECTION] finish
 #include "commands/result_plot.h"
+#include "commands/result_plot_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,10 +20,6 @@
 #include "toolkit/dialog_window.h"
 #include "toolkit/number_text.h"
 #include "toolkit/raster_font.h"
-
-// Used below, and by the tests (declared for them in tests/internals_for_tests.h).
-int ChooseTimeGridStep(uint16_t timeScale);
-double ChooseValueGridStep(double pixelsPerUnit);
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "commands/scale_dialogs.h"
+#include "commands/scale_dialogs_internal.h"
 
 #include <string>
 
@@ -7,9 +8,6 @@
 #include "toolkit/dialog_window.h"
 #include "toolkit/line_input.h"
 #include "toolkit/number_text.h"
-
-// Used below, and by the tests (declared for them in tests/internals_for_tests.h).
-std::optional<uint16_t> ParseScaleText(std::string_view text);
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The values cursor.
 // [SECTION] layout   [SECTION] the text line   [SECTION] covered pixels   [SECTION] keys
 #include "commands/value_cursor.h"
+#include "commands/value_cursor_internal.h"
 
 #include <algorithm>
 #include <optional>
@@ -16,11 +17,6 @@
 #include "toolkit/line_input.h"
 #include "toolkit/number_text.h"
 #include "toolkit/raster_font.h"
-
-// Used below, and by the tests (declared for them in tests/internals_for_tests.h).
-std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& history,
-                                                             const CurveSelection& curveFlags, int column);
-CursorTextLayout LayOutCursorTexts(const std::vector<std::pair<std::string, uint8_t>>& texts);
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "shell/startup.h"
+#include "shell/startup_internal.h"
 
 #include <cstdio>
 #include <string>

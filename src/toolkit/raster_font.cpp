@@ -4,6 +4,7 @@
 // [SECTION] loading
 // [SECTION] measuring and drawing
 #include "toolkit/raster_font.h"
+#include "toolkit/raster_font_internal.h"
 
 #include <sys/stat.h>
 
@@ -21,10 +22,6 @@
 #include "platform/files/files.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/processes/memory.h"
-
-// Code page 866 upper half onto the 1251 layout; defined with the drawing below, and
-// declared for the tests in tests/internals_for_tests.h.
-uint8_t MapCodePage(uint8_t code);
 
 namespace {
 

@@ -11,14 +11,15 @@
 #include "commands/result_plot.h"
 #include "constants/constants_reader.h"
 #include "constants/model_reading.h"
-#include "fuzz_support.h"
-#include "internals_for_tests.h"
 #include "model/model_data.h"
 #include "platform/console/console.h"
+#include "platform/console/console_internal.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/input/keyboard.h"
+#include "platform/keys/key_queue_internal.h"
 #include "platform/keys/key_script.h"
 #include "simulation/simulation_run.h"
+#include "fuzz_support.h"
 
 namespace {
 
