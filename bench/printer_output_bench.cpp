@@ -36,7 +36,7 @@ BENCHMARK(BM_PrintPageToDevNull);
 // the legend panel (its font loaded, its names and samples drawn), then the page.
 void PrintToAFile(benchmark::State& state, bool withLegend) {
     SetUpPage();
-    InitPageFont();
+    PageFontState pageFont;
     const TemporaryFile file;
     if (file.path.empty()) {
         state.SkipWithError("no temporary file");
@@ -44,7 +44,7 @@ void PrintToAFile(benchmark::State& state, bool withLegend) {
     }
     OpenPrinterPort(file.path);
     for (auto _ : state) {
-        if (withLegend) DrawPageLegendPanel();
+        if (withLegend) DrawPageLegendPanel(pageFont);
         PrintPage();
         state.PauseTiming();
         // The port appends; start every page on an empty file.

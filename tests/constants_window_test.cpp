@@ -52,7 +52,7 @@ class ConstantsWindowTest : public ::testing::Test, public TestProgram {
 protected:
     ModelConstants bundled;
     void SetUp() override {
-        ResetScreenFontsAndKeys();
+        ResetScreenAndKeys();
         SetUpStandardPage();
         TextFile file = TextFileFromBytes(SourceFile("data/New_Mod.cf"));
         ReadConstantsText(Constants, file, [](const std::string& report) { ADD_FAILURE() << report; });

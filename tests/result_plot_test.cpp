@@ -60,7 +60,7 @@ void UseConstantModel(ModelConstants& Constants) {
 class ResultPlotTest : public ::testing::Test, public TestProgram {
 protected:
     void SetUp() override {
-        ResetScreenFontsAndKeys();
+        ResetScreenAndKeys();
         SetUpStandardPage();
         UseConstantModel(Constants);
     }
@@ -69,7 +69,7 @@ protected:
     // The window, the grids and every step of a run, without the command wait.
     void PlotWithoutFinish(uint8_t selector) {
         CopyInitialValues(model);
-        ResultPlot plot = DrawPlotWindowAndGrids(Settings, Settings.YScale, selector);
+        ResultPlot plot = DrawPlotWindowAndGrids(program.Screen, program.PageFont, Settings, Settings.YScale, selector);
         SetUpRun(model, CurrentRun, Settings.TimeScale, selector);
         while (RunStepDue(model, CurrentRun) && TakeRunStep(model, CurrentRun)) {
             DrawPlotStep(plot, Settings, model, CurrentRun);

@@ -113,12 +113,10 @@ void SetUpStandardPage() {
     SetUpProgramPage();
 }
 
-void ResetScreenFontsAndKeys() {
+void ResetScreenAndKeys() {
     DropKeyScript();
     ClearKeyQueue();
     ResetSurface();
-    InitRasterFonts();
-    InitPageFont();
 }
 
 std::vector<std::string> Split(const std::string& text, char separator) {

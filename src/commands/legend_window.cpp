@@ -18,8 +18,8 @@ constexpr int ArrowX = 2;
 // The legend reads its own keys: Ctrl+S saves no screen here, and says so.
 constexpr const char* CtrlSNote = "Ctrl+S saves the screen in a command wait, not in the legend (Enter leaves it)";
 
-void DrawLegendWindow(WindowMode mode) {
-    OpenWindow(LegendX, LegendY, LegendWidth, LegendHeight, LegendShadow, "Legend", LegendBodyColour, mode);
+void DrawLegendWindow(ScreenState& screen, WindowMode mode) {
+    OpenWindow(screen, LegendX, LegendY, LegendWidth, LegendHeight, LegendShadow, "Legend", LegendBodyColour, mode);
 }
 
 // A sample shows the curve's colour while it is on; off, it takes the body colour and
@@ -33,8 +33,9 @@ void DrawCursorArrow(int cursor, uint8_t colour) { DrawLineArrow(ArrowX, CurveLi
 }  // namespace
 
 uint8_t ShowLegend(ProgramState& program) {
+    ScreenState& screen = program.Screen;
     CurveSelection& curveFlags = program.Settings.CurveFlags;
-    DrawLegendWindow(WindowMode::Open);
+    DrawLegendWindow(screen, WindowMode::Open);
     DrawSamples(curveFlags);
     DrawCurveNames(LegendList, LegendTextColour);
 
@@ -45,7 +46,7 @@ uint8_t ShowLegend(ProgramState& program) {
         uint8_t key = ReadKey();
         RemoveScreenNote(note);
         if (key == KeyCtrlS) {
-            note = ShowScreenNote(CtrlSNote);
+            note = ShowScreenNote(screen, CtrlSNote);
             continue;
         }
         if (key == KeySpace) {
@@ -64,7 +65,7 @@ uint8_t ShowLegend(ProgramState& program) {
             SetLineStyle(LineStyle::Solid, LineThickness::Thin);
             const uint8_t code = key == KeyEnter || key == KeyEsc ? program.Commands.PreviousCommand
                                                                   : static_cast<uint8_t>(CommandHelp + (key - ScanF1));
-            DrawLegendWindow(WindowMode::Deactivate);
+            DrawLegendWindow(screen, WindowMode::Deactivate);
             return code;
         }
     }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
-// The messages of the print window in ScreenFont, each wrapped over the lines of the
-// window, the last line shown ending in "..." when more follow.
-std::vector<std::string> PrintWindowLines(const std::vector<std::string>& messages);
+#include "toolkit/raster_font.h"
+
+// The messages of the print window in `font`, each wrapped over the lines of the window,
+// the last line shown ending in "..." when more follow.
+std::vector<std::string> PrintWindowLines(const RasterFont& font, const std::vector<std::string>& messages);

@@ -98,9 +98,7 @@ int RunProgram(const CommandLine& line) {
 
     InitPlatform(line);
     AtProgramEnd(ShutDown);
-    InitPageState();  // the page and both raster fonts start empty
-    InitRasterFonts();
-    InitPageFont();
+    InitPageState();  // the page starts empty, as both raster fonts of the program state do
     InstallPagePictureWriter();
     ClearConsole();
     SetUpProgramPage();  // 120 x 144 dots per inch, standard paper; without memory: exit 2

@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         program.Settings.YScale = plot.yScale;
         program.Settings.TimeScale = plot.timeScale;
         CopyInitialValues(model);
-        ResultPlot drawn = DrawPlotWindowAndGrids(program.Settings, plot.yScale, plot.ethnosSelector);
+        ResultPlot drawn = DrawPlotWindowAndGrids(program.Screen, program.PageFont, program.Settings, plot.yScale,
+                                                   plot.ethnosSelector);
         SetUpRun(model, run, plot.timeScale, plot.ethnosSelector);
         for (int step = 0; step < StepsPerPlot && RunStepDue(model, run); ++step) {
             if (!TakeRunStep(model, run)) break;

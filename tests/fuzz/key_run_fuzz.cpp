@@ -90,8 +90,6 @@ ProgramState StartSession() {
     ProgramState program;
     program.CurrentModel.Constants = StartConstants;
     ClearKeyQueue();
-    InitRasterFonts();
-    InitPageFont();
     ClearPage();
     ResetSurface();
     StartGraphics();
