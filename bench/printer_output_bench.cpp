@@ -25,7 +25,7 @@ void SetUpPage() {
 void BM_PrintPageToDevNull(benchmark::State& state) {
     SetUpPage();
     OpenPrinterPort("/dev/null");
-    for (auto _ : state) PrintPage();
+    for (auto _ : state) PrintPage(DefaultPrinterDialect);
     state.SetBytesProcessed(state.iterations() * 186894);
     ClosePrinterPort();
     InitPageState();
@@ -45,7 +45,7 @@ void PrintToAFile(benchmark::State& state, bool withLegend) {
     OpenPrinterPort(file.path);
     for (auto _ : state) {
         if (withLegend) DrawPageLegendPanel(pageFont);
-        PrintPage();
+        PrintPage(DefaultPrinterDialect);
         state.PauseTiming();
         // The port appends; start every page on an empty file.
         if (!file.Empty()) state.SkipWithError("cannot empty the file");

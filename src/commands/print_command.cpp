@@ -95,12 +95,12 @@ std::string LineWithName(const RasterFont& font, const std::string& lead, const 
 
 // A page file in place of the printer: the page is written at once, so there is nothing
 // to pause or stop; the window names the file, or says why there is none.
-void PrintIntoPageFile(const RasterFont& font) {
-    const std::string expected = NextPageFileName();
+void PrintIntoPageFile(const RasterFont& font, const std::string& series) {
+    const std::string expected = NextPageFileName(series);
     ShowMessages(font, {LineWithName(font, "Writing ", expected)});
     PresentNow();
     std::string written, error;
-    const bool saved = WritePageFile(written, error);
+    const bool saved = WritePageFile(series, written, error);
     ClearMessages();
     if (saved) {
         ShowMessages(font, {"Graphics printed.", LineWithName(font, "Saved as ", written)});
@@ -165,11 +165,11 @@ uint8_t PrintCommand(ProgramState& program) {
     // it holds what that print left, the panel drawn or not already.
     const uint8_t before = program.Commands.PreviousCommand;
     if (before != CommandPhasePlot && before != CommandPrint) DrawPageLegendPanel(pageFont);
-    if (!PageFileTarget().empty()) {
-        PrintIntoPageFile(font);
+    if (!program.PageFileSeries.empty()) {
+        PrintIntoPageFile(font, program.PageFileSeries);
     } else if (PrinterPortOpen()) {
         ShowMessages(font, {"Press <space> to pause", "Press <Esc> to stop"});
-        PrintPage();
+        PrintPage(program.Dialect);
         ClearMessages();
         ShowMessages(font, {"Graphics printed."});
     } else {

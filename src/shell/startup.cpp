@@ -44,8 +44,9 @@ void ReadStartModel(ProgramState& program, const CommandLine& line) {
     program.ModelFileAsRead = reading.fileStamp;  // what S in the Constants window saves into
 }
 
-// Step 1 of the start-up: keyboard, console, printer stream and the graphics library.
-void InitPlatform(const CommandLine& line) {
+// Step 1 of the start-up: keyboard, console, printer stream (or the page files' series,
+// which the program state keeps, with the dialect) and the graphics library.
+void InitPlatform(ProgramState& program, const CommandLine& line) {
     InitConsole();
     const std::string printer = line.printer.empty() ? DefaultPrinterTarget() : line.printer;
     if (IsConstantsFile(printer)) {
@@ -53,9 +54,9 @@ void InitPlatform(const CommandLine& line) {
         EndProgram(1);
     }
     // A page file is made afresh by each print; only a printer stream is opened now.
-    SetPageFileTarget(IsPageFileName(printer) ? printer : "");
-    if (PageFileTarget().empty()) OpenPrinterPort(printer, !line.printer.empty());
-    SetPrinterDialect(line.printerDialect);
+    program.PageFileSeries = IsPageFileName(printer) ? printer : "";
+    if (program.PageFileSeries.empty()) OpenPrinterPort(printer, !line.printer.empty());
+    program.Dialect = line.printerDialect;
     std::string error;
     if (!InitDisplay(line.headless ? DisplayKind::Headless : DisplayKind::Window, error)) {
         EndWithoutWindow(error);
@@ -96,13 +97,13 @@ int RunProgram(const CommandLine& line) {
         return RunCsvExport(CsvExportOf(line));  // reports go to standard error
     }
 
-    InitPlatform(line);
+    ProgramState program;
+    InitPlatform(program, line);
     AtProgramEnd(ShutDown);
     InitPageState();  // the page starts empty, as both raster fonts of the program state do
     InstallPagePictureWriter();
     ClearConsole();
     SetUpProgramPage();  // 120 x 144 dots per inch, standard paper; without memory: exit 2
-    ProgramState program;
     ReadStartModel(program, line);
     StartGraphics();
     SetViewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, false);  // the whole screen, no clipping
