@@ -63,8 +63,6 @@ void SetUpHeadlessScreenAndPage() {
     std::string error;
     InitDisplay(DisplayKind::Headless, error);
     ResetSurface();
-    InitRasterFonts();
-    InitPageFont();
     SetUpBenchPage();
 }
 

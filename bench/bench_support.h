@@ -12,7 +12,7 @@ Model BusyModel(int m);
 Model TwoEthnosModel();  // the busy model of two ethnoses
 // A fresh page state, then the program's page (944 x 1559 dots in seven blocks).
 void SetUpBenchPage();
-// The headless display, a black screen, no fonts, the page font's target and the page:
+// The headless display, a black screen and the page (the fonts are the program state's):
 // a program start for the benchmarks of whole commands.
 void SetUpHeadlessScreenAndPage();
 

@@ -60,16 +60,15 @@ void BM_PrintIntoAPageFile(benchmark::State& state) {
         return;
     }
     const std::string directory = pattern;
-    SetPageFileTarget(directory + (state.range(0) == 0 ? "/plot.pdf" : "/plot.png"));
+    const std::string series = directory + (state.range(0) == 0 ? "/plot.pdf" : "/plot.png");
     std::string written, error;
     for (auto _ : state) {
-        if (!WritePageFile(written, error)) state.SkipWithError(error.c_str());
+        if (!WritePageFile(series, written, error)) state.SkipWithError(error.c_str());
         state.PauseTiming();
         state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(written));
         std::filesystem::remove(written);
         state.ResumeTiming();
     }
-    SetPageFileTarget("");
     std::filesystem::remove_all(directory);
     InitPageState();
 }

@@ -25,7 +25,7 @@ void SetUpPage() {
 void BM_PrintPageToDevNull(benchmark::State& state) {
     SetUpPage();
     OpenPrinterPort("/dev/null");
-    for (auto _ : state) PrintPage();
+    for (auto _ : state) PrintPage(DefaultPrinterDialect);
     state.SetBytesProcessed(state.iterations() * 186894);
     ClosePrinterPort();
     InitPageState();
@@ -36,7 +36,7 @@ BENCHMARK(BM_PrintPageToDevNull);
 // the legend panel (its font loaded, its names and samples drawn), then the page.
 void PrintToAFile(benchmark::State& state, bool withLegend) {
     SetUpPage();
-    InitPageFont();
+    PageFontState pageFont;
     const TemporaryFile file;
     if (file.path.empty()) {
         state.SkipWithError("no temporary file");
@@ -44,8 +44,8 @@ void PrintToAFile(benchmark::State& state, bool withLegend) {
     }
     OpenPrinterPort(file.path);
     for (auto _ : state) {
-        if (withLegend) DrawPageLegendPanel();
-        PrintPage();
+        if (withLegend) DrawPageLegendPanel(pageFont);
+        PrintPage(DefaultPrinterDialect);
         state.PauseTiming();
         // The port appends; start every page on an empty file.
         if (!file.Empty()) state.SkipWithError("cannot empty the file");

@@ -17,6 +17,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch_runs.h"
@@ -39,10 +40,6 @@ namespace py = pybind11;
 namespace {
 
 // [SECTION] arguments
-
-// The module's classes of errors and warnings, made once with the module and kept for the
-// life of the interpreter.
-ModuleErrors* Errors = nullptr;
 
 [[noreturn]] void RaiseMemoryError(const std::string& message) {
     PyErr_SetString(PyExc_MemoryError, message.c_str());
@@ -125,13 +122,13 @@ std::string PathArgument(const py::object& path) {
     return py::module_::import("os").attr("fsencode")(name).cast<std::string>();
 }
 
-Model ReadModel(const py::object& path) {
+Model ReadModel(const ModuleErrors& errors, const py::object& path) {
     ModelFileReading reading = ReadModelFile(PathArgument(path));
     if (!reading.read) {
         PyErr_SetString(PyExc_OSError, reading.failure.c_str());
         throw py::error_already_set();
     }
-    for (const std::string& report : reading.reports) Warn(Errors->reportWarning, report);
+    for (const std::string& report : reading.reports) Warn(errors.reportWarning, report);
     Model model;
     model.Constants = reading.constants;
     return model;
@@ -161,7 +158,7 @@ py::object ConstantOf(const Model& model, const std::string& key) {
 
 // [SECTION] runs and sweeps
 
-py::dict Run(const Model& model, const py::object& timeScale, const py::object& every) {
+py::dict Run(const ModuleErrors& errors, const Model& model, const py::object& timeScale, const py::object& every) {
     const uint16_t span = TimeScaleArgument(timeScale);
     const uint32_t kept = CountArgument(every, "every", EveryLimit);
     // Copied while the interpreter lock is held: another thread may set the model's
@@ -174,16 +171,16 @@ py::dict Run(const Model& model, const py::object& timeScale, const py::object& 
     }
     py::dict rows = ColumnsDict(std::move(run.columns));
     if (!run.end.overflowed) return rows;
-    py::object overflow = Errors->runOverflow(OverflowText(run.end.overflowTime));
+    py::object overflow = errors.runOverflow(OverflowText(run.end.overflowTime));
     overflow.attr("time") = run.end.overflowTime;
     overflow.attr("rows") = rows;
-    PyErr_SetObject(Errors->runOverflow.ptr(), overflow.ptr());
+    PyErr_SetObject(errors.runOverflow.ptr(), overflow.ptr());
     throw py::error_already_set();
 }
 
 // The batch made with the interpreter lock released, its overflows told as warnings.
-py::dict RunBatchOf(BatchRequest& request, const py::object& timeScale, const py::object& every,
-                    const py::object& jobs) {
+py::dict RunBatchOf(const ModuleErrors& errors, BatchRequest& request, const py::object& timeScale,
+                    const py::object& every, const py::object& jobs) {
     request.timeScale = TimeScaleArgument(timeScale);
     request.every = CountArgument(every, "every", EveryLimit);
     request.jobs = JobsArgument(jobs);
@@ -207,7 +204,7 @@ py::dict RunBatchOf(BatchRequest& request, const py::object& timeScale, const py
     }
     if (result.failed) throw std::runtime_error(result.failure);
     for (const RunOverflow& overflow : result.overflows) {
-        Warn(Errors->runOverflowWarning, OverflowText(overflow.time) + " in run " + std::to_string(overflow.run));
+        Warn(errors.runOverflowWarning, OverflowText(overflow.time) + " in run " + std::to_string(overflow.run));
     }
     return ColumnsDict(result.columns);
 }
@@ -290,8 +287,8 @@ RunRange ShardArgument(const py::object& shard, uint64_t runs) {
     return ShardRuns(taken, runs);
 }
 
-py::dict Sweep(const Model& given, const py::dict& grid, const py::object& timeScale, const py::object& every,
-               const py::object& jobs, const py::object& shard) {
+py::dict Sweep(const ModuleErrors& errors, const Model& given, const py::dict& grid, const py::object& timeScale,
+               const py::object& every, const py::object& jobs, const py::object& shard) {
     const Model model = given;  // as in Run: the runs read a copy of their own
     const std::vector<GridAxis> axes = GridAxes(model, grid);
     BatchRequest request;
@@ -317,7 +314,7 @@ py::dict Sweep(const Model& given, const py::dict& grid, const py::object& timeS
             leading[1 + k] = value;
         }
     };
-    return RunBatchOf(request, timeScale, every, jobs);
+    return RunBatchOf(errors, request, timeScale, every, jobs);
 }
 
 // (FROM, TO) of a sampled entry: a pair of real numbers, else TypeError.
@@ -362,8 +359,9 @@ std::vector<SweepAxis> SampleRanges(const Model& model, const py::dict& ranges) 
 }
 
 // The runs of a design, each its model's entries set to its values, as a batch.
-py::dict RunDesignOf(const Model& model, const RunDesign& design, const py::object& timeScale,
-                     const py::object& every, const py::object& jobs, const py::object& shard) {
+py::dict RunDesignOf(const ModuleErrors& errors, const Model& model, const RunDesign& design,
+                     const py::object& timeScale, const py::object& every, const py::object& jobs,
+                     const py::object& shard) {
     BatchRequest request;
     request.m = EthnosInUse(model.Constants);
     request.leadingNames = {RunColumn};
@@ -378,23 +376,23 @@ py::dict RunDesignOf(const Model& model, const RunDesign& design, const py::obje
         leading.assign(1, static_cast<double>(run + 1));
         leading.insert(leading.end(), values.begin(), values.end());
     };
-    return RunBatchOf(request, timeScale, every, jobs);
+    return RunBatchOf(errors, request, timeScale, every, jobs);
 }
 
 // The points of a design file (--design FILE.csv), run as a batch.
-py::dict Design(const Model& given, const py::object& path, const py::object& timeScale, const py::object& every,
-                const py::object& jobs, const py::object& shard) {
+py::dict Design(const ModuleErrors& errors, const Model& given, const py::object& path, const py::object& timeScale,
+                const py::object& every, const py::object& jobs, const py::object& shard) {
     const Model model = given;
     const std::string file = py::str(py::module_::import("os").attr("fsdecode")(path)).cast<std::string>();
     RunDesign design;
     std::string error;
     if (!ReadDesignFile(file, design, error)) throw py::value_error(error);
     if (!CheckDesignEntries(design, model.Constants, error)) throw py::value_error(error);
-    return RunDesignOf(model, design, timeScale, every, jobs, shard);
+    return RunDesignOf(errors, model, design, timeScale, every, jobs, shard);
 }
 
-py::dict Sample(const Model& given, const py::dict& ranges, int64_t runs, uint64_t seed, bool latinHypercube,
-                const py::object& timeScale, const py::object& every, const py::object& jobs,
+py::dict Sample(const ModuleErrors& errors, const Model& given, const py::dict& ranges, int64_t runs, uint64_t seed,
+                bool latinHypercube, const py::object& timeScale, const py::object& every, const py::object& jobs,
                 const py::object& shard) {
     const Model model = given;
     const std::vector<SweepAxis> axes = SampleRanges(model, ranges);
@@ -411,11 +409,11 @@ py::dict Sample(const Model& given, const py::dict& ranges, int64_t runs, uint64
         py::gil_scoped_release released;  // the strata of a large hypercube take a while
         design = SampleDesign(axes, static_cast<uint64_t>(runs), seed, latinHypercube);
     }
-    return RunDesignOf(model, design, timeScale, every, jobs, shard);
+    return RunDesignOf(errors, model, design, timeScale, every, jobs, shard);
 }
 
-py::dict Runs(const std::vector<Model>& models, const py::object& timeScale, const py::object& every,
-              const py::object& jobs) {
+py::dict Runs(const ModuleErrors& errors, const std::vector<Model>& models, const py::object& timeScale,
+              const py::object& every, const py::object& jobs) {
     if (models.empty()) throw py::value_error("runs() takes a list of one model or more");
     const int m = EthnosInUse(models[0].Constants);
     for (size_t k = 1; k < models.size(); ++k) {
@@ -433,7 +431,7 @@ py::dict Runs(const std::vector<Model>& models, const py::object& timeScale, con
         made = models[run];
         leading.assign(1, static_cast<double>(run + 1));
     };
-    return RunBatchOf(request, timeScale, every, jobs);
+    return RunBatchOf(errors, request, timeScale, every, jobs);
 }
 
 
@@ -495,8 +493,8 @@ BatchOfRuns ReadBatch(const Model& model, const BatchArguments& given) {
     return batch;
 }
 
-py::bytes SweepCsv(const Model& given, const BatchArguments& arguments, const py::object& timeScale,
-                   const py::object& every, const py::object& jobs) {
+py::bytes SweepCsv(const ModuleErrors& errors, const Model& given, const BatchArguments& arguments,
+                   const py::object& timeScale, const py::object& every, const py::object& jobs) {
     const Model model = given;  // as in Run: the runs read a copy of their own
     BatchOfRuns batch = ReadBatch(model, arguments);
     batch.request.timeScale = TimeScaleArgument(timeScale);
@@ -509,7 +507,7 @@ py::bytes SweepCsv(const Model& given, const BatchArguments& arguments, const py
     }
     if (text.outOfMemory) RaiseMemoryError(text.failure);
     if (!text.failure.empty()) throw std::runtime_error(text.failure);
-    for (const std::string& overflow : text.overflows) Warn(Errors->runOverflowWarning, overflow);
+    for (const std::string& overflow : text.overflows) Warn(errors.runOverflowWarning, overflow);
     // MemoryError, as the interpreter sets it, when the copy finds no room.
     PyObject* bytes = PyBytes_FromStringAndSize(text.bytes.get(), static_cast<Py_ssize_t>(text.size));
     if (bytes == nullptr) throw py::error_already_set();
@@ -517,6 +515,15 @@ py::bytes SweepCsv(const Model& given, const BatchArguments& arguments, const py
 }
 
 // [SECTION] the module
+
+// A function of the module as Python calls it: `call` with the module's classes of
+// errors and warnings before the arguments, which the function keeps while it lives.
+template <typename Result, typename... Arguments>
+auto WithErrors(const ModuleErrors& errors, Result (*call)(const ModuleErrors&, Arguments...)) {
+    return [errors, call](Arguments... arguments) -> Result {
+        return call(errors, std::forward<Arguments>(arguments)...);
+    };
+}
 
 // numpy at once: every result is a numpy array, and an interpreter without it is told at
 // the import, with the interpreter the module was built for, rather than at the first run.
@@ -556,7 +563,8 @@ PYBIND11_MODULE(ethnosim, module) {
     py::dict limits;
     for (const NamedLimit& limit : BatchLimits) limits[limit.name] = limit.value;
     module.attr("LIMITS") = limits;
-    Errors = new ModuleErrors(AddModuleErrors(module));
+    // The module's classes of errors and warnings, held by the functions that raise them.
+    const ModuleErrors errors = AddModuleErrors(module);
     AddCallStoppedTranslator();
 
     py::class_<Model>(module, "Model",
@@ -625,7 +633,7 @@ PYBIND11_MODULE(ethnosim, module) {
             },
             "<ethnosim.Model m=2>: the model and its number of ethnoses.");
 
-    module.def("read_model", &ReadModel, py::arg("path"),
+    module.def("read_model", WithErrors(errors, ReadModel), py::arg("path"),
                "Reads a constants file (New_Mod.cf) into a Model, as the program reads it.\n\n"
                "path: a str, bytes or path-like object naming the file.\n"
                "The file's name is looked up in its folder without regard to letter case. The\n"
@@ -633,7 +641,7 @@ PYBIND11_MODULE(ethnosim, module) {
                "class ReportWarning, and the model is what the program would go on with. A file that\n"
                "cannot be read raises OSError with the program's run-time error (\"Runtime error 2\n"
                "at open New_Mod.cf: file not found\").");
-    module.def("run", &Run, py::arg("model"), py::arg("time_scale") = 1200, py::arg("every") = 1,
+    module.def("run", WithErrors(errors, Run), py::arg("model"), py::arg("time_scale") = 1200, py::arg("every") = 1,
                "One run of the model over the time span time_scale (1..65535), in 4000 steps.\n\n"
                "Returns the curves as --csv writes them: a dict of numpy arrays keyed by the CSV's\n"
                "columns, t, P1, S1, M1, O1, T1, C1, L1, I1, P2, ... (I the Pass. intensity, NaN where\n"
@@ -641,7 +649,7 @@ PYBIND11_MODULE(ethnosim, module) {
                "The values are those the CSV writes, to the last bit.\n\n"
                "Raises RunOverflow (an ArithmeticError) when a value becomes too large for the\n"
                "arithmetic; its .time is the time of that step and its .rows the rows before it.");
-    module.def("sweep", &Sweep, py::arg("model"), py::arg("grid"), py::arg("time_scale") = 1200,
+    module.def("sweep", WithErrors(errors, Sweep), py::arg("model"), py::arg("grid"), py::arg("time_scale") = 1200,
                py::arg("every") = 1, py::arg("jobs") = py::none(), py::arg("shard") = py::none(),
                "Runs every point of a grid of constants, as --sweep does.\n\n"
                "grid: {\"KPii[1]\": values, \"KPw[1,2]\": values, \"Nn\": values, ...}, entries named as\n"
@@ -654,8 +662,8 @@ PYBIND11_MODULE(ethnosim, module) {
                "is named in a RunOverflowWarning (\"Overflow at t = X in run R\").\n\n"
                "shard=(K, N) makes only the runs of the K-th of N equal slices of the grid, as --shard\n"
                "K/N does, each with its run number in the whole grid.");
-    module.def("sample", &Sample, py::arg("model"), py::arg("ranges"), py::arg("runs"), py::arg("seed") = 1,
-               py::arg("lhs") = false, py::arg("time_scale") = 1200, py::arg("every") = 1,
+    module.def("sample", WithErrors(errors, Sample), py::arg("model"), py::arg("ranges"), py::arg("runs"),
+               py::arg("seed") = 1, py::arg("lhs") = false, py::arg("time_scale") = 1200, py::arg("every") = 1,
                py::arg("jobs") = py::none(), py::arg("shard") = py::none(),
                "Runs `runs` points drawn in the box of the ranges, as --sample with --runs does.\n\n"
                "ranges: {\"KPii[1]\": (FROM, TO), ...}, entries named as in sweep(). The points come\n"
@@ -663,7 +671,7 @@ PYBIND11_MODULE(ethnosim, module) {
                "(each range cut into `runs` strata, one run in each): the same points as --sample\n"
                "--runs N --seed S [--lhs] on every machine and for any jobs. shard=(K, N) as in\n"
                "sweep(). Returns the columns of sweep(): run, one per sampled entry, then t, P1, ...");
-    module.def("design", &Design, py::arg("model"), py::arg("path"), py::arg("time_scale") = 1200,
+    module.def("design", WithErrors(errors, Design), py::arg("model"), py::arg("path"), py::arg("time_scale") = 1200,
                py::arg("every") = 1, py::arg("jobs") = py::none(), py::arg("shard") = py::none(),
                "Runs the points of a design file, as --design FILE.csv does: its header names the\n"
                "entries (KPm[1],KPii[2],\"KPw[1,2]\",Nn), each row holds one run's values. A file that is\n"
@@ -671,10 +679,10 @@ PYBIND11_MODULE(ethnosim, module) {
                "Returns the columns of sweep(): run, one per entry, then t, P1, ...");
     module.def(
         "sweep_csv",
-        [](const Model& model, const py::object& sweeps, const py::object& shard, const py::object& timeScale,
+        [errors](const Model& model, const py::object& sweeps, const py::object& shard, const py::object& timeScale,
            const py::object& every, const py::object& jobs, const py::object& samples, const py::object& runs,
            const py::object& seed, const py::object& lhs, const py::object& design) {
-            return SweepCsv(model, {sweeps, shard, samples, runs, seed, lhs, design}, timeScale, every, jobs);
+            return SweepCsv(errors, model, {sweeps, shard, samples, runs, seed, lhs, design}, timeScale, every, jobs);
         },
         py::arg("model"), py::arg("sweeps") = py::tuple(), py::arg("shard") = py::none(), py::arg("time_scale") = 1200,
         py::arg("every") = 1, py::arg("jobs") = py::none(), py::kw_only(), py::arg("samples") = py::tuple(),
@@ -707,7 +715,7 @@ PYBIND11_MODULE(ethnosim, module) {
         "The number of runs of the batch that sweep_csv() makes with these arguments and no\n"
         "shard, checked as sweep_csv() checks them (ValueError with the program's message): the\n"
         "most shards it can be cut into.");
-    module.def("runs", &Runs, py::arg("models"), py::arg("time_scale") = 1200, py::arg("every") = 1,
+    module.def("runs", WithErrors(errors, Runs), py::arg("models"), py::arg("time_scale") = 1200, py::arg("every") = 1,
                py::arg("jobs") = py::none(),
                "Runs a list of models of the same m as sweep() runs a grid: a dict of numpy arrays,\n"
                "run (1, 2, ... in the list's order), then t, P1, ...");

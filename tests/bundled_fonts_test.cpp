@@ -9,6 +9,7 @@
 #include "printing/printer_page.h"
 #include "test_support.h"
 #include "toolkit/raster_font.h"
+#include "toolkit/screen_state.h"
 
 namespace {
 
@@ -36,13 +37,13 @@ int InkedColumns(int x0, int y0, int width, int height) {
 TEST(BundledFontsTest, EachFontLoadsAndDrawsHelp) {
     for (const BundledFont& bundled : BundledFonts) {
         SCOPED_TRACE(bundled.name);
-        InitRasterFonts();
+        ScreenState screen;
         ResetSurface();
-        ASSERT_TRUE(LoadFont(ScreenFont, bundled.name, true));
-        EXPECT_EQ(FontHeight(ScreenFont), bundled.pixelHeight);
-        EXPECT_EQ(TextWidth(ScreenFont, "Help"), bundled.helpWidth);
+        ASSERT_TRUE(LoadFont(screen.font, screen.fontFiles, bundled.name, true));
+        EXPECT_EQ(FontHeight(screen.font), bundled.pixelHeight);
+        EXPECT_EQ(TextWidth(screen.font, "Help"), bundled.helpWidth);
         SetColour(15);
-        DrawTextAt(ScreenFont, 10, 10, "Help");
+        DrawTextAt(screen.font, 10, 10, "Help");
         EXPECT_EQ(CurrentX(), 10 + bundled.helpWidth);
         const int inked = InkedColumns(10, 10, 80, bundled.pixelHeight);
         EXPECT_GT(inked, bundled.helpWidth - 4);  // "p" ends a little before its advance
@@ -52,22 +53,22 @@ TEST(BundledFontsTest, EachFontLoadsAndDrawsHelp) {
 }
 
 TEST(BundledFontsTest, CyrillicCodesDrawThroughTheCodePageMapping) {
-    InitRasterFonts();
+    ScreenState screen;
     ResetSurface();
-    ASSERT_TRUE(LoadFont(ScreenFont, "Sserif12.fnt", true));
+    ASSERT_TRUE(LoadFont(screen.font, screen.fontFiles, "Sserif12.fnt", true));
     // Code page 866 capital A (0x80) is drawn with the glyph at 0xC0 of the font.
-    const int width = TextWidth(ScreenFont, "\x80");
+    const int width = TextWidth(screen.font, "\x80");
     EXPECT_GT(width, 4);
     SetColour(15);
-    DrawTextAt(ScreenFont, 0, 0, "\x80");
+    DrawTextAt(screen.font, 0, 0, "\x80");
     EXPECT_GT(InkedColumns(0, 0, 40, 16), 0);
 }
 
 TEST(BundledFontsTest, PageHeadingFontDrawsOnThePage) {
     SetUpStandardPage();
-    InitPageFont();
-    ASSERT_TRUE(LoadFont(PageFont, "serif18.fnt", true));
-    DrawTextAt(PageFont, 100, 2, "Help");
+    PageFontState pageFont;
+    ASSERT_TRUE(LoadFont(pageFont.font, pageFont.fontFiles, "serif18.fnt", true));
+    DrawTextAt(pageFont.font, 100, 2, "Help");
     int dots = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 90; x < 160; ++x) dots += PageDot(x, y) ? 1 : 0;

@@ -13,11 +13,13 @@
 #include "constants/constant_settings.h"
 #include "constants/constants_reader.h"
 #include "constants/model_reading.h"
-#include "internals_for_tests.h"
 #include "model/model_data.h"
 #include "platform/console/console.h"
+#include "platform/console/console_internal.h"
 #include "platform/input/keyboard.h"
+#include "platform/keys/key_queue_internal.h"
 #include "platform/keys/key_script.h"
+#include "platform/keys/key_script_internal.h"
 #include "test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "internals_for_tests.h"
+#include "constants/constant_sweep_internal.h"
 #include "model/model_data.h"
 
 namespace {

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "commands/command_keys.h"
+#include "commands/constants_window_internal.h"
 #include "commands/plot_command.h"
 #include "commands/program_state.h"
 #include "constants/constant_keys.h"
 #include "constants/constants_reader.h"
 #include "constants/model_saving.h"
-#include "internals_for_tests.h"
 #include "platform/keys/key_script.h"
+#include "platform/keys/key_script_internal.h"
 #include "simulation/run_history.h"
 #include "test_support.h"
 
@@ -51,7 +52,7 @@ class ConstantsWindowTest : public ::testing::Test, public TestProgram {
 protected:
     ModelConstants bundled;
     void SetUp() override {
-        ResetScreenFontsAndKeys();
+        ResetScreenAndKeys();
         SetUpStandardPage();
         TextFile file = TextFileFromBytes(SourceFile("data/New_Mod.cf"));
         ReadConstantsText(Constants, file, [](const std::string& report) { ADD_FAILURE() << report; });

@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "constants/model_reading.h"
-#include "internals_for_tests.h"
 #include "model/model_data.h"
 #include "platform/files/files.h"
 #include "simulation/simulation_run.h"

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "constants/model_reading.h"
-#include "internals_for_tests.h"
 #include "model/model_data.h"
 #include "simulation/csv_output.h"
 #include "simulation/csv_rows.h"

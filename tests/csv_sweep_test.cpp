@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "internals_for_tests.h"
 #include "test_support.h"
 
 namespace {

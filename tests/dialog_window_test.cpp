@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/framebuffer/surface.h"
-#include "toolkit/line_input.h"
 #include "toolkit/raster_font.h"
+#include "toolkit/screen_state.h"
 
 namespace {
 
@@ -15,13 +15,13 @@ constexpr int X = 40, Y = 30, Width = 100, Height = 60, Shadow = 8, W = Width + 
 
 class DialogWindowTest : public ::testing::Test {
 protected:
+    ScreenState screen;  // the screen's font and input colours, fresh for each test
+
     void SetUp() override {
         ResetSurface();
-        InitRasterFonts();
         SetFillColour(7);
         FillBar(0, 0, ScreenWidth - 1, ScreenHeight - 1);
-        SetInputFieldColour(InputColourSet{}.FieldColour);
-        OpenWindow(X, Y, Width, Height, Shadow, "Help", 8, WindowMode::Open);
+        OpenWindow(screen, X, Y, Width, Height, Shadow, "Help", 8, WindowMode::Open);
     }
     static uint8_t At(int x, int y) {
         ResetViewport();
@@ -38,7 +38,7 @@ TEST_F(DialogWindowTest, OpenDrawsShadowBodyTitleBarCloseBoxAndFrame) {
     EXPECT_TRUE(client.clip);
     EXPECT_EQ(client.right - client.left + 1, Width + 1);
     EXPECT_EQ(client.bottom - client.top + 1, Height + 1);
-    EXPECT_EQ(InputColours().FieldColour, 8);
+    EXPECT_EQ(screen.inputColours.FieldColour, 8);
     EXPECT_EQ(GetColour(), 0);
 
     const struct {
@@ -67,7 +67,7 @@ TEST_F(DialogWindowTest, OpenDrawsShadowBodyTitleBarCloseBoxAndFrame) {
 }
 
 TEST_F(DialogWindowTest, TitleIsCentredInBlackAndBold) {
-    const int titleWidth = TextWidth(ScreenFont, "Help");
+    const int titleWidth = TextWidth(screen.font, "Help");
     ASSERT_GT(titleWidth, 0);
     const int left = X + 7 + (W - titleWidth) / 2;
     int blackColumns = 0, firstBlack = -1, lastBlack = -1;
@@ -100,7 +100,7 @@ TEST_F(DialogWindowTest, DeactivateRepaintsTitleBarFrameAndCloseBoxOnly) {
     SetFillColour(4);
     FillBar(10, 10, 20, 20);  // client contents
     SetLineStyle(LineStyle::Solid, LineThickness::Thin);
-    OpenWindow(X, Y, Width, Height, Shadow, "Help", 8, WindowMode::Deactivate);
+    OpenWindow(screen, X, Y, Width, Height, Shadow, "Help", 8, WindowMode::Deactivate);
     EXPECT_EQ(GetViewport().left, X + 2);
     EXPECT_EQ(GetViewport().top, Y + 20);
     const struct {
@@ -133,7 +133,7 @@ TEST_F(DialogWindowTest, TheShadowShowsExactlyWhereTheBodyLeavesIt) {
         ResetSurface();
         SetFillColour(7);
         FillBar(0, 0, ScreenWidth - 1, ScreenHeight - 1);
-        OpenWindow(c.x, c.y, c.width, c.height, c.shadow, "", 8, WindowMode::Open);
+        OpenWindow(screen, c.x, c.y, c.width, c.height, c.shadow, "", 8, WindowMode::Open);
         const int w = c.width + 4, h = c.height + 22, s = c.shadow;
         int wrong = 0;
         for (int y = 0; y < ScreenHeight; ++y) {

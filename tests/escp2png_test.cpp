@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "internals_for_tests.h"
 #include "platform/keys/key_script.h"
+#include "platform/keys/key_script_internal.h"
 #include "platform/printer/printer_port.h"
 #include "printing/page_file.h"
 #include "printing/printer_output.h"
@@ -143,10 +143,8 @@ TEST(Escp2pngTest, PrintedPageReadsBackAsThePagePictureInEitherDialect) {
     FillPageBox(300, 265, 320, 290);  // across the rows where blocks 0 and 1 meet
     PutPagePixel(943, 1559, 1);
     // The page picture, as a print into a ".png" page file writes it.
-    SetPageFileTarget(scratch.path + "/page.png");
     std::string written, error;
-    ASSERT_TRUE(WritePageFile(written, error)) << error;
-    SetPageFileTarget("");
+    ASSERT_TRUE(WritePageFile(scratch.path + "/page.png", written, error)) << error;
     Picture page;
     ASSERT_TRUE(page.Read(scratch.path + "/page.png"));
     ASSERT_EQ(page.height, 1559);
@@ -163,13 +161,11 @@ TEST(Escp2pngTest, PrintedPageReadsBackAsThePagePictureInEitherDialect) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         std::remove((scratch.path + "/plot.prn").c_str());
-        SetPrinterDialect(c.dialect);
         OpenPrinterPort(scratch.path + "/plot.prn");
         ASSERT_TRUE(LoadKeyScript("", error)) << error;
-        PrintPage();
+        PrintPage(c.dialect);
         ClosePrinterPort();
         DropKeyScript();
-        SetPrinterDialect(DefaultPrinterDialect);
 
         ProgramResult result = RunBuiltProgram(ESCP2PNG_BINARY, scratch.path, c.arguments);
         ASSERT_EQ(result.status, 0) << result.errors;

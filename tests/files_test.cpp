@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "internals_for_tests.h"
 #include "platform/errors/runtime_error.h"
 #include "platform/files/files.h"
 

@@ -48,6 +48,16 @@ int FolderRank(const std::string& path) {
 
 std::string WithoutEnding(const std::string& path) { return path.substr(0, path.rfind('.')); }
 
+// The module a file belongs to: its path without the ending, and without the "_internal"
+// of a module's internal header (what its .cpp shares with the tests beyond its header).
+std::string ModuleOf(const std::string& path) {
+    const std::string module = WithoutEnding(path);
+    const std::string internal = "_internal";
+    const bool isInternal = module.size() > internal.size() &&
+                            module.compare(module.size() - internal.size(), internal.size(), internal) == 0;
+    return isInternal ? module.substr(0, module.size() - internal.size()) : module;
+}
+
 // Every source file of src/ (relative to it) with the project headers it includes.
 std::map<std::string, std::set<std::string>> Includes() {
     std::map<std::string, std::set<std::string>> includes;
@@ -85,7 +95,7 @@ TEST(LayoutTest, NoTwoFilesIncludeEachOthersHeaders) {
     std::map<std::string, std::set<std::string>> uses;
     for (const auto& [path, headers] : includes) {
         for (const std::string& header : headers) {
-            if (WithoutEnding(header) != WithoutEnding(path)) uses[WithoutEnding(path)].insert(WithoutEnding(header));
+            if (ModuleOf(header) != ModuleOf(path)) uses[ModuleOf(path)].insert(ModuleOf(header));
         }
     }
     for (const auto& [module, used] : uses) {
@@ -94,6 +104,19 @@ TEST(LayoutTest, NoTwoFilesIncludeEachOthersHeaders) {
             EXPECT_FALSE(back != uses.end() && back->second.count(module) != 0)
                 << module << " and " << other << " include each other's headers";
         }
+    }
+}
+
+// An internal header declares what its module's .cpp defines beyond the module's header;
+// included there, it has the compiler check every declaration against its definition.
+TEST(LayoutTest, EveryInternalHeaderIsIncludedByTheSourceThatDefinesIt) {
+    const auto includes = Includes();
+    for (const auto& [path, headers] : includes) {
+        if (ModuleOf(path) == WithoutEnding(path) || path.substr(path.size() - 2) != ".h") continue;
+        const std::string source = ModuleOf(path) + ".cpp";
+        const auto defining = includes.find(source);
+        ASSERT_NE(defining, includes.end()) << path << " is the internal header of " << source << ", which is missing";
+        EXPECT_EQ(defining->second.count(path), 1u) << source << " does not include its internal header " << path;
     }
 }
 

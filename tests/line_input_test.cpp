@@ -6,13 +6,14 @@
 
 #include <string>
 
-#include "internals_for_tests.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/input/keyboard.h"
+#include "platform/keys/key_queue_internal.h"
 #include "platform/keys/key_script.h"
-#include "test_support.h"
+#include "platform/keys/key_script_internal.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/raster_font.h"
+#include "test_support.h"
 
 namespace {
 
@@ -21,32 +22,34 @@ constexpr uint8_t Background = 8, Field = 1;
 
 class LineInputTest : public ::testing::Test {
 protected:
+    ScreenState screen;  // the screen's font and input colours, fresh for each test
+
     void SetUp() override {
-        ResetScreenFontsAndKeys();
+        ResetScreenAndKeys();
         ResetViewport();
         SetFillColour(Background);
         FillBar(0, 0, ScreenWidth - 1, ScreenHeight - 1);
-        SetInputFieldColour(InputColourSet{}.FieldColour);
+        screen.inputColours.FieldColour = InputColourSet{}.FieldColour;
     }
     void TearDown() override { ClearKeyQueue(); }
 
     // Types `characters`, then the ending key (an ordinary code, or an extended key when
     // `scanCode` is given), and returns the result with `text` updated.
-    static uint8_t Edit(std::string& text, const std::string& characters, uint8_t endKey,
-                        uint8_t scanCode = 0, EditMode mode = EditMode::KeepText, uint8_t length = 5) {
+    uint8_t Edit(std::string& text, const std::string& characters, uint8_t endKey,
+                 uint8_t scanCode = 0, EditMode mode = EditMode::KeepText, uint8_t length = 5) {
         for (char c : characters) PushKey(static_cast<uint8_t>(c));
         if (endKey == KeyExtended) {
             PushExtendedKey(scanCode);
         } else {
             PushKey(endKey);
         }
-        return EditLine(FieldX, FieldY, "Enter scale: ", text, length, mode);
+        return EditLine(screen, FieldX, FieldY, "Enter scale: ", text, length, mode);
     }
 
     // Where the field starts: just after the prompt in the prompt font.
-    static int FieldLeft() {
-        RasterFont prompt = ScreenFont;
-        LoadFont(prompt, PromptFont, true);
+    int FieldLeft() {
+        RasterFont prompt = screen.font;
+        LoadFont(prompt, screen.fontFiles, PromptFont, true);
         SetFontStyle(prompt, 0, 2);
         return FieldX + TextWidth(prompt, "Enter scale: ");
     }
@@ -125,41 +128,41 @@ TEST_F(LineInputTest, InitialTextIsFilteredAndCutToTheLength) {
 TEST_F(LineInputTest, DisplayOnlyModeReadsNoKeyAndLeavesTheTextAlone) {
     PushKey('x');
     std::string text = "1,2";
-    EXPECT_EQ(EditLine(FieldX, FieldY, "Enter scale: ", text, 5, EditMode::DisplayOnly), EditEnter);
+    EXPECT_EQ(EditLine(screen, FieldX, FieldY, "Enter scale: ", text, 5, EditMode::DisplayOnly), EditEnter);
     EXPECT_EQ(text, "1,2");
     ASSERT_TRUE(KeyQueued());
     EXPECT_EQ(ReadKey(), 'x');
     // The filtered text is drawn: white pixels in the field.
-    EXPECT_GT(CountColour(FieldLeft(), FieldY, FieldLeft() + 49, FieldY + 15, InputColours().TextColour), 0);
+    EXPECT_GT(CountColour(FieldLeft(), FieldY, FieldLeft() + 49, FieldY + 15, screen.inputColours.TextColour), 0);
 }
 
 TEST_F(LineInputTest, FieldIsTenPixelsPerCharacterAndShowsNoCaretWhenEmpty) {
-    SetInputFieldColour(Field);
+    screen.inputColours.FieldColour = Field;
     std::string text;
-    EditLine(FieldX, FieldY, "Enter scale: ", text, 5, EditMode::DisplayOnly);
+    EditLine(screen, FieldX, FieldY, "Enter scale: ", text, 5, EditMode::DisplayOnly);
     const int left = FieldLeft();
     EXPECT_EQ(GetPixel(left, FieldY), Field);
     EXPECT_EQ(GetPixel(left + 50, FieldY + 19), Field);
     EXPECT_EQ(GetPixel(left + 51, FieldY + 10), Background);
     EXPECT_EQ(GetPixel(left + 25, FieldY + 20), Background);
-    EXPECT_EQ(CountColour(left, FieldY, left + 50, FieldY + 19, InputColours().TextColour), 0);
+    EXPECT_EQ(CountColour(left, FieldY, left + 50, FieldY + 19, screen.inputColours.TextColour), 0);
     // The prompt stands left of the field in yellow.
-    EXPECT_GT(CountColour(FieldX, FieldY, left - 1, FieldY + 19, InputColours().PromptColour), 0);
+    EXPECT_GT(CountColour(FieldX, FieldY, left - 1, FieldY + 19, screen.inputColours.PromptColour), 0);
 }
 
 TEST_F(LineInputTest, CaretStandsUnderTheNextCharacterWhileEditing) {
-    SetInputFieldColour(Field);
+    screen.inputColours.FieldColour = Field;
     // The script's picture is taken at the key wait after the 8 was typed.
     ScratchDirectory scratch;
     std::string error;
     ASSERT_TRUE(LoadKeyScript("8 shot:" + scratch.path + "/editing.png Enter", error)) << error;
     std::string text;
-    EditLine(FieldX, FieldY, "Enter scale: ", text, 5, EditMode::KeepText);
+    EditLine(screen, FieldX, FieldY, "Enter scale: ", text, 5, EditMode::KeepText);
     DropKeyScript();
     EXPECT_EQ(text, "8");
-    const int h = FontHeight(ScreenFont);  // the field font, loaded last
+    const int h = FontHeight(screen.font);  // the field font, loaded last
     ASSERT_GT(h, 0);
-    const int caretX = FieldLeft() + TextWidth(ScreenFont, "8");
+    const int caretX = FieldLeft() + TextWidth(screen.font, "8");
     Picture editing;
     ASSERT_TRUE(editing.Read(scratch.path + "/editing.png"));
     const uint32_t white = 0xFFFFFF;
@@ -171,17 +174,17 @@ TEST_F(LineInputTest, CaretStandsUnderTheNextCharacterWhileEditing) {
     EXPECT_NE(editing.At(caretX - 1, FieldY + h), white);
     EXPECT_NE(editing.At(caretX + 10, FieldY + h), white);
     // Keep-text mode removes the caret at the end and leaves the text standing.
-    EXPECT_EQ(CountColour(caretX, FieldY + h, caretX + 9, FieldY + h + 1, InputColours().TextColour), 0);
-    EXPECT_GT(CountColour(FieldLeft(), FieldY, caretX - 1, FieldY + h - 1, InputColours().TextColour), 0);
+    EXPECT_EQ(CountColour(caretX, FieldY + h, caretX + 9, FieldY + h + 1, screen.inputColours.TextColour), 0);
+    EXPECT_GT(CountColour(FieldLeft(), FieldY, caretX - 1, FieldY + h - 1, screen.inputColours.TextColour), 0);
 }
 
 TEST_F(LineInputTest, WipeModeClearsPromptTextAndCaret) {
-    SetInputFieldColour(Field);
+    screen.inputColours.FieldColour = Field;
     std::string text = "42";
     Edit(text, "", KeyEnter, 0, EditMode::WipeAtEnd);
     EXPECT_EQ(text, "42");
-    EXPECT_EQ(CountColour(FieldX, FieldY, FieldLeft() + 20, FieldY + 19, InputColours().TextColour), 0);
-    EXPECT_EQ(CountColour(FieldX, FieldY, FieldLeft() + 20, FieldY + 19, InputColours().PromptColour), 0);
+    EXPECT_EQ(CountColour(FieldX, FieldY, FieldLeft() + 20, FieldY + 19, screen.inputColours.TextColour), 0);
+    EXPECT_EQ(CountColour(FieldX, FieldY, FieldLeft() + 20, FieldY + 19, screen.inputColours.PromptColour), 0);
 }
 
 }  // namespace

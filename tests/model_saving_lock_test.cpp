@@ -12,7 +12,7 @@
 #include "constants/constant_keys.h"
 #include "constants/model_reading.h"
 #include "constants/model_saving.h"
-#include "internals_for_tests.h"
+#include "constants/model_saving_internal.h"
 #include "model/model_data.h"
 #include "platform/files/file_lock.h"
 #include "platform/files/files.h"

@@ -18,7 +18,7 @@
 #include "constants/constant_keys.h"
 #include "constants/model_reading.h"
 #include "constants/model_saving.h"
-#include "internals_for_tests.h"
+#include "constants/model_saving_internal.h"
 #include "model/model_data.h"
 #include "platform/files/files.h"
 #include "test_support.h"

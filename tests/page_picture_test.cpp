@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "internals_for_tests.h"
 #include "platform/input/keyboard.h"
+#include "platform/keys/key_queue_internal.h"
 #include "platform/keys/key_script.h"
+#include "platform/keys/key_script_internal.h"
 #include "platform/processes/memory.h"
 #include "printing/printer_page.h"
 #include "test_support.h"

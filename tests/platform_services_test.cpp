@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "internals_for_tests.h"
 #include "platform/errors/runtime_error.h"
 #include "platform/printer/printer_port.h"
 #include "platform/processes/child_program.h"
 #include "platform/processes/memory.h"
+#include "platform/processes/memory_internal.h"
 #include "test_support.h"
 
 namespace {

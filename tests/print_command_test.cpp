@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "internals_for_tests.h"
+#include "commands/print_command_internal.h"
 #include "test_support.h"
 #include "toolkit/raster_font.h"
+#include "toolkit/screen_state.h"
 
 namespace {
 
@@ -186,8 +187,9 @@ TEST_F(PrintCommandTest, WithoutAPrinterTheLastLineSaysWhetherTheGivenTargetCoul
 // The window's messages are wrapped at blanks over its three lines, a word wider than a
 // line where the line is full; what does not fit below is marked "..." on the last line.
 TEST(PrintWindowLinesTest, MessagesAreWrappedOverTheWindowsLines) {
-    ResetScreenFontsAndKeys();
-    ASSERT_TRUE(LoadFont(ScreenFont, "Sserif12.fnt", true));
+    ResetScreenAndKeys();
+    ScreenState screen;
+    ASSERT_TRUE(LoadFont(screen.font, screen.fontFiles, "Sserif12.fnt", true));
     const std::string reason = "ethnosim-pdf.so: not found beside the program nor in /usr/local/lib/ethnosim";
     using Lines = std::vector<std::string>;
     struct Case {
@@ -202,11 +204,11 @@ TEST(PrintWindowLinesTest, MessagesAreWrappedOverTheWindowsLines) {
          {"No printer: /dev/lp0", "ethnosim-pdf.so: not found beside the", "program nor in /usr/local/lib/ethnosim..."}},
     };
     for (const Case& c : cases) {
-        const Lines lines = PrintWindowLines(c.messages);
-        for (const std::string& line : lines) EXPECT_LE(TextWidth(ScreenFont, line), 300) << line;
+        const Lines lines = PrintWindowLines(screen.font, c.messages);
+        for (const std::string& line : lines) EXPECT_LE(TextWidth(screen.font, line), 300) << line;
         EXPECT_EQ(lines, c.lines);
     }
-    ResetScreenFontsAndKeys();
+    ResetScreenAndKeys();
 }
 
 TEST_F(PrintCommandTest, PrinterThatCannotBeWrittenIsRuntimeError160) {

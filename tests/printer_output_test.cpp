@@ -13,9 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "internals_for_tests.h"
 #include "platform/input/keyboard.h"
+#include "platform/keys/key_queue_internal.h"
 #include "platform/keys/key_script.h"
+#include "platform/keys/key_script_internal.h"
 #include "platform/printer/printer_port.h"
 #include "printing/printer_page.h"
 #include "test_support.h"
@@ -86,7 +87,6 @@ protected:
         ASSERT_TRUE(PrinterPortOpen());
     }
     void TearDown() override {
-        SetPrinterDialect(DefaultPrinterDialect);
         ClosePrinterPort();
         DropKeyScript();
         ClearKeyQueue();
@@ -100,7 +100,7 @@ protected:
     // The whole page printed without a key, in its strips: 98 of them, 186,894 bytes.
     std::vector<SentStrip> PrintWholePage() const {
         UseKeys("");
-        PrintPage();
+        PrintPage(dialect);
         const std::string printed = Printed();
         EXPECT_EQ(printed.size(), 186894u);
         std::vector<SentStrip> strips = SplitStrips(printed);
@@ -108,6 +108,7 @@ protected:
         return strips;
     }
     ScratchDirectory scratch;
+    PrinterDialect dialect = DefaultPrinterDialect;  // what the prints of a test send in
 };
 
 TEST_F(PrinterOutputTest, StreamBeginsWithTheSetUpAndBothPassesOfTheFirstStrip) {
@@ -116,7 +117,7 @@ TEST_F(PrinterOutputTest, StreamBeginsWithTheSetUpAndBothPassesOfTheFirstStrip) 
     PutPagePixel(5, 5, 1);    // row 5: odd rows, bit 5
     PutPagePixel(1, 15, 1);   // row 15: odd rows, bit 0
     UseKeys("");
-    PrintPage();
+    PrintPage(dialect);
 
     std::string evenRows(LineBytes, '\0'), oddRows(LineBytes, '\0');
     evenRows[7] = '\x40';
@@ -167,9 +168,9 @@ TEST_F(PrinterOutputTest, EscpDialectSendsTheSameStripsInStandardCommands) {
     const std::vector<SentStrip> classic = PrintWholePage();
     std::remove((scratch.path + "/plot.prn").c_str());
     OpenPrinterPort(scratch.path + "/plot.prn");
-    SetPrinterDialect(PrinterDialect::Escp);
+    dialect = PrinterDialect::Escp;
     UseKeys("");
-    PrintPage();
+    PrintPage(dialect);
     const std::string escp = Printed();
     EXPECT_EQ(escp.size(), EscpFraming.setUp.size() + StripCount * EscpFraming.StripBytes() + EscpFraming.end.size());
     const std::vector<SentStrip> strips = SplitStrips(escp, EscpFraming);
@@ -182,7 +183,7 @@ TEST_F(PrinterOutputTest, EscpDialectSendsTheSameStripsInStandardCommands) {
     std::remove((scratch.path + "/plot.prn").c_str());
     OpenPrinterPort(scratch.path + "/plot.prn");
     UseKeys("after:1 Esc");
-    PrintPage();
+    PrintPage(dialect);
     EXPECT_EQ(SplitStrips(Printed(), EscpFraming).size(), 2u);
 }
 
@@ -213,7 +214,7 @@ TEST_F(PrinterOutputTest, EscStopsAfterTheStripAndSpaceOnlyPauses) {
     for (const Case& c : cases) {
         OpenPrinterPort(scratch.path + "/keys.prn");
         UseKeys(c.keys);
-        PrintPage();
+        PrintPage(dialect);
         ClosePrinterPort();
         const std::string printed = scratch.Read("keys.prn");
         std::remove((scratch.path + "/keys.prn").c_str());
@@ -227,7 +228,7 @@ TEST_F(PrinterOutputTest, EscStopsAfterTheStripAndSpaceOnlyPauses) {
 // program there, and the strips sent before it have already reached the printer.
 TEST_F(PrinterOutputTest, PauseWaitsForAKeyWithTheStripsAlreadySent) {
     UseKeys("after:1 Space");
-    EXPECT_EXIT(PrintPage(), [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; },
+    EXPECT_EXIT(PrintPage(dialect), [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; },
                 "key script ended");
     EXPECT_EQ(Printed().size(), SetUpBytes.size() + 2 * StripBytes);
 }
@@ -244,7 +245,7 @@ TEST_F(PrinterOutputTest, EscStopsAPrintThatThePrinterNoLongerTakes) {
             if (pipe(ends) != 0 || fcntl(ends[1], F_SETPIPE_SZ, 4096) < 0) std::exit(1);
             OpenPrinterPort("/proc/self/fd/" + std::to_string(ends[1]));
             UseKeys("after:5 Esc");
-            PrintPage();
+            PrintPage(dialect);
             std::exit(PrinterPortOpen() && !KeyQueued() ? 0 : 2);
         },
         ::testing::ExitedWithCode(0), "");
@@ -254,7 +255,7 @@ TEST_F(PrinterOutputTest, WriteThatFailsIsRuntimeError160) {
     OpenPrinterPort("/dev/full");
     ASSERT_TRUE(PrinterPortOpen());
     UseKeys("");
-    EXPECT_EXIT(PrintPage(), ::testing::ExitedWithCode(160),
+    EXPECT_EXIT(PrintPage(dialect), ::testing::ExitedWithCode(160),
                 "^Runtime error 160 at write /dev/full: No space left on device\n$");
 }
 

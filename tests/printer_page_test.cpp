@@ -8,8 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "internals_for_tests.h"
 #include "platform/processes/memory.h"
+#include "platform/processes/memory_internal.h"
+#include "printing/printer_page_internal.h"
 #include "test_support.h"
 
 namespace {

@@ -16,12 +16,14 @@
 #include <utility>
 #include <vector>
 
-#include "internals_for_tests.h"
 #include "platform/files/files.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/processes/memory.h"
+#include "platform/processes/memory_internal.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
+#include "toolkit/raster_font_internal.h"
+#include "toolkit/screen_state.h"
 #include "test_support.h"
 
 namespace {
@@ -100,6 +102,8 @@ FixtureFont StandardFixture() {
 // [SECTION] the test fixture
 class RasterFontTest : public ::testing::Test {
 protected:
+    ScreenState screen;      // the screen's font and its kept files, fresh for each test
+    PageFontState pageFont;  // the page's
     void SetUp() override {
         char pattern[] = "/tmp/ethnosim-raster-font-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -107,14 +111,10 @@ protected:
         ASSERT_NE(getcwd(savedDirectory, sizeof savedDirectory), nullptr);
         ASSERT_EQ(chdir(directory.c_str()), 0);
         SetLargestFreeBlockForTesting(-1);
-        InitRasterFonts();
-        InitPageFont();
         ResetSurface();
         SetColour(15);
     }
     void TearDown() override {
-        InitRasterFonts();
-        InitPageFont();
         InitPageState();
         SetLargestFreeBlockForTesting(-1);
         EXPECT_EQ(chdir(savedDirectory), 0);
@@ -127,7 +127,7 @@ protected:
     }
     void LoadFixture(const FixtureFont& font, bool mapCodePage = false) {
         WriteFont("fixture.fnt", BuildFont(font));
-        ASSERT_TRUE(LoadFont(ScreenFont, "fixture.fnt", mapCodePage));
+        ASSERT_TRUE(LoadFont(screen.font, screen.fontFiles, "fixture.fnt", mapCodePage));
     }
 
     std::string directory;
@@ -174,11 +174,11 @@ TEST_F(RasterFontTest, TheMapFlagOfTheLoadChoosesTheGlyphs) {
         LoadFixture(StandardFixture(), map);
         for (int code = 0x80; code <= 0xFF; ++code) {
             const int drawn = map ? MapCodePage(static_cast<uint8_t>(code)) : code;
-            EXPECT_EQ(TextWidth(ScreenFont, Codes({code})), drawn - 0x7F) << "code " << code;
+            EXPECT_EQ(TextWidth(screen.font, Codes({code})), drawn - 0x7F) << "code " << code;
         }
         // Drawing maps as measuring does: 0x80 draws the glyph stored at 0xC0.
         MoveTo(0, 0);
-        DrawChar(ScreenFont, 0x80);
+        DrawChar(screen.font, 0x80);
         EXPECT_EQ(CurrentX(), map ? 0xC0 - 0x7F : 0x80 - 0x7F);
     }
 }
@@ -191,27 +191,27 @@ TEST_F(RasterFontTest, CodesOutsideTheRangeDrawAsTheSpace) {
         SCOPED_TRACE(::testing::Message() << "code " << code);
         ResetSurface();
         MoveTo(40, 20);
-        DrawChar(ScreenFont, static_cast<uint8_t>(code));
+        DrawChar(screen.font, static_cast<uint8_t>(code));
         EXPECT_EQ(ScreenInk(), (std::set<Pixel>{{42, 26}}));
         EXPECT_EQ(CurrentX(), 45);
         EXPECT_EQ(CurrentY(), 20);
-        EXPECT_EQ(TextWidth(ScreenFont, Codes({code})), 5);
+        EXPECT_EQ(TextWidth(screen.font, Codes({code})), 5);
     }
 }
 
 // [SECTION] style
 TEST_F(RasterFontTest, BoldDoublesEachPixelAndAdvancesOneMore) {
     LoadFixture(StandardFixture());
-    SetFontStyle(ScreenFont, StyleBold, 3);
-    DrawTextAt(ScreenFont, 10, 20, "BB");
+    SetFontStyle(screen.font, StyleBold, 3);
+    DrawTextAt(screen.font, 10, 20, "BB");
     EXPECT_EQ(ScreenInk(), (std::set<Pixel>{{10, 20}, {11, 20}, {13, 32}, {14, 32},
                                              {15, 20}, {16, 20}, {18, 32}, {19, 32}}));
     EXPECT_EQ(CurrentX(), 20);
-    EXPECT_EQ(TextWidth(ScreenFont, "BB"), 8);
+    EXPECT_EQ(TextWidth(screen.font, "BB"), 8);
 
-    SetFontStyle(ScreenFont, 0, 3);
+    SetFontStyle(screen.font, 0, 3);
     ResetSurface();
-    DrawTextAt(ScreenFont, 10, 20, "B");
+    DrawTextAt(screen.font, 10, 20, "B");
     EXPECT_EQ(ScreenInk(), (std::set<Pixel>{{10, 20}, {13, 32}}));
     EXPECT_EQ(CurrentX(), 14);
 }
@@ -228,8 +228,8 @@ TEST_F(RasterFontTest, SlantShiftsUpperRowsRightByTheDivisor) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "divisor " << int(c.divisor));
         ResetSurface();
-        SetFontStyle(ScreenFont, StyleSlant, c.divisor);
-        DrawTextAt(ScreenFont, 100, 50, "|");
+        SetFontStyle(screen.font, StyleSlant, c.divisor);
+        DrawTextAt(screen.font, 100, 50, "|");
         std::set<Pixel> expected;
         for (int row = 0; row < 13; ++row) expected.insert({100 + c.shifts[row], 50 + row});
         EXPECT_EQ(ScreenInk(), expected);
@@ -240,7 +240,7 @@ TEST_F(RasterFontTest, SlantShiftsUpperRowsRightByTheDivisor) {
 // [SECTION] glyph bitmaps and placement
 TEST_F(RasterFontTest, ANinePixelGlyphTakesOnlyTheFirstColumnOfItsSecondStrip) {
     LoadFixture(StandardFixture());
-    DrawTextAt(ScreenFont, 200, 100, "W");
+    DrawTextAt(screen.font, 200, 100, "W");
     std::set<Pixel> expected;
     for (int x = 200; x <= 208; ++x) expected.insert({x, 100});
     EXPECT_EQ(ScreenInk(), expected);
@@ -250,7 +250,7 @@ TEST_F(RasterFontTest, ANinePixelGlyphTakesOnlyTheFirstColumnOfItsSecondStrip) {
 TEST_F(RasterFontTest, CentredTextStartsLeftOfTheBoundsWhenWider) {
     SetUpStandardPage();
     WriteFont("fixture.fnt", BuildFont(StandardFixture()));
-    ASSERT_TRUE(LoadFont(PageFont, "fixture.fnt", true));
+    ASSERT_TRUE(LoadFont(pageFont.font, pageFont.fontFiles, "fixture.fnt", true));
     const struct {
         int left, right, firstColumn;
     } cases[] = {
@@ -260,7 +260,7 @@ TEST_F(RasterFontTest, CentredTextStartsLeftOfTheBoundsWhenWider) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "bounds " << c.left << ".." << c.right);
         ClearPage();
-        DrawTextCentred(PageFont, c.left, c.right, 10, "W");
+        DrawTextCentred(pageFont.font, c.left, c.right, 10, "W");
         for (int x = c.firstColumn - 1; x <= c.firstColumn + 9; ++x) {
             EXPECT_EQ(PageDot(x, 10), x >= c.firstColumn && x <= c.firstColumn + 8) << "column " << x;
         }
@@ -272,37 +272,37 @@ TEST_F(RasterFontTest, CentredTextStartsLeftOfTheBoundsWhenWider) {
 // [SECTION] loading
 TEST_F(RasterFontTest, AFailedLoadLeavesNoFont) {
     LoadFixture(StandardFixture());
-    ASSERT_EQ(FontHeight(ScreenFont), 13);
-    EXPECT_FALSE(LoadFont(ScreenFont, "missing.fnt", true));
-    EXPECT_FALSE(ScreenFont.loaded);
-    EXPECT_EQ(FontHeight(ScreenFont), 0);
-    EXPECT_EQ(TextWidth(ScreenFont, "BW"), 0);
+    ASSERT_EQ(FontHeight(screen.font), 13);
+    EXPECT_FALSE(LoadFont(screen.font, screen.fontFiles, "missing.fnt", true));
+    EXPECT_FALSE(screen.font.loaded);
+    EXPECT_EQ(FontHeight(screen.font), 0);
+    EXPECT_EQ(TextWidth(screen.font, "BW"), 0);
     MoveTo(30, 40);
-    DrawText(ScreenFont, "BW");
+    DrawText(screen.font, "BW");
     EXPECT_TRUE(ScreenInk().empty());
     EXPECT_EQ(CurrentX(), 30);
 }
 
 TEST_F(RasterFontTest, NamesMatchWithoutRegardToCase) {
     WriteFont("SSerif12.FNT", BuildFont(StandardFixture()));
-    EXPECT_TRUE(LoadFont(ScreenFont, "sserif12.fnt", true));
-    EXPECT_FALSE(LoadFont(ScreenFont, "", true));
+    EXPECT_TRUE(LoadFont(screen.font, screen.fontFiles, "sserif12.fnt", true));
+    EXPECT_FALSE(LoadFont(screen.font, screen.fontFiles, "", true));
     ASSERT_EQ(mkdir("folder.fnt", 0755), 0);
-    EXPECT_FALSE(LoadFont(ScreenFont, "folder.fnt", true));  // a directory is no font file
+    EXPECT_FALSE(LoadFont(screen.font, screen.fontFiles, "folder.fnt", true));  // a directory is no font file
 }
 
 TEST_F(RasterFontTest, TheCurrentDirectoryComesBeforeTheBundledFonts) {
     FixtureFont font = StandardFixture();
     font.height = 7;
     WriteFont("Sserif10.fnt", BuildFont(font));
-    ASSERT_TRUE(LoadFont(ScreenFont, "Sserif10.fnt", true));
-    EXPECT_EQ(FontHeight(ScreenFont), 7);
+    ASSERT_TRUE(LoadFont(screen.font, screen.fontFiles, "Sserif10.fnt", true));
+    EXPECT_EQ(FontHeight(screen.font), 7);
 
     std::filesystem::remove("Sserif10.fnt");
     if (!FindFile("Sserif10.fnt", BundledDataDirectory())) GTEST_SKIP() << "no bundled fonts yet";
-    ASSERT_TRUE(LoadFont(ScreenFont, "sserif10.fnt", true));
-    EXPECT_GT(FontHeight(ScreenFont), 0);
-    EXPECT_NE(FontHeight(ScreenFont), 7);
+    ASSERT_TRUE(LoadFont(screen.font, screen.fontFiles, "sserif10.fnt", true));
+    EXPECT_GT(FontHeight(screen.font), 0);
+    EXPECT_NE(FontHeight(screen.font), 7);
 }
 
 // A search for a font is kept while the directories and the file it found stay as they
@@ -323,8 +323,8 @@ TEST_F(RasterFontTest, AFontPutIntoOrTakenFromTheCurrentDirectoryIsFoundAtTheNex
         return settle(name);
     };
     ASSERT_TRUE(settle("."));
-    ASSERT_TRUE(LoadFont(ScreenFont, "Sserif10.fnt", true));
-    const int bundled = FontHeight(ScreenFont);
+    ASSERT_TRUE(LoadFont(screen.font, screen.fontFiles, "Sserif10.fnt", true));
+    const int bundled = FontHeight(screen.font);
     ASSERT_TRUE(bundled != 7 && bundled != 9);
 
     const struct {
@@ -346,8 +346,8 @@ TEST_F(RasterFontTest, AFontPutIntoOrTakenFromTheCurrentDirectoryIsFoundAtTheNex
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         ASSERT_TRUE(step.change() && settle("."));
-        ASSERT_TRUE(LoadFont(ScreenFont, "Sserif10.fnt", true));
-        EXPECT_EQ(static_cast<int>(FontHeight(ScreenFont)), step.height);
+        ASSERT_TRUE(LoadFont(screen.font, screen.fontFiles, "Sserif10.fnt", true));
+        EXPECT_EQ(static_cast<int>(FontHeight(screen.font)), step.height);
     }
 }
 
@@ -355,11 +355,11 @@ TEST_F(RasterFontTest, LoadingNeedsMoreFreeMemoryThanTheFileSize) {
     const std::vector<uint8_t> bytes = BuildFont(StandardFixture());
     WriteFont("fixture.fnt", bytes);
     SetLargestFreeBlockForTesting(static_cast<int64_t>(bytes.size()));
-    EXPECT_FALSE(LoadFont(ScreenFont, "fixture.fnt", true));
-    EXPECT_EQ(FontHeight(ScreenFont), 0);
+    EXPECT_FALSE(LoadFont(screen.font, screen.fontFiles, "fixture.fnt", true));
+    EXPECT_EQ(FontHeight(screen.font), 0);
     SetLargestFreeBlockForTesting(static_cast<int64_t>(bytes.size()) + 1);
-    EXPECT_TRUE(LoadFont(ScreenFont, "fixture.fnt", true));
-    EXPECT_EQ(FontHeight(ScreenFont), 13);
+    EXPECT_TRUE(LoadFont(screen.font, screen.fontFiles, "fixture.fnt", true));
+    EXPECT_EQ(FontHeight(screen.font), 13);
 }
 
 TEST_F(RasterFontTest, AFileOf64KilobytesOrMoreIsReadWhole) {
@@ -370,8 +370,8 @@ TEST_F(RasterFontTest, AFileOf64KilobytesOrMoreIsReadWhole) {
     font.bitmapsAt = 60000;  // bitmaps past the low 16 bits of the size (70000 - 65536)
     font.padTo = 70000;
     LoadFixture(font);
-    EXPECT_EQ(ScreenFont.image.size(), 70000u);
-    DrawTextAt(ScreenFont, 0, 0, "W");
+    EXPECT_EQ(screen.font.image.size(), 70000u);
+    DrawTextAt(screen.font, 0, 0, "W");
     EXPECT_EQ(ScreenInk().size(), 9u);
 }
 
@@ -382,9 +382,9 @@ TEST_F(RasterFontTest, AFileLargerThanAnyFontIsNoFont) {
                                       std::pair{int64_t{1} << 30, false}}) {
         WriteFont("large.fnt", BuildFont(StandardFixture()));
         std::filesystem::resize_file("large.fnt", static_cast<uintmax_t>(size));  // zeros, sparse
-        EXPECT_EQ(LoadFont(ScreenFont, "large.fnt", true), loads) << size;
-        EXPECT_EQ(static_cast<int>(FontHeight(ScreenFont)), loads ? 13 : 0) << size;
-        EXPECT_EQ(ScreenFont.image.size(), loads ? static_cast<size_t>(size) : 0u) << size;
+        EXPECT_EQ(LoadFont(screen.font, screen.fontFiles, "large.fnt", true), loads) << size;
+        EXPECT_EQ(static_cast<int>(FontHeight(screen.font)), loads ? 13 : 0) << size;
+        EXPECT_EQ(screen.font.image.size(), loads ? static_cast<size_t>(size) : 0u) << size;
     }
 }
 
@@ -416,11 +416,11 @@ TEST_F(RasterFontTest, AFontIsReadAgainOnlyWhenItsFileHasChanged) {
         WriteFont("kept.fnt", bytes);  // in place: the same file
         const timespec times[2] = {{step.modified, 0}, {step.modified, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, "kept.fnt", times, 0), 0);
-        ASSERT_TRUE(LoadFont(ScreenFont, "kept.fnt", true));
-        EXPECT_EQ(static_cast<int>(FontHeight(ScreenFont)), step.heightLoaded);
-        EXPECT_EQ(ScreenFont.image.size(), step.size);
-        ASSERT_TRUE(LoadFont(ScreenFont, "other.fnt", true));
-        EXPECT_EQ(static_cast<int>(FontHeight(ScreenFont)), 13);
+        ASSERT_TRUE(LoadFont(screen.font, screen.fontFiles, "kept.fnt", true));
+        EXPECT_EQ(static_cast<int>(FontHeight(screen.font)), step.heightLoaded);
+        EXPECT_EQ(screen.font.image.size(), step.size);
+        ASSERT_TRUE(LoadFont(screen.font, screen.fontFiles, "other.fnt", true));
+        EXPECT_EQ(static_cast<int>(FontHeight(screen.font)), 13);
     }
 }
 
@@ -440,7 +440,8 @@ TEST(RasterFontDeathTest, AReadErrorOnAnExistingFileEndsTheProgramWith100) {
     EXPECT_EXIT(
         {
             if (chdir(folder) != 0) std::exit(1);
-            LoadFont(ScreenFont, "online", true);
+            ScreenState screen;
+            LoadFont(screen.font, screen.fontFiles, "online", true);
         },
         ::testing::ExitedWithCode(100), "Runtime error 100 at read online");
 }
@@ -499,13 +500,13 @@ TEST_F(RasterFontTest, MalformedFontsDrawNothingWhereTheFileHoldsNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFont("bad.fnt", c.bytes);
-        ASSERT_TRUE(LoadFont(ScreenFont, "bad.fnt", true));
+        ASSERT_TRUE(LoadFont(screen.font, screen.fontFiles, "bad.fnt", true));
         ResetSurface();
-        EXPECT_EQ(TextWidth(ScreenFont, c.text), c.width);
+        EXPECT_EQ(TextWidth(screen.font, c.text), c.width);
         for (uint8_t style : {uint8_t{0}, uint8_t(StyleBold | StyleSlant)}) {
             ResetSurface();
-            SetFontStyle(ScreenFont, style, 4);
-            DrawTextAt(ScreenFont, 10, 10, c.text);
+            SetFontStyle(screen.font, style, 4);
+            DrawTextAt(screen.font, 10, 10, c.text);
             const int extra = style & StyleBold ? static_cast<int>(std::string(c.text).size()) : 0;
             EXPECT_EQ(CurrentX(), 10 + c.width + extra);
             EXPECT_EQ(ScreenInk().size(), style & StyleBold ? 2 * c.inked : c.inked);

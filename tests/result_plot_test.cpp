@@ -15,17 +15,18 @@
 #include "commands/plot_command.h"
 #include "commands/plot_settings.h"
 #include "commands/program_state.h"
-#include "internals_for_tests.h"
+#include "commands/result_plot_internal.h"
 #include "model/model_data.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_queue.h"
 #include "platform/keys/key_script.h"
+#include "platform/keys/key_script_internal.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
 #include "simulation/simulation_run.h"
-#include "test_support.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/raster_font.h"
+#include "test_support.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void UseConstantModel(ModelConstants& Constants) {
 class ResultPlotTest : public ::testing::Test, public TestProgram {
 protected:
     void SetUp() override {
-        ResetScreenFontsAndKeys();
+        ResetScreenAndKeys();
         SetUpStandardPage();
         UseConstantModel(Constants);
     }
@@ -68,7 +69,7 @@ protected:
     // The window, the grids and every step of a run, without the command wait.
     void PlotWithoutFinish(uint8_t selector) {
         CopyInitialValues(model);
-        ResultPlot plot = DrawPlotWindowAndGrids(Settings, Settings.YScale, selector);
+        ResultPlot plot = DrawPlotWindowAndGrids(program.Screen, program.PageFont, Settings, Settings.YScale, selector);
         SetUpRun(model, CurrentRun, Settings.TimeScale, selector);
         while (RunStepDue(model, CurrentRun) && TakeRunStep(model, CurrentRun)) {
             DrawPlotStep(plot, Settings, model, CurrentRun);

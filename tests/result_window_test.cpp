@@ -14,15 +14,18 @@
 #include "commands/pinned_run.h"
 #include "commands/plot_command.h"
 #include "commands/result_plot.h"
+#include "commands/value_cursor_internal.h"
 #include "constants/model_reading.h"
-#include "internals_for_tests.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_script.h"
+#include "platform/keys/key_script_internal.h"
 #include "printing/printer_page.h"
+#include "printing/printer_page_internal.h"
+#include "shell/startup_internal.h"
 #include "simulation/run_history.h"
-#include "test_support.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/number_text.h"
+#include "test_support.h"
 
 namespace {
 
@@ -89,7 +92,7 @@ class ResultWindowTest : public ::testing::Test, public TestProgram {
 protected:
     ScratchDirectory scratch;
     void SetUp() override {
-        ResetScreenFontsAndKeys();
+        ResetScreenAndKeys();
         SetUpStandardPage();
         Constants = ConstantsOf(FlatModel());
     }
@@ -226,7 +229,8 @@ TEST_F(ResultWindowTest, CursorTextsOfEightEthnosesStayInsideTheWindow) {
         Constants = ConstantsOf(c.model);
         Plot(ShotKey("plain.png") + "End" + ShotKey("cursor.png") + "F10", AllEthnosesSelector);
         const Picture plain = Shot("plain.png"), cursor = Shot("cursor.png");
-        const CursorTextLayout layout = LayOutCursorTexts(CursorLineTexts(program.LastHistory, Settings.CurveFlags, 600));
+        const CursorTextLayout layout =
+            LayOutCursorTexts(program.Screen, CursorLineTexts(program.LastHistory, Settings.CurveFlags, 600));
         EXPECT_EQ(layout.lines, c.lines);
         // One line fills the rows below the zero line; two grow the box over the plot.
         EXPECT_EQ(layout.top == 352, c.lines == 1) << layout.top;
@@ -422,11 +426,13 @@ TEST_F(PinnedRunTest, PinnedRunOfAnotherSpanOrEthnosIsDrawnOnTheAxesOfThePlot) {
 }
 
 TEST_F(PinnedRunTest, TheWindowTitleSaysSoAndThePageHeadingStays) {
-    const ResultPlot pinned = DrawPlotWindowAndGrids(Settings, Settings.YScale, 1, true);
+    const ResultPlot pinned =
+        DrawPlotWindowAndGrids(program.Screen, program.PageFont, Settings, Settings.YScale, 1, true);
     EXPECT_EQ(pinned.WindowTitle, "The 1-st ethnos, pinned run dotted");
     EXPECT_EQ(pinned.PlotTitle, "The 1-st ethnos");
     const std::vector<uint8_t> pinnedHeading = PageBytes();
-    const ResultPlot plain = DrawPlotWindowAndGrids(Settings, Settings.YScale, 1, false);
+    const ResultPlot plain =
+        DrawPlotWindowAndGrids(program.Screen, program.PageFont, Settings, Settings.YScale, 1, false);
     EXPECT_EQ(plain.WindowTitle, "The 1-st ethnos");
     EXPECT_TRUE(PageBytes() == pinnedHeading);
 }

@@ -7,19 +7,20 @@
 #include <string>
 
 #include "commands/command_keys.h"
-#include "internals_for_tests.h"
+#include "commands/scale_dialogs_internal.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_queue.h"
 #include "platform/keys/key_script.h"
-#include "test_support.h"
+#include "platform/keys/key_script_internal.h"
 #include "toolkit/raster_font.h"
+#include "test_support.h"
 
 namespace {
 
 class ScaleDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetScreenFontsAndKeys();
+        ResetScreenAndKeys();
         Commands.PreviousCommand = 22;
     }
     void TearDown() override { DropKeyScript(); }
@@ -29,6 +30,7 @@ protected:
     }
 
     CommandState Commands;
+    ScreenState screen;  // the screen's font and input colours, fresh for each test
 };
 
 TEST(ScaleTextTest, DigitsAloneGiveTheLowSixteenBits) {
@@ -43,14 +45,14 @@ TEST(ScaleTextTest, DigitsAloneGiveTheLowSixteenBits) {
 TEST_F(ScaleDialogTest, EnterKeepsTheNumberAndReturnsThePreviousCommand) {
     uint16_t scale = 70;
     Keys("Backspace Backspace 140 Enter");
-    EXPECT_EQ(AskYScale(scale, Commands), 22);
+    EXPECT_EQ(AskYScale(screen, scale, Commands), 22);
     EXPECT_EQ(scale, 140);
 }
 
 TEST_F(ScaleDialogTest, FunctionKeyWithAValidNumberLeavesWithItsCommand) {
     uint16_t scale = 1200;
     Keys("Backspace 5 F10");
-    EXPECT_EQ(AskTimeScale(scale, Commands), CommandExit);
+    EXPECT_EQ(AskTimeScale(screen, scale, Commands), CommandExit);
     EXPECT_EQ(scale, 1205);
 }
 
@@ -71,7 +73,7 @@ TEST_F(ScaleDialogTest, WhatThePlotCannotDrawIsEditedAgain) {
     for (const auto& c : cases) {
         uint16_t scale = c.time ? 1200 : 70;
         Keys(c.keys);
-        const uint8_t code = c.time ? AskTimeScale(scale, Commands) : AskYScale(scale, Commands);
+        const uint8_t code = c.time ? AskTimeScale(screen, scale, Commands) : AskYScale(screen, scale, Commands);
         EXPECT_EQ(code, 22) << c.keys;
         EXPECT_EQ(scale, c.result) << c.keys;
         EXPECT_FALSE(KeyQueued()) << c.keys;
@@ -81,7 +83,7 @@ TEST_F(ScaleDialogTest, WhatThePlotCannotDrawIsEditedAgain) {
 TEST_F(ScaleDialogTest, SettingAboveThirtyTwoThousandShowsItsNegativeReadingsDigits) {
     uint16_t scale = 40000;  // shown as -25536, of which the field keeps 25536
     Keys("Enter");
-    EXPECT_EQ(AskYScale(scale, Commands), 22);
+    EXPECT_EQ(AskYScale(screen, scale, Commands), 22);
     EXPECT_EQ(scale, 25536);
 }
 

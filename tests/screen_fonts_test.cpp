@@ -11,9 +11,9 @@
 #include <string_view>
 #include <utility>
 
-#include "internals_for_tests.h"
 #include "platform/framebuffer/bitmap_font.h"
 #include "platform/framebuffer/stroke_font.h"
+#include "platform/framebuffer/stroke_font_internal.h"
 #include "platform/framebuffer/surface.h"
 
 namespace {

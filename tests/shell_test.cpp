@@ -6,12 +6,14 @@
 #include "commands/command_keys.h"
 #include "commands/plot_settings.h"
 #include "commands/program_state.h"
-#include "internals_for_tests.h"
 #include "platform/errors/runtime_error.h"
 #include "platform/input/keyboard.h"
+#include "platform/keys/key_queue_internal.h"
 #include "platform/keys/key_script.h"
+#include "platform/keys/key_script_internal.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
+#include "shell/startup_internal.h"
 #include "test_support.h"
 
 namespace {

@@ -13,11 +13,12 @@
 #include "commands/plot_command.h"
 #include "commands/plot_settings.h"
 #include "commands/program_state.h"
-#include "internals_for_tests.h"
 #include "model/model_data.h"
 #include "model/model_equations.h"
 #include "platform/input/keyboard.h"
+#include "platform/keys/key_queue_internal.h"
 #include "platform/keys/key_script.h"
+#include "platform/keys/key_script_internal.h"
 #include "simulation/simulation_run.h"
 #include "test_support.h"
 

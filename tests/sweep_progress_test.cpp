@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "internals_for_tests.h"
+#include "simulation/sweep_progress_internal.h"
 
 namespace {
 

@@ -12,11 +12,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "internals_for_tests.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_queue.h"
+#include "platform/keys/key_queue_internal.h"
 #include "platform/keys/key_script.h"
+#include "platform/keys/key_script_internal.h"
 #include "platform/processes/memory.h"
+#include "platform/processes/memory_internal.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
 #include "toolkit/raster_font.h"
@@ -111,12 +113,10 @@ void SetUpStandardPage() {
     SetUpProgramPage();
 }
 
-void ResetScreenFontsAndKeys() {
+void ResetScreenAndKeys() {
     DropKeyScript();
     ClearKeyQueue();
     ResetSurface();
-    InitRasterFonts();
-    InitPageFont();
 }
 
 std::vector<std::string> Split(const std::string& text, char separator) {

@@ -49,9 +49,10 @@ std::string SourceFile(const std::string& path);
 // (the CSV's lines: the last is empty).
 std::vector<std::string> Split(const std::string& text, char separator);
 
-// The screen, the raster fonts and the keys as at program start: no script, no queued
-// key, a black screen with the default palette.
-void ResetScreenFontsAndKeys();
+// The screen and the keys as at program start: no script, no queued key, a black screen
+// with the default palette. (The fonts are a test's own values: a fresh ScreenState or
+// PageFontState, or a fresh ProgramState, starts without a font and without kept files.)
+void ResetScreenAndKeys();
 
 // The page the program uses: mode 2, format 1 (944 x 1559 dots), allocated and cleared,
 // with an allocator that does not fail.

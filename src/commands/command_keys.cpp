@@ -7,7 +7,7 @@
 namespace {
 
 // The command of a key other than Esc, or 0.
-uint8_t CommandOf(const ProgramState& program, CommandKey key) {
+uint8_t CommandOf(ProgramState& program, CommandKey key) {
     const int m = EthnosInUse(program.CurrentModel.Constants);
     // The digits of the ethnoses in use plot them; other characters are no commands.
     if (key.code >= '1' && key.code < '1' + m) return static_cast<uint8_t>(CommandEthnosPlot + (key.code - '1'));
@@ -31,15 +31,16 @@ CommandKey ReadCommandKey() {
     return key;
 }
 
-uint8_t WaitForCommandKey(const ProgramState& program, const WindowKeys& windowKeys, const WaitOpening& opening) {
+uint8_t WaitForCommandKey(ProgramState& program, const WindowKeys& windowKeys, const WaitOpening& opening) {
     std::optional<CommandKey> keyRead = opening.keyRead;
-    ScreenNote note = opening.note.empty() ? ScreenNote{} : ShowScreenNote(opening.note);
+    ScreenState& screen = program.Screen;
+    ScreenNote note = opening.note.empty() ? ScreenNote{} : ShowScreenNote(screen, opening.note);
     for (;;) {
         const CommandKey key = keyRead ? *keyRead : ReadCommandKey();
         keyRead.reset();
         RemoveScreenNote(note);
         if (key.code == KeyCtrlS) {
-            note = SaveScreenPicture();
+            note = SaveScreenPicture(screen);
             continue;
         }
         if (windowKeys && windowKeys(key)) continue;

@@ -51,7 +51,7 @@ struct WaitOpening {
 // F1..F12, P, H (either case) give their commands, Esc gives PreviousCommand, a digit k
 // of an ethnos in use (1..m of the current model) gives CommandEthnosPlot + k - 1;
 // every other key goes to `windowKeys` and is otherwise ignored.
-uint8_t WaitForCommandKey(const ProgramState& program, const WindowKeys& windowKeys = {},
+uint8_t WaitForCommandKey(ProgramState& program, const WindowKeys& windowKeys = {},
                           const WaitOpening& opening = {});
 // Waits for the next key and reads it whole: a character, or KeyExtended and its scan code.
 CommandKey ReadCommandKey();

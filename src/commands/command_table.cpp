@@ -24,8 +24,8 @@ constexpr CommandAction CommandTable[LastCommand - CommandHelp + 1] = {
     [](ProgramState& p) { return RunAndPlot(p, p.Settings.YScale, 2); },             // 23 F3  the second ethnos
     [](ProgramState& p) { return RunAndPlot(p, p.Settings.YScale, AllEthnosesSelector); },  // 24 F4  all of them
     ShowLegend,                                                                       // 25 F5
-    [](ProgramState& p) { return AskYScale(p.Settings.YScale, p.Commands); },        // 26 F6
-    [](ProgramState& p) { return AskTimeScale(p.Settings.TimeScale, p.Commands); },  // 27 F7
+    [](ProgramState& p) { return AskYScale(p.Screen, p.Settings.YScale, p.Commands); },        // 26 F6
+    [](ProgramState& p) { return AskTimeScale(p.Screen, p.Settings.TimeScale, p.Commands); },  // 27 F7
     [](ProgramState& p) { return PrintCommand(p); },                                 // 28 F8
     RunConstantEditor,                                                                // 29 F9
     nullptr,                                                                          // 30 F10 Exit: the command loop ends

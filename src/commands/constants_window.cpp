@@ -2,6 +2,7 @@
 // [SECTION] layout   [SECTION] lines   [SECTION] drawing   [SECTION] changes
 // [SECTION] keys   [SECTION] the command
 #include "commands/constants_window.h"
+#include "commands/constants_window_internal.h"
 
 #include <algorithm>
 #include <string>
@@ -21,10 +22,6 @@
 #include "toolkit/number_text.h"
 #include "toolkit/raster_font.h"
 #include "toolkit/scroll_list.h"
-
-// Used below, and by the tests (declared for them in tests/internals_for_tests.h).
-std::vector<ConstantEntry> ConstantsWindowEntries(const ModelConstants& constants, int ethnos);
-std::string ConstantEntryLabel(const ConstantEntry& entry);
 
 namespace {
 
@@ -67,7 +64,7 @@ bool IsChanged(const std::vector<ConstantEntry>& changed, const ConstantEntry& e
 
 // The ethnos the window is about: the one plotted last, ethnos 1 after "All the
 // ethnoses", before any plot, or when the plotted one is no longer in use.
-uint8_t WindowEthnos(const ProgramState& program) {
+uint8_t WindowEthnos(ProgramState& program) {
     const RunHistory& history = program.LastHistory;
     const int m = EthnosInUse(program.CurrentModel.Constants);
     if (RowCount(history) == 0 || history.EthnosSelector == AllEthnosesSelector || history.EthnosSelector > m) {
@@ -77,9 +74,9 @@ uint8_t WindowEthnos(const ProgramState& program) {
 }
 
 // [SECTION] drawing
-// The words of `text` over lines no wider than `width` in ScreenFont; a word wider than
+// The words of `text` over lines no wider than `width` in the screen's font; a word wider than
 // a line stands on a line of its own, and a line break of the text starts a new line.
-std::vector<std::string> WrappedLines(std::string_view text, int width) {
+std::vector<std::string> WrappedLines(ScreenState& screen, std::string_view text, int width) {
     std::vector<std::string> lines;
     std::string line;
     size_t start = 0;
@@ -89,7 +86,7 @@ std::vector<std::string> WrappedLines(std::string_view text, int width) {
         std::string longer = line;
         if (!longer.empty()) longer.append(" ");
         longer.append(word);
-        if (!line.empty() && TextWidth(ScreenFont, longer) > width) {
+        if (!line.empty() && TextWidth(screen.font, longer) > width) {
             lines.push_back(line);
             line = std::string(word);
         } else {
@@ -107,35 +104,36 @@ std::vector<std::string> WrappedLines(std::string_view text, int width) {
 
 int LineTop(const ConstantsWindow& window, int line) { return ListTopPx + (line - window.list.top) * LineStepPx; }
 
-void DrawLabel(const ConstantsWindow& window, int line) {
+void DrawLabel(ScreenState& screen, const ConstantsWindow& window, int line) {
     const std::string label = ConstantEntryLabel(window.entries[static_cast<size_t>(line)]);
-    DrawTextAt(ScreenFont, LabelX, LineTop(window, line) + 2, label);
+    DrawTextAt(screen.font, LabelX, LineTop(window, line) + 2, label);
 }
 
-void DrawChosenLabel(const ConstantsWindow& window) {
-    LoadFont(ScreenFont, LabelFont, true);
-    SetFontStyle(ScreenFont, 0, 0);
+void DrawChosenLabel(ScreenState& screen, const ConstantsWindow& window) {
+    LoadFont(screen.font, screen.fontFiles, LabelFont, true);
+    SetFontStyle(screen.font, 0, 0);
     SetColour(LabelColour);
-    DrawLabel(window, window.list.chosen);
+    DrawLabel(screen, window, window.list.chosen);
 }
 
 // The lines in view: the chosen one's bar, then every label, then every value, so that
 // each font is looked up once a drawing.
-void DrawEntryLines(const ConstantsWindow& window, const ProgramState& program) {
+void DrawEntryLines(const ConstantsWindow& window, ProgramState& program) {
+    ScreenState& screen = program.Screen;
     const int first = window.list.top, end = std::min(window.list.count, window.list.top + window.list.pageLines);
     SetFillColour(ChosenColour);
     const int chosenTop = LineTop(window, window.list.chosen);
     FillBar(0, chosenTop, ScrollBarLeft - 2, chosenTop + LineStepPx - 1);
-    LoadFont(ScreenFont, LabelFont, true);
-    SetFontStyle(ScreenFont, 0, 0);
+    LoadFont(screen.font, screen.fontFiles, LabelFont, true);
+    SetFontStyle(screen.font, 0, 0);
     SetColour(LabelColour);
-    for (int line = first; line < end; ++line) DrawLabel(window, line);
-    LoadFont(ScreenFont, ValueFont, true);
+    for (int line = first; line < end; ++line) DrawLabel(screen, window, line);
+    LoadFont(screen.font, screen.fontFiles, ValueFont, true);
     for (int line = first; line < end; ++line) {
         const ConstantEntry& entry = window.entries[static_cast<size_t>(line)];
         SetColour(IsChanged(program.ChangedConstants, entry) ? ChangedColour : ValueColour);
         const std::string value = ValueText(EntryValue(program.CurrentModel.Constants, entry));
-        DrawTextAt(ScreenFont, ValueX, LineTop(window, line), value);
+        DrawTextAt(screen.font, ValueX, LineTop(window, line), value);
     }
 }
 
@@ -151,13 +149,13 @@ void DrawScrollBar(const ScrollList& list) {
     FillBar(ScrollBarLeft, thumbTop, WindowWidth - 1, thumbBottom);
 }
 
-void DrawMessage(const std::string& message) {
-    LoadFont(ScreenFont, LabelFont, true);
-    SetFontStyle(ScreenFont, 0, 0);
+void DrawMessage(ScreenState& screen, const std::string& message) {
+    LoadFont(screen.font, screen.fontFiles, LabelFont, true);
+    SetFontStyle(screen.font, 0, 0);
     SetColour(MessageColour);
-    const std::vector<std::string> lines = WrappedLines(message, WindowWidth - 2 * LabelX);
+    const std::vector<std::string> lines = WrappedLines(screen, message, WindowWidth - 2 * LabelX);
     for (size_t i = 0; i < lines.size() && i < MessageLines; ++i) {
-        DrawTextAt(ScreenFont, LabelX, MessageTopPx + static_cast<int>(i) * MessageLineStepPx, lines[i]);
+        DrawTextAt(screen.font, LabelX, MessageTopPx + static_cast<int>(i) * MessageLineStepPx, lines[i]);
     }
 }
 
@@ -168,12 +166,13 @@ std::string WindowTitle(const ConstantsWindow& window) {
 }
 
 // The whole window, active, over what is on the screen; its client area stays the viewport.
-void DrawConstantsWindow(const ConstantsWindow& window, const ProgramState& program) {
-    OpenWindow(WindowX, WindowY, WindowWidth, WindowHeight, WindowShadow, WindowTitle(window), BodyColour,
+void DrawConstantsWindow(const ConstantsWindow& window, ProgramState& program) {
+    ScreenState& screen = program.Screen;
+    OpenWindow(screen, WindowX, WindowY, WindowWidth, WindowHeight, WindowShadow, WindowTitle(window), BodyColour,
                WindowMode::Open);
     if (window.list.count > 0) DrawEntryLines(window, program);
     DrawScrollBar(window.list);
-    DrawMessage(window.message);
+    DrawMessage(screen, window.message);
 }
 
 // The run of the current constants plotted whole, and the window drawn again over it.
@@ -197,23 +196,24 @@ void SetChosenValue(ProgramState& program, ConstantsWindow& window, double value
     ShowRunUnderWindow(program, window);
 }
 
-double ChosenValue(const ProgramState& program, const ConstantsWindow& window) {
+double ChosenValue(ProgramState& program, const ConstantsWindow& window) {
     return EntryValue(program.CurrentModel.Constants, window.entries[static_cast<size_t>(window.list.chosen)]);
 }
 
 // The value typed in place of the chosen one, starting with `typed`: Enter with a number
 // sets it, Enter with anything else edits it again, Esc leaves the value as it was.
 void TypeChosenValue(ProgramState& program, ConstantsWindow& window, std::string typed) {
+    ScreenState& screen = program.Screen;
     const int y = LineTop(window, window.list.chosen);
     for (;;) {
         // The field stands on the chosen line's bar, over the value it replaces; the bar
         // grows to the field's height, a little over the next line's top.
         SetFillColour(ChosenColour);
         FillBar(0, y, ScrollBarLeft - 2, y + FieldHeightPx - 1);
-        DrawChosenLabel(window);
-        SetInputFieldColour(ChosenColour);
-        const uint8_t code = EditNumberLine(ValueX, y, "", typed, ValueFieldLength, EditMode::KeepText);
-        SetInputFieldColour(BodyColour);
+        DrawChosenLabel(screen, window);
+        screen.inputColours.FieldColour = ChosenColour;
+        const uint8_t code = EditNumberLine(screen, ValueX, y, "", typed, ValueFieldLength, EditMode::KeepText);
+        screen.inputColours.FieldColour = BodyColour;
         if (code == EditEsc) break;
         double value = 0;
         if (code == EditEnter && ParseConstantNumber(typed, value)) {
@@ -324,6 +324,6 @@ uint8_t ShowConstantsWindow(ProgramState& program) {
         program.Commands.CurrentCommand = PlotCommandOf(window.ethnos);
         return FinishPlot(plot, program);
     }
-    DeactivatePlotWindow(plot);
+    DeactivatePlotWindow(program.Screen, plot);
     return code;
 }

@@ -18,8 +18,8 @@ constexpr uint8_t NameSlantDivisor = 4;
 constexpr const char* KeyLabelFont = "Sserif14.fnt";
 constexpr const char* CommandNameFont = "sserif10.fnt";
 
-void DrawHelpWindow(WindowMode mode) {
-    OpenWindow(HelpX, HelpY, HelpWidth, HelpHeight, HelpShadow, "Help", HelpBodyColour, mode);
+void DrawHelpWindow(ScreenState& screen, WindowMode mode) {
+    OpenWindow(screen, HelpX, HelpY, HelpWidth, HelpHeight, HelpShadow, "Help", HelpBodyColour, mode);
 }
 
 }  // namespace
@@ -37,25 +37,26 @@ const OneBased<const char*, CommandCount> CommandNames = {{
     "Exit",
 }};
 
-uint8_t ShowHelp(const ProgramState& program) {
-    DrawHelpWindow(WindowMode::Open);
-    LoadFont(ScreenFont, KeyLabelFont, true);
-    SetFontStyle(ScreenFont, 0, 0);
+uint8_t ShowHelp(ProgramState& program) {
+    ScreenState& screen = program.Screen;
+    DrawHelpWindow(screen, WindowMode::Open);
+    LoadFont(screen.font, screen.fontFiles, KeyLabelFont, true);
+    SetFontStyle(screen.font, 0, 0);
     // The larger font sets the line step of both columns.
-    const int lineStep = FontHeight(ScreenFont);
+    const int lineStep = FontHeight(screen.font);
     SetColour(KeyLabelColour);
     for (int i = 1; i <= CommandCount; ++i) {
-        DrawTextAt(ScreenFont, KeyLabelX, lineStep * (i - 1), std::string("F").append(IntToText(i)));
+        DrawTextAt(screen.font, KeyLabelX, lineStep * (i - 1), std::string("F").append(IntToText(i)));
     }
 
-    LoadFont(ScreenFont, CommandNameFont, true);
-    SetFontStyle(ScreenFont, StyleBold | StyleSlant, NameSlantDivisor);
+    LoadFont(screen.font, screen.fontFiles, CommandNameFont, true);
+    SetFontStyle(screen.font, StyleBold | StyleSlant, NameSlantDivisor);
     SetColour(CommandNameColour);
     for (int i = 1; i <= CommandCount; ++i) {
-        DrawTextAt(ScreenFont, CommandNameX, lineStep * (i - 1) + CommandNameDrop, CommandNames[i]);
+        DrawTextAt(screen.font, CommandNameX, lineStep * (i - 1) + CommandNameDrop, CommandNames[i]);
     }
 
     const uint8_t code = WaitForCommandKey(program);
-    DrawHelpWindow(WindowMode::Deactivate);
+    DrawHelpWindow(screen, WindowMode::Deactivate);
     return code;
 }

@@ -10,4 +10,4 @@
 
 extern const OneBased<const char*, CommandCount> CommandNames;  // help texts, F1..F10
 
-uint8_t ShowHelp(const ProgramState& program);  // draws the window, waits for a command key, marks itself inactive
+uint8_t ShowHelp(ProgramState& program);  // draws the window, waits for a command key, marks itself inactive

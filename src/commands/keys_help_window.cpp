@@ -36,30 +36,31 @@ constexpr KeyLine KeyLines[] = {
     {"Esc", "Close the window; the values stay in force"},
 };
 
-void DrawKeysWindow(WindowMode mode) {
-    OpenWindow(KeysX, KeysY, KeysWidth, KeysHeight, KeysShadow, "Keys for exploring", BodyColour, mode);
+void DrawKeysWindow(ScreenState& screen, WindowMode mode) {
+    OpenWindow(screen, KeysX, KeysY, KeysWidth, KeysHeight, KeysShadow, "Keys for exploring", BodyColour, mode);
 }
 
 }  // namespace
 
-uint8_t ShowKeysHelp(const ProgramState& program) {
-    DrawKeysWindow(WindowMode::Open);
+uint8_t ShowKeysHelp(ProgramState& program) {
+    ScreenState& screen = program.Screen;
+    DrawKeysWindow(screen, WindowMode::Open);
     int y = 4;
     for (const KeyLine& line : KeyLines) {
         const bool heading = line.keys[0] == '\0';
-        LoadFont(ScreenFont, heading ? KeyLabelFont : MeaningFont, true);
-        SetFontStyle(ScreenFont, heading ? StyleBold : 0, 0);
+        LoadFont(screen.font, screen.fontFiles, heading ? KeyLabelFont : MeaningFont, true);
+        SetFontStyle(screen.font, heading ? StyleBold : 0, 0);
         SetColour(heading ? HeadingColour : MeaningColour);
-        DrawTextAt(ScreenFont, heading ? KeyLabelX : MeaningX, y, line.meaning);
+        DrawTextAt(screen.font, heading ? KeyLabelX : MeaningX, y, line.meaning);
         if (!heading) {
-            LoadFont(ScreenFont, KeyLabelFont, true);
-            SetFontStyle(ScreenFont, 0, 0);
+            LoadFont(screen.font, screen.fontFiles, KeyLabelFont, true);
+            SetFontStyle(screen.font, 0, 0);
             SetColour(KeyLabelColour);
-            DrawTextAt(ScreenFont, KeyLabelX, y, line.keys);
+            DrawTextAt(screen.font, KeyLabelX, y, line.keys);
         }
         y += LineStep;
     }
     const uint8_t code = WaitForCommandKey(program);
-    DrawKeysWindow(WindowMode::Deactivate);
+    DrawKeysWindow(screen, WindowMode::Deactivate);
     return code;
 }

@@ -6,4 +6,4 @@
 
 #include "commands/program_state.h"
 
-uint8_t ShowKeysHelp(const ProgramState& program);  // the next command
+uint8_t ShowKeysHelp(ProgramState& program);  // the next command

@@ -18,55 +18,54 @@ constexpr int ArrowX = 2;
 // The legend reads its own keys: Ctrl+S saves no screen here, and says so.
 constexpr const char* CtrlSNote = "Ctrl+S saves the screen in a command wait, not in the legend (Enter leaves it)";
 
-int LegendCursor = 1;  // the line under the cursor, 1..8
-
-void DrawLegendWindow(WindowMode mode) {
-    OpenWindow(LegendX, LegendY, LegendWidth, LegendHeight, LegendShadow, "Legend", LegendBodyColour, mode);
+void DrawLegendWindow(ScreenState& screen, WindowMode mode) {
+    OpenWindow(screen, LegendX, LegendY, LegendWidth, LegendHeight, LegendShadow, "Legend", LegendBodyColour, mode);
 }
 
 // A sample shows the curve's colour while it is on; off, it takes the body colour and
 // vanishes.
 void DrawSamples(const CurveSelection& curveFlags) { DrawCurveSamples(LegendList, curveFlags, LegendBodyColour); }
 
-// The arrow left of line `LegendCursor`, thin, in `colour`; the samples' thick style
+// The arrow left of line `cursor` (1..8), thin, in `colour`; the samples' thick style
 // stays in force.
-void DrawCursorArrow(uint8_t colour) { DrawLineArrow(ArrowX, CurveLineY(LegendList, LegendCursor), colour); }
+void DrawCursorArrow(int cursor, uint8_t colour) { DrawLineArrow(ArrowX, CurveLineY(LegendList, cursor), colour); }
 
 }  // namespace
 
 uint8_t ShowLegend(ProgramState& program) {
+    ScreenState& screen = program.Screen;
     CurveSelection& curveFlags = program.Settings.CurveFlags;
-    DrawLegendWindow(WindowMode::Open);
+    DrawLegendWindow(screen, WindowMode::Open);
     DrawSamples(curveFlags);
     DrawCurveNames(LegendList, LegendTextColour);
 
-    LegendCursor = 1;
+    int cursor = 1;  // the line under the cursor, 1..8: every opening starts on the first
     ScreenNote note;
     for (;;) {
-        DrawCursorArrow(LegendTextColour);
+        DrawCursorArrow(cursor, LegendTextColour);
         uint8_t key = ReadKey();
         RemoveScreenNote(note);
         if (key == KeyCtrlS) {
-            note = ShowScreenNote(CtrlSNote);
+            note = ShowScreenNote(screen, CtrlSNote);
             continue;
         }
         if (key == KeySpace) {
-            curveFlags[LegendCursor] = !curveFlags[LegendCursor];
+            curveFlags[cursor] = !curveFlags[cursor];
             DrawSamples(curveFlags);
         }
         if (key == KeyExtended) {
             // The scan code takes the key's place, so F1..F10 fall into the test below.
             key = ReadKey();
-            DrawCursorArrow(LegendBodyColour);
-            if (key == ScanUp) LegendCursor = LegendCursor == 1 ? CurveCount : LegendCursor - 1;
-            if (key == ScanDown) LegendCursor = LegendCursor % CurveCount + 1;
+            DrawCursorArrow(cursor, LegendBodyColour);
+            if (key == ScanUp) cursor = cursor == 1 ? CurveCount : cursor - 1;
+            if (key == ScanDown) cursor = cursor % CurveCount + 1;
         }
         // A character whose code is a function key's scan code counts as that key.
         if (key == KeyEnter || key == KeyEsc || (key >= ScanF1 && key <= ScanF10)) {
             SetLineStyle(LineStyle::Solid, LineThickness::Thin);
             const uint8_t code = key == KeyEnter || key == KeyEsc ? program.Commands.PreviousCommand
                                                                   : static_cast<uint8_t>(CommandHelp + (key - ScanF1));
-            DrawLegendWindow(WindowMode::Deactivate);
+            DrawLegendWindow(screen, WindowMode::Deactivate);
             return code;
         }
     }

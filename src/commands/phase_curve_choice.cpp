@@ -34,8 +34,8 @@ int ChosenCurve(const ChoiceState& state, Column column) {
     return column == XColumn ? state.curves.x : state.curves.y;
 }
 
-void DrawChoiceWindow(WindowMode mode) {
-    OpenWindow(ChoiceX, ChoiceY, ChoiceWidth, ChoiceHeight, ChoiceShadow, "Phase plot", BodyColour, mode);
+void DrawChoiceWindow(ScreenState& screen, WindowMode mode) {
+    OpenWindow(screen, ChoiceX, ChoiceY, ChoiceWidth, ChoiceHeight, ChoiceShadow, "Phase plot", BodyColour, mode);
 }
 
 // The column heads, the one in use in yellow, and the marks of both columns: filled
@@ -93,8 +93,9 @@ bool TakeExtendedKey(ChoiceState& state, uint8_t scanCode, PhaseChoice& choice) 
 
 }  // namespace
 
-PhaseChoice ChoosePhaseCurves(const ProgramState& program) {
-    DrawChoiceWindow(WindowMode::Open);
+PhaseChoice ChoosePhaseCurves(ProgramState& program) {
+    ScreenState& screen = program.Screen;
+    DrawChoiceWindow(screen, WindowMode::Open);
     DrawCurveSamples(ChoiceList, CurveSelection{{true, true, true, true, true, true, true, true}}, BodyColour);
     DrawCurveNames(ChoiceList, TextColour);
     SetColour(HintColour);
@@ -111,7 +112,7 @@ PhaseChoice ChoosePhaseCurves(const ProgramState& program) {
         uint8_t scanCode = key == KeyExtended ? ReadKey() : 0;
         RemoveScreenNote(note);
         while (key == KeyCtrlS) {
-            note = SaveScreenPicture();
+            note = SaveScreenPicture(screen);
             key = ReadKey();
             scanCode = key == KeyExtended ? ReadKey() : 0;
             RemoveScreenNote(note);
@@ -129,7 +130,7 @@ PhaseChoice ChoosePhaseCurves(const ProgramState& program) {
         }
     }
     SetLineStyle(LineStyle::Solid, LineThickness::Thin);
-    DrawChoiceWindow(WindowMode::Deactivate);
+    DrawChoiceWindow(screen, WindowMode::Deactivate);
     choice.curves = state.curves;
     return choice;
 }

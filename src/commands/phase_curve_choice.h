@@ -23,4 +23,4 @@ struct PhaseChoice {
     PhaseCurves curves;
 };
 
-PhaseChoice ChoosePhaseCurves(const ProgramState& program);
+PhaseChoice ChoosePhaseCurves(ProgramState& program);

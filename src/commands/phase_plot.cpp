@@ -1,6 +1,7 @@
 // The phase plot.
 // [SECTION] areas and mapping   [SECTION] grids   [SECTION] the path   [SECTION] window and page
 #include "commands/phase_plot.h"
+#include "commands/phase_plot_internal.h"
 
 #include <algorithm>
 #include <string>
@@ -19,10 +20,6 @@
 #include "simulation/run_history.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/raster_font.h"
-
-// Used below, and by the tests (declared for them in tests/internals_for_tests.h).
-PlotPoint PhasePlotPixel(const RunHistory& history, int ethnos, int xCurve, int yCurve, double x, double y);
-PlotPoint PhasePageDot(const RunHistory& history, int ethnos, int xCurve, int yCurve, double x, double y);
 
 namespace {
 
@@ -115,10 +112,10 @@ int XLabelGap(const PhaseAxis& axis) {
     return std::max(ScreenMinGridX, widest + XLabelSpace);
 }
 
-void DrawGrids(const PhaseFrame& frame, const DrawingArea& page) {
+void DrawGrids(PageFontState& pageFont, const PhaseFrame& frame, const DrawingArea& page) {
     const DrawingArea& s = ScreenArea;
-    LoadFont(PageFont, PageLabelFont, true);
-    const int labelHeight = FontHeight(PageFont);
+    LoadFont(pageFont.font, pageFont.fontFiles, PageLabelFont, true);
+    const int labelHeight = FontHeight(pageFont.font);
     const double xStep = AxisGridStep(frame.x, s.right - s.left, XLabelGap(frame.x));
     ForEachGridValue(frame.x, xStep, MostGridLines, [&](double value) {
         const PlotPoint at = PointIn(s, frame, value, frame.y.low);
@@ -132,7 +129,7 @@ void DrawGrids(const PhaseFrame& frame, const DrawingArea& page) {
         SetColour(LabelColour);
         SetLineStyle(LineStyle::Solid, LineThickness::Thin);
         DrawStrokedText(at.x - StrokedTextWidth(label, LabelSize) / 2, s.bottom + 4, label, LabelSize);
-        DrawTextAt(PageFont, xp - TextWidth(PageFont, label) / 2, page.bottom + 4, label);
+        DrawTextAt(pageFont.font, xp - TextWidth(pageFont.font, label) / 2, page.bottom + 4, label);
     });
     const double yStep = AxisGridStep(frame.y, s.bottom - s.top, ScreenMinGridY);
     ForEachGridValue(frame.y, yStep, MostGridLines, [&](double value) {
@@ -147,7 +144,7 @@ void DrawGrids(const PhaseFrame& frame, const DrawingArea& page) {
         SetColour(LabelColour);
         SetLineStyle(LineStyle::Solid, LineThickness::Thin);
         DrawStrokedText(s.left - 4 - StrokedTextWidth(label, LabelSize), at.y - 3, label, LabelSize);
-        DrawTextAt(PageFont, page.left - 6 - TextWidth(PageFont, label), yp - labelHeight / 2, label);
+        DrawTextAt(pageFont.font, page.left - 6 - TextWidth(pageFont.font, label), yp - labelHeight / 2, label);
     });
     // The area's frame and the names of the axes' curves.
     SetColour(FrameColour);
@@ -160,8 +157,8 @@ void DrawGrids(const PhaseFrame& frame, const DrawingArea& page) {
     SetColour(LabelColour);
     DrawBitmapText(s.right - BitmapTextWidth(xName), s.bottom + 16, xName);
     DrawBitmapText(2, 2, yName);
-    DrawTextAt(PageFont, page.right - TextWidth(PageFont, xName), page.bottom + 6 + labelHeight, xName);
-    DrawTextAt(PageFont, 2, page.top - 6 - labelHeight, yName);
+    DrawTextAt(pageFont.font, page.right - TextWidth(pageFont.font, xName), page.bottom + 6 + labelHeight, xName);
+    DrawTextAt(pageFont.font, 2, page.top - 6 - labelHeight, yName);
 }
 
 // [SECTION] the path, on the screen and the page
@@ -246,17 +243,17 @@ void DrawOverflowNote(const RunHistory& history) {
 }
 
 // [SECTION] window and page
-void DrawPhaseWindow(const PhaseFrame& frame, WindowMode mode) {
+void DrawPhaseWindow(ScreenState& screen, const PhaseFrame& frame, WindowMode mode) {
     std::string title = PhaseTitle(frame);
-    OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, title, 8, mode);
+    OpenWindow(screen, PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, title, 8, mode);
 }
 
 // The page: heading, frame and window as the result plot's.
-DrawingArea StartPage(const PhaseFrame& frame) {
+DrawingArea StartPage(PageFontState& pageFont, const PhaseFrame& frame) {
     SetFullPageWindow();
     ClearPage();
-    LoadFont(PageFont, HeadingFont, true);
-    DrawTextCentred(PageFont, 0, PageWidth(), 2, PhaseTitle(frame));
+    LoadFont(pageFont.font, pageFont.fontFiles, HeadingFont, true);
+    DrawTextCentred(pageFont.font, 0, PageWidth(), 2, PhaseTitle(frame));
     SetPagePenWidth(1);
     DrawPageRectangle(10, 35, PageCoordinate(PageWidth() - 5), PageCoordinate(PageHeight() / 2 + 25));
     const DrawingArea window = PageWindowArea();
@@ -266,16 +263,16 @@ DrawingArea StartPage(const PhaseFrame& frame) {
     return PageArea();
 }
 
-int PlottedEthnos(const ProgramState& program) {
+int PlottedEthnos(ProgramState& program) {
     const int selector = program.LastHistory.EthnosSelector;
     const int m = EthnosInUse(program.CurrentModel.Constants);
     return selector >= 1 && selector <= m ? selector : 1;
 }
 
-void DrawPhasePlot(const RunHistory& history, const PhaseFrame& frame) {
-    DrawPhaseWindow(frame, WindowMode::Open);
-    const DrawingArea page = StartPage(frame);
-    DrawGrids(frame, page);
+void DrawPhasePlot(ScreenState& screen, PageFontState& pageFont, const RunHistory& history, const PhaseFrame& frame) {
+    DrawPhaseWindow(screen, frame, WindowMode::Open);
+    const DrawingArea page = StartPage(pageFont, frame);
+    DrawGrids(pageFont, frame, page);
     const uint8_t colour = CurveColour(frame.curves.y);
     DrawPath(history, frame, page, colour);
     DrawEndMarks(history, frame, page, colour);
@@ -295,6 +292,8 @@ PlotPoint PhasePageDot(const RunHistory& history, int ethnos, int xCurve, int yC
 }
 
 uint8_t ShowPhasePlot(ProgramState& program) {
+    ScreenState& screen = program.Screen;
+    PageFontState& pageFont = program.PageFont;
     const PhaseChoice choice = ChoosePhaseCurves(program);
     if (!choice.draw) return choice.command;
     // A run of its own, from a copy: the model's working state stays the last plot's.
@@ -302,9 +301,9 @@ uint8_t ShowPhasePlot(ProgramState& program) {
     Model model = program.CurrentModel;
     const RunHistory history = RecordWholeRun(model, program.Settings.TimeScale, static_cast<uint8_t>(ethnos));
     const PhaseFrame frame = FrameOver(history, ethnos, choice.curves);
-    DrawPhasePlot(history, frame);
+    DrawPhasePlot(screen, pageFont, history, frame);
     if (choice.command != 0) return choice.command;  // F8 in the choice: printed at once
     const uint8_t code = WaitForCommandKey(program);
-    DrawPhaseWindow(frame, WindowMode::Deactivate);
+    DrawPhaseWindow(screen, frame, WindowMode::Deactivate);
     return code;
 }

@@ -15,8 +15,9 @@ ResultPlot DrawRun(ProgramState& program, double yScale, uint8_t ethnosSelector,
     Model& model = program.CurrentModel;
     RunRecord& run = program.LastRun;
     CopyInitialValues(model);
-    ResultPlot plot = DrawPlotWindowAndGrids(program.Settings, yScale, ethnosSelector, program.PinnedRun.has_value());
-    if (ethnosSelector == AllEthnosesSelector) DrawEthnosKey(EthnosInUse(model.Constants));
+    ResultPlot plot = DrawPlotWindowAndGrids(program.Screen, program.PageFont, program.Settings, yScale, ethnosSelector,
+                                             program.PinnedRun.has_value());
+    if (ethnosSelector == AllEthnosesSelector) DrawEthnosKey(program.Screen, EthnosInUse(model.Constants));
     // The pinned run lies under the run's curves, which are drawn over it as they grow.
     if (program.PinnedRun) DrawPinnedCurves(plot, *program.PinnedRun, program.Settings.CurveFlags);
     SetUpRun(model, run, program.Settings.TimeScale, ethnosSelector);
@@ -44,7 +45,7 @@ uint8_t RunAndPlot(ProgramState& program, double yScale, uint8_t ethnosSelector)
 
 ResultPlot PlotWholeRun(ProgramState& program, double yScale, uint8_t ethnosSelector) {
     ResultPlot plot = DrawRun(program, yScale, ethnosSelector, KeyTest::None);
-    DrawPlotEnd(plot, program.LastRun);
+    DrawPlotEnd(program.Screen, plot, program.LastRun);
     return plot;
 }
 

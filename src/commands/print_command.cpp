@@ -1,4 +1,5 @@
 #include "commands/print_command.h"
+#include "commands/print_command_internal.h"
 
 #include <initializer_list>
 #include <string>
@@ -17,9 +18,6 @@
 #include "toolkit/dialog_window.h"
 #include "toolkit/raster_font.h"
 
-// Used below, and by the tests (declared for them in tests/internals_for_tests.h).
-std::vector<std::string> PrintWindowLines(const std::vector<std::string>& messages);
-
 namespace {
 
 constexpr int PrintX = 170, PrintY = 300, PrintWidth = 300, PrintHeight = 50, PrintShadow = 14;
@@ -33,11 +31,11 @@ constexpr int PanelLineStep = 18;   // line i at y = 18 i
 constexpr int SampleLeft = 12, SampleDots = 48, NameX = 70;
 constexpr int ClientHeight = PrintHeight + 1;  // the client area's rows (dialog_window.h)
 
-bool FitsOnALine(const std::string& line) { return TextWidth(ScreenFont, line) <= PrintWidth; }
+bool FitsOnALine(const RasterFont& font, const std::string& line) { return TextWidth(font, line) <= PrintWidth; }
 
 // `text` into lines of the client area, broken at blanks; a word wider than a line is
 // broken where the line is full.
-std::vector<std::string> WrappedLines(const std::string& text) {
+std::vector<std::string> WrappedLines(const RasterFont& font, const std::string& text) {
     std::vector<std::string> lines;
     std::string line;
     size_t at = 0;
@@ -46,15 +44,15 @@ std::vector<std::string> WrappedLines(const std::string& text) {
         const std::string word = text.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
         at = blank == std::string::npos ? text.size() : blank + 1;
         const std::string joined = line.empty() ? word : line + " " + word;
-        if (FitsOnALine(joined)) {
+        if (FitsOnALine(font, joined)) {
             line = joined;
             continue;
         }
         if (!line.empty()) lines.push_back(line);
         line = word;
-        while (line.size() > 1 && !FitsOnALine(line)) {
+        while (line.size() > 1 && !FitsOnALine(font, line)) {
             size_t fits = 1;
-            while (fits + 1 < line.size() && FitsOnALine(line.substr(0, fits + 1))) ++fits;
+            while (fits + 1 < line.size() && FitsOnALine(font, line.substr(0, fits + 1))) ++fits;
             lines.push_back(line.substr(0, fits));
             line.erase(0, fits);
         }
@@ -63,17 +61,17 @@ std::vector<std::string> WrappedLines(const std::string& text) {
     return lines;
 }
 
-void DrawPrintWindow(WindowMode mode) {
-    OpenWindow(PrintX, PrintY, PrintWidth, PrintHeight, PrintShadow, PrintTitle, PrintBodyColour, mode);
+void DrawPrintWindow(ScreenState& screen, WindowMode mode) {
+    OpenWindow(screen, PrintX, PrintY, PrintWidth, PrintHeight, PrintShadow, PrintTitle, PrintBodyColour, mode);
 }
 
 // The message lines of the window, one line height apart, in yellow.
-void ShowMessages(std::initializer_list<std::string> messages) {
+void ShowMessages(const RasterFont& font, std::initializer_list<std::string> messages) {
     SetColour(MessageColour);
     int y = 0;
-    for (const std::string& line : PrintWindowLines(messages)) {
-        DrawTextAt(ScreenFont, 0, y, line);
-        y += FontHeight(ScreenFont);
+    for (const std::string& line : PrintWindowLines(font, messages)) {
+        DrawTextAt(font, 0, y, line);
+        y += FontHeight(font);
     }
 }
 
@@ -85,8 +83,8 @@ void ClearMessages() {
 
 // `lead` and a file name on one line of the client area: a name too long for it loses
 // its directory first, then as many leading characters as it must ("...").
-std::string LineWithName(const std::string& lead, const std::string& name) {
-    auto fits = FitsOnALine;
+std::string LineWithName(const RasterFont& font, const std::string& lead, const std::string& name) {
+    auto fits = [&font](const std::string& line) { return FitsOnALine(font, line); };
     if (fits(lead + name)) return lead + name;
     const size_t slash = name.rfind('/');
     std::string shown = slash == std::string::npos ? name : name.substr(slash + 1);
@@ -97,29 +95,29 @@ std::string LineWithName(const std::string& lead, const std::string& name) {
 
 // A page file in place of the printer: the page is written at once, so there is nothing
 // to pause or stop; the window names the file, or says why there is none.
-void PrintIntoPageFile() {
-    const std::string expected = NextPageFileName();
-    ShowMessages({LineWithName("Writing ", expected)});
+void PrintIntoPageFile(const RasterFont& font, const std::string& series) {
+    const std::string expected = NextPageFileName(series);
+    ShowMessages(font, {LineWithName(font, "Writing ", expected)});
     PresentNow();
     std::string written, error;
-    const bool saved = WritePageFile(written, error);
+    const bool saved = WritePageFile(series, written, error);
     ClearMessages();
     if (saved) {
-        ShowMessages({"Graphics printed.", LineWithName("Saved as ", written)});
+        ShowMessages(font, {"Graphics printed.", LineWithName(font, "Saved as ", written)});
     } else {
-        ShowMessages({LineWithName("Could not write ", expected), error});
+        ShowMessages(font, {LineWithName(font, "Could not write ", expected), error});
     }
 }
 
 }  // namespace
 
-std::vector<std::string> PrintWindowLines(const std::vector<std::string>& messages) {
-    const int height = FontHeight(ScreenFont);
+std::vector<std::string> PrintWindowLines(const RasterFont& font, const std::vector<std::string>& messages) {
+    const int height = FontHeight(font);
     const size_t lineCount = height > 0 ? static_cast<size_t>(ClientHeight / height) : messages.size();
     std::vector<std::string> lines;
     bool cut = false;
     for (const std::string& message : messages) {
-        for (const std::string& line : WrappedLines(message)) {
+        for (const std::string& line : WrappedLines(font, message)) {
             if (lines.size() < lineCount) {
                 lines.push_back(line);
             } else {
@@ -130,13 +128,13 @@ std::vector<std::string> PrintWindowLines(const std::vector<std::string>& messag
     // What does not fit below is marked on the last line, which gives up room for it.
     if (cut && !lines.empty()) {
         std::string& last = lines.back();
-        while (!last.empty() && !FitsOnALine(last + "...")) last.pop_back();
+        while (!last.empty() && !FitsOnALine(font, last + "...")) last.pop_back();
         last += "...";
     }
     return lines;
 }
 
-void DrawPageLegendPanel() {
+void DrawPageLegendPanel(PageFontState& pageFont) {
     SetFullPageWindow();
     // The panel is cleared first, so a second print draws it again over the same place.
     SetPageInk(0);
@@ -144,10 +142,10 @@ void DrawPageLegendPanel() {
     SetPageInk(1);
     DrawPageRectangle(PanelLeft, PanelTop, PanelRight, PanelBottom);  // in the pen the plot left
     SetPageWindow(PanelLeft + 2, PanelTop + 2, PanelRight - 2, PanelBottom - 2);
-    LoadFont(PageFont, PanelFont, true);
+    LoadFont(pageFont.font, pageFont.fontFiles, PanelFont, true);
     for (int i = 1; i <= CurveCount; ++i) {
         const int16_t y = static_cast<int16_t>(PanelLineStep * i);
-        DrawTextAt(PageFont, NameX, y - 9, CurveNames[i]);
+        DrawTextAt(pageFont.font, NameX, y - 9, CurveNames[i]);
         SetPagePenWidth(CurvePagePen(i));
         for (int k = 0; k < SampleDots; ++k) {
             const int16_t x = static_cast<int16_t>(SampleLeft + k);
@@ -156,29 +154,32 @@ void DrawPageLegendPanel() {
     }
 }
 
-uint8_t PrintCommand(const ProgramState& program) {
-    DrawPrintWindow(WindowMode::Open);
-    LoadFont(ScreenFont, MessageFont, true);
-    SetFontStyle(ScreenFont, 0, 0);
+uint8_t PrintCommand(ProgramState& program) {
+    ScreenState& screen = program.Screen;
+    PageFontState& pageFont = program.PageFont;
+    DrawPrintWindow(screen, WindowMode::Open);
+    LoadFont(screen.font, screen.fontFiles, MessageFont, true);
+    SetFontStyle(screen.font, 0, 0);
+    const RasterFont& font = screen.font;
     // After P the page holds a phase plot, which names its curves itself; after a print
     // it holds what that print left, the panel drawn or not already.
     const uint8_t before = program.Commands.PreviousCommand;
-    if (before != CommandPhasePlot && before != CommandPrint) DrawPageLegendPanel();
-    if (!PageFileTarget().empty()) {
-        PrintIntoPageFile();
+    if (before != CommandPhasePlot && before != CommandPrint) DrawPageLegendPanel(pageFont);
+    if (!program.PageFileSeries.empty()) {
+        PrintIntoPageFile(font, program.PageFileSeries);
     } else if (PrinterPortOpen()) {
-        ShowMessages({"Press <space> to pause", "Press <Esc> to stop"});
-        PrintPage();
+        ShowMessages(font, {"Press <space> to pause", "Press <Esc> to stop"});
+        PrintPage(program.Dialect);
         ClearMessages();
-        ShowMessages({"Graphics printed."});
+        ShowMessages(font, {"Graphics printed."});
     } else {
         // Nothing is sent: the window says why, and how to print into a file instead,
         // unless the target was given by --printer already.
-        ShowMessages({LineWithName("No printer: ", PrinterPortTarget()), PrinterOpenError(),
-                      PrinterTargetGiven() ? "The --printer target could not be opened"
-                                           : "Start with --printer FILE to print into a file"});
+        ShowMessages(font, {LineWithName(font, "No printer: ", PrinterPortTarget()), PrinterOpenError(),
+                            PrinterTargetGiven() ? "The --printer target could not be opened"
+                                                 : "Start with --printer FILE to print into a file"});
     }
     const uint8_t next = WaitForCommandKey(program);
-    DrawPrintWindow(WindowMode::Deactivate);
+    DrawPrintWindow(screen, WindowMode::Deactivate);
     return next;
 }

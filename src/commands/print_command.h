@@ -11,5 +11,5 @@
 
 #include "commands/program_state.h"
 
-void DrawPageLegendPanel();  // the eight curve names with their pen and pattern samples
-uint8_t PrintCommand(const ProgramState& program);  // the whole command; returns the next command
+void DrawPageLegendPanel(PageFontState& pageFont);  // the eight curve names with their pen and pattern samples
+uint8_t PrintCommand(ProgramState& program);  // the whole command; returns the next command

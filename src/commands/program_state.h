@@ -4,14 +4,18 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "commands/plot_settings.h"
 #include "constants/constant_settings.h"
 #include "constants/model_saving.h"
 #include "model/model_data.h"
+#include "printing/page_target.h"
+#include "printing/printer_dialect.h"
 #include "simulation/run_history.h"
 #include "simulation/simulation_run.h"
+#include "toolkit/screen_state.h"
 
 // The command loop's three codes; Esc in a window answers with PreviousCommand.
 struct CommandState {
@@ -30,4 +34,8 @@ struct ProgramState {
     std::vector<ConstantSetting> CommandLineSettings; // --set, read again after every reading of the file
     ModelFileStamp ModelFileAsRead;                   // the model file as the constants were last read from it
     std::vector<ConstantEntry> ChangedConstants;      // F11's changes since that reading, for saving them
+    std::string PageFileSeries;                       // --printer NAME.pdf or .png: where prints go; empty: the port
+    PrinterDialect Dialect = DefaultPrinterDialect;   // --printer-dialect: the commands of the printer stream
+    ScreenState Screen;                               // the screen's font, its files and the input colours
+    PageFontState PageFont;                           // the printer page's font and its files
 };

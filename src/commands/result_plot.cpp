@@ -2,6 +2,7 @@
 // [SECTION] tables and state   [SECTION] coordinates   [SECTION] window and grids
 // [SECTION] one step   [SECTION] finish
 #include "commands/result_plot.h"
+#include "commands/result_plot_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,10 +20,6 @@
 #include "toolkit/dialog_window.h"
 #include "toolkit/number_text.h"
 #include "toolkit/raster_font.h"
-
-// Used below, and by the tests (declared for them in tests/internals_for_tests.h).
-int ChooseTimeGridStep(uint16_t timeScale);
-double ChooseValueGridStep(double pixelsPerUnit);
 
 namespace {
 
@@ -62,7 +59,7 @@ int16_t PageY(const ResultPlot& plot, double scaled) {
 }
 
 // [SECTION] window and grids
-void DrawTimeGrid(const ResultPlot& plot) {
+void DrawTimeGrid(PageFontState& pageFont, const ResultPlot& plot) {
     const int step = ChooseTimeGridStep(plot.TimeScale);
     const int w = plot.PageWindowW, h = plot.PageWindowH;
     for (int i = 1; i < static_cast<double>(plot.TimeScale) / step; ++i) {
@@ -78,11 +75,11 @@ void DrawTimeGrid(const ResultPlot& plot) {
         SetColour(LabelColour);
         SetLineStyle(LineStyle::Solid, LineThickness::Thin);
         DrawStrokedText(x - StrokedTextWidth(label, LabelSize) / 2, 2, label, LabelSize);
-        DrawTextAt(PageFont, xp - TextWidth(PageFont, label) / 2, 2, label);
+        DrawTextAt(pageFont.font, xp - TextWidth(pageFont.font, label) / 2, 2, label);
     }
 }
 
-void DrawValueGrid(const ResultPlot& plot) {
+void DrawValueGrid(PageFontState& pageFont, const ResultPlot& plot) {
     const double step = ChooseValueGridStep(plot.PixelsPerUnit);
     // With a step at least 20 pixels high the grid has at most 330 / 20 lines; a scale
     // of 0 leaves the zero line alone.
@@ -102,7 +99,7 @@ void DrawValueGrid(const ResultPlot& plot) {
         SetColour(LabelColour);
         SetLineStyle(LineStyle::Solid, LineThickness::Thin);
         DrawStrokedText(ValueLabelX, y - 7, label, LabelSize);
-        DrawTextAt(PageFont, w - 40, yp - 10, label);
+        DrawTextAt(pageFont.font, w - 40, yp - 10, label);
     }
 }
 
@@ -208,8 +205,8 @@ double ChooseValueGridStep(double pixelsPerUnit) {
 }
 
 // [SECTION] window and grids
-ResultPlot DrawPlotWindowAndGrids(const PlotSettings& settings, double yScale, uint8_t ethnosSelector,
-                                  bool pinnedRunShown) {
+ResultPlot DrawPlotWindowAndGrids(ScreenState& screen, PageFontState& pageFont, const PlotSettings& settings,
+                                  double yScale, uint8_t ethnosSelector, bool pinnedRunShown) {
     ResultPlot plot;
     plot.EthnosSelector = ethnosSelector;
     plot.TimeScale = settings.TimeScale;
@@ -218,15 +215,16 @@ ResultPlot DrawPlotWindowAndGrids(const PlotSettings& settings, double yScale, u
     if (pinnedRunShown) plot.WindowTitle.append(PinnedRunTitleNote);
     std::string title = "Result: ";
     title.append(plot.WindowTitle);
-    OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, title, BodyColour, WindowMode::Open);
+    OpenWindow(screen, PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, title, BodyColour,
+               WindowMode::Open);
     SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
     SetColour(GridColour);
 
     // The page: heading, frame, and the window that the grids and curves are drawn in.
     SetFullPageWindow();
     ClearPage();
-    LoadFont(PageFont, HeadingFont, true);
-    DrawTextCentred(PageFont, 0, PageWidth(), 2, "Evalution curves of " + plot.PlotTitle);
+    LoadFont(pageFont.font, pageFont.fontFiles, HeadingFont, true);
+    DrawTextCentred(pageFont.font, 0, PageWidth(), 2, "Evalution curves of " + plot.PlotTitle);
     SetPagePenWidth(1);
     DrawPageRectangle(10, 35, PageCoordinate(PageWidth() - 5), PageCoordinate(PageHeight() / 2 + 25));
     SetPageWindow(12, 37, PageCoordinate(PageWidth() - 7), PageCoordinate(PageHeight() / 2 + 23));
@@ -234,33 +232,33 @@ ResultPlot DrawPlotWindowAndGrids(const PlotSettings& settings, double yScale, u
     plot.PageWindowW = PageWindowWidth();
     plot.PageWindowH = PageWindowHeight();
 
-    LoadFont(PageFont, PageLabelFont, true);
-    DrawTimeGrid(plot);
+    LoadFont(pageFont.font, pageFont.fontFiles, PageLabelFont, true);
+    DrawTimeGrid(pageFont, plot);
     plot.PixelsPerUnit = yScale / 5;
     plot.PageDotsPerUnit = plot.PixelsPerUnit / PlotWindowHeight * plot.PageWindowH;
-    DrawValueGrid(plot);
+    DrawValueGrid(pageFont, plot);
     return plot;
 }
 
-void DrawEthnosKey(int m) {
+void DrawEthnosKey(ScreenState& screen, int m) {
     // "Ethnoses:" in the labels' colour, then each number in the colour of its curve, on
     // the window's body colour, so the grid lines do not run through the text.
     const std::string lead = "Ethnoses:";
     std::vector<std::string> numbers;
-    int width = TextWidth(ScreenFont, lead);
+    int width = TextWidth(screen.font, lead);
     for (int k = 1; k <= m; ++k) {
         numbers.push_back(IntToText(k));
-        width += KeyNumberGapPx + TextWidth(ScreenFont, numbers.back());
+        width += KeyNumberGapPx + TextWidth(screen.font, numbers.back());
     }
     SetFillColour(BodyColour);
-    FillBar(KeyLineX - KeyMarginPx, KeyLineY, KeyLineX + width + KeyMarginPx, KeyLineY + FontHeight(ScreenFont) - 1);
+    FillBar(KeyLineX - KeyMarginPx, KeyLineY, KeyLineX + width + KeyMarginPx, KeyLineY + FontHeight(screen.font) - 1);
     SetColour(LabelColour);
-    DrawTextAt(ScreenFont, KeyLineX, KeyLineY, lead);
-    int x = KeyLineX + TextWidth(ScreenFont, lead) + KeyNumberGapPx;
+    DrawTextAt(screen.font, KeyLineX, KeyLineY, lead);
+    int x = KeyLineX + TextWidth(screen.font, lead) + KeyNumberGapPx;
     for (int k = 1; k <= m; ++k) {
         SetColour(CurveColour(k));
-        DrawTextAt(ScreenFont, x, KeyLineY, numbers[static_cast<size_t>(k - 1)]);
-        x += TextWidth(ScreenFont, numbers[static_cast<size_t>(k - 1)]) + KeyNumberGapPx;
+        DrawTextAt(screen.font, x, KeyLineY, numbers[static_cast<size_t>(k - 1)]);
+        x += TextWidth(screen.font, numbers[static_cast<size_t>(k - 1)]) + KeyNumberGapPx;
     }
 }
 
@@ -279,18 +277,19 @@ void DrawPlotStep(ResultPlot& plot, const PlotSettings& settings, const Model& m
 }
 
 // [SECTION] finish
-void DrawPlotEnd(const ResultPlot& plot, const RunRecord& run) {
+void DrawPlotEnd(ScreenState& screen, const ResultPlot& plot, const RunRecord& run) {
     // What was drawn stays; the reason the curves end is written below the zero line.
     SetColour(MessageColour);
     if (run.Overflowed) {
-        DrawTextAt(ScreenFont, 8, PlotZeroY + 3, "Overflow at t = " + RealToText(run.OverflowTime));
+        DrawTextAt(screen.font, 8, PlotZeroY + 3, "Overflow at t = " + RealToText(run.OverflowTime));
     } else if (plot.StoppedAt) {
-        DrawTextAt(ScreenFont, 8, PlotZeroY + 3, "Run stopped at t = " + ValueText(*plot.StoppedAt));
+        DrawTextAt(screen.font, 8, PlotZeroY + 3, "Run stopped at t = " + ValueText(*plot.StoppedAt));
     }
 }
 
-uint8_t FinishPlot(const ResultPlot& plot, const ProgramState& program) {
-    DrawPlotEnd(plot, program.LastRun);
+uint8_t FinishPlot(const ResultPlot& plot, ProgramState& program) {
+    ScreenState& screen = program.Screen;
+    DrawPlotEnd(screen, plot, program.LastRun);
     // The key that stopped the run is the wait's first. Esc goes back to the command
     // before; with none to go back to (the first plot after the start) it only stopped
     // the run, as Space does, and the plot waits on with its cursor.
@@ -302,13 +301,15 @@ uint8_t FinishPlot(const ResultPlot& plot, const ProgramState& program) {
     ValueCursor cursor;
     const uint8_t code = WaitForCommandKey(
         program,
-        [&](CommandKey key) { return TakeCursorKey(cursor, program.LastHistory, program.Settings.CurveFlags, key); },
+        [&](CommandKey key) {
+            return TakeCursorKey(screen, cursor, program.LastHistory, program.Settings.CurveFlags, key);
+        },
         opening);
-    DeactivatePlotWindow(plot);
+    DeactivatePlotWindow(screen, plot);
     return code;
 }
 
-void DeactivatePlotWindow(const ResultPlot& plot) {
-    OpenWindow(PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, plot.WindowTitle, BodyColour,
+void DeactivatePlotWindow(ScreenState& screen, const ResultPlot& plot) {
+    OpenWindow(screen, PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, plot.WindowTitle, BodyColour,
                WindowMode::Deactivate);
 }

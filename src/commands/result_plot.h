@@ -47,21 +47,21 @@ struct ResultPlot {
 
 // Before the run: a fresh plot of the time span in `settings`; its title says whether a
 // pinned run is drawn under it.
-ResultPlot DrawPlotWindowAndGrids(const PlotSettings& settings, double yScale, uint8_t ethnosSelector,
-                                  bool pinnedRunShown = false);
+ResultPlot DrawPlotWindowAndGrids(ScreenState& screen, PageFontState& pageFont, const PlotSettings& settings,
+                                  double yScale, uint8_t ethnosSelector, bool pinnedRunShown = false);
 // Before the run of "All the ethnoses": the key line, the numbers 1..m in their colours.
-void DrawEthnosKey(int m);
+void DrawEthnosKey(ScreenState& screen, int m);
 // After every step of the run: the chosen curves of `settings`, from the model and the run.
 void DrawPlotStep(ResultPlot& plot, const PlotSettings& settings, const Model& model, const RunRecord& run);
 // After the run: why an overflowed run or one stopped by a key ends, written below its
 // curves ("Overflow at t = 117.6", "Run stopped at t = 299.7").
-void DrawPlotEnd(const ResultPlot& plot, const RunRecord& run);
+void DrawPlotEnd(ScreenState& screen, const ResultPlot& plot, const RunRecord& run);
 // The title bar and frame of the plot's window as inactive, as its wait leaves them.
-void DeactivatePlotWindow(const ResultPlot& plot);
+void DeactivatePlotWindow(ScreenState& screen, const ResultPlot& plot);
 // "The 1-st ethnos", "The 3-rd ethnos", "All the ethnoses": the plot's title for a selector.
 std::string PlotTitleFor(uint8_t ethnosSelector);
 // After the run: its end drawn, then the next command; the arrow keys, Home, End, PgUp
 // and PgDn move the values cursor over the run (commands/value_cursor.h) meanwhile.
 // The key that stopped a run is read first: an Esc with no command before it to go back
 // to only stopped the run, and the plot waits on; any other key is read as the wait reads it.
-uint8_t FinishPlot(const ResultPlot& plot, const ProgramState& program);
+uint8_t FinishPlot(const ResultPlot& plot, ProgramState& program);

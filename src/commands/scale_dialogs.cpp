@@ -1,4 +1,5 @@
 #include "commands/scale_dialogs.h"
+#include "commands/scale_dialogs_internal.h"
 
 #include <string>
 
@@ -7,9 +8,6 @@
 #include "toolkit/dialog_window.h"
 #include "toolkit/line_input.h"
 #include "toolkit/number_text.h"
-
-// Used below, and by the tests (declared for them in tests/internals_for_tests.h).
-std::optional<uint16_t> ParseScaleText(std::string_view text);
 
 namespace {
 
@@ -29,14 +27,14 @@ constexpr ScaleDialog TimeScaleDialog = {320, 330, "Scale Time", LargestTimeScal
 
 bool LeavesDialog(uint8_t code) { return code == EditEnter || (code >= CommandHelp && code <= CommandExit); }
 
-uint8_t AskScale(const ScaleDialog& dialog, uint16_t& setting, const CommandState& commands) {
-    OpenWindow(dialog.x, dialog.y, DialogWidth, DialogHeight, DialogShadow, dialog.title, DialogBodyColour,
+uint8_t AskScale(ScreenState& screen, const ScaleDialog& dialog, uint16_t& setting, const CommandState& commands) {
+    OpenWindow(screen, dialog.x, dialog.y, DialogWidth, DialogHeight, DialogShadow, dialog.title, DialogBodyColour,
                WindowMode::Open);
     // A setting above 32767 shows as its negative reading; the field keeps only its digits.
     std::string text = IntToText(static_cast<int16_t>(setting));
     uint8_t code = EditEnter;
     for (;;) {
-        code = EditShortField(FieldX, FieldY, "Enter scale: ", text);
+        code = EditShortField(screen, FieldX, FieldY, "Enter scale: ", text);
         const std::optional<uint16_t> value = ParseScaleText(text);
         // 0, and a span beyond the grids, cannot be plotted: edited again like a non-number.
         if (!value || *value == 0 || *value > dialog.largest) continue;
@@ -45,7 +43,7 @@ uint8_t AskScale(const ScaleDialog& dialog, uint16_t& setting, const CommandStat
             break;
         }
     }
-    OpenWindow(dialog.x, dialog.y, DialogWidth, DialogHeight, DialogShadow, dialog.title, DialogBodyColour,
+    OpenWindow(screen, dialog.x, dialog.y, DialogWidth, DialogHeight, DialogShadow, dialog.title, DialogBodyColour,
                WindowMode::Deactivate);
     return code == EditEnter ? commands.PreviousCommand : code;
 }
@@ -58,7 +56,9 @@ std::optional<uint16_t> ParseScaleText(std::string_view text) {
     return static_cast<uint16_t>(value & 0xFFFF);
 }
 
-uint8_t AskYScale(uint16_t& yScale, const CommandState& commands) { return AskScale(YScaleDialog, yScale, commands); }
-uint8_t AskTimeScale(uint16_t& timeScale, const CommandState& commands) {
-    return AskScale(TimeScaleDialog, timeScale, commands);
+uint8_t AskYScale(ScreenState& screen, uint16_t& yScale, const CommandState& commands) {
+    return AskScale(screen, YScaleDialog, yScale, commands);
+}
+uint8_t AskTimeScale(ScreenState& screen, uint16_t& timeScale, const CommandState& commands) {
+    return AskScale(screen, TimeScaleDialog, timeScale, commands);
 }

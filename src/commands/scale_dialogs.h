@@ -12,5 +12,7 @@
 
 constexpr uint16_t LargestTimeScale = 10000;  // the time grid has no step for more
 
-uint8_t AskYScale(uint16_t& yScale, const CommandState& commands);  // Enter: PreviousCommand; F1..F10: 21..30
-uint8_t AskTimeScale(uint16_t& timeScale, const CommandState& commands);  // the same for the time span
+// Enter: PreviousCommand; F1..F10: 21..30.
+uint8_t AskYScale(ScreenState& screen, uint16_t& yScale, const CommandState& commands);
+// The same for the time span.
+uint8_t AskTimeScale(ScreenState& screen, uint16_t& timeScale, const CommandState& commands);

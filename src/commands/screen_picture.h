@@ -8,4 +8,4 @@
 
 constexpr const char* ScreenPictureSeries = "ethnosim.png";  // numbered from ethnosim-1.png
 
-ScreenNote SaveScreenPicture();  // the note it shows
+ScreenNote SaveScreenPicture(ScreenState& screen);  // the note it shows

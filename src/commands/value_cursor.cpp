@@ -1,6 +1,7 @@
 // The values cursor.
 // [SECTION] layout   [SECTION] the text line   [SECTION] covered pixels   [SECTION] keys
 #include "commands/value_cursor.h"
+#include "commands/value_cursor_internal.h"
 
 #include <algorithm>
 #include <optional>
@@ -16,11 +17,6 @@
 #include "toolkit/line_input.h"
 #include "toolkit/number_text.h"
 #include "toolkit/raster_font.h"
-
-// Used below, and by the tests (declared for them in tests/internals_for_tests.h).
-std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& history,
-                                                             const CurveSelection& curveFlags, int column);
-CursorTextLayout LayOutCursorTexts(const std::vector<std::pair<std::string, uint8_t>>& texts);
 
 namespace {
 
@@ -90,16 +86,17 @@ std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& h
 // Each text of the line at its place in the client area, in `font`: from the left, a
 // gap between them; a text that would pass the right margin starts the next line. The
 // box is one line high at the least, the rows below the zero line.
-CursorTextLayout LayOutInFont(const std::vector<std::pair<std::string, uint8_t>>& texts, const char* font) {
-    LoadFont(ScreenFont, font, true);
-    SetFontStyle(ScreenFont, 0, 0);
+CursorTextLayout LayOutInFont(ScreenState& screen, const std::vector<std::pair<std::string, uint8_t>>& texts,
+                              const char* font) {
+    LoadFont(screen.font, screen.fontFiles, font, true);
+    SetFontStyle(screen.font, 0, 0);
     CursorTextLayout layout;
     layout.font = font;
-    const int lineHeight = FontHeight(ScreenFont);
+    const int lineHeight = FontHeight(screen.font);
     int x = TextLeft, line = 0;
     std::vector<int> lines;
     for (const auto& [text, colour] : texts) {
-        const int width = TextWidth(ScreenFont, text);
+        const int width = TextWidth(screen.font, text);
         if (x > TextLeft && x + width > TextRight) {
             ++line;
             x = TextLeft;
@@ -118,10 +115,10 @@ CursorTextLayout LayOutInFont(const std::vector<std::pair<std::string, uint8_t>>
 
 // The window titles' font while the texts take two lines at most; values of a power of
 // ten under all 8 ethnoses take three in it, and two in the smaller font.
-CursorTextLayout LayOutCursorTexts(const std::vector<std::pair<std::string, uint8_t>>& texts) {
-    const CursorTextLayout layout = LayOutInFont(texts, LineFont);
+CursorTextLayout LayOutCursorTexts(ScreenState& screen, const std::vector<std::pair<std::string, uint8_t>>& texts) {
+    const CursorTextLayout layout = LayOutInFont(screen, texts, LineFont);
     if (layout.lines <= MostLinesInLineFont) return layout;
-    return LayOutInFont(texts, SmallLineFont);
+    return LayOutInFont(screen, texts, SmallLineFont);
 }
 
 namespace {
@@ -158,8 +155,8 @@ void PutBack(const ClientBox& box, const std::vector<uint8_t>& covered) {
     }
 }
 
-void DrawCursor(ValueCursor& cursor, const RunHistory& history, const CurveSelection& curveFlags) {
-    const CursorTextLayout layout = LayOutCursorTexts(CursorLineTexts(history, curveFlags, cursor.column));
+void DrawCursor(ScreenState& screen, ValueCursor& cursor, const RunHistory& history, const CurveSelection& curveFlags) {
+    const CursorTextLayout layout = LayOutCursorTexts(screen, CursorLineTexts(history, curveFlags, cursor.column));
     cursor.textTop = layout.top;
     cursor.coveredColumn = CoveredPixels(CursorLineBox(cursor.column, cursor.textTop));
     cursor.coveredText = CoveredPixels(TextBox(cursor.textTop));
@@ -171,11 +168,11 @@ void DrawCursor(ValueCursor& cursor, const RunHistory& history, const CurveSelec
     DrawLine(cursor.column, 0, cursor.column, cursor.textTop - 1);
     SetFillColour(TextBoxColour);
     FillBar(0, cursor.textTop, PlotSpanPx, TextBottom);
-    LoadFont(ScreenFont, layout.font, true);
-    SetFontStyle(ScreenFont, 0, 0);
+    LoadFont(screen.font, screen.fontFiles, layout.font, true);
+    SetFontStyle(screen.font, 0, 0);
     for (const PlacedCursorText& placed : layout.texts) {
         SetColour(placed.colour);
-        DrawTextAt(ScreenFont, placed.x, placed.y, placed.text);
+        DrawTextAt(screen.font, placed.x, placed.y, placed.text);
     }
 }
 
@@ -205,13 +202,13 @@ std::optional<int> ColumnFor(const ValueCursor& cursor, int lastColumn, CommandK
 
 }  // namespace
 
-bool TakeCursorKey(ValueCursor& cursor, const RunHistory& history, const CurveSelection& curveFlags,
-                   CommandKey key) {
+bool TakeCursorKey(ScreenState& screen, ValueCursor& cursor, const RunHistory& history,
+                   const CurveSelection& curveFlags, CommandKey key) {
     const Viewport viewport = GetViewport();
     const uint8_t colour = GetColour();
     const LineStyle style = GetLineStyle();
     const LineThickness thickness = GetLineThickness();
-    const RasterFont font = ScreenFont;
+    const RasterFont font = screen.font;
     ResetViewport();
     const std::optional<int> column =
         RowCount(history) == 0 ? std::nullopt : ColumnFor(cursor, LastColumn(history), key);
@@ -219,11 +216,11 @@ bool TakeCursorKey(ValueCursor& cursor, const RunHistory& history, const CurveSe
     const bool taken = column.has_value();
     if (taken) {
         cursor.column = std::clamp(*column, 0, LastColumn(history));
-        DrawCursor(cursor, history, curveFlags);
+        DrawCursor(screen, cursor, history, curveFlags);
     }
     SetViewport(viewport.left, viewport.top, viewport.right, viewport.bottom, viewport.clip);
     SetColour(colour);
     SetLineStyle(style, thickness);
-    ScreenFont = font;
+    screen.font = font;
     return taken;
 }

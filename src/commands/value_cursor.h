@@ -21,6 +21,7 @@
 #include "commands/command_keys.h"
 #include "commands/plot_settings.h"
 #include "simulation/run_history.h"
+#include "toolkit/screen_state.h"
 
 struct ValueCursor {
     bool shown = false;
@@ -47,5 +48,5 @@ struct CursorTextLayout {
 
 // A cursor key moves (or starts) the cursor over `history` and returns true; any other
 // key takes the cursor away and returns false, for the wait to read it as usual.
-bool TakeCursorKey(ValueCursor& cursor, const RunHistory& history, const CurveSelection& curveFlags,
-                   CommandKey key);
+bool TakeCursorKey(ScreenState& screen, ValueCursor& cursor, const RunHistory& history,
+                   const CurveSelection& curveFlags, CommandKey key);

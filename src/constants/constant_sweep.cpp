@@ -1,4 +1,5 @@
 #include "constants/constant_sweep.h"
+#include "constants/constant_sweep_internal.h"
 
 #include <cmath>
 

@@ -8,14 +8,7 @@
 
 namespace {
 
-// Set while the model's file (New_Mod.cf, or what --model names), found missing, is being
-// opened: the open ends the program with the run-time error report, and the end action
-// below says after it where the file was looked for and how to start on the bundled model.
-bool OpeningMissingFile = false;
-
 void SayWhereTheConstantsFileWasLookedFor() {
-    if (!OpeningMissingFile) return;
-    OpeningMissingFile = false;
     const std::string here = CurrentDirectory();
     const std::string folder = ModelFileFolder() == "." ? "the current directory" + (here.empty() ? "" : ", " + here)
                                                         : ModelFileFolder();
@@ -27,6 +20,15 @@ void SayWhereTheConstantsFileWasLookedFor() {
         line += "; start the program in the folder of a model (there is no bundled model in " + bundled + ")";
     }
     ConsoleWriteSystemErrorLine(line);
+}
+
+// The model's file (New_Mod.cf, or what --model names) was not found: the run-time error
+// report that opening it gives, then where it was looked for and how to start on the
+// bundled model, and the program ends with the report's number.
+[[noreturn]] void RefuseMissingModelFile(const FileFailure& failure) {
+    ConsoleWriteSystemErrorLine(RuntimeErrorText(failure.number, failure.place, failure.reason));
+    SayWhereTheConstantsFileWasLookedFor();
+    EndProgram(failure.number);
 }
 
 // The model's path ends in "/" ("--model data/"): it names a folder and no file in it.
@@ -60,14 +62,15 @@ ModelReading ReadModelText(const ModelConstants& start, TextFile& file, const st
 ModelReading ReadModel(const ModelConstants& start, const std::vector<ConstantSetting>& settings,
                        const ReportSink& fileReports) {
     if (ModelFileName().empty()) RefuseModelFolder();
-    if (!FindFile(ModelFileName(), ModelFileFolder())) {
-        static bool endActionRegistered = false;
-        if (!endActionRegistered) AtProgramEnd(SayWhereTheConstantsFileWasLookedFor);
-        endActionRegistered = true;
-        OpeningMissingFile = true;
+    TextFile file;
+    if (FindFile(ModelFileName(), ModelFileFolder())) {
+        file = OpenModelFile();  // a file that went in the meantime ends the program here
+    } else {
+        // Read whole as the open would read it: a file that came in the meantime is read,
+        // one still missing is refused with the open's own report.
+        FileFailure failure;
+        if (!ReadWholeTextFile(ModelFileName(), ModelFileFolder(), file, failure)) RefuseMissingModelFile(failure);
     }
-    TextFile file = OpenModelFile();  // a missing file ends the program here
-    OpeningMissingFile = false;
     ModelReading reading = ReadModelText(start, file, settings, fileReports);
     CloseTextFile(file);
     return reading;

@@ -2,6 +2,7 @@
 // [SECTION] the lines of the text   [SECTION] where each value was read from
 // [SECTION] the new text   [SECTION] saving
 #include "constants/model_saving.h"
+#include "constants/model_saving_internal.h"
 
 #include <algorithm>
 #include <bit>

@@ -11,12 +11,6 @@
 
 namespace {
 
-struct PageFileState {
-    std::string target;  // first name of the series; empty: printing goes to the port
-};
-
-PageFileState PageFile;
-
 bool EndsWithoutCase(const std::string& text, const std::string& ending) {
     if (text.size() < ending.size()) return false;
     const size_t start = text.size() - ending.size();
@@ -37,18 +31,13 @@ bool IsPageFileName(const std::string& target) {
     return EndsWithoutCase(target, ".pdf") || EndsWithoutCase(target, ".png");
 }
 
-void SetPageFileTarget(const std::string& target) {
-    assert((target.empty() || IsPageFileName(target)) && "a page file is named .pdf or .png");
-    PageFile.target = target;
+std::string NextPageFileName(const std::string& series) {
+    assert(IsPageFileName(series) && "a page file is named .pdf or .png");
+    return NextFreeSeriesName(series);
 }
 
-const std::string& PageFileTarget() { return PageFile.target; }
-
-std::string NextPageFileName() { return NextFreeSeriesName(PageFile.target); }
-
-bool WritePageFile(std::string& writtenName, std::string& error) {
-    assert(!PageFile.target.empty() && "WritePageFile needs a page file target");
-    const FileContentWriter writer = EndsWithoutCase(PageFile.target, ".pdf") ? WritePagePdfTo
-                                                                              : WritePagePictureTo;
-    return WriteNewSeriesFile(PageFile.target, writer, writtenName, error);
+bool WritePageFile(const std::string& series, std::string& writtenName, std::string& error) {
+    assert(IsPageFileName(series) && "a page file is named .pdf or .png");
+    const FileContentWriter writer = EndsWithoutCase(series, ".pdf") ? WritePagePdfTo : WritePagePictureTo;
+    return WriteNewSeriesFile(series, writer, writtenName, error);
 }

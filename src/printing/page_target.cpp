@@ -17,7 +17,3 @@ const RenderTarget PageTarget = {
                      static_cast<int16_t>(y));
     },
 };
-
-RasterFont PageFont = EmptyFont(&PageTarget);
-
-void InitPageFont() { PageFont = EmptyFont(&PageTarget); }

@@ -3,9 +3,14 @@
 // of the page through it. Coordinates are the page window's, dots are in PageInk, and
 // the renderer's cursor is the page's own (MovePageTo), which no drawing moves.
 
+#include "toolkit/font_files.h"
 #include "toolkit/raster_font.h"
 
 extern const RenderTarget PageTarget;  // the printer page, window-relative, in PageInk
-extern RasterFont PageFont;            // the texts of the printer page
 
-void InitPageFont();                   // program start: PageFont empty, plain, divisor 3
+// The font of the page's texts and the files it has loaded: one value for the whole
+// program, part of its state, handed to whatever writes on the page.
+struct PageFontState {
+    RasterFont font = EmptyFont(&PageTarget);  // headings, grid labels, the legend panel
+    FontFiles fontFiles;                       // the files that font loaded, kept
+};

@@ -43,12 +43,6 @@ constexpr uint8_t EscpEnd[] = {0x1B, 0x32, 0x1B, 0x55, 0x00};
 constexpr DialectFrame ClassicFrame = {ClassicSetUp, 0x03, ClassicBetweenPasses, ClassicAfterStrip, {}};
 constexpr DialectFrame EscpFrame = {EscpSetUp, 0x01, EscpBetweenPasses, EscpAfterStrip, EscpEnd};
 
-struct PrinterOutputState {
-    PrinterDialect dialect = DefaultPrinterDialect;
-};
-
-PrinterOutputState Output;
-
 const DialectFrame& FrameOf(PrinterDialect dialect) {
     return dialect == PrinterDialect::Escp ? EscpFrame : ClassicFrame;
 }
@@ -102,12 +96,8 @@ void SendStrip(const DialectFrame& frame, int block, int strip, bool& givenUp) {
 
 }  // namespace
 
-void SetPrinterDialect(PrinterDialect dialect) { Output.dialect = dialect; }
-
-PrinterDialect CurrentPrinterDialect() { return Output.dialect; }
-
-void PrintPage() {
-    const DialectFrame& frame = FrameOf(Output.dialect);
+void PrintPage(PrinterDialect dialect) {
+    const DialectFrame& frame = FrameOf(dialect);
     bool givenUp = false, stopped = false;
     Send(frame.setUp, givenUp);
     const int perBlock = GroupsPerBlock();

@@ -28,6 +28,6 @@
 
 #include "printing/printer_dialect.h"
 
-void SetPrinterDialect(PrinterDialect dialect);  // program start: --printer-dialect
-PrinterDialect CurrentPrinterDialect();          // the dialect PrintPage sends in
-void PrintPage();  // sends the whole page, reading keys between strips
+// Sends the whole page in `dialect` (the program state keeps --printer-dialect's), reading
+// keys between strips.
+void PrintPage(PrinterDialect dialect);

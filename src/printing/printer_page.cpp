@@ -2,6 +2,7 @@
 // [SECTION] constants   [SECTION] state   [SECTION] dot writer   [SECTION] set-up
 // [SECTION] window and settings   [SECTION] drawing   [SECTION] cursor   [SECTION] reading
 #include "printing/printer_page.h"
+#include "printing/printer_page_internal.h"
 
 #include <algorithm>
 #include <bit>
@@ -290,7 +291,7 @@ void AllocatePage() {
 
 }  // namespace
 
-// For the tests (declared in tests/internals_for_tests.h) as well as the program's page:
+// For the tests as well as the program's page:
 // paper format 1..3 at the resolution in force; sizes the page, then sets the full-page
 // window.
 void SetPaperFormat(uint8_t format) {
@@ -403,7 +404,7 @@ const uint8_t* PageLineBytes(int block, int line) {
     return Page.PageBlocks[block] + line * Page.PageWidth;
 }
 
-// For the tests (declared in tests/internals_for_tests.h): one stored byte of the 32768,
+// For the tests: one stored byte of the 32768,
 // the bytes beyond the strips included; 0 outside the blocks.
 uint8_t PageByte(int block, int offset) {
     if (block < 0 || block >= MaxPageBlocks || Page.PageBlocks[block] == nullptr) return 0;

@@ -1,4 +1,5 @@
 #include "shell/startup.h"
+#include "shell/startup_internal.h"
 
 #include <cstdio>
 #include <string>
@@ -27,8 +28,6 @@
 
 namespace {
 
-bool ShutDownDone = false;
-
 // The first reading of the model, in text mode, so the file's reports show before
 // graphics starts. A --set setting that does not fit is a bad command line, reported
 // before the window opens. Later readings (the constant editor) read the settings again
@@ -45,8 +44,9 @@ void ReadStartModel(ProgramState& program, const CommandLine& line) {
     program.ModelFileAsRead = reading.fileStamp;  // what S in the Constants window saves into
 }
 
-// Step 1 of the start-up: keyboard, console, printer stream and the graphics library.
-void InitPlatform(const CommandLine& line) {
+// Step 1 of the start-up: keyboard, console, printer stream (or the page files' series,
+// which the program state keeps, with the dialect) and the graphics library.
+void InitPlatform(ProgramState& program, const CommandLine& line) {
     InitConsole();
     const std::string printer = line.printer.empty() ? DefaultPrinterTarget() : line.printer;
     if (IsConstantsFile(printer)) {
@@ -54,9 +54,9 @@ void InitPlatform(const CommandLine& line) {
         EndProgram(1);
     }
     // A page file is made afresh by each print; only a printer stream is opened now.
-    SetPageFileTarget(IsPageFileName(printer) ? printer : "");
-    if (PageFileTarget().empty()) OpenPrinterPort(printer, !line.printer.empty());
-    SetPrinterDialect(line.printerDialect);
+    program.PageFileSeries = IsPageFileName(printer) ? printer : "";
+    if (program.PageFileSeries.empty()) OpenPrinterPort(printer, !line.printer.empty());
+    program.Dialect = line.printerDialect;
     std::string error;
     if (!InitDisplay(line.headless ? DisplayKind::Headless : DisplayKind::Window, error)) {
         EndWithoutWindow(error);
@@ -64,9 +64,8 @@ void InitPlatform(const CommandLine& line) {
     ResetSurface();
 }
 
+// An end action: EndProgram runs each one once, however the program ends.
 void ShutDown() {
-    if (ShutDownDone) return;
-    ShutDownDone = true;
     CloseGraphicsScreen();
     ReleasePage();
     ShutdownDisplay();
@@ -98,15 +97,13 @@ int RunProgram(const CommandLine& line) {
         return RunCsvExport(CsvExportOf(line));  // reports go to standard error
     }
 
-    InitPlatform(line);
+    ProgramState program;
+    InitPlatform(program, line);
     AtProgramEnd(ShutDown);
-    InitPageState();  // the page and both raster fonts start empty
-    InitRasterFonts();
-    InitPageFont();
+    InitPageState();  // the page starts empty, as both raster fonts of the program state do
     InstallPagePictureWriter();
     ClearConsole();
     SetUpProgramPage();  // 120 x 144 dots per inch, standard paper; without memory: exit 2
-    ProgramState program;
     ReadStartModel(program, line);
     StartGraphics();
     SetViewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, false);  // the whole screen, no clipping

@@ -1,13 +1,11 @@
 #include "simulation/sweep_progress.h"
+#include "simulation/sweep_progress_internal.h"
 
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-
-// Used below, and by the tests (declared for them in tests/internals_for_tests.h).
-std::string SweepProgressText(uint64_t runsDone, uint64_t runs, double seconds);
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/framebuffer/surface.h"
-#include "toolkit/line_input.h"
 #include "toolkit/raster_font.h"
 
 namespace {
@@ -18,11 +17,11 @@ constexpr uint8_t TitleSlantDivisor = 3;
 
 void ResetViewport() { SetViewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, false); }
 
-void OpenWindow(int x, int y, int width, int height, int shadow, std::string_view title,
+void OpenWindow(ScreenState& screen, int x, int y, int width, int height, int shadow, std::string_view title,
                 uint8_t colour, WindowMode mode) {
     const int w = width + FrameExtraWidth, h = height + FrameExtraHeight;
     ResetViewport();
-    SetInputFieldColour(colour);
+    screen.inputColours.FieldColour = colour;
 
     uint8_t frame = InactiveFrameColour;
     if (mode == WindowMode::Open) {
@@ -52,11 +51,11 @@ void OpenWindow(int x, int y, int width, int height, int shadow, std::string_vie
 
     // The title twice, one pixel apart, reads as bold.
     SetColour(Black);
-    LoadFont(ScreenFont, WindowTitleFont, true);
-    SetFontStyle(ScreenFont, 0, TitleSlantDivisor);
-    const int centring = (w - TextWidth(ScreenFont, title)) / 2;
-    DrawTextAt(ScreenFont, x + 7 + centring, y - 1, title);
-    DrawTextAt(ScreenFont, x + 8 + centring, y - 1, title);
+    LoadFont(screen.font, screen.fontFiles, WindowTitleFont, true);
+    SetFontStyle(screen.font, 0, TitleSlantDivisor);
+    const int centring = (w - TextWidth(screen.font, title)) / 2;
+    DrawTextAt(screen.font, x + 7 + centring, y - 1, title);
+    DrawTextAt(screen.font, x + 8 + centring, y - 1, title);
 
     SetViewport(x + 2, y + 20, x + w - 2, y + h - 2, true);
 }

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "toolkit/screen_state.h"
+
 enum class WindowMode {
     Open,        // draws the whole window
     Deactivate,  // repaints title bar, frame and close box as inactive
@@ -26,7 +28,7 @@ constexpr const char* WindowTitleFont = "Sserif12.fnt";
 
 void ResetViewport();  // the whole screen, (0, 0)-(639, 479), clipping off
 // Draws (WindowMode::Open) or deactivates a window; leaves the viewport on its client area,
-// the drawing and fill colour black, ScreenFont holding the title font, plain, and the
-// line input's field colour at the body colour (a field in the window stands on its body).
-void OpenWindow(int x, int y, int width, int height, int shadow, std::string_view title,
+// the drawing and fill colour black, the screen's font holding the title font, plain, and
+// the line input's field colour at the body colour (a field in the window stands on its body).
+void OpenWindow(ScreenState& screen, int x, int y, int width, int height, int shadow, std::string_view title,
                 uint8_t colour, WindowMode mode);

@@ -1,4 +1,4 @@
-// The line input: its state for one call, the caret, typing and deleting, and the edit
+// The line input: the line being edited, the caret, typing and deleting, and the edit
 // loop.
 #include "toolkit/line_input.h"
 
@@ -18,7 +18,7 @@ constexpr uint8_t ShortFieldLength = 5;
 // A field reads its own keys: Ctrl+S saves no screen while it is open, and says so.
 constexpr const char* CtrlSNote = "Ctrl+S saves the screen in a command wait, not while a value is typed";
 
-// What one EditLine call holds while it runs.
+// What one EditLine call holds while it runs: the line being edited.
 struct EditingLine {
     int y = 0;                              // the line's top
     std::string text;                       // characters accepted so far
@@ -30,53 +30,41 @@ struct EditingLine {
     bool (*accepts)(uint8_t code) = AcceptedInField;  // the characters the field takes
 };
 
-// The line input's state: its colours, kept for the whole program, and the line being edited.
-struct LineInputState {
-    InputColourSet colours;  // OpenWindow sets the field colour to its body colour
-    EditingLine line;        // started afresh by every EditLine call
-};
-
-LineInputState Input;
-
 // The caret: a 10 x 2 bar just below the text line, at the current x.
-void DrawCaret() {
-    EditingLine& line = Input.line;
-    SetFillColour(Input.colours.TextColour);
+void DrawCaret(const InputColourSet& colours, EditingLine& line) {
+    SetFillColour(colours.TextColour);
     line.caretX = CurrentX();
     FillBar(line.caretX, line.y + line.lineHeight, line.caretX + 9, line.y + line.lineHeight + 1);
     line.caretPositions[line.count] = line.caretX;
 }
 
-void RemoveCaret() {
-    EditingLine& line = Input.line;
-    SetFillColour(Input.colours.FieldColour);
+void RemoveCaret(const InputColourSet& colours, const EditingLine& line) {
+    SetFillColour(colours.FieldColour);
     FillBar(line.caretX, line.y + line.lineHeight, line.caretX + 9, line.y + line.lineHeight + 1);
-    SetFillColour(Input.colours.TextColour);
+    SetFillColour(colours.TextColour);
 }
 
 // Takes the character if the field accepts it and has room; anything else is ignored
 // without a signal.
-void TypeCharacter(uint8_t code) {
-    EditingLine& line = Input.line;
+void TypeCharacter(const ScreenState& screen, EditingLine& line, uint8_t code) {
     if (!line.accepts(code) || line.count >= line.maximumLength) return;
-    RemoveCaret();
+    RemoveCaret(screen.inputColours, line);
     MoveTo(line.caretX, line.y);
-    DrawChar(ScreenFont, code);
+    DrawChar(screen.font, code);
     line.text += static_cast<char>(code);
     ++line.count;
-    DrawCaret();
+    DrawCaret(screen.inputColours, line);
 }
 
-void DeleteLastCharacter() {
-    EditingLine& line = Input.line;
-    RemoveCaret();
-    SetFillColour(Input.colours.FieldColour);
+void DeleteLastCharacter(const InputColourSet& colours, EditingLine& line) {
+    RemoveCaret(colours, line);
+    SetFillColour(colours.FieldColour);
     FillBar(line.caretPositions[line.count - 1], line.y, line.caretPositions[line.count],
             line.y + line.lineHeight + 1);
     --line.count;
     line.text.resize(static_cast<size_t>(line.count));
     MoveTo(line.caretPositions[line.count], line.y);
-    DrawCaret();
+    DrawCaret(colours, line);
 }
 
 // The result of the extended key whose scan code follows the 0.
@@ -98,10 +86,6 @@ uint8_t ExtendedResult(uint8_t scanCode) {
 
 }  // namespace
 
-InputColourSet InputColours() { return Input.colours; }
-
-void SetInputFieldColour(uint8_t colour) { Input.colours.FieldColour = colour; }
-
 bool AcceptedInField(uint8_t code) {
     return code == '.' || (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
            (code >= 'a' && code <= 'z');
@@ -113,37 +97,37 @@ bool AcceptedInNumber(uint8_t code) {
 
 namespace {
 
-uint8_t EditLineTaking(bool (*accepts)(uint8_t code), int x, int y, std::string_view prompt, std::string& text,
-                       uint8_t maximumLength, EditMode mode) {
+uint8_t EditLineTaking(ScreenState& screen, bool (*accepts)(uint8_t code), int x, int y, std::string_view prompt,
+                       std::string& text, uint8_t maximumLength, EditMode mode) {
     assert(maximumLength <= MaxEditLength && "a field takes at most 40 characters: the caret table has 41 entries");
-    Input.line = EditingLine{};
-    EditingLine& line = Input.line;
+    const InputColourSet& colours = screen.inputColours;
+    EditingLine line;
     line.accepts = accepts;
     line.y = y;
     line.maximumLength = std::min<int>(maximumLength, MaxEditLength);
 
     // The prompt, in the small font, two pixels lower than the text line.
-    LoadFont(ScreenFont, PromptFont, true);
-    line.lineHeight = FontHeight(ScreenFont);
-    SetFontStyle(ScreenFont, 0, PromptSlantDivisor);
-    SetColour(Input.colours.PromptColour);
-    SetFillColour(Input.colours.TextColour);
+    LoadFont(screen.font, screen.fontFiles, PromptFont, true);
+    line.lineHeight = FontHeight(screen.font);
+    SetFontStyle(screen.font, 0, PromptSlantDivisor);
+    SetColour(colours.PromptColour);
+    SetFillColour(colours.TextColour);
     MoveTo(x, y + 2);
-    DrawText(ScreenFont, prompt);
+    DrawText(screen.font, prompt);
     MoveRel(0, -2);
-    DrawCaret();
+    DrawCaret(colours, line);
     // The empty field covers that first caret whenever the prompt font is at most 18 high.
-    SetFillColour(Input.colours.FieldColour);
+    SetFillColour(colours.FieldColour);
     FillBar(line.caretX, y, line.caretX + EditCellWidthPx * line.maximumLength, y + FieldHeightPx);
 
-    SetFillColour(Input.colours.TextColour);
-    LoadFont(ScreenFont, FieldFont, true);
-    SetColour(Input.colours.TextColour);
-    line.lineHeight = FontHeight(ScreenFont);
-    for (char c : text) TypeCharacter(static_cast<uint8_t>(c));
+    SetFillColour(colours.TextColour);
+    LoadFont(screen.font, screen.fontFiles, FieldFont, true);
+    SetColour(colours.TextColour);
+    line.lineHeight = FontHeight(screen.font);
+    for (char c : text) TypeCharacter(screen, line, static_cast<uint8_t>(c));
 
     if (mode == EditMode::DisplayOnly) {
-        RemoveCaret();
+        RemoveCaret(colours, line);
         return EditEnter;
     }
 
@@ -153,11 +137,11 @@ uint8_t EditLineTaking(bool (*accepts)(uint8_t code), int x, int y, std::string_
         key = ReadKey();
         RemoveScreenNote(note);
         if (key == KeyCtrlS) {
-            note = ShowScreenNote(CtrlSNote);
+            note = ShowScreenNote(screen, CtrlSNote);
             continue;
         }
-        TypeCharacter(key);
-        if (key == KeyBackspace && line.count > 0) DeleteLastCharacter();
+        TypeCharacter(screen, line, key);
+        if (key == KeyBackspace && line.count > 0) DeleteLastCharacter(colours, line);
     } while (key != KeyExtended && key != KeyTab && key != KeyEnter && key != KeyEsc);
 
     uint8_t result = EditEnter;
@@ -169,26 +153,26 @@ uint8_t EditLineTaking(bool (*accepts)(uint8_t code), int x, int y, std::string_
     }
     text = line.text;
     if (mode == EditMode::WipeAtEnd) {
-        SetFillColour(Input.colours.FieldColour);
+        SetFillColour(colours.FieldColour);
         FillBar(x, y, line.caretX + 9, y + line.lineHeight + 4);
     } else {
-        RemoveCaret();
+        RemoveCaret(colours, line);
     }
     return result;
 }
 
 }  // namespace
 
-uint8_t EditLine(int x, int y, std::string_view prompt, std::string& text, uint8_t maximumLength,
-                 EditMode mode) {
-    return EditLineTaking(AcceptedInField, x, y, prompt, text, maximumLength, mode);
+uint8_t EditLine(ScreenState& screen, int x, int y, std::string_view prompt, std::string& text,
+                 uint8_t maximumLength, EditMode mode) {
+    return EditLineTaking(screen, AcceptedInField, x, y, prompt, text, maximumLength, mode);
 }
 
-uint8_t EditNumberLine(int x, int y, std::string_view prompt, std::string& text, uint8_t maximumLength,
-                       EditMode mode) {
-    return EditLineTaking(AcceptedInNumber, x, y, prompt, text, maximumLength, mode);
+uint8_t EditNumberLine(ScreenState& screen, int x, int y, std::string_view prompt, std::string& text,
+                       uint8_t maximumLength, EditMode mode) {
+    return EditLineTaking(screen, AcceptedInNumber, x, y, prompt, text, maximumLength, mode);
 }
 
-uint8_t EditShortField(int x, int y, std::string_view prompt, std::string& text) {
-    return EditLine(x, y, prompt, text, ShortFieldLength, EditMode::KeepText);
+uint8_t EditShortField(ScreenState& screen, int x, int y, std::string_view prompt, std::string& text) {
+    return EditLine(screen, x, y, prompt, text, ShortFieldLength, EditMode::KeepText);
 }

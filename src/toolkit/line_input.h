@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/screen_state.h"
+
 // EditResult codes.
 constexpr uint8_t EditEnter = 0;      // also the result of the display-only mode
 constexpr uint8_t EditUp = 1;
@@ -38,29 +40,21 @@ enum class EditMode {
     DisplayOnly,  // shows prompt and text, reads no key
 };
 
-// The colours of the line input, kept for the whole program.
-struct InputColourSet {
-    uint8_t PromptColour = 14;  // yellow prompt text
-    uint8_t TextColour = 15;    // white typed text and caret
-    uint8_t FieldColour = 1;    // the field's background; every OpenWindow sets its body colour
-};
-
 constexpr int MaxEditLength = 40;      // the most characters a field takes
 constexpr int EditCellWidthPx = 10;    // field width per character
 constexpr const char* PromptFont = "Sserif10.fnt";
 constexpr const char* FieldFont = "Sserif12.fnt";
 
-InputColourSet InputColours();             // the colours in force
-void SetInputFieldColour(uint8_t colour);  // the field's background from now on
 bool AcceptedInField(uint8_t code);    // ".", "0".."9", "A".."Z", "a".."z"
 bool AcceptedInNumber(uint8_t code);   // "0".."9", ".", "+", "-", "E", "e": a number of the constants file
-// Edits `text` (in and out) after `prompt`; characters the field does not take and
+// Edits `text` (in and out) after `prompt`, in the screen's font and input colours
+// (the font is left holding the field's font); characters the field does not take and
 // those beyond `maximumLength` are dropped from the initial text. Display-only mode
 // leaves `text` as it was passed.
-uint8_t EditLine(int x, int y, std::string_view prompt, std::string& text, uint8_t maximumLength,
-                 EditMode mode);
+uint8_t EditLine(ScreenState& screen, int x, int y, std::string_view prompt, std::string& text,
+                 uint8_t maximumLength, EditMode mode);
 // The same for a number: the field takes the characters of AcceptedInNumber instead.
-uint8_t EditNumberLine(int x, int y, std::string_view prompt, std::string& text, uint8_t maximumLength,
-                       EditMode mode);
+uint8_t EditNumberLine(ScreenState& screen, int x, int y, std::string_view prompt, std::string& text,
+                       uint8_t maximumLength, EditMode mode);
 // A five-character field that keeps its text standing: the scale dialogs' field.
-uint8_t EditShortField(int x, int y, std::string_view prompt, std::string& text);
+uint8_t EditShortField(ScreenState& screen, int x, int y, std::string_view prompt, std::string& text);

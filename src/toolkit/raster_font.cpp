@@ -1,9 +1,10 @@
 // The raster font renderer and the screen as its render target.
-// [SECTION] file layout   [SECTION] render targets   [SECTION] the screen font
+// [SECTION] file layout   [SECTION] render targets   [SECTION] an empty font
 // [SECTION] reading the image   [SECTION] the font files kept   [SECTION] finding the files
 // [SECTION] loading
 // [SECTION] measuring and drawing
 #include "toolkit/raster_font.h"
+#include "toolkit/raster_font_internal.h"
 
 #include <sys/stat.h>
 
@@ -22,10 +23,6 @@
 #include "platform/framebuffer/surface.h"
 #include "platform/processes/memory.h"
 
-// Code page 866 upper half onto the 1251 layout; defined with the drawing below, and
-// declared for the tests in tests/internals_for_tests.h.
-uint8_t MapCodePage(uint8_t code);
-
 namespace {
 
 // [SECTION] file layout
@@ -39,53 +36,9 @@ constexpr size_t EntryOffsetAt = 2;     // of the bitmap's offset within an entr
 constexpr int StripColumns = 8;         // a glyph bitmap is stored in column strips of 8
 constexpr uint8_t SpaceCode = 32;       // what codes outside the font's range draw as
 
-// The font files kept after they loaded, so a window that opens takes its fonts from
-// memory: the four bundled fonts and a few of the user's.
-constexpr int KeptFontFiles = 8;
 // A file changed this recently is read again at every load until it has settled: a
 // change within the same tick of the file's clock (2 s on FAT) would keep its time.
 constexpr int64_t SettledNanoseconds = 3'000'000'000;
-
-// A font file as it was read: where, which file, of what size and time, and its bytes.
-struct KeptFontFile {
-    std::string path;               // as found; empty: a free place
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    std::vector<uint8_t> image;
-    uint64_t lastUse = 0;           // for giving up the least recently used
-};
-
-// What a file or directory showed when it was looked at. A directory that gains, loses or
-// renames an entry gets a new modification time; a file whose bytes, kind, owner or
-// permissions change gets a new change time.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    mode_t mode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-};
-
-// A search of the font directories for a name, with the stamps of what decided it: the
-// current directory, the bundled data directory and the file found.
-struct FontSearch {
-    std::string name;               // as asked for; empty: a free place
-    std::string bundledDirectory;
-    FileStamp current, bundled, file;
-    std::string path;               // the file found
-    uint64_t lastUse = 0;
-};
-
-struct FontFileState {
-    KeptFontFile files[KeptFontFiles];
-    FontSearch searches[KeptFontFiles];
-    uint64_t uses = 0;              // loads so far, the clock of lastUse
-};
-
-FontFileState FontFiles;
 
 }  // namespace
 
@@ -100,20 +53,11 @@ const RenderTarget ScreenTarget = {
     [](int x, int y) { DrawLine(x, y, x + 1, y); },
 };
 
-// [SECTION] the screen font
+// [SECTION] an empty font
 RasterFont EmptyFont(const RenderTarget* target) {
     RasterFont font;
     font.target = target;
     return font;
-}
-
-RasterFont ScreenFont = EmptyFont(&ScreenTarget);
-
-void InitRasterFonts() {
-    ScreenFont = EmptyFont(&ScreenTarget);
-    for (KeptFontFile& kept : FontFiles.files) kept = KeptFontFile{};
-    for (FontSearch& search : FontFiles.searches) search = FontSearch{};
-    FontFiles.uses = 0;
 }
 
 namespace {
@@ -169,10 +113,10 @@ bool SameFileState(const KeptFontFile& kept, const struct stat& info) {
 }
 
 // The kept image of the file at `path` as `info` shows it now; null when none is.
-KeptFontFile* KeptFile(const std::string& path, const struct stat& info) {
-    for (KeptFontFile& kept : FontFiles.files) {
+KeptFontFile* KeptFile(FontFiles& files, const std::string& path, const struct stat& info) {
+    for (KeptFontFile& kept : files.files) {
         if (!kept.path.empty() && kept.path == path && SameFileState(kept, info)) {
-            kept.lastUse = ++FontFiles.uses;
+            kept.lastUse = ++files.uses;
             return &kept;
         }
     }
@@ -190,15 +134,15 @@ bool HasSettled(const struct stat& info) { return HasSettled(info.st_mtim); }
 
 // Keeps the bytes just read from `path`, in place of the file's older image or of the
 // least recently used, when the file has settled and did not change while it was read.
-void KeepFile(const std::string& path, const struct stat& before, const std::vector<uint8_t>& bytes) {
+void KeepFile(FontFiles& files, const std::string& path, const struct stat& before, const std::vector<uint8_t>& bytes) {
     struct stat after{};
     if (!HasSettled(before) || stat(path.c_str(), &after) != 0) return;
     if (after.st_dev != before.st_dev || after.st_ino != before.st_ino || after.st_size != before.st_size ||
         after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {
         return;
     }
-    KeptFontFile* place = &FontFiles.files[0];
-    for (KeptFontFile& kept : FontFiles.files) {
+    KeptFontFile* place = &files.files[0];
+    for (KeptFontFile& kept : files.files) {
         if (kept.path == path) {
             place = &kept;
             break;
@@ -207,7 +151,7 @@ void KeepFile(const std::string& path, const struct stat& before, const std::vec
     }
     try {
         *place = KeptFontFile{path, before.st_dev, before.st_ino, before.st_size, before.st_mtim, bytes,
-                              ++FontFiles.uses};
+                              ++files.uses};
     } catch (const std::bad_alloc&) {
         *place = KeptFontFile{};  // not kept: the next load reads the file again
     }
@@ -224,17 +168,17 @@ bool IsOpenableFile(const std::string& path) {
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-bool SameStamp(const FileStamp& a, const FileStamp& b) {
+bool SameStamp(const FontFileStamp& a, const FontFileStamp& b) {
     return a.device == b.device && a.inode == b.inode && a.mode == b.mode && a.size == b.size &&
            SameTime(a.modified, b.modified) && SameTime(a.changed, b.changed);
 }
 
-FileStamp StampOf(const struct stat& info) {
-    return FileStamp{info.st_dev, info.st_ino, info.st_mode, info.st_size, info.st_mtim, info.st_ctim};
+FontFileStamp StampOf(const struct stat& info) {
+    return FontFileStamp{info.st_dev, info.st_ino, info.st_mode, info.st_size, info.st_mtim, info.st_ctim};
 }
 
 // The stamp of what `path` names (through links); nothing when it cannot be looked at.
-std::optional<FileStamp> StampOf(const std::string& path) {
+std::optional<FontFileStamp> StampOf(const std::string& path) {
     struct stat info{};
     if (stat(path.c_str(), &info) != 0) return std::nullopt;
     return StampOf(info);
@@ -242,31 +186,31 @@ std::optional<FileStamp> StampOf(const std::string& path) {
 
 // The kept search for `name` whose stamps all still hold, with `info` of its file as it
 // is now; null when there is none.
-FontSearch* StillValidSearch(std::string_view name, const std::string& bundledDirectory, const FileStamp& current,
-                             const FileStamp& bundled, struct stat& info) {
-    for (FontSearch& search : FontFiles.searches) {
+FontSearch* StillValidSearch(FontFiles& files, std::string_view name, const std::string& bundledDirectory,
+                             const FontFileStamp& current, const FontFileStamp& bundled, struct stat& info) {
+    for (FontSearch& search : files.searches) {
         if (search.name.empty() || search.name != name || search.bundledDirectory != bundledDirectory ||
             !SameStamp(search.current, current) || !SameStamp(search.bundled, bundled)) {
             continue;
         }
         if (stat(search.path.c_str(), &info) != 0 || !SameStamp(StampOf(info), search.file)) return nullptr;
-        search.lastUse = ++FontFiles.uses;
+        search.lastUse = ++files.uses;
         return &search;
     }
     return nullptr;
 }
 
 // Keeps a search in place of the name's older one or of the least recently used.
-void KeepSearch(FontSearch search) {
-    FontSearch* place = &FontFiles.searches[0];
-    for (FontSearch& kept : FontFiles.searches) {
+void KeepSearch(FontFiles& files, FontSearch search) {
+    FontSearch* place = &files.searches[0];
+    for (FontSearch& kept : files.searches) {
         if (kept.name == search.name) {
             place = &kept;
             break;
         }
         if (kept.lastUse < place->lastUse) place = &kept;
     }
-    search.lastUse = ++FontFiles.uses;
+    search.lastUse = ++files.uses;
     try {
         *place = std::move(search);
     } catch (const std::bad_alloc&) {
@@ -283,12 +227,12 @@ void KeepSearch(FontSearch search) {
 // no directory before the file's held a name that matched but did not open. A change
 // behind a modification time put back still shows in the change time.
 // A path answered from a kept search comes with `info` of its file (`looked` true).
-std::optional<std::string> FindFontFile(std::string_view name, struct stat& info, bool& looked) {
+std::optional<std::string> FindFontFile(FontFiles& files, std::string_view name, struct stat& info, bool& looked) {
     looked = false;
     const std::string bundledDirectory = BundledDataDirectory();
-    const std::optional<FileStamp> current = StampOf("."), bundled = StampOf(bundledDirectory);
+    const std::optional<FontFileStamp> current = StampOf("."), bundled = StampOf(bundledDirectory);
     if (current && bundled) {
-        if (const FontSearch* search = StillValidSearch(name, bundledDirectory, *current, *bundled, info)) {
+        if (const FontSearch* search = StillValidSearch(files, name, bundledDirectory, *current, *bundled, info)) {
             looked = true;
             return search->path;
         }
@@ -297,13 +241,13 @@ std::optional<std::string> FindFontFile(std::string_view name, struct stat& info
     for (const std::string& directory : {std::string("."), bundledDirectory}) {
         std::optional<std::string> path = FindFile(name, directory);
         if (!path) continue;
-        const std::optional<FileStamp> file = StampOf(*path);  // before the look: a change then shows next time
+        const std::optional<FontFileStamp> file = StampOf(*path);  // before the look: a change then shows next time
         if (!IsOpenableFile(*path)) {
             keep = false;
             continue;
         }
         if (keep && file && HasSettled(file->modified)) {
-            KeepSearch(FontSearch{std::string(name), bundledDirectory, *current, *bundled, *file, *path});
+            KeepSearch(files, FontSearch{std::string(name), bundledDirectory, *current, *bundled, *file, *path});
         }
         return path;
     }
@@ -322,11 +266,11 @@ void ReleaseImage(RasterFont& font) {
 
 }  // namespace
 
-bool LoadFont(RasterFont& font, std::string_view name, bool mapCodePage) {
+bool LoadFont(RasterFont& font, FontFiles& files, std::string_view name, bool mapCodePage) {
     ReleaseImage(font);
     struct stat info{};
     bool looked = false;  // info already holds the file's state
-    const std::optional<std::string> path = FindFontFile(name, info, looked);
+    const std::optional<std::string> path = FindFontFile(files, name, info, looked);
     if (!path) return false;
 
     // The file exists, so from here on every failure is a read error.
@@ -337,7 +281,7 @@ bool LoadFont(RasterFont& font, std::string_view name, bool mapCodePage) {
     if (LargestFreeBlock() <= info.st_size) return false;
     std::vector<uint8_t> bytes;
     try {
-        if (const KeptFontFile* kept = KeptFile(*path, info)) {
+        if (const KeptFontFile* kept = KeptFile(files, *path, info)) {
             bytes = kept->image;
         } else {
             // The whole file: a short read is an error, never a silently shorter image.
@@ -349,7 +293,7 @@ bool LoadFont(RasterFont& font, std::string_view name, bool mapCodePage) {
             if (static_cast<int64_t>(bytes.size()) != info.st_size) {
                 FontReadError(name, "the file does not hold the size it reports");
             }
-            KeepFile(*path, info, bytes);
+            KeepFile(files, *path, info, bytes);
         }
     } catch (const std::bad_alloc&) {
         return false;  // the free-memory figure promised more than could be had
@@ -383,7 +327,7 @@ int TextWidth(const RasterFont& font, std::string_view text) {
 
 void DrawChar(const RasterFont& font, uint8_t code) {
     if (!font.loaded) return;
-    assert(font.target != nullptr && "a font draws through a target: use ScreenFont or PageFont");
+    assert(font.target != nullptr && "a font draws through a target: make it with EmptyFont and a target");
     const RenderTarget& target = *font.target;
     const int x0 = target.currentX(), y0 = target.currentY();
     const uint8_t colour = target.currentColour();
@@ -419,7 +363,7 @@ void DrawText(const RasterFont& font, std::string_view text) {
 }
 
 void DrawTextAt(const RasterFont& font, int x, int y, std::string_view text) {
-    assert(font.target != nullptr && "a font draws through a target: use ScreenFont or PageFont");
+    assert(font.target != nullptr && "a font draws through a target: make it with EmptyFont and a target");
     font.target->moveTo(x, y);
     DrawText(font, text);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Raster fonts: Windows raster font files (FNT, version 2 layout) read whole into memory
 // and drawn pixel by pixel, optionally bold and slanted, through a render target: the
-// screen surface (ScreenFont, here) or the printer page (PageFont, printing/page_target.h).
+// screen surface (the font of toolkit/screen_state.h) or the printer page (printing/page_target.h).
 //
 // DRAWING RULES
 //  - The target's current position is the top-left corner of the next glyph: a glyph's
@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "toolkit/font_files.h"
 
 constexpr int64_t MaxFontFileBytes = 1 << 20;  // no font is larger: a larger file is refused unread
 constexpr uint8_t StyleBold = 1;   // every inked pixel becomes two side by side; advance + 1
@@ -47,15 +49,13 @@ struct RasterFont {
 };
 
 extern const RenderTarget ScreenTarget;  // the screen surface, viewport-relative
-extern RasterFont ScreenFont;            // window titles, line input, help and print windows
 
 RasterFont EmptyFont(const RenderTarget* target);  // no image, plain, divisor 3, drawing on target
-void InitRasterFonts();                  // program start: ScreenFont empty, plain, divisor 3; no file kept
 // Reads the file whole (current directory, then the bundled data); false when it is missing,
 // larger than MaxFontFileBytes or than the free memory, leaving no font. A read error ends
-// the program (100). A file that loaded is kept in memory and read again only once its
+// the program (100). A file that loaded is kept in `files` and read again only once its
 // size or modification time has changed (or while it changed in the last 3 seconds).
-bool LoadFont(RasterFont& font, std::string_view name, bool mapCodePage);
+bool LoadFont(RasterFont& font, FontFiles& files, std::string_view name, bool mapCodePage);
 int TextWidth(const RasterFont& font, std::string_view text);// sum of widths, bold not counted
 void DrawChar(const RasterFont& font, uint8_t code);          // at the position, advancing it
 void DrawText(const RasterFont& font, std::string_view text); // DrawChar for each character

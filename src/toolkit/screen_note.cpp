@@ -5,6 +5,7 @@
 #include "platform/framebuffer/surface.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/raster_font.h"
+#include "toolkit/screen_state.h"
 
 namespace {
 
@@ -17,11 +18,10 @@ struct DrawingState {
     uint8_t colour;
     LineStyle style;
     LineThickness thickness;
-    RasterFont font;
 };
 
 DrawingState SaveDrawingState() {
-    return {GetViewport(), GetColour(), GetLineStyle(), GetLineThickness(), ScreenFont};
+    return {GetViewport(), GetColour(), GetLineStyle(), GetLineThickness()};
 }
 
 void RestoreDrawingState(const DrawingState& state) {
@@ -29,22 +29,23 @@ void RestoreDrawingState(const DrawingState& state) {
                 state.viewport.clip);
     SetColour(state.colour);
     SetLineStyle(state.style, state.thickness);
-    ScreenFont = state.font;
 }
 
 }  // namespace
 
-ScreenNote ShowScreenNote(std::string_view text) {
+ScreenNote ShowScreenNote(ScreenState& screen, std::string_view text) {
     const DrawingState saved = SaveDrawingState();
     ResetViewport();
-    LoadFont(ScreenFont, WindowTitleFont, true);
-    SetFontStyle(ScreenFont, 0, 0);
+    // A font of the note's own: the screen's font stays as the caller left it.
+    RasterFont font = EmptyFont(&ScreenTarget);
+    LoadFont(font, screen.fontFiles, WindowTitleFont, true);
+    SetFontStyle(font, 0, 0);
 
     ScreenNote note;
     note.shown = true;
     note.left = NoteLeft;
     note.top = NoteTop;
-    note.right = std::min(ScreenWidth - 1, NoteLeft + TextWidth(ScreenFont, text) + 2 * NoteMargin);
+    note.right = std::min(ScreenWidth - 1, NoteLeft + TextWidth(font, text) + 2 * NoteMargin);
     note.bottom = std::min(ScreenHeight - 1, NoteTop + NoteHeight);
     const uint8_t* pixels = ScreenPixels();
     for (int y = note.top; y <= note.bottom; ++y) {
@@ -58,7 +59,7 @@ ScreenNote ShowScreenNote(std::string_view text) {
     SetLineStyle(LineStyle::Solid, LineThickness::Thin);
     DrawRectangle(note.left, note.top, note.right, note.bottom);
     SetColour(NoteTextColour);
-    DrawTextAt(ScreenFont, note.left + NoteMargin, note.top + (NoteHeight - FontHeight(ScreenFont)) / 2 + 1, text);
+    DrawTextAt(font, note.left + NoteMargin, note.top + (NoteHeight - FontHeight(font)) / 2 + 1, text);
     RestoreDrawingState(saved);
     return note;
 }

@@ -2,11 +2,13 @@
 // A screen note: one line of text in a small box at the bottom of the screen, below the
 // windows, that stays until it is taken away. It keeps the pixels it covers, so taking it
 // away leaves the screen as it was; drawing it leaves the viewport, the colours, the line
-// style and ScreenFont as they were.
+// style and the screen's font as they were (it loads its font from the screen's font files).
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "toolkit/screen_state.h"
 
 struct ScreenNote {
     bool shown = false;
@@ -14,5 +16,5 @@ struct ScreenNote {
     std::vector<uint8_t> covered;                   // the pixels under it, row by row
 };
 
-ScreenNote ShowScreenNote(std::string_view text);
+ScreenNote ShowScreenNote(ScreenState& screen, std::string_view text);
 void RemoveScreenNote(ScreenNote& note);  // the covered pixels back; nothing when none is shown

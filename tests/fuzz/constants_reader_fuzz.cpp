@@ -11,14 +11,15 @@
 #include "commands/result_plot.h"
 #include "constants/constants_reader.h"
 #include "constants/model_reading.h"
-#include "fuzz_support.h"
-#include "internals_for_tests.h"
 #include "model/model_data.h"
 #include "platform/console/console.h"
+#include "platform/console/console_internal.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/input/keyboard.h"
+#include "platform/keys/key_queue_internal.h"
 #include "platform/keys/key_script.h"
 #include "simulation/simulation_run.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         program.Settings.YScale = plot.yScale;
         program.Settings.TimeScale = plot.timeScale;
         CopyInitialValues(model);
-        ResultPlot drawn = DrawPlotWindowAndGrids(program.Settings, plot.yScale, plot.ethnosSelector);
+        ResultPlot drawn = DrawPlotWindowAndGrids(program.Screen, program.PageFont, program.Settings, plot.yScale,
+                                                   plot.ethnosSelector);
         SetUpRun(model, run, plot.timeScale, plot.ethnosSelector);
         for (int step = 0; step < StepsPerPlot && RunStepDue(model, run); ++step) {
             if (!TakeRunStep(model, run)) break;

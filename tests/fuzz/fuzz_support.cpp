@@ -9,8 +9,8 @@
 #include <iterator>
 #include <vector>
 
-#include "internals_for_tests.h"
 #include "platform/processes/memory.h"
+#include "platform/processes/memory_internal.h"
 #include "printing/printer_page.h"
 
 namespace {

@@ -33,19 +33,22 @@
 #include "commands/program_state.h"
 #include "constants/constants_reader.h"
 #include "constants/model_reading.h"
-#include "fuzz_support.h"
-#include "internals_for_tests.h"
 #include "model/model_data.h"
 #include "platform/console/console.h"
+#include "platform/console/console_internal.h"
 #include "platform/display/display.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_queue.h"
+#include "platform/keys/key_queue_internal.h"
 #include "platform/keys/key_script.h"
+#include "platform/keys/key_script_internal.h"
 #include "platform/printer/printer_port.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
 #include "shell/startup.h"
+#include "shell/startup_internal.h"
 #include "toolkit/raster_font.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -87,8 +90,6 @@ ProgramState StartSession() {
     ProgramState program;
     program.CurrentModel.Constants = StartConstants;
     ClearKeyQueue();
-    InitRasterFonts();
-    InitPageFont();
     ClearPage();
     ResetSurface();
     StartGraphics();

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "internals_for_tests.h"
 #include "platform/keys/key_script.h"
+#include "platform/keys/key_script_internal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

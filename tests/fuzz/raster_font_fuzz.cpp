@@ -13,6 +13,7 @@
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
 #include "toolkit/raster_font.h"
+#include "toolkit/screen_state.h"
 
 namespace {
 
@@ -36,19 +37,19 @@ const std::string AllCodes = EveryCode();
 
 // Every code from left of the screen across its bottom edge, unclipped; then centred on
 // a small clipped viewport at the right edge, across its top.
-void DrawOnScreen() {
+void DrawOnScreen(const RasterFont& font) {
     SetViewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, false);
-    DrawTextAt(ScreenFont, -7, ScreenHeight - 6, AllCodes);
+    DrawTextAt(font, -7, ScreenHeight - 6, AllCodes);
     SetViewport(600, 3, ScreenWidth - 1, 40, true);
-    DrawTextCentred(ScreenFont, 0, 39, -4, AllCodes);
+    DrawTextCentred(font, 0, 39, -4, AllCodes);
 }
 
 // The same on the page: the full page window, then a small one reaching past the raster.
-void DrawOnPage() {
+void DrawOnPage(const RasterFont& font) {
     SetFullPageWindow();
-    DrawTextAt(PageFont, -7, PageHeight() - 6, AllCodes);
+    DrawTextAt(font, -7, PageHeight() - 6, AllCodes);
     SetPageWindow(static_cast<int16_t>(PageWidth() - 40), 3, static_cast<int16_t>(PageWidth() + 8), 40);
-    DrawTextCentred(PageFont, 0, 39, -4, AllCodes);
+    DrawTextCentred(font, 0, 39, -4, AllCodes);
 }
 
 }  // namespace
@@ -70,15 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Screen texts remap the upper half of the code page, as every window loads them;
     // the page font is read once without, so both lookups are reached.
-    InitRasterFonts();
-    InitPageFont();
-    if (!LoadFont(ScreenFont, FontFileName, true) || !LoadFont(PageFont, FontFileName, false)) return 0;
-    TextWidth(ScreenFont, AllCodes);
+    // Fonts of this input's own, with files kept by no other input.
+    ScreenState screen;
+    PageFontState page;
+    if (!LoadFont(screen.font, screen.fontFiles, FontFileName, true) ||
+        !LoadFont(page.font, page.fontFiles, FontFileName, false)) {
+        return 0;
+    }
+    TextWidth(screen.font, AllCodes);
     for (const FontStyle& style : FontStyles) {
-        SetFontStyle(ScreenFont, style.flags, style.slantDivisor);
-        SetFontStyle(PageFont, style.flags, style.slantDivisor);
-        DrawOnScreen();
-        DrawOnPage();
+        SetFontStyle(screen.font, style.flags, style.slantDivisor);
+        SetFontStyle(page.font, style.flags, style.slantDivisor);
+        DrawOnScreen(screen.font);
+        DrawOnPage(page.font);
     }
     return 0;
 }

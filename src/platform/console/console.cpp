@@ -1,4 +1,5 @@
 #include "platform/console/console.h"
+#include "platform/console/console_internal.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -91,5 +92,5 @@ void ConsoleAwaitKeyPress() {
 
 void SetConsoleBatchMode(bool on) { Console.batch = on; }
 
-// For the tests (declared in tests/internals_for_tests.h): writes collected in a string.
+// For the tests: writes collected in a string.
 void SetConsoleCapture(std::string* sink) { Console.capture = sink; }

@@ -2,6 +2,7 @@
 // [SECTION] grid and metrics   [SECTION] glyph table   [SECTION] stroke walking
 // [SECTION] scaling   [SECTION] operations
 #include "platform/framebuffer/stroke_font.h"
+#include "platform/framebuffer/stroke_font_internal.h"
 
 #include <algorithm>
 #include <array>
@@ -265,7 +266,7 @@ int StrokedTextWidth(std::string_view text, int size) {
     return static_cast<int>(std::min<int64_t>(width, INT_MAX));
 }
 
-// For the tests (declared in tests/internals_for_tests.h): pixels of a line of text.
+// For the tests: pixels of a line of text.
 int StrokedTextHeight(int size) {
     return static_cast<int>(UnitsToPixels(LineUnits, ClampSize(size)));
 }

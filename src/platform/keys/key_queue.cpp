@@ -1,4 +1,5 @@
 #include "platform/keys/key_queue.h"
+#include "platform/keys/key_queue_internal.h"
 
 #include <cassert>
 
@@ -38,5 +39,5 @@ uint8_t PopKey() {
     return key;
 }
 
-// For the tests (declared in tests/internals_for_tests.h): forgets every queued key.
+// For the tests: forgets every queued key.
 void ClearKeyQueue() { Queue = KeyQueueState{}; }

@@ -1,4 +1,5 @@
 #include "platform/keys/key_script.h"
+#include "platform/keys/key_script_internal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -172,8 +173,8 @@ bool KeyScriptInUse() { return Script.inUse; }
 
 void SetKeyScriptEndNote(std::string_view note) { Script.endNote = std::string(note); }
 
-// For the tests (declared in tests/internals_for_tests.h): back to no script at all and
-// no note for its end, the page picture writer kept.
+// For the tests: back to no script at all and no note for its end, the page picture
+// writer kept.
 void DropKeyScript() {
     PagePictureWriter writer = Script.pageWriter;
     Script = ScriptState{};

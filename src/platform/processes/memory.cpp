@@ -1,4 +1,5 @@
 #include "platform/processes/memory.h"
+#include "platform/processes/memory_internal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +41,7 @@ uint8_t* AllocateBlock(size_t bytes) {
 
 void ReleaseBlock(uint8_t* block) { std::free(block); }
 
-// For the tests (declared in tests/internals_for_tests.h): the block allocator fails
+// For the tests: the block allocator fails
 // after `allowed` more successes, and LargestFreeBlock reports a figure of their choice.
 void FailAllocationsAfter(int allowed) { Memory.allocationsAllowed = allowed; }
 
