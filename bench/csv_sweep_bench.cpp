@@ -17,9 +17,9 @@
 
 #include "bench_support.h"
 #include "constants/constant_sweep.h"
-#include "simulation/csv_output.h"
-#include "simulation/csv_rows.h"
-#include "simulation/csv_sweep.h"
+#include "batch/csv_output.h"
+#include "batch/csv_rows.h"
+#include "batch/csv_sweep.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "simulation/csv_sweep.h"
-#include "simulation/ordered_runs.h"
+#include "batch/csv_sweep.h"
+#include "batch/ordered_runs.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "simulation/csv_sweep.h"
+#include "batch/csv_sweep.h"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "constants/model_reading.h"
+#include "constants/model_reader.h"
 #include "model/model_data.h"
 #include "platform/files/files.h"
 #include "yardsticks.h"

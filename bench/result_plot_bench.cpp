@@ -7,7 +7,7 @@
 
 #include "bench_support.h"
 #include "commands/plot_command.h"
-#include "commands/plot_settings.h"
+#include "plot/plot_settings.h"
 #include "commands/program_state.h"
 #include "model/model_data.h"
 #include "platform/keys/key_script.h"

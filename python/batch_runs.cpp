@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "simulation/csv_sweep.h"
-#include "simulation/ordered_runs.h"
+#include "batch/csv_sweep.h"
+#include "batch/ordered_runs.h"
 #include "simulation/simulation_run.h"
 
 namespace {

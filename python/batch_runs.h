@@ -2,7 +2,7 @@
 // Runs of a model made for the module, with the program's own run and rows: one run, or
 // a batch of runs (a grid of swept entries, or a list of models of the same m) made as
 // --sweep makes them, in groups in the lanes of the vector unit (simulation/lane_run.h)
-// on worker threads (simulation/ordered_runs.h), and gathered in run order. Nothing here
+// on worker threads (batch/ordered_runs.h), and gathered in run order. Nothing here
 // touches the interpreter: the module calls it with the interpreter lock released.
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 #include "curve_columns.h"
 #include "model/model_data.h"
-#include "simulation/csv_rows.h"
+#include "batch/csv_rows.h"
 #include "simulation/lane_run.h"
 
 struct SingleRun {

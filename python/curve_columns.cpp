@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "simulation/csv_rows.h"
+#include "batch/csv_rows.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The curves of runs as columns of numbers, one column for each column of the CSV that
-// --csv and --sweep write (simulation/csv_rows.h): t, then P S M O T C L and the Pass.
+// --csv and --sweep write (batch/csv_rows.h): t, then P S M O T C L and the Pass.
 // intensity I of every ethnos 1..m, after the leading columns of a batch (run, the swept
 // entries). The values are the very doubles that the CSV writes in their shortest form;
 // I is NaN where the CSV leaves it empty.

@@ -23,17 +23,17 @@
 #include "batch_runs.h"
 #include "constant_access.h"
 #include "constants/constant_sweep.h"
-#include "constants/design_file.h"
-#include "constants/run_design.h"
-#include "constants/run_shard.h"
+#include "batch/design_file.h"
+#include "batch/run_design.h"
+#include "batch/run_shard.h"
 #include "model_source.h"
 #include "model_values.h"
 #include "python_results.h"
 #include "signal_check.h"
 #include "sweep_text.h"
-#include "simulation/batch_limits.h"
-#include "simulation/csv_rows.h"
-#include "simulation/csv_sweep.h"
+#include "batch/batch_limits.h"
+#include "batch/csv_rows.h"
+#include "batch/csv_sweep.h"
 
 namespace py = pybind11;
 

@@ -1,10 +1,10 @@
 #include "model_source.h"
 
-#include "constants/model_file.h"
-#include "constants/model_reading.h"
+#include "constants/model_location.h"
+#include "constants/model_reader.h"
 #include "platform/errors/runtime_error.h"
 #include "platform/files/files.h"
-#include "platform/text/shown_text.h"
+#include "text/shown_text.h"
 
 ModelFileReading ReadModelFile(const std::string& path) {
     // The folder and the name as --model splits them; "models/" names a folder, refused

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "constants/constant_keys.h"
-#include "simulation/csv_rows.h"
+#include "batch/csv_rows.h"
 
 namespace py = pybind11;
 

@@ -12,10 +12,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "constants/design_file.h"
+#include "batch/design_file.h"
 #include "shell/command_line.h"
-#include "simulation/csv_rows.h"
-#include "simulation/csv_sweep.h"
+#include "batch/csv_rows.h"
+#include "batch/csv_sweep.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The CSV of a batch of runs as `ethnosim --csv -` writes it, into memory: the runs of a
 // grid (--sweep), a sample (--sample) or a design file (--design), all of them or one
 // shard's (--shard K/N, the header in shard 1 alone), made by the program's own sweep
-// (simulation/csv_sweep.h). The options are read by the program's own command line, so
+// (batch/csv_sweep.h). The options are read by the program's own command line, so
 // they are checked and refused in its words. What the sweep has to say (a run that
 // overflows, runs that could not be made) is gathered for the caller, the process's
 // standard error left alone. The CSV grows no further than the machine's memory: a
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "model/model_data.h"
-#include "simulation/csv_request.h"
+#include "batch/csv_request.h"
 
 struct BatchOfRuns {
     CsvExport request;  // the options as the command line reads them (the path "-")

@@ -1,5 +1,5 @@
 // Code page 866: the characters of its upper half and their UTF-8 bytes.
-#include "platform/text/code_page.h"
+#include "text/code_page.h"
 
 #include <gtest/gtest.h>
 

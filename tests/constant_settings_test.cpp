@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "constants/constant_settings.h"
-#include "constants/constants_reader.h"
-#include "constants/model_reading.h"
+#include "constants/constants_file_parser.h"
+#include "constants/model_reader.h"
 #include "model/model_data.h"
 #include "platform/console/console.h"
 #include "platform/console/console_internal.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "constants/constants_reader.h"
+#include "constants/constants_file_parser.h"
 #include "test_support.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "constants/model_reading.h"
+#include "constants/model_reader.h"
 #include "model/model_data.h"
 #include "platform/files/files.h"
 #include "simulation/simulation_run.h"

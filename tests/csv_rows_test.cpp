@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "constants/model_reading.h"
+#include "constants/model_reader.h"
 #include "model/model_data.h"
-#include "simulation/csv_output.h"
-#include "simulation/csv_rows.h"
+#include "batch/csv_output.h"
+#include "batch/csv_rows.h"
 #include "simulation/simulation_run.h"
 #include "test_support.h"
 

@@ -1,7 +1,7 @@
 // JSON strings of the manifest: escapes for quotes, backslashes and control characters,
 // well-formed UTF-8 as it is, and every byte outside a well-formed character as \uDCXX,
 // so that no two texts come out the same.
-#include "platform/text/json_text.h"
+#include "text/json_text.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/model_data.h"
-#include "simulation/csv_rows.h"
+#include "batch/csv_rows.h"
 #include "simulation/lane_run.h"
 #include "simulation/simulation_run.h"
 #include "test_support.h"

@@ -17,10 +17,11 @@ namespace {
 // From the bottom up: a folder may include its own headers and those of the folders
 // before it.
 const std::vector<std::string> FolderOrder = {
-    "platform/arrays", "platform/text", "platform/errors", "platform/files",   "platform/processes", "platform/framebuffer",
-    "platform/pictures", "platform/printer", "platform/keys", "platform/display",   "platform/input",
-    "platform/console",  "model",            "constants",     "toolkit",            "printing",
-    "simulation",        "commands",         "shell",
+    "text",          "platform/arrays", "platform/errors",  "platform/files",  "platform/processes",
+    "platform/framebuffer", "platform/pictures", "platform/printer", "platform/keys", "platform/display",
+    "platform/input", "platform/console", "model",          "constants",       "toolkit",
+    "printing",      "simulation",      "batch",            "plot",            "commands",
+    "shell",
 };
 
 std::string SourceRoot() { return std::string(ETHNOSIM_SOURCE_DIR) + "/src/"; }

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "constants/constant_keys.h"
-#include "constants/model_reading.h"
-#include "constants/model_saving.h"
-#include "constants/model_saving_internal.h"
+#include "constants/model_reader.h"
+#include "constants/model_saver.h"
+#include "constants/model_saver_internal.h"
 #include "model/model_data.h"
 #include "platform/files/file_lock.h"
 #include "platform/files/files.h"

@@ -1,6 +1,6 @@
 // Number text: whole numbers, value labels with only the decimals they need, and the
 // values of the windows with six significant digits.
-#include "toolkit/number_text.h"
+#include "text/number_text.h"
 
 #include <gtest/gtest.h>
 

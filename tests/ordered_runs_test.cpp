@@ -3,7 +3,7 @@
 // and each worker making one run at a time; a failed
 // run stops the handing out and is named; progress is called while the calling thread
 // waits; a program that ends in deliver joins the workers first.
-#include "simulation/ordered_runs.h"
+#include "batch/ordered_runs.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "commands/curve_styles.h"
+#include "plot/curve_styles.h"
 #include "commands/graphics_screen.h"
-#include "commands/phase_axes.h"
+#include "plot/phase_axes.h"
 #include "commands/phase_plot_internal.h"
-#include "constants/model_reading.h"
+#include "constants/model_reader.h"
 #include "model/model_data.h"
 #include "simulation/run_history.h"
 #include "simulation/simulation_run.h"

@@ -2,7 +2,7 @@
 // heading, frame and grids, curves in their colours and page patterns, a run stopped
 // early, all curves off, the overflow message, Pass. intensity without a denominator,
 // and "All the ethnoses".
-#include "commands/result_plot.h"
+#include "plot/result_plot.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <string>
 
 #include "commands/command_keys.h"
-#include "commands/curve_styles.h"
+#include "plot/curve_styles.h"
 #include "commands/plot_command.h"
-#include "commands/plot_settings.h"
+#include "plot/plot_settings.h"
 #include "commands/program_state.h"
-#include "commands/result_plot_internal.h"
+#include "plot/result_plot_internal.h"
 #include "model/model_data.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_queue.h"

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "commands/command_keys.h"
-#include "commands/curve_styles.h"
+#include "plot/curve_styles.h"
 #include "commands/pinned_run.h"
 #include "commands/plot_command.h"
-#include "commands/result_plot.h"
-#include "commands/value_cursor_internal.h"
-#include "constants/model_reading.h"
+#include "plot/result_plot.h"
+#include "plot/value_cursor_internal.h"
+#include "constants/model_reader.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_script.h"
 #include "platform/keys/key_script_internal.h"
@@ -24,7 +24,7 @@
 #include "shell/startup_internal.h"
 #include "simulation/run_history.h"
 #include "toolkit/dialog_window.h"
-#include "toolkit/number_text.h"
+#include "text/number_text.h"
 #include "test_support.h"
 
 namespace {

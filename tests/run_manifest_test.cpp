@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "platform/text/json_text.h"
-#include "platform/text/sha256.h"
+#include "text/json_text.h"
+#include "text/sha256.h"
 #include "test_support.h"
 
 namespace {

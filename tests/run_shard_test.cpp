@@ -2,7 +2,7 @@
 // design, the header in shard 1 alone, so that the shards joined in order are the whole
 // output byte for byte: for a grid, a sample and a design file, for N that does not
 // divide the runs, and for any number of jobs in each shard.
-#include "constants/run_shard.h"
+#include "batch/run_shard.h"
 
 #include <gtest/gtest.h>
 

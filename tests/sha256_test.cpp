@@ -1,6 +1,6 @@
 // SHA-256 of the manifest: the standard test vectors, and digests that do not depend on
 // how the message is cut into pieces, across the lengths where the padding changes.
-#include "platform/text/sha256.h"
+#include "text/sha256.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "commands/command_keys.h"
-#include "commands/plot_settings.h"
+#include "plot/plot_settings.h"
 #include "commands/program_state.h"
 #include "platform/errors/runtime_error.h"
 #include "platform/input/keyboard.h"

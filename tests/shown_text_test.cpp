@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/text/shown_text.h"
+#include "text/shown_text.h"
 
 TEST(ShownTextTest, QuotedFieldShowsShortFieldsWholeAndCutsLongOnesAfter80Characters) {
     const std::string eighty(80, 'x');

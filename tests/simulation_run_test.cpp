@@ -11,7 +11,7 @@
 
 #include "commands/command_keys.h"
 #include "commands/plot_command.h"
-#include "commands/plot_settings.h"
+#include "plot/plot_settings.h"
 #include "commands/program_state.h"
 #include "model/model_data.h"
 #include "model/model_equations.h"

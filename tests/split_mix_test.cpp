@@ -1,6 +1,6 @@
 // The random numbers of sampled designs: SplitMix64's published outputs, the fraction of
 // 53 bits and the integer below a bound, at their ends.
-#include "constants/split_mix.h"
+#include "batch/split_mix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The progress line of a sweep: runs done, the rate, and the time left at that rate.
-#include "simulation/sweep_progress.h"
+#include "batch/sweep_progress.h"
 
 #include <gtest/gtest.h>
 
-#include "simulation/sweep_progress_internal.h"
+#include "batch/sweep_progress_internal.h"
 
 namespace {
 

@@ -24,20 +24,15 @@ uint8_t CommandOf(ProgramState& program, CommandKey key) {
 
 }  // namespace
 
-CommandKey ReadCommandKey() {
-    CommandKey key;
-    key.code = ReadKey();
-    if (key.code == KeyExtended) key.scanCode = ReadKey();
-    return key;
-}
-
 uint8_t WaitForCommandKey(ProgramState& program, const WindowKeys& windowKeys, const WaitOpening& opening) {
-    std::optional<CommandKey> keyRead = opening.keyRead;
+    // The key read before the wait, if any, is its first; a flag beside it rather than an
+    // optional copy, which GCC's flow analysis takes for uninitialised.
+    bool keyReadFirst = opening.keyRead.has_value();
     ScreenState& screen = program.Screen;
     ScreenNote note = opening.note.empty() ? ScreenNote{} : ShowScreenNote(screen, opening.note);
     for (;;) {
-        const CommandKey key = keyRead ? *keyRead : ReadCommandKey();
-        keyRead.reset();
+        const CommandKey key = keyReadFirst ? *opening.keyRead : ReadCommandKey();
+        keyReadFirst = false;
         RemoveScreenNote(note);
         if (key.code == KeyCtrlS) {
             note = SaveScreenPicture(screen);

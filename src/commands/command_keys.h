@@ -10,6 +10,7 @@
 #include <string>
 
 #include "commands/program_state.h"
+#include "platform/input/keyboard.h"
 
 constexpr uint8_t CommandHelp = 21;       // F1
 constexpr uint8_t CommandFirstPlot = 22;  // F2; F3 and F4 are 23 and 24
@@ -34,11 +35,6 @@ constexpr bool IsCommandCode(uint8_t code) {
            (code >= CommandEthnosPlot && code < CommandEthnosPlot + MaxEthnoses);
 }
 
-// A key as the wait reads it: a character, or KeyExtended and the scan code.
-struct CommandKey {
-    uint8_t code = 0;
-    uint8_t scanCode = 0;
-};
 // The keys of the window that waits: it sees every key first, except Ctrl+S, and
 // returns true when the key was its own (the wait then reads the next one).
 using WindowKeys = std::function<bool(CommandKey key)>;
@@ -53,5 +49,3 @@ struct WaitOpening {
 // every other key goes to `windowKeys` and is otherwise ignored.
 uint8_t WaitForCommandKey(ProgramState& program, const WindowKeys& windowKeys = {},
                           const WaitOpening& opening = {});
-// Waits for the next key and reads it whole: a character, or KeyExtended and its scan code.
-CommandKey ReadCommandKey();

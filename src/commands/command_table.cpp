@@ -10,7 +10,7 @@
 #include "commands/pinned_run.h"
 #include "commands/plot_command.h"
 #include "commands/print_command.h"
-#include "commands/result_plot.h"
+#include "plot/result_plot.h"
 #include "commands/scale_dialogs.h"
 
 namespace {

@@ -11,15 +11,15 @@
 
 #include "commands/command_keys.h"
 #include "commands/plot_command.h"
-#include "commands/result_plot.h"
+#include "plot/result_plot.h"
 #include "constants/constant_keys.h"
-#include "constants/model_saving.h"
+#include "constants/model_saver.h"
 #include "constants/number_syntax.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/input/keyboard.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/line_input.h"
-#include "toolkit/number_text.h"
+#include "text/number_text.h"
 #include "toolkit/raster_font.h"
 #include "toolkit/scroll_list.h"
 

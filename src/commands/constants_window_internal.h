@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "constants/model_saving.h"
+#include "constants/model_saver.h"
 #include "model/model_data.h"
 
 // The window's lines for `ethnos`, in the key table's order.

@@ -5,7 +5,7 @@
 #include "commands/command_keys.h"
 #include "platform/framebuffer/surface.h"
 #include "toolkit/dialog_window.h"
-#include "toolkit/number_text.h"
+#include "text/number_text.h"
 #include "toolkit/raster_font.h"
 
 namespace {

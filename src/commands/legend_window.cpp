@@ -1,8 +1,8 @@
 #include "commands/legend_window.h"
 
 #include "commands/command_keys.h"
-#include "commands/curve_list.h"
-#include "commands/plot_settings.h"
+#include "plot/curve_list.h"
+#include "plot/plot_settings.h"
 #include "model/model_data.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/input/keyboard.h"

@@ -1,7 +1,7 @@
 #include "commands/phase_curve_choice.h"
 
 #include "commands/command_keys.h"
-#include "commands/curve_list.h"
+#include "plot/curve_list.h"
 #include "commands/screen_picture.h"
 #include "model/model_data.h"
 #include "platform/framebuffer/bitmap_font.h"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "commands/command_keys.h"
-#include "commands/curve_styles.h"
-#include "commands/phase_axes.h"
+#include "plot/curve_styles.h"
+#include "plot/phase_axes.h"
 #include "commands/phase_curve_choice.h"
-#include "commands/result_plot.h"
+#include "plot/result_plot.h"
 #include "model/model_data.h"
 #include "platform/framebuffer/bitmap_font.h"
 #include "platform/framebuffer/stroke_font.h"

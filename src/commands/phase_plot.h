@@ -7,7 +7,7 @@
 //  - The plotted ethnos is that of the last plot; ethnos 1 after "All the ethnoses" or
 //    before any plot.
 //  - Both axes show the run's range with a margin and a labelled grid
-//    (commands/phase_axes.h); the path is drawn in the colour of the Y curve; rows
+//    (plot/phase_axes.h); the path is drawn in the colour of the Y curve; rows
 //    where the Pass. intensity has no value break it; an overflowed run is drawn up to
 //    its last row, with a note.
 //  - The plot waits for the next command like a plot (Esc: the command before P).

@@ -1,7 +1,7 @@
 #pragma once
 // The steps of the phase plot that the tests check on their own: where a point lands.
 
-#include "commands/phase_axes.h"
+#include "plot/phase_axes.h"
 #include "simulation/run_history.h"
 
 // The pixel of the result window's client area, and the absolute dot of the printer page

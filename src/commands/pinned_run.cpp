@@ -2,7 +2,7 @@
 
 #include "commands/command_keys.h"
 #include "commands/plot_command.h"
-#include "commands/result_window.h"
+#include "plot/result_window.h"
 
 namespace {
 

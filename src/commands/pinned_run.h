@@ -1,6 +1,6 @@
 #pragma once
 // F12: pins the last plot's run, which every plot then draws dotted under its own curves
-// (commands/pinned_curves.h), or clears the pin; either way the last plot is drawn again
+// (plot/pinned_curves.h), or clears the pin; either way the last plot is drawn again
 // at once. Before the first plot there is no run to pin: F12 says so in a screen note and
 // waits for the next key, which takes the note away.
 

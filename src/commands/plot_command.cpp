@@ -1,8 +1,9 @@
 #include "commands/plot_command.h"
 
 #include "commands/command_keys.h"
-#include "commands/pinned_curves.h"
-#include "commands/result_plot.h"
+#include "plot/value_cursor.h"
+#include "plot/pinned_curves.h"
+#include "plot/result_plot.h"
 #include "platform/input/keyboard.h"
 #include "simulation/simulation_run.h"
 
@@ -53,4 +54,26 @@ uint8_t PlotCommandOf(uint8_t ethnosSelector) {
     if (ethnosSelector == AllEthnosesSelector) return CommandFirstPlot + 2;
     if (ethnosSelector <= 2) return static_cast<uint8_t>(CommandFirstPlot + ethnosSelector - 1);
     return static_cast<uint8_t>(CommandEthnosPlot + ethnosSelector - 1);
+}
+
+uint8_t FinishPlot(const ResultPlot& plot, ProgramState& program) {
+    ScreenState& screen = program.Screen;
+    DrawPlotEnd(screen, plot, program.LastRun);
+    // The key that stopped the run is the wait's first. Esc goes back to the command
+    // before; with none to go back to (the first plot after the start) it only stopped
+    // the run, as Space does, and the plot waits on with its cursor.
+    WaitOpening opening;
+    if (plot.StoppedAt) {
+        opening.keyRead = ReadCommandKey();
+        if (opening.keyRead->code == KeyEsc && !IsCommandCode(program.Commands.PreviousCommand)) opening.keyRead.reset();
+    }
+    ValueCursor cursor;
+    const uint8_t code = WaitForCommandKey(
+        program,
+        [&](CommandKey key) {
+            return TakeCursorKey(screen, cursor, program.LastHistory, program.Settings.CurveFlags, key);
+        },
+        opening);
+    DeactivatePlotWindow(screen, plot);
+    return code;
 }

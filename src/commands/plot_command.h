@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "commands/program_state.h"
-#include "commands/result_plot.h"
+#include "plot/result_plot.h"
 
 // Copies the initial values, draws the window and grids, steps until the span is
 // covered or a key waits (the key stays queued for the wait that follows), and returns
@@ -20,3 +20,8 @@ ResultPlot PlotWholeRun(ProgramState& program, double yScale, uint8_t ethnosSele
 // drawn over a plot makes it the current command again when it leaves the plot waiting,
 // so that Esc, and Enter in the legend or a scale dialog, come back to the plot.
 uint8_t PlotCommandOf(uint8_t ethnosSelector);
+// After the run: its end drawn, then the next command; the arrow keys, Home, End, PgUp
+// and PgDn move the values cursor over the run (plot/value_cursor.h) meanwhile.
+// The key that stopped a run is read first: an Esc with no command before it to go back
+// to only stopped the run, and the plot waits on; any other key is read as the wait reads it.
+uint8_t FinishPlot(const ResultPlot& plot, ProgramState& program);

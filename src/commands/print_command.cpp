@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commands/command_keys.h"
-#include "commands/curve_styles.h"
+#include "plot/curve_styles.h"
 #include "model/model_data.h"
 #include "platform/display/display.h"
 #include "platform/framebuffer/surface.h"

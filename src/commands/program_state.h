@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/plot_settings.h"
+#include "plot/plot_settings.h"
 #include "constants/constant_settings.h"
-#include "constants/model_saving.h"
+#include "constants/model_saver.h"
 #include "model/model_data.h"
 #include "printing/page_target.h"
 #include "printing/printer_dialect.h"

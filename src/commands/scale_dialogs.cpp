@@ -7,7 +7,7 @@
 #include "constants/number_syntax.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/line_input.h"
-#include "toolkit/number_text.h"
+#include "text/number_text.h"
 
 namespace {
 

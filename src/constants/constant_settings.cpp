@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "constants/number_syntax.h"
-#include "platform/text/shown_text.h"
+#include "text/shown_text.h"
 
 namespace {
 

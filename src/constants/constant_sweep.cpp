@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "constants/number_syntax.h"
-#include "platform/text/shown_text.h"
+#include "text/shown_text.h"
 #include "model/model_data.h"
 
 namespace {

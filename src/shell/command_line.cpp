@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "constants/number_syntax.h"
-#include "platform/text/shown_text.h"
-#include "simulation/batch_limits.h"
-#include "simulation/csv_sweep.h"
+#include "text/shown_text.h"
+#include "batch/batch_limits.h"
+#include "batch/csv_sweep.h"
 
 namespace {
 

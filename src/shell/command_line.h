@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "commands/plot_settings.h"
+#include "plot/plot_settings.h"
 #include "constants/constant_settings.h"
 #include "constants/constant_sweep.h"
-#include "constants/run_design.h"
-#include "constants/run_shard.h"
+#include "batch/run_design.h"
+#include "batch/run_shard.h"
 #include "printing/printer_dialect.h"
-#include "simulation/csv_request.h"
+#include "batch/csv_request.h"
 
 struct CommandLine {
     bool headless = false;     // --headless: no window, the screen exists only in memory

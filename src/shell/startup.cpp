@@ -9,8 +9,8 @@
 #include "commands/command_table.h"
 #include "commands/graphics_screen.h"
 #include "commands/help_window.h"
-#include "constants/model_file.h"
-#include "constants/model_reading.h"
+#include "constants/model_location.h"
+#include "constants/model_reader.h"
 #include "platform/console/console.h"
 #include "platform/display/display.h"
 #include "platform/errors/runtime_error.h"
@@ -23,7 +23,7 @@
 #include "printing/page_target.h"
 #include "printing/printer_output.h"
 #include "printing/printer_page.h"
-#include "simulation/csv_export.h"
+#include "batch/csv_export.h"
 #include "toolkit/raster_font.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "model/model_data.h"
-#include "simulation/csv_rows.h"
+#include "simulation/simulation_run.h"
 
 enum class LaneKind { Scalar, Portable, Avx2, Avx512 };
 

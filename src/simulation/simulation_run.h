@@ -37,6 +37,12 @@ struct RunRecord {
     TimeTerms EndTimeTerms;                         // of the latest step's end, where the next starts
 };
 
+// How a run whose rows were kept ended: whole, or at an overflow.
+struct RunEnd {
+    bool overflowed = false;  // a value left the real range; the rows end before that step
+    double overflowTime = 0;  // the end time of that step
+};
+
 void CopyInitialValues(Model& model);  // InitP..InitL of all 8 ethnoses into P..L
 // t := 0, h, PTrend := dP, the record's counters and the constants' row sums.
 void SetUpRun(Model& model, RunRecord& run, uint16_t timeScale, uint8_t ethnosSelector);

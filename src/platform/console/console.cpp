@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "platform/text/shown_text.h"
+#include "text/shown_text.h"
 #include "platform/input/keyboard.h"
 #include "platform/keys/key_script.h"
 

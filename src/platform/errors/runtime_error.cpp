@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/text/shown_text.h"
+#include "text/shown_text.h"
 
 namespace {
 

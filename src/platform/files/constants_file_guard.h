@@ -1,6 +1,6 @@
 #pragma once
 // The constants file is what the program reads; its one writer is S in the Constants
-// window (constants/model_saving.h), on purpose. Every other output (the --csv file, the
+// window (constants/model_saver.h), on purpose. Every other output (the --csv file, the
 // printer target, a key script's picture) that would write it is refused.
 // An output is the constants file when it is the same file as New_Mod.cf of the current
 // directory (device and inode: under another letter case, through other folders, a hard
@@ -10,7 +10,7 @@
 
 #include <string>
 
-constexpr const char* GuardedConstantsFileName = "New_Mod.cf";  // the constants file (constants_reader.h)
+constexpr const char* GuardedConstantsFileName = "New_Mod.cf";  // the constants file (constants/constants_file_parser.h)
 constexpr const char* ConstantsFileRefusal = "it is the constants file New_Mod.cf";  // the reason given
 
 // The file that --model names instead, once at start-up: guarded as the same file.

@@ -23,3 +23,10 @@ bool KeyPressed() {
     PollWindowEvents();
     return KeyQueued();
 }
+
+CommandKey ReadCommandKey() {
+    CommandKey key;
+    key.code = ReadKey();
+    if (key.code == KeyExtended) key.scanCode = ReadKey();
+    return key;
+}

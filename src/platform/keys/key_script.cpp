@@ -9,7 +9,7 @@
 #include "platform/files/constants_file_guard.h"
 #include "platform/keys/key_queue.h"
 #include "platform/pictures/png_output.h"
-#include "platform/text/shown_text.h"
+#include "text/shown_text.h"
 
 namespace {
 

@@ -1,0 +1,118 @@
+#include "batch/csv_export.h"
+
+#include <cstdio>
+#include <string>
+
+#include "batch/design_file.h"
+#include "constants/model_reader.h"
+#include "platform/console/console.h"
+#include "batch/csv_output.h"
+#include "batch/csv_rows.h"
+#include "batch/csv_sweep.h"
+#include "batch/run_manifest.h"
+
+namespace {
+
+// Says why the batch cannot go on; false, for the checks that end with it.
+bool Refused(const std::string& error) {
+    ConsoleWriteErrorLine("ethnosim: " + error);
+    return false;
+}
+
+// The exit status of a batch refused before or after its rows.
+int RefusalStatus(const std::string& error) {
+    Refused(error);
+    return 1;
+}
+
+// The runs asked for: the grid of --sweep, the sample of --sample, or the points of
+// --design; false after its message when the design file cannot be read.
+bool MakeDesign(const CsvExport& request, RunDesign& design) {
+    if (!request.designFile.empty()) {
+        std::string error;
+        return ReadDesignFile(request.designFile, design, error) || Refused(error);
+    }
+    design = request.samples.empty()
+                 ? GridDesign(request.sweeps)
+                 : SampleDesign(request.samples, request.sampleRuns, request.seed, request.latinHypercube);
+    return true;
+}
+
+// Settings and swept entries are checked against the constants as the file left them,
+// the shard against the runs of the design, and the sweep's vector width against the
+// processor.
+bool ConstantsFit(const ModelReading& reading, const CsvExport& request, const RunDesign* design) {
+    for (const std::string& report : reading.settingReports) ConsoleWriteErrorLine("ethnosim: " + report);
+    if (!reading.settingReports.empty()) return false;
+    if (design == nullptr) return true;
+    std::string error;
+    if (!CheckDesignEntries(*design, reading.constants, error)) return Refused(error);
+    if (request.sharded && !CheckShardOfRuns(request.shard, design->runs, error)) return Refused(error);
+    // A vector width the processor does not offer is said before any output is made.
+    if (!CheckSweepLanes(error)) return Refused(error);
+    return true;
+}
+
+bool IsBatchOfRuns(const CsvExport& request) {
+    return !request.sweeps.empty() || !request.samples.empty() || !request.designFile.empty();
+}
+
+// The header and the rows of every run of the design (of the shard); the status of the runs.
+int WriteDesignRows(const CsvExport& request, const RunDesign& design, const Model& model, ManifestFacts& facts,
+                    CsvOutput& output) {
+    CsvText text;
+    std::vector<std::string> leadingColumns = {"run"};
+    for (const SweepAxis& axis : design.axes) leadingColumns.push_back(axis.name);
+    AppendCsvHeader(text, leadingColumns, EthnosInUse(model.Constants));
+    // Only the first shard has the header, so that the shards joined in order are the whole.
+    if (!request.sharded || request.shard.index == 1) WriteCsvOutput(output, text.room.data(), text.size);
+    facts.design = &design;
+    facts.runs = request.sharded ? ShardRuns(request.shard, design.runs) : RunRange{0, design.runs};
+    return RunDesignSweep(request, design, facts.runs, model, output, facts.runsWritten);
+}
+
+// The header and the rows of the single run; 1 after an overflow.
+int WriteSingleRunRows(const CsvExport& request, Model& model, RowThreads& rowThreads, ManifestFacts& facts,
+                       CsvOutput& output) {
+    CsvText text;
+    AppendCsvHeader(text, {}, EthnosInUse(model.Constants));
+    // The run is sequential and cheap; its rows are formatted on the processors there are.
+    const RunEnd end = WriteRunRows(text, model, request.timeScale, request.every, output, rowThreads);
+    facts.runs = {0, 1};
+    facts.runsWritten = 1;
+    if (!end.overflowed) return 0;
+    std::fprintf(stderr, "%s\n", OverflowText(end.overflowTime).c_str());
+    return 1;
+}
+
+}  // namespace
+
+int RunCsvExport(const CsvExport& request) {
+    SetConsoleBatchMode(true);
+    std::string error;
+    const bool manifest = !request.manifestPath.empty();
+    if (manifest && !CheckManifestTarget(request, error)) return RefusalStatus(error);
+    RunDesign design;
+    if (IsBatchOfRuns(request) && !MakeDesign(request, design)) return 1;
+    // A single run's rows are formatted on the processors there are; the threads start
+    // while the model is read.
+    RowThreads rowThreads;
+    if (!IsBatchOfRuns(request)) StartRowThreads(rowThreads, AvailableCores(), request.every);
+    const ModelReading reading = ReadModel(ModelConstants{}, request.settings, ShowReportOnConsole);
+    if (!ConstantsFit(reading, request, IsBatchOfRuns(request) ? &design : nullptr)) return 1;
+    ManifestFacts facts;
+    if (manifest && !ConstantsFileDigest(facts, error)) return RefusalStatus(error);
+    Model model;
+    model.Constants = reading.constants;
+    const int status = WriteCsvTo(request.path, [&](CsvOutput& output) {
+        return IsBatchOfRuns(request) ? WriteDesignRows(request, design, model, facts, output)
+                                      : WriteSingleRunRows(request, model, rowThreads, facts, output);
+    });
+    // Now that the CSV has its name, a name that leads to it is known as it (a link made
+    // before the CSV existed).
+    if (manifest && !CheckManifestTarget(request, error)) return RefusalStatus(error);
+    if (manifest && !WriteManifest(request.manifestPath, ManifestText(request, facts), error)) {
+        return RefusalStatus(error);
+    }
+    return status;
+}

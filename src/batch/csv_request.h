@@ -1,0 +1,31 @@
+#pragma once
+// What a batch run (--csv) is asked to do, as the command line gives it: read once, and
+// handed as it is to the single run and to the sweep.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "constants/constant_settings.h"
+#include "constants/constant_sweep.h"
+#include "batch/run_design.h"
+#include "batch/run_shard.h"
+#include "simulation/simulation_run.h"
+
+struct CsvExport {
+    std::string path;                       // the CSV file, "-" for standard output
+    uint16_t timeScale = StartTimeScale;    // the span of every run
+    uint32_t every = 1;                     // every Nth step's row, with the first and the last
+    std::vector<ConstantSetting> settings;  // read after the file, in order
+    std::vector<SweepAxis> sweeps;          // none: one run; the first varies slowest
+    uint32_t jobs = 0;                      // workers of a sweep; 0: one per core
+    std::vector<SweepAxis> samples;         // --sample ranges: a sampled design instead of a grid
+    uint64_t sampleRuns = 0;                // --runs N of the sample
+    uint64_t seed = DefaultDesignSeed;      // --seed S of the sample
+    bool latinHypercube = false;            // --lhs
+    std::string designFile;                 // --design FILE: the points of the runs (empty: none)
+    bool sharded = false;                   // --shard given
+    RunShard shard;                         // --shard K/N
+    std::string manifestPath;               // --manifest FILE (empty: none)
+    std::vector<std::string> arguments;     // the command line after the program's name, for the manifest
+};

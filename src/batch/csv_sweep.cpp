@@ -1,0 +1,185 @@
+#include "batch/csv_sweep.h"
+
+// [SECTION] the rows of a run
+// [SECTION] the sweep: runs on threads, written in run order
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch/csv_rows.h"
+#include "simulation/lane_run.h"
+#include "simulation/simulation_run.h"
+#include "batch/sweep_progress.h"
+
+namespace {
+
+// [SECTION] the rows of a run
+
+// The most a number takes in a row ("-2.2250738585072014e-308") and its comma.
+constexpr size_t RowNumberBytes = 25;
+// The rows of the runs in flight, all blocks of the pool together: a group holds the rows
+// of all its runs, so groups are made only where this room holds them (sweeps that keep
+// few rows), else the runs are made one by one. Keeps a sweep's memory bounded at any
+// --jobs and any --every.
+constexpr size_t SweepRowsBudgetBytes = 48u << 20;
+
+// The bytes that the rows of any run of the sweep may take: every kept step's row, the
+// first and the last, each of the longest prefix and the longest numbers. Made in each
+// run's text the first time it is used, so no text grows by doubling (and leaves its
+// smaller rooms behind) while the rows are made.
+size_t RunBytesAtMost(const CsvExport& sweep, const RunDesign& design, const Model& base) {
+    const size_t rows = MaxRunSteps / sweep.every + 2;
+    const size_t numbers = 1 + static_cast<size_t>(EthnosInUse(base.Constants)) * (VariableCount + 1);
+    const size_t prefix = (1 + design.axes.size()) * RowNumberBytes;
+    return rows * (prefix + numbers * RowNumberBytes + 1);
+}
+
+// A group of runs made together (lane_run.h: in vector lanes, or one run for the scalar
+// step), one for each slot of the pool: the models, copied afresh from the sweep's model
+// for every group, the rows and the ends of its runs, each run's rows in a text of its
+// own. Kept per slot, not per worker, so that a thousand workers cost no more than the pool.
+struct GroupRoom {
+    std::vector<Model> models;
+    std::vector<CsvText> texts;
+    std::vector<RunEnd> ends;
+    std::vector<std::string> prefixes;
+    std::vector<double> values;
+    uint64_t firstRun = 0;
+};
+
+void MakeSweepGroup(const CsvExport& sweep, const RunDesign& design, const Model& base, LaneKind kind,
+                    GroupRoom& room, uint64_t firstRun, uint64_t endRun) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(LaneCount(kind), endRun - firstRun));
+    room.firstRun = firstRun;
+    room.models.assign(n, base);
+    room.texts.resize(n);
+    room.ends.resize(n);
+    room.prefixes.resize(n);
+    for (size_t lane = 0; lane < n; ++lane) {
+        const uint64_t run = firstRun + lane;
+        SetDesignRun(design, run, room.models[lane].Constants, room.values);
+        room.prefixes[lane] = std::to_string(run + 1) + ",";
+        for (double value : room.values) room.prefixes[lane] += ShortestText(value) + ",";
+        room.texts[lane].size = 0;
+        MakeRoom(room.texts[lane], RunBytesAtMost(sweep, design, base));
+    }
+    RunLaneGroup(
+        kind, room.models, sweep.timeScale, sweep.every,
+        [&](int lane, const Model& model) { AppendModelRow(room.texts[lane], model, room.prefixes[lane]); },
+        room.ends);
+}
+
+// [SECTION] the sweep
+
+// The runs of the range in groups of LaneCount(kind), each group a block of the pool.
+int RunSweepInLanes(const CsvExport& sweep, const RunDesign& design, RunRange range, const Model& base,
+                    CsvOutput& output, LaneKind kind, uint32_t jobs, uint32_t cores, uint64_t& runsWritten,
+                    const SweepCaller& caller) {
+    FILE* messages = caller.messages != nullptr ? caller.messages : stderr;
+    const bool progressShown = caller.messages == nullptr;
+    const uint64_t runs = range.end - range.first;
+    runsWritten = 0;
+    const uint64_t width = static_cast<uint64_t>(LaneCount(kind));
+    const uint64_t groups = (runs + width - 1) / width;
+    OrderedRuns request;
+    request.runs = groups;
+    request.workers = static_cast<uint32_t>(std::clamp<uint64_t>(jobs, 1, std::min<uint64_t>(groups, MaxSweepJobs)));
+    request.blocks = RunBlocksFor(request.workers, cores);
+    std::vector<GroupRoom> rooms(std::min<uint64_t>(request.blocks, groups));
+    // A failed write that is kept rather than ending the program (a CSV written whole)
+    // stops the runs: the rows after it would be dropped.
+    std::atomic<bool> writeFailed{false};
+    request.produce = [&](uint32_t, uint64_t group, RunBlock& block) {
+        if (writeFailed.load()) {
+            block.failed = true;
+            block.failure = "the CSV cannot be written";
+            return;
+        }
+        MakeSweepGroup(sweep, design, base, kind, rooms[block.slot], range.first + group * width, range.end);
+    };
+    int status = 0;
+    request.deliver = [&](RunBlock& block) {
+        const GroupRoom& room = rooms[block.slot];
+        for (size_t lane = 0; lane < room.texts.size(); ++lane) {
+            // A failed write ends the program here (its end action joins the workers
+            // first), or is kept in the output and stops the runs.
+            WriteCsvOutput(output, room.texts[lane].room.data(), room.texts[lane].size);
+            if (!output.failure.empty()) writeFailed.store(true);
+            ++runsWritten;
+            if (room.ends[lane].overflowed) {
+                if (progressShown) ClearSweepProgress();
+                std::fprintf(messages, "%s in run %llu\n", OverflowText(room.ends[lane].overflowTime).c_str(),
+                             static_cast<unsigned long long>(room.firstRun + lane + 1));
+                status = 1;
+            }
+        }
+    };
+    request.progress = [&](uint64_t groupsMade) {
+        if (progressShown) ShowSweepProgress(std::min(groupsMade * width, runs));
+        if (caller.check) caller.check();
+    };
+
+    if (progressShown) StartSweepProgress(runs);
+    const RunsEnd end = MakeRunsInOrder(request);
+    if (progressShown) ClearSweepProgress();
+    // The write's failure is the caller's to report.
+    if (!output.failure.empty()) return 1;
+    if (end.failed) {
+        std::fprintf(messages, "ethnosim: the sweep stopped at run %llu: %s\n",
+                     static_cast<unsigned long long>(range.first + end.run * width + 1), end.message.c_str());
+        return 1;
+    }
+    return status;
+}
+
+}  // namespace
+
+uint32_t AvailableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
+        return static_cast<uint32_t>(CPU_COUNT(&cores));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+bool CheckSweepLanes(std::string& error) {
+    LaneKind kind = LaneKind::Scalar;
+    if (LaneKindFromText(std::getenv(LanesVariable), kind, error)) return true;
+    error = std::string(LanesVariable) + ": " + error;
+    return false;
+}
+
+int RunCsvSweep(const CsvExport& sweep, const Model& base, CsvOutput& output) {
+    const RunDesign grid = GridDesign(sweep.sweeps);
+    uint64_t runsWritten = 0;
+    return RunDesignSweep(sweep, grid, {0, grid.runs}, base, output, runsWritten);
+}
+
+int RunDesignSweep(const CsvExport& sweep, const RunDesign& design, RunRange range, const Model& base,
+                   CsvOutput& output, uint64_t& runsWritten, const SweepCaller& caller) {
+    const uint32_t cores = AvailableCores();
+    const uint32_t jobs = sweep.jobs != 0 ? sweep.jobs : std::min(cores, MaxSweepJobs);
+    const char* lanes = std::getenv(LanesVariable);
+    LaneKind kind = LaneKind::Scalar;
+    std::string laneError;
+    if (!LaneKindFromText(lanes, kind, laneError)) {
+        std::fprintf(caller.messages != nullptr ? caller.messages : stderr, "ethnosim: %s: %s\n", LanesVariable,
+                     laneError.c_str());
+        return 1;
+    }
+    // The widest groups the processor offers, where their rows fit the budget; a width
+    // named in the environment is taken as it is, for comparisons.
+    const bool chosenHere = lanes == nullptr || *lanes == '\0';
+    const uint32_t blocks = RunBlocksFor(std::min<uint32_t>(jobs, MaxSweepJobs), cores);
+    const size_t rowsInFlight = static_cast<size_t>(LaneCount(kind)) * blocks * RunBytesAtMost(sweep, design, base);
+    if (chosenHere && rowsInFlight > SweepRowsBudgetBytes) kind = LaneKind::Scalar;
+    return RunSweepInLanes(sweep, design, range, base, output, kind, jobs, cores, runsWritten, caller);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// A design file (--design FILE.csv): the points of a batch, one run a row. The header
+// names the entries as the CSV of a sweep names its columns (KPm[1],KPii[2],"KPw[1,2]",
+// Nn; KPii alone is KPii[1]), each once, m never; every row holds one value per entry,
+// numbers in the syntax of the constants file (-.5, 3., 2e-3), read to the nearest
+// double. Fields are separated by commas and may stand in double quotes (a quote inside
+// doubled); lines end with LF or CR LF; a UTF-8 byte order mark at the start is passed
+// over. A bad header or row ends the reading with "--design FILE: line N: ...".
+
+#include <string>
+#include <string_view>
+
+#include "batch/run_design.h"
+
+// Reads the file into a design of its points, with the digest of its bytes; false with
+// the message when it cannot be read or is not such a file.
+bool ReadDesignFile(const std::string& path, RunDesign& design, std::string& error);

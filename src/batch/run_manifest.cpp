@@ -1,0 +1,152 @@
+#include "batch/run_manifest.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "constants/model_location.h"
+#include "platform/files/constants_file_guard.h"
+#include "platform/files/files.h"
+#include "platform/files/whole_file.h"
+#include "text/json_text.h"
+#include "text/sha256.h"
+#include "text/shown_text.h"
+#include "batch/csv_rows.h"
+
+namespace {
+
+// The same name, or two names of one file (a link, another path through the folders).
+bool SameTarget(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    struct stat first {}, second {};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// The name leads to the file that standard output is (a redirection's file, a pipe, a
+// terminal: /dev/stdout and /proc/self/fd/1 do too).
+bool IsStandardOutput(const std::string& path) {
+    struct stat named {}, output {};
+    return stat(path.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &output) == 0 && named.st_dev == output.st_dev &&
+           named.st_ino == output.st_ino;
+}
+
+// "[a, b]" of JSON values, each already written.
+std::string JsonList(const std::vector<std::string>& values) {
+    std::string list = "[";
+    for (size_t i = 0; i < values.size(); ++i) list.append(i == 0 ? "" : ", ").append(values[i]);
+    return list + "]";
+}
+
+std::string NumberField(const char* name, uint64_t value) {
+    return std::string("\"").append(name).append("\": ").append(std::to_string(value));
+}
+
+std::string AxisObject(const SweepAxis& axis, bool withCount) {
+    std::string object = "{\"entry\": " + JsonString(axis.name);
+    object.append(", \"from\": ").append(ShortestText(axis.from)).append(", \"to\": ").append(ShortestText(axis.to));
+    if (withCount) object.append(", ").append(NumberField("count", axis.count));
+    return object + "}";
+}
+
+// The design as an object: its kind and runs, then what its kind is made of.
+std::string DesignObject(const RunDesign& design) {
+    std::string object = "{\"kind\": " + JsonString(DesignKindName(design.kind));
+    object.append(", ").append(NumberField("runs", design.runs));
+    std::vector<std::string> axes;
+    switch (design.kind) {
+        case DesignKind::Grid:
+            for (const SweepAxis& axis : design.axes) axes.push_back(AxisObject(axis, true));
+            object.append(", \"axes\": ").append(JsonList(axes));
+            break;
+        case DesignKind::Uniform:
+        case DesignKind::LatinHypercube:
+            object.append(", ").append(NumberField("seed", design.seed));
+            object.append(", \"lhs\": ").append(design.kind == DesignKind::LatinHypercube ? "true" : "false");
+            for (const SweepAxis& axis : design.axes) axes.push_back(AxisObject(axis, false));
+            object.append(", \"axes\": ").append(JsonList(axes));
+            break;
+        case DesignKind::Points:
+            object.append(", \"file\": ").append(JsonString(design.file));
+            object.append(", \"sha256\": ").append(JsonString(design.fileSha256));
+            for (const SweepAxis& axis : design.axes) axes.push_back(JsonString(axis.name));
+            object.append(", \"entries\": ").append(JsonList(axes));
+            break;
+    }
+    return object + "}";
+}
+
+}  // namespace
+
+bool CheckManifestTarget(const CsvExport& request, std::string& error) {
+    const std::string& path = request.manifestPath;
+    std::string reason;
+    if (IsConstantsFile(path)) {
+        reason = ConstantsFileRefusal;
+    } else if (request.path == "-" && IsStandardOutput(path)) {
+        reason = "it is standard output, where the CSV goes";
+    } else if (request.path != "-" && SameTarget(path, request.path)) {
+        reason = "it is the CSV file";
+    } else if (!request.designFile.empty() && SameTarget(path, request.designFile)) {
+        reason = "it is the design file";
+    } else {
+        return true;
+    }
+    error = "cannot write the manifest to " + ShownSystemText(path) + ": " + reason;
+    return false;
+}
+
+bool ConstantsFileDigest(ManifestFacts& facts, std::string& error) {
+    facts.constantsFile = ModelFilePath();
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    int systemError = 0;
+    if (!ReadWholeFile(facts.constantsFile, ModelFileLimit, bytes, reason, systemError)) {
+        error = "cannot read " + ShownSystemText(facts.constantsFile) + " for the manifest: " + ShownSystemText(reason);
+        return false;
+    }
+    facts.constantsSha256 = Sha256HexOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return true;
+}
+
+std::string ManifestText(const CsvExport& request, const ManifestFacts& facts) {
+    std::vector<std::string> arguments;
+    for (const std::string& argument : request.arguments) arguments.push_back(JsonString(argument));
+    std::string text = "{\n";
+    text.append("  \"program\": \"ethnosim\",\n");
+    text.append("  \"version\": ").append(JsonString(ETHNOSIM_VERSION)).append(",\n");
+    text.append("  \"arguments\": ").append(JsonList(arguments)).append(",\n");
+    text.append("  \"constants\": {\"file\": ").append(JsonString(facts.constantsFile));
+    text.append(", \"sha256\": ").append(JsonString(facts.constantsSha256)).append("},\n");
+    text.append("  ").append(NumberField("timeScale", request.timeScale)).append(",\n");
+    text.append("  ").append(NumberField("every", request.every)).append(",\n");
+    text.append("  \"design\": ").append(facts.design ? DesignObject(*facts.design) : "null").append(",\n");
+    text.append("  \"shard\": ");
+    if (request.sharded) {
+        text.append("{").append(NumberField("index", request.shard.index)).append(", ");
+        text.append(NumberField("count", request.shard.count)).append(", ");
+        text.append(NumberField("firstRun", facts.runs.first + 1)).append(", ");
+        text.append(NumberField("lastRun", facts.runs.end)).append("}");
+    } else {
+        text.append("null");
+    }
+    text.append(",\n  ").append(NumberField("runsWritten", facts.runsWritten)).append("\n}\n");
+    return text;
+}
+
+bool WriteManifest(const std::string& path, const std::string& text, std::string& error) {
+    std::string reason;
+    const bool written = WriteWholeFile(
+        path,
+        [&](std::FILE* file, std::string& writeError) {
+            if (std::fwrite(text.data(), 1, text.size(), file) == text.size()) return true;
+            writeError = std::strerror(errno);
+            return false;
+        },
+        reason);
+    if (!written) error = "cannot write the manifest to " + ShownSystemText(path) + ": " + reason;
+    return written;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The manifest of a batch run (--manifest FILE.json): what makes its CSV again. The
+// program and its version, the arguments as given, the constants file and the SHA-256 of
+// its bytes as read, the time span and --every, the design (the grid's axes; a sample's
+// ranges, runs, seed and kind; or the design file and its SHA-256), the shard, and the
+// runs written. A JSON object, written whole (platform/files/whole_file.h) once the CSV
+// is complete; never over the constants file, the CSV (standard output too, when the CSV goes
+// there) or the design file.
+
+#include <cstdint>
+#include <string>
+
+#include "batch/run_design.h"
+#include "batch/run_shard.h"
+#include "batch/csv_request.h"
+
+struct ManifestFacts {
+    std::string constantsFile;    // as found
+    std::string constantsSha256;  // of its bytes
+    const RunDesign* design = nullptr;  // nullptr: a single run
+    RunRange runs;                // of the CSV, from 0
+    uint64_t runsWritten = 0;
+};
+
+// False with a message when the manifest would write the constants file, the CSV (a file
+// by its name or another name of it; standard output, when the CSV goes there) or the
+// design file.
+bool CheckManifestTarget(const CsvExport& request, std::string& error);
+// The digest of the model's file as it is now; false with the message when it cannot be read.
+bool ConstantsFileDigest(ManifestFacts& facts, std::string& error);
+std::string ManifestText(const CsvExport& request, const ManifestFacts& facts);  // the JSON, ending in a line break
+bool WriteManifest(const std::string& path, const std::string& text, std::string& error);  // whole, or nothing

@@ -1,0 +1,13 @@
+#pragma once
+// Saving the constants' changes into a file of the caller's choice instead of the model
+// file, for the tests.
+
+#include <string>
+#include <vector>
+
+#include "constants/model_saver.h"
+#include "model/model_data.h"
+
+// SaveConstantChanges into the file at `path`, named `shownName` in the message.
+SaveOutcome SaveConstantChangesInto(const std::string& path, const std::string& shownName, const ModelFileStamp& asRead,
+                                    const ModelConstants& constants, const std::vector<ConstantEntry>& changed);

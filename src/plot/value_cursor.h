@@ -1,0 +1,52 @@
+#pragma once
+// The values cursor of the result window's command wait: a vertical line over the plot
+// at one column of the client area, and below the zero line a line of text with t and
+// the value of every drawn curve at that time, in the curves' colours, read from the
+// run's history (the numbers of the CSV rows, not pixels read back); texts that do not
+// fit into one line of the window's width go on in a second, the box growing upwards,
+// and in a smaller font when two lines do not hold them.
+// The cursor keeps the pixels it covers, so moving or removing it leaves the plot as it
+// was drawn.
+//
+// KEYS: Left and Right move it by one column, PgUp and PgDn by a tenth of the width
+// (60 columns), Home and End to the ends. The first of them puts it in the middle of the
+// span (Home and End at their ends); it never passes the column of the run's last row,
+// so a run stopped early is read only where it has values. Column x reads the row of
+// time x / 600 x TimeScale (simulation/run_history.h RowAtTime).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/input/keyboard.h"
+#include "plot/plot_settings.h"
+#include "simulation/run_history.h"
+#include "toolkit/screen_state.h"
+
+struct ValueCursor {
+    bool shown = false;
+    int column = 0;                     // client x of the line
+    int textTop = 0;                    // client y of the text box's top row; the line ends above it
+    std::vector<uint8_t> coveredColumn; // the pixels under the line, top to bottom
+    std::vector<uint8_t> coveredText;   // the pixels under the text box, row by row
+};
+
+// The texts of the cursor's line placed in the client area: one line below the zero line,
+// or two within the window's width, the box grown upwards for them (in a smaller font
+// when two lines of the usual one do not hold them).
+struct PlacedCursorText {
+    std::string text;
+    uint8_t colour = 0;
+    int x = 0, y = 0;  // the text's top left corner, client coordinates
+};
+struct CursorTextLayout {
+    const char* font = nullptr;  // the raster font the texts are measured in
+    int lines = 1;
+    int top = 0;                 // the text box: client rows top..370, columns 0..600
+    std::vector<PlacedCursorText> texts;
+};
+
+// A cursor key moves (or starts) the cursor over `history` and returns true; any other
+// key takes the cursor away and returns false, for the wait to read it as usual.
+bool TakeCursorKey(ScreenState& screen, ValueCursor& cursor, const RunHistory& history,
+                   const CurveSelection& curveFlags, CommandKey key);

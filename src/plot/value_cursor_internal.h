@@ -1,0 +1,20 @@
+#pragma once
+// The steps of the value cursor that the tests check on their own: its line's texts and
+// their places.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "plot/plot_settings.h"
+#include "plot/value_cursor.h"
+#include "simulation/run_history.h"
+#include "toolkit/screen_state.h"
+
+// The texts of the cursor's line at client column 0..600, each with its colour: "t = 600",
+// then the drawn curves' letters and values ("P 4.09512").
+std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& history,
+                                                             const CurveSelection& curveFlags, int column);
+// The same texts placed in the client area, the font chosen left in the screen's font.
+CursorTextLayout LayOutCursorTexts(ScreenState& screen, const std::vector<std::pair<std::string, uint8_t>>& texts);
