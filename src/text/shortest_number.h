@@ -1,12 +1,12 @@
 #pragma once
 // The number text of the CSV rows: a double in the shortest form that reads back to the
 // same double, byte for byte what std::to_chars(first, last, value) writes, in less
-// time (a run's rows take half the time to format). The digits are those of the
-// shortest decimal in the value's rounding interval, the one nearest the value when
-// several are as short (found with one 128-bit multiplication a bound, after Giulietti's
-// "Schubfach"); they are written in fixed notation, or in scientific notation where
-// that is shorter. Zero, the infinities, the NaNs and the whole numbers of fixed
-// notation are left to std::to_chars.
+// time (the numbers of a run's rows in three quarters of it, measured in
+// bench/shortest_number_bench.cpp). The digits are those of the shortest decimal in the
+// value's rounding interval, the one nearest the value when several are as short (found
+// with one 128-bit multiplication a bound, after Giulietti's "Schubfach"); they are
+// written in fixed notation, or in scientific notation where that is shorter. Zero, the
+// infinities, the NaNs and the whole numbers of fixed notation are left to std::to_chars.
 
 #include <cstddef>
 
