@@ -171,7 +171,7 @@ std::string BundledDataDirectory() {
     // never reads the data of a source tree that happens to be left on the machine.
     const std::string folder = ProgramFolder();
     if (!folder.empty()) {
-        const std::string installed = folder + "/../" ETHNOSIM_DATA_SUBDIR;
+        const std::string installed = folder.substr(0, folder.rfind('/')) + "/" ETHNOSIM_DATA_SUBDIR;
         if (isFolder(installed)) return installed;
     }
     if (isFolder(ETHNOSIM_SOURCE_DATA_DIR)) return ETHNOSIM_SOURCE_DATA_DIR;
