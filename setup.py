@@ -19,9 +19,10 @@ from setuptools.command.build_ext import build_ext
 
 ROOT = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(ROOT / "tools"))
-from script_files import Unfit, read_within  # noqa: E402  (the scripts' checked reading)
+from script_files import Unfit, read_within, write_whole  # noqa: E402  (the scripts' file handling)
 
 CMAKE_LISTS_LIMIT = 1 << 20
+COPIED_LIMIT = 256 << 20  # the module (about 1.4 MB), its stubs
 PIP_BUILD = ROOT / "build" / "pip"
 
 
@@ -59,12 +60,14 @@ class CMakeBuild(build_ext):
         if len(built) != 1:
             sys.exit(f"setup.py: the build made {len(built)} modules in {build / 'python'}, not one")
         target = pathlib.Path(self.get_ext_fullpath(extension.name))
-        target.parent.mkdir(parents=True, exist_ok=True)
-        shutil.copyfile(built[0], target)
         stubs = target.parent / "ethnosim-stubs"
-        stubs.mkdir(exist_ok=True)
-        shutil.copyfile(ROOT / "python" / "ethnosim.pyi", stubs / "__init__.pyi")
-        shutil.copyfile(ROOT / "python" / "py.typed", stubs / "py.typed")
+        stubs.mkdir(parents=True, exist_ok=True)
+        for source, copy in ((built[0], target), (ROOT / "python" / "ethnosim.pyi", stubs / "__init__.pyi"),
+                             (ROOT / "python" / "py.typed", stubs / "py.typed")):
+            try:
+                write_whole(copy, read_within(source, COPIED_LIMIT, "a file of the module"))
+            except Unfit as reason:
+                sys.exit(f"setup.py: cannot copy {source} to {copy}: {reason}")
 
 
 PIP_BUILD.mkdir(parents=True, exist_ok=True)

@@ -2,6 +2,7 @@
 environment that sees the system's packages (Debian's pybind11, numpy, setuptools and
 wheel): the module it installs runs as the build's does, and brings its type stubs."""
 
+import os
 import subprocess
 import sys
 
@@ -17,8 +18,9 @@ def test_pip_installs_the_module_with_its_stubs(tmp_path, built_program):
     environment = tmp_path / "env"
     run([sys.executable, "-m", "venv", "--system-site-packages", str(environment)])
     python = str(environment / "bin/python")
+    # The build's jobs: the 2 processors that ctest gives this test.
     run([python, "-m", "pip", "install", "--no-build-isolation", "--no-index", "--no-cache-dir", "--quiet",
-         str(SOURCE_DIR)], cwd=tmp_path)
+         str(SOURCE_DIR)], cwd=tmp_path, env={**os.environ, "CMAKE_BUILD_PARALLEL_LEVEL": "2"})
     site = run([python, "-c", "import sysconfig; print(sysconfig.get_path('platlib'))"]).stdout.strip()
     assert (tmp_path / site / "ethnosim-stubs/__init__.pyi").is_file()
     assert (tmp_path / site / "ethnosim-stubs/py.typed").is_file()
