@@ -1,85 +1,30 @@
 #include "text/sha256.h"
 
-namespace {
+#include <cstdint>
 
-// The first 32 bits of the fractional parts of the cube roots of the first 64 primes.
-constexpr uint32_t RoundConstants[64] = {
-    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
-};
-
-constexpr uint32_t RotateRight(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
-
-// One 64-byte block into the state: the message schedule W0..W63, then 64 rounds.
-void CompressBlock(uint32_t state[8], const uint8_t block[64]) {
-    uint32_t w[64];
-    for (int t = 0; t < 16; ++t) {
-        w[t] = static_cast<uint32_t>(block[4 * t]) << 24 | static_cast<uint32_t>(block[4 * t + 1]) << 16 |
-               static_cast<uint32_t>(block[4 * t + 2]) << 8 | static_cast<uint32_t>(block[4 * t + 3]);
-    }
-    for (int t = 16; t < 64; ++t) {
-        const uint32_t s0 = RotateRight(w[t - 15], 7) ^ RotateRight(w[t - 15], 18) ^ (w[t - 15] >> 3);
-        const uint32_t s1 = RotateRight(w[t - 2], 17) ^ RotateRight(w[t - 2], 19) ^ (w[t - 2] >> 10);
-        w[t] = w[t - 16] + s0 + w[t - 7] + s1;
-    }
-    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
-    for (int t = 0; t < 64; ++t) {
-        const uint32_t sum1 = RotateRight(e, 6) ^ RotateRight(e, 11) ^ RotateRight(e, 25);
-        const uint32_t choice = (e & f) ^ (~e & g);
-        const uint32_t t1 = h + sum1 + choice + RoundConstants[t] + w[t];
-        const uint32_t sum0 = RotateRight(a, 2) ^ RotateRight(a, 13) ^ RotateRight(a, 22);
-        const uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
-        const uint32_t t2 = sum0 + majority;
-        h = g;
-        g = f;
-        f = e;
-        e = d + t1;
-        d = c;
-        c = b;
-        b = a;
-        a = t1 + t2;
-    }
-    state[0] += a;
-    state[1] += b;
-    state[2] += c;
-    state[3] += d;
-    state[4] += e;
-    state[5] += f;
-    state[6] += g;
-    state[7] += h;
+sha256_ctx StartedSha256() {
+    sha256_ctx context;
+    sha256_init(&context);
+    return context;
 }
-
-}  // namespace
 
 void AddSha256Bytes(Sha256& hash, std::string_view bytes) {
-    hash.length += bytes.size();
-    for (const char byte : bytes) {
-        hash.block[hash.filled++] = static_cast<uint8_t>(byte);
-        if (hash.filled == sizeof hash.block) {
-            CompressBlock(hash.state, hash.block);
-            hash.filled = 0;
-        }
-    }
+    // An empty view may have no data at all, which nettle would still copy from.
+    if (bytes.empty()) return;
+    sha256_update(&hash.context, bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
 }
 
+// Takes the hash by value: nettle's digest pads and finishes the state it is given and
+// starts it afresh, and the caller's hash goes on from where it was.
 std::string Sha256Hex(Sha256 hash) {
-    // The padding: a 1 bit, zeros up to 56 bytes of the last block, the length in bits.
-    const uint64_t bits = hash.length * 8;
-    std::string padding(1, '\x80');
-    padding.append((hash.filled < 56 ? 55 : 119) - hash.filled, '\0');
-    for (int shift = 56; shift >= 0; shift -= 8) padding.push_back(static_cast<char>((bits >> shift) & 0xff));
-    AddSha256Bytes(hash, padding);
+    uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&hash.context, sizeof digest, digest);
     constexpr char Digits[] = "0123456789abcdef";
     std::string hex;
-    for (const uint32_t word : hash.state) {
-        for (int shift = 28; shift >= 0; shift -= 4) hex.push_back(Digits[(word >> shift) & 0xf]);
+    hex.reserve(2 * sizeof digest);
+    for (const uint8_t byte : digest) {
+        hex.push_back(Digits[byte >> 4]);
+        hex.push_back(Digits[byte & 0xf]);
     }
     return hex;
 }

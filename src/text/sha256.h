@@ -2,19 +2,18 @@
 // SHA-256 (FIPS 180-4) of bytes, for the manifest of a batch run: the digest of the
 // constants file and of a design file as they were read, so that a result can be tied
 // to its inputs. Fed in pieces of any size; the digest is written as 64 lowercase hex
-// digits, as sha256sum writes it.
+// digits, as sha256sum writes it. The hashing is nettle's, which uses the processor's
+// SHA instructions where it has them; its state is a plain value, copied with the Sha256.
 
-#include <cstddef>
-#include <cstdint>
+#include <nettle/sha2.h>
+
 #include <string>
 #include <string_view>
 
+sha256_ctx StartedSha256();  // nettle's state before the first byte: H(0), nothing fed
+
 struct Sha256 {
-    uint32_t state[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                         0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};  // H(0)
-    uint8_t block[64] = {};  // the bytes of the block being filled
-    size_t filled = 0;       // of `block`
-    uint64_t length = 0;     // bytes fed in all
+    sha256_ctx context = StartedSha256();  // the hash values, the block being filled, the blocks done
 };
 
 void AddSha256Bytes(Sha256& hash, std::string_view bytes);  // the next bytes of the message

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -153,11 +154,27 @@ std::optional<std::string> FindFile(std::string_view name, const std::string& di
     return found;
 }
 
+std::string ProgramFolder() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return "";
+    const std::string program(path, static_cast<size_t>(length));
+    return program.substr(0, program.rfind('/'));
+}
+
 std::string BundledDataDirectory() {
-    struct stat info{};
-    if (stat(ETHNOSIM_SOURCE_DATA_DIR, &info) == 0 && S_ISDIR(info.st_mode)) {
-        return ETHNOSIM_SOURCE_DATA_DIR;
+    const auto isFolder = [](const std::string& path) {
+        struct stat info{};
+        return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    };
+    // The installation the program belongs to comes first, so that an installed program
+    // never reads the data of a source tree that happens to be left on the machine.
+    const std::string folder = ProgramFolder();
+    if (!folder.empty()) {
+        const std::string installed = folder.substr(0, folder.rfind('/')) + "/" ETHNOSIM_DATA_SUBDIR;
+        if (isFolder(installed)) return installed;
     }
+    if (isFolder(ETHNOSIM_SOURCE_DATA_DIR)) return ETHNOSIM_SOURCE_DATA_DIR;
     return ETHNOSIM_INSTALLED_DATA_DIR;
 }
 

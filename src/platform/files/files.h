@@ -20,7 +20,12 @@ constexpr size_t TextPieceBytes = 65536;  // read from a text file at a time
 // The path of the file `name` in `directory` (default: the current one), matched without
 // regard to letter case; an exact match wins. Nothing for paths, empty names, no match.
 std::optional<std::string> FindFile(std::string_view name, const std::string& directory = ".");
-// The bundled data directory: data/ of the build tree, else the installed share/ethnosim.
+// The folder of the running program's file, from the link the system keeps for it; empty
+// when the system cannot tell it.
+std::string ProgramFolder();
+// The bundled data directory: share/ethnosim beside the program's folder (an installation,
+// wherever its root is: /usr/bin/ethnosim reads /usr/share/ethnosim), else data/ of the
+// source tree (a build), else the share/ethnosim of the prefix it was built for.
 std::string BundledDataDirectory();
 std::string CurrentDirectory();  // its path; empty when the system cannot tell it
 

@@ -5,9 +5,10 @@
 
 #include <cassert>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <string>
+
+#include "platform/files/files.h"
 
 namespace {
 
@@ -24,15 +25,6 @@ struct ProgramModuleState {
 };
 
 ProgramModuleState Modules;
-
-// The folder of the running program, from the link the system keeps for it.
-std::string ProgramFolder() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return "";
-    const std::string program(path, static_cast<size_t>(length));
-    return program.substr(0, program.rfind('/'));
-}
 
 // The loader's reason without the path that it begins with when it is the module's own
 // ("/usr/lib/ethnosim/ethnosim-pdf.so: invalid ELF header"): the report names the file.

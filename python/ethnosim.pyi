@@ -1,0 +1,97 @@
+"""Types of the module ethnosim: the model of ethnogenesis of the ethnosim program."""
+
+import os
+from typing import Any, ClassVar, Mapping, Sequence
+
+import numpy as np
+import numpy.typing as npt
+
+# A file's path as the module takes it: str, bytes or a path-like object.
+_Path = str | bytes | os.PathLike[str] | os.PathLike[bytes]
+# A run's curves, keyed by the CSV's columns t, P1, S1, ..., I1, P2, ...: floats.
+_Curves = dict[str, npt.NDArray[np.float64]]
+# The columns of a batch: run (int64), one per varied entry, then the curves (float64).
+_Columns = dict[str, npt.NDArray[Any]]
+# A shard: (K, N), the K-th of N slices of the runs.
+_Shard = tuple[int, int]
+
+__version__: str
+LIMITS: dict[str, int]
+
+class ReportWarning(UserWarning): ...
+
+class RunOverflow(ArithmeticError):
+    time: float
+    rows: _Curves
+
+class RunOverflowWarning(RuntimeWarning): ...
+
+class Model:
+    __hash__: ClassVar[None]  # type: ignore[assignment]
+    def __init__(self) -> None: ...
+    @property
+    def m(self) -> int: ...
+    def set(self, key: str, values: float | str | npt.ArrayLike) -> None: ...
+    def __getitem__(self, key: str) -> npt.NDArray[np.float64] | float | int: ...
+    def copy(self) -> Model: ...
+    def __copy__(self) -> Model: ...
+    def __deepcopy__(self, memo: object) -> Model: ...
+    def __eq__(self, other: object) -> bool: ...
+    def __getstate__(self) -> object: ...
+    def __setstate__(self, arg0: object) -> None: ...
+    def __reduce__(self) -> tuple[Any, ...]: ...
+
+def read_model(path: _Path) -> Model: ...
+def run(model: Model, time_scale: int = 1200, every: int = 1) -> _Curves: ...
+def sweep(
+    model: Model,
+    grid: Mapping[str, npt.ArrayLike],
+    time_scale: int = 1200,
+    every: int = 1,
+    jobs: int | None = None,
+    shard: _Shard | None = None,
+) -> _Columns: ...
+def sample(
+    model: Model,
+    ranges: Mapping[str, tuple[float, float]],
+    runs: int,
+    seed: int = 1,
+    lhs: bool = False,
+    time_scale: int = 1200,
+    every: int = 1,
+    jobs: int | None = None,
+    shard: _Shard | None = None,
+) -> _Columns: ...
+def design(
+    model: Model,
+    path: _Path,
+    time_scale: int = 1200,
+    every: int = 1,
+    jobs: int | None = None,
+    shard: _Shard | None = None,
+) -> _Columns: ...
+def sweep_csv(
+    model: Model,
+    sweeps: str | Sequence[str] = (),
+    shard: _Shard | str | None = None,
+    time_scale: int = 1200,
+    every: int = 1,
+    jobs: int | None = None,
+    *,
+    samples: str | Sequence[str] = (),
+    runs: int | None = None,
+    seed: int | None = None,
+    lhs: bool = False,
+    design: _Path | None = None,
+) -> bytes: ...
+def sweep_runs(
+    model: Model,
+    sweeps: str | Sequence[str] = (),
+    *,
+    samples: str | Sequence[str] = (),
+    runs: int | None = None,
+    seed: int | None = None,
+    lhs: bool = False,
+    design: _Path | None = None,
+) -> int: ...
+def runs(models: Sequence[Model], time_scale: int = 1200, every: int = 1, jobs: int | None = None) -> _Columns: ...
