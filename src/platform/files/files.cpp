@@ -289,8 +289,7 @@ bool ReadWholeTextFile(std::string_view name, const std::string& directory, Text
     return true;
 }
 
-// For the tests (declared in tests/internals_for_tests.h), and for ReadWholeTextFile: the
-// same reading over bytes in memory.
+// For the tests, and for ReadWholeTextFile: the same reading over bytes in memory.
 TextFile TextFileFromBytes(std::string_view bytes) {
     TextFile file;
     file.buffer.assign(bytes.begin(), bytes.end());
