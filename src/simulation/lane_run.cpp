@@ -98,7 +98,7 @@ void RunGroup(GroupStep<Num> (*stepOf)(int m), std::span<Model> models, uint16_t
                 --goingCount;
                 ends[lane] = {true, g->t};
                 if (lastRow[lane + 1] != g->stepCount - 1) {
-                    ScatterState(g->start, startTime, lane, models[lane]);
+                    ScatterState(g->tables.StepStartState, startTime, lane, models[lane]);
                     row(lane, models[lane]);
                 }
                 continue;
