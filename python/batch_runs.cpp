@@ -10,13 +10,10 @@
 
 #include "batch/csv_sweep.h"
 #include "batch/ordered_runs.h"
+#include "simulation/kept_rows.h"
 #include "simulation/simulation_run.h"
 
 namespace {
-
-// The rows a run keeps at most: every `every`-th of its 4000 or 4001 steps, the first
-// and the last.
-size_t RowsAtMost(uint32_t every) { return MaxRunSteps / every + 2; }
 
 // The rows of the runs in flight, all blocks of the pool together, as --sweep bounds the
 // text of its rows: a group holds the rows of all its runs, so groups are made only where
@@ -46,7 +43,7 @@ void MakeGroup(const BatchRequest& request, GroupRoom& room, uint64_t firstRun) 
     for (size_t lane = 0; lane < n; ++lane) {
         request.makeRun(firstRun + lane, room.models[lane], room.leading[lane]);
         room.rows[lane].clear();
-        room.rows[lane].reserve(RowsAtMost(request.every) * rowValues);
+        room.rows[lane].reserve(KeptRowsAtMost(request.every) * rowValues);
     }
     RunLaneGroup(
         request.lanes, room.models, request.timeScale, request.every,
@@ -70,21 +67,20 @@ SingleRun RunModel(const Model& model, uint16_t timeScale, uint32_t every) {
     SetUpRun(run, record, timeScale, 1);
     SingleRun single;
     CurveBlock& block = single.columns;
-    block = MakeCurveBlock(m, RowsAtMost(every));
-    // The rows --csv keeps: the row at t = 0, every `every`-th step's and the last step's.
-    // Every step's row is written into the next row of the block, which is kept (counted)
-    // when its step is kept, or when it turns out to be the last.
+    block = MakeCurveBlock(m, KeptRowsAtMost(every));
+    // The rows --csv keeps (simulation/kept_rows.h). Every step's row is written into the
+    // next row of the block, which is kept (counted) when its step is kept, or when the
+    // step after it overflows.
     WriteCurveRow(run, m, block.numbers.get(), block.capacity);
     block.rows = 1;
-    bool latestKept = true;
     while (RunStepDue(run, record)) {
-        // A step that overflows gives no row: the one before it is the last.
-        if (!TakeRunStep(run, record)) break;
+        if (!TakeRunStep(run, record)) {
+            if (RowBeforeOverflowKept(record.StepCount, every)) ++block.rows;
+            break;
+        }
         WriteCurveRow(run, m, block.numbers.get() + block.rows, block.capacity);
-        latestKept = static_cast<uint32_t>(record.StepCount) % every == 0;
-        if (latestKept) ++block.rows;
+        if (StepRowKept(record.StepCount, every, RunStepDue(run, record))) ++block.rows;
     }
-    if (!latestKept) ++block.rows;
     single.end = {record.Overflowed, record.OverflowTime};
     return single;
 }
@@ -99,7 +95,7 @@ bool ChooseBatchLanes(const BatchRequest& request, LaneKind& kind, std::string& 
     }
     const bool chosenHere = lanes == nullptr || *lanes == '\0';
     const uint32_t blocks = RunBlocksFor(request.jobs, AvailableCores());
-    const size_t runBytes = RowsAtMost(request.every) * CurveRowValues(request.m) * sizeof(double);
+    const size_t runBytes = KeptRowsAtMost(request.every) * CurveRowValues(request.m) * sizeof(double);
     if (chosenHere && static_cast<size_t>(LaneCount(kind)) * blocks * runBytes > BatchRowsBudgetBytes) {
         kind = LaneKind::Scalar;
     }
@@ -111,7 +107,7 @@ BatchResult RunBatch(const BatchRequest& request) {
     const uint64_t groups = (request.runs + width - 1) / width;
     BatchResult result;
     // Room for the rows of every run that does not overflow, so no column grows by doubling.
-    result.columns = MakeCurveColumns(request.leadingNames, request.m, request.runs * RowsAtMost(request.every));
+    result.columns = MakeCurveColumns(request.leadingNames, request.m, request.runs * KeptRowsAtMost(request.every));
     if (groups == 0) return result;
     OrderedRuns order;
     order.runs = groups;

@@ -34,6 +34,7 @@
 #include "batch/batch_limits.h"
 #include "batch/csv_rows.h"
 #include "batch/csv_sweep.h"
+#include "simulation/kept_rows.h"
 
 namespace py = pybind11;
 
@@ -199,7 +200,7 @@ py::dict RunBatchOf(const ModuleErrors& errors, BatchRequest& request, const py:
     }
     if (noRoom || result.outOfMemory) {
         RaiseMemoryError("the rows of the batch do not fit in memory (" + std::to_string(request.runs) +
-                         " runs of up to " + std::to_string(MaxRunSteps / request.every + 2) +
+                         " runs of up to " + std::to_string(KeptRowsAtMost(request.every)) +
                          " rows); make it shard by shard (shard=(K, N)), or keep fewer rows (every)");
     }
     if (result.failed) throw std::runtime_error(result.failure);

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "model/model_data.h"
+#include "simulation/kept_rows.h"
 #include "text/shortest_number.h"
 #include "simulation/simulation_run.h"
 
@@ -70,10 +71,9 @@ void AppendValuesRow(CsvText& text, const double* row, int m, double Nn, double 
     text.size = static_cast<size_t>(at - text.room.data());
 }
 
-// One run of `model`, handing `keep` the values of every row that is kept: the row at
-// t = 0, every `every`-th step's and the last step's. The latest step's values are
-// copied aside after every step, so the last row is known when the run ends whether or
-// not its step was kept; a step that overflows gives no row.
+// One run of `model`, handing `keep` the values of every row that is kept (kept_rows.h).
+// The latest step's values are copied aside after every step, so the row before a step
+// that overflows is still there to be kept.
 template <typename KeepRow>
 RunEnd VisitKeptRows(Model& model, uint16_t timeScale, uint32_t every, KeepRow keep) {
     assert(every >= 1 && "--every keeps every Nth row, N from 1: check the command line");
@@ -84,14 +84,14 @@ RunEnd VisitKeptRows(Model& model, uint16_t timeScale, uint32_t every, KeepRow k
     double latest[MaxRowValues];
     CopyStateValues(model.State, m, latest);
     keep(latest);
-    bool latestKept = true;
     while (RunStepDue(model, run)) {
-        if (!TakeRunStep(model, run)) break;
+        if (!TakeRunStep(model, run)) {
+            if (RowBeforeOverflowKept(run.StepCount, every)) keep(latest);
+            break;
+        }
         CopyStateValues(model.State, m, latest);
-        latestKept = static_cast<uint32_t>(run.StepCount) % every == 0;
-        if (latestKept) keep(latest);
+        if (StepRowKept(run.StepCount, every, RunStepDue(model, run))) keep(latest);
     }
-    if (!latestKept) keep(latest);
     return {run.Overflowed, run.OverflowTime};
 }
 
@@ -306,7 +306,7 @@ RowThreads::~RowThreads() {
 }
 
 void StartRowThreads(RowThreads& rowThreads, uint32_t threads, uint32_t every) {
-    const size_t slicesAtMost = (MaxRunSteps / every + 2 + SliceRows - 1) / SliceRows;
+    const size_t slicesAtMost = (KeptRowsAtMost(every) + SliceRows - 1) / SliceRows;
     const size_t helpers = std::min<size_t>(std::min(threads, MaxRowThreads), slicesAtMost);
     if (helpers <= 1 || !rowThreads.workers.empty()) return;
     if (!rowThreads.state) rowThreads.state = std::make_unique<RowThreadsState>();
@@ -328,7 +328,7 @@ RunEnd WriteRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t ev
 
 RunEnd WriteRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t every, CsvOutput& output,
                     RowThreads& rowThreads) {
-    if (rowThreads.workers.empty() || MaxRunSteps / every + 2 <= SliceRows) {
+    if (rowThreads.workers.empty() || KeptRowsAtMost(every) <= SliceRows) {
         // One thread, or a single slice: the rows as a sweep's run makes them (threads
         // started for more rows end unused).
         const RunEnd end = AppendRunRows(text, model, timeScale, every, "", &output);

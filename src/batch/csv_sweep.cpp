@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "batch/csv_rows.h"
+#include "simulation/kept_rows.h"
 #include "simulation/lane_run.h"
 #include "simulation/simulation_run.h"
 #include "batch/sweep_progress.h"
@@ -35,7 +36,7 @@ constexpr size_t SweepRowsBudgetBytes = 48u << 20;
 // run's text the first time it is used, so no text grows by doubling (and leaves its
 // smaller rooms behind) while the rows are made.
 size_t RunBytesAtMost(const CsvExport& sweep, const RunDesign& design, const Model& base) {
-    const size_t rows = MaxRunSteps / sweep.every + 2;
+    const size_t rows = KeptRowsAtMost(sweep.every);
     const size_t numbers = 1 + static_cast<size_t>(EthnosInUse(base.Constants)) * (VariableCount + 1);
     const size_t prefix = (1 + design.axes.size()) * RowNumberBytes;
     return rows * (prefix + numbers * RowNumberBytes + 1);

@@ -7,6 +7,7 @@
 
 #include "model/lane_numbers.h"
 #include "model/model_rates.h"
+#include "simulation/rk4_step.h"
 
 // The run record and working state of simulation_run.h, each value a lane vector. The
 // time, the step and the step count are the same for every lane.
@@ -15,7 +16,7 @@ struct LaneGroup {
     LaneConstants<Num> K;
     RowSumsOf<Num> sums;
     TableOf<Num> y;                           // the current values (ModelState P..L)
-    TableOf<Num> start, k1, k2, k3, k4, trial;  // the step's tables, as RunRecord's
+    StepTablesOf<Num> tables;                 // the step's tables, as RunRecord's
     EthnosVectorOf<Num> pRate, pTrend;
     double t = 0, h = 0;
     int stepCount = 0;

@@ -10,6 +10,7 @@
 #include "model/lane_numbers.h"
 #include "model/model_equations.h"
 #include "model/model_rates.h"
+#include "simulation/kept_rows.h"
 #include "simulation/lane_group.h"
 #include "simulation/simulation_run.h"
 
@@ -75,7 +76,6 @@ void RunGroup(GroupStep<Num> (*stepOf)(int m), std::span<Model> models, uint16_t
     }
     g->h = static_cast<double>(timeScale) / RunStepDivisor;
     g->endTerms.t = std::numeric_limits<double>::quiet_NaN();
-    OneBased<int, MaxLanes> lastRow = {};  // the step of each lane's latest row
     OneBased<bool, MaxLanes> going = {};
     int goingCount = n;
     for (int lane = 0; lane < n; ++lane) {
@@ -97,16 +97,15 @@ void RunGroup(GroupStep<Num> (*stepOf)(int m), std::span<Model> models, uint16_t
                 going[lane + 1] = false;
                 --goingCount;
                 ends[lane] = {true, g->t};
-                if (lastRow[lane + 1] != g->stepCount - 1) {
-                    ScatterState(g->start, startTime, lane, models[lane]);
+                if (RowBeforeOverflowKept(g->stepCount, every)) {
+                    ScatterState(g->tables.StepStartState, startTime, lane, models[lane]);
                     row(lane, models[lane]);
                 }
                 continue;
             }
-            if (static_cast<uint32_t>(g->stepCount) % every == 0 || !due) {
+            if (StepRowKept(g->stepCount, every, due)) {
                 ScatterState(g->y, g->t, lane, models[lane]);
                 row(lane, models[lane]);
-                lastRow[lane + 1] = g->stepCount;
             }
         }
     }
@@ -122,17 +121,13 @@ void RunEachAlone(std::span<Model> models, uint16_t timeScale, uint32_t every, c
         SetUpRun(model, run, timeScale, 1);
         row(static_cast<int>(lane), model);
         Model before = model;
-        int lastRow = 0;
         while (RunStepDue(model, run)) {
             before.State = model.State;
             if (!TakeRunStep(model, run)) {
-                if (lastRow != run.StepCount - 1) row(static_cast<int>(lane), before);
+                if (RowBeforeOverflowKept(run.StepCount, every)) row(static_cast<int>(lane), before);
                 break;
             }
-            if (static_cast<uint32_t>(run.StepCount) % every == 0 || !RunStepDue(model, run)) {
-                row(static_cast<int>(lane), model);
-                lastRow = run.StepCount;
-            }
+            if (StepRowKept(run.StepCount, every, RunStepDue(model, run))) row(static_cast<int>(lane), model);
         }
         ends[lane] = {run.Overflowed, run.OverflowTime};
     }

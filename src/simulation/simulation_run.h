@@ -6,9 +6,10 @@
 // record after every step. A run is a model (its working state) and a run record, both
 // values handed in, so any number of runs can go on side by side.
 //
-// A step works on plain tables of its own: the state at its start, the four increments
-// and the trial values; the working state (P..L, t, PRate, PTrend) is read at the start
-// of the step and written at its end. The row sums of the constants are taken once, in
+// A step is the RK4 step of rk4_step.h, the one a group of runs in lanes takes too. It
+// works on plain tables of the record: the state at its start, the four increments and
+// the trial values; the working state (P..L, t, PRate, PTrend) is read at the start of
+// the step and written at its end. The row sums of the constants are taken once, in
 // SetUpRun (the constants stay as they are during a run), and the time terms once for
 // each stage time: stages 2 and 3 share theirs, and a step's end is the next one's start.
 
@@ -16,6 +17,7 @@
 
 #include "model/model_data.h"
 #include "model/model_equations.h"
+#include "simulation/rk4_step.h"
 
 constexpr uint16_t StartTimeScale = 1200;         // the time span of a run at program start
 constexpr int RunStepDivisor = 4000;              // h = time span / 4000
@@ -24,9 +26,7 @@ constexpr int MaxRunSteps = RunStepDivisor + 1;  // a run makes 4000 steps or on
 using RunTable = VariableTable;  // [variable 1..7][ethnos 1..8]
 
 struct RunRecord {
-    RunTable StepStartState;                        // every variable at the start of the step
-    RunTable K1, K2, K3, K4;                        // the four increments (rate times h)
-    RunTable TrialState;                            // the values the next stage evaluates
+    StepTablesOf<double> Tables;                    // StepStartState, K1..K4 and TrialState of the step
     OneBased<double, VariableCount> PlotValues;     // the plotted ethnos after the latest step
     uint16_t TimeScale = 0;                         // the span of this run
     uint8_t EthnosSelector = 1;                     // the ethnos whose values are plotted
