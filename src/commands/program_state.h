@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "plot/plot_settings.h"
 #include "constants/constant_settings.h"
 #include "constants/model_saver.h"
 #include "model/model_data.h"
+#include "plot/plot_settings.h"
 #include "printing/page_target.h"
 #include "printing/printer_dialect.h"
+#include "printing/printer_page.h"
 #include "simulation/run_history.h"
 #include "simulation/simulation_run.h"
 #include "toolkit/screen_state.h"
@@ -37,5 +38,6 @@ struct ProgramState {
     std::string PageFileSeries;                       // --printer NAME.pdf or .png: where prints go; empty: the port
     PrinterDialect Dialect = DefaultPrinterDialect;   // --printer-dialect: the commands of the printer stream
     ScreenState Screen;                               // the screen's font, its files and the input colours
+    PrinterPage Page;                                 // the printer page: the last plot, what F8 prints
     PageFontState PageFont;                           // the printer page's font and its files
 };

@@ -67,7 +67,6 @@ void InitPlatform(ProgramState& program, const CommandLine& line) {
 // An end action: EndProgram runs each one once, however the program ends.
 void ShutDown() {
     CloseGraphicsScreen();
-    ReleasePage();
     ShutdownDisplay();
     ClosePrinterPort();
 }
@@ -100,10 +99,9 @@ int RunProgram(const CommandLine& line) {
     ProgramState program;
     InitPlatform(program, line);
     AtProgramEnd(ShutDown);
-    InitPageState();  // the page starts empty, as both raster fonts of the program state do
-    InstallPagePictureWriter();
+    InstallPagePictureWriter(&program.Page);  // "page:" writes the program's page, which stays where it is
     ClearConsole();
-    SetUpProgramPage();  // 120 x 144 dots per inch, standard paper; without memory: exit 2
+    SetUpProgramPage(program.Page);  // 120 x 144 dots per inch, standard paper; without memory: exit 2
     ReadStartModel(program, line);
     StartGraphics();
     SetViewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, false);  // the whole screen, no clipping
@@ -113,5 +111,5 @@ int RunProgram(const CommandLine& line) {
     program.Commands.PendingCommand = ShowHelp(program);
 
     if (program.Commands.PendingCommand != CommandExit) RunCommandLoop(program);
-    EndProgram(0);  // the end actions close graphics and release the page
+    EndProgram(0);  // the end actions close graphics; the system takes back the page
 }

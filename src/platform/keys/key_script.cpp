@@ -52,6 +52,7 @@ struct ScriptState {
     size_t typedPosition = 0; // characters of a typed token already queued
     long afterLeft = -1;      // tests still to go of the after: at the head (-1: not started)
     PagePictureWriter pageWriter = nullptr;
+    const void* page = nullptr;  // what pageWriter writes
     std::string endNote;      // said after "key script ended"; empty: nothing
 };
 
@@ -101,11 +102,9 @@ void CarryOutPicture(const Token& token) {
     if (IsConstantsFile(token.text)) {
         reason = ConstantsFileRefusal;
     } else if (token.kind == TokenKind::Shot) {
-        written = WriteScreenPng(token.text);
-        reason = PictureFailure();
+        written = WriteScreenPng(token.text, reason);
     } else if (Script.pageWriter != nullptr) {
-        written = Script.pageWriter(token.text);
-        reason = PictureFailure();
+        written = Script.pageWriter(Script.page, token.text, reason);
     }
     if (!written) {
         std::fflush(stdout);
@@ -153,6 +152,7 @@ bool LoadKeyScript(std::string_view text, std::string& error) {
     ScriptState loaded;
     loaded.inUse = true;
     loaded.pageWriter = Script.pageWriter;
+    loaded.page = Script.page;
     loaded.endNote = Script.endNote;
     size_t position = 0;
     while (position < text.size()) {
@@ -176,9 +176,11 @@ void SetKeyScriptEndNote(std::string_view note) { Script.endNote = std::string(n
 // For the tests: back to no script at all and no note for its end, the page picture
 // writer kept.
 void DropKeyScript() {
-    PagePictureWriter writer = Script.pageWriter;
+    const PagePictureWriter writer = Script.pageWriter;
+    const void* const page = Script.page;
     Script = ScriptState{};
     Script.pageWriter = writer;
+    Script.page = page;
 }
 
 void TakeNextScriptKey() {
@@ -206,4 +208,7 @@ bool ScriptKeyWaiting() {
     return true;
 }
 
-void SetPagePictureWriter(PagePictureWriter writer) { Script.pageWriter = writer; }
+void SetPagePictureWriter(PagePictureWriter writer, const void* page) {
+    Script.pageWriter = writer;
+    Script.page = writer != nullptr ? page : nullptr;
+}

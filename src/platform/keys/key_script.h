@@ -30,7 +30,8 @@ void TakeNextScriptKey();
 // the key after it counts as waiting (it is then queued).
 bool ScriptKeyWaiting();
 
-// The writer that "page:" calls; the printing code installs it. False reports a failure,
-// whose reason is PictureFailure() of png_output.h.
-using PagePictureWriter = bool (*)(const std::string& path);
-void SetPagePictureWriter(PagePictureWriter writer);
+// The writer that "page:" calls, with the page it was set with: the shell sets the
+// program's own (the key script knows nothing of pages). False with the reason when the
+// picture could not be written.
+using PagePictureWriter = bool (*)(const void* page, const std::string& path, std::string& error);
+void SetPagePictureWriter(PagePictureWriter writer, const void* page);  // a null writer: there is no page
