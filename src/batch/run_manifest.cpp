@@ -99,8 +99,8 @@ bool CheckManifestTarget(const CsvExport& request, std::string& error) {
     return false;
 }
 
-bool ConstantsFileDigest(ManifestFacts& facts, std::string& error) {
-    facts.constantsFile = ModelFilePath();
+bool ConstantsFileDigest(const ModelLocation& model, ManifestFacts& facts, std::string& error) {
+    facts.constantsFile = ModelFilePath(model);
     std::vector<uint8_t> bytes;
     std::string reason;
     int systemError = 0;

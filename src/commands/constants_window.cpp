@@ -225,8 +225,8 @@ void TypeChosenValue(ProgramState& program, ConstantsWindow& window, std::string
 }
 
 void SaveChanges(ProgramState& program, ConstantsWindow& window) {
-    const SaveOutcome outcome =
-        SaveConstantChanges(program.ModelFileAsRead, program.CurrentModel.Constants, program.ChangedConstants);
+    const SaveOutcome outcome = SaveConstantChanges(program.ModelFile, program.ModelFileAsRead,
+                                                    program.CurrentModel.Constants, program.ChangedConstants);
     // Saved values are the file's own from now on, and the file as saved is the one read.
     if (outcome.saved) {
         program.ChangedConstants.clear();

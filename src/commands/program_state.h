@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "constants/constant_settings.h"
+#include "constants/model_location.h"
 #include "constants/model_saver.h"
 #include "model/model_data.h"
 #include "plot/plot_settings.h"
@@ -32,6 +33,7 @@ struct ProgramState {
     RunRecord LastRun;                                // the record of the last plot's run
     RunHistory LastHistory;                           // the values of the last plot's run, row by row
     std::optional<RunHistory> PinnedRun;              // F12: the run every plot also draws, dotted
+    ModelLocation ModelFile;                          // which file holds the model: New_Mod.cf here, or --model's
     std::vector<ConstantSetting> CommandLineSettings; // --set, read again after every reading of the file
     ModelFileStamp ModelFileAsRead;                   // the model file as the constants were last read from it
     std::vector<ConstantEntry> ChangedConstants;      // F11's changes since that reading, for saving them

@@ -33,7 +33,9 @@ namespace {
 // before the window opens. Later readings (the constant editor) read the settings again
 // and show what they report with the file's reports.
 void ReadStartModel(ProgramState& program, const CommandLine& line) {
-    const ModelReading reading = ReadModel(program.CurrentModel.Constants, line.settings, ShowReportOnConsole);
+    program.ModelFile = ModelLocationOf(line.model);
+    const ModelReading reading = ReadModel(program.ModelFile, program.CurrentModel.Constants, line.settings,
+                                           ShowReportOnConsole);
     if (reading.fileReportCount > 0) ConsoleAwaitKeyPress();  // the user confirms them; the key is discarded
     if (!reading.settingReports.empty()) {
         for (const std::string& report : reading.settingReports) ConsoleWriteErrorLine("ethnosim: " + report);
@@ -83,7 +85,7 @@ void RunCommandLoop(ProgramState& program) {
 }
 
 int RunProgram(const CommandLine& line) {
-    if (!line.model.empty()) SetModelFile(line.model);
+    if (!line.model.empty()) GuardModelFile(line.model);  // no output may be the model's file
     if (line.hasKeys || line.headless) {
         std::string error;
         if (!LoadKeyScript(line.keys, error)) {

@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     std::string error;
     if (!InitDisplay(DisplayKind::Headless, error)) std::abort();
     OpenPrinterPort("/dev/null");
-    StartConstants = ReadModel(ModelConstants{}, {}, ShowReportOnConsole).constants;
+    StartConstants = ReadModel(ModelLocation{}, ModelConstants{}, {}, ShowReportOnConsole).constants;
     return 0;
 }
 
