@@ -104,7 +104,7 @@ int RunCsvExport(const CsvExport& request) {
     if (manifest && !ConstantsFileDigest(request.model, facts, error)) return RefusalStatus(error);
     Model model;
     model.Constants = reading.constants;
-    const int status = WriteCsvTo(request.path, [&](CsvOutput& output) {
+    const int status = WriteCsvTo(request.path, ModelPathAsNamed(request.model), [&](CsvOutput& output) {
         return IsBatchOfRuns(request) ? WriteDesignRows(request, design, model, facts, output)
                                       : WriteSingleRunRows(request, model, rowThreads, facts, output);
     });

@@ -84,7 +84,7 @@ std::string DesignObject(const RunDesign& design) {
 bool CheckManifestTarget(const CsvExport& request, std::string& error) {
     const std::string& path = request.manifestPath;
     std::string reason;
-    if (IsConstantsFile(path)) {
+    if (IsConstantsFile(path, ModelPathAsNamed(request.model))) {
         reason = ConstantsFileRefusal;
     } else if (request.path == "-" && IsStandardOutput(path)) {
         reason = "it is standard output, where the CSV goes";

@@ -14,5 +14,9 @@ TextFile OpenModelFile(const ModelLocation& model) { return OpenTextFile(model.n
 
 std::string ModelFilePath(const ModelLocation& model) {
     if (const std::optional<std::string> found = FindFile(model.name, model.folder)) return *found;
+    return ModelPathAsNamed(model);
+}
+
+std::string ModelPathAsNamed(const ModelLocation& model) {
     return model.folder == "." ? model.name : model.folder + "/" + model.name;
 }

@@ -33,7 +33,6 @@ namespace {
 // before the window opens. Later readings (the constant editor) read the settings again
 // and show what they report with the file's reports.
 void ReadStartModel(ProgramState& program, const CommandLine& line) {
-    program.ModelFile = ModelLocationOf(line.model);
     const ModelReading reading = ReadModel(program.ModelFile, program.CurrentModel.Constants, line.settings,
                                            ShowReportOnConsole);
     if (reading.fileReportCount > 0) ConsoleAwaitKeyPress();  // the user confirms them; the key is discarded
@@ -51,7 +50,7 @@ void ReadStartModel(ProgramState& program, const CommandLine& line) {
 void InitPlatform(ProgramState& program, const CommandLine& line) {
     InitConsole();
     const std::string printer = line.printer.empty() ? DefaultPrinterTarget() : line.printer;
-    if (IsConstantsFile(printer)) {
+    if (IsConstantsFile(printer, ModelPathAsNamed(program.ModelFile))) {
         ConsoleWriteSystemErrorLine("ethnosim: cannot print to " + printer + ": " + ConstantsFileRefusal);
         EndProgram(1);
     }
@@ -85,7 +84,7 @@ void RunCommandLoop(ProgramState& program) {
 }
 
 int RunProgram(const CommandLine& line) {
-    if (!line.model.empty()) GuardModelFile(line.model);  // no output may be the model's file
+    SetKeyScriptModelFile(line.model);  // no picture may be the model's file
     if (line.hasKeys || line.headless) {
         std::string error;
         if (!LoadKeyScript(line.keys, error)) {
@@ -99,6 +98,7 @@ int RunProgram(const CommandLine& line) {
     }
 
     ProgramState program;
+    program.ModelFile = ModelLocationOf(line.model);
     InitPlatform(program, line);
     AtProgramEnd(ShutDown);
     InstallPagePictureWriter(&program.Page);  // "page:" writes the program's page, which stays where it is

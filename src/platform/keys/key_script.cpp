@@ -54,6 +54,7 @@ struct ScriptState {
     PagePictureWriter pageWriter = nullptr;
     const void* page = nullptr;  // what pageWriter writes
     std::string endNote;      // said after "key script ended"; empty: nothing
+    std::string modelFile;    // what --model names, never a picture; empty: none
 };
 
 ScriptState Script;
@@ -99,7 +100,7 @@ bool ParseToken(std::string_view text, Token& token, std::string& error) {
 void CarryOutPicture(const Token& token) {
     bool written = false;
     std::string reason = "there is no printer page";
-    if (IsConstantsFile(token.text)) {
+    if (IsConstantsFile(token.text, Script.modelFile)) {
         reason = ConstantsFileRefusal;
     } else if (token.kind == TokenKind::Shot) {
         written = WriteScreenPng(token.text, reason);
@@ -154,6 +155,7 @@ bool LoadKeyScript(std::string_view text, std::string& error) {
     loaded.pageWriter = Script.pageWriter;
     loaded.page = Script.page;
     loaded.endNote = Script.endNote;
+    loaded.modelFile = Script.modelFile;
     size_t position = 0;
     while (position < text.size()) {
         size_t start = text.find_first_not_of(" \t\r\n", position);
@@ -173,8 +175,10 @@ bool KeyScriptInUse() { return Script.inUse; }
 
 void SetKeyScriptEndNote(std::string_view note) { Script.endNote = std::string(note); }
 
-// For the tests: back to no script at all and no note for its end, the page picture
-// writer kept.
+void SetKeyScriptModelFile(std::string_view path) { Script.modelFile = std::string(path); }
+
+// For the tests: back to no script at all, no note for its end and no model file, the
+// page picture writer kept.
 void DropKeyScript() {
     const PagePictureWriter writer = Script.pageWriter;
     const void* const page = Script.page;

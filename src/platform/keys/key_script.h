@@ -22,6 +22,9 @@ bool KeyScriptInUse();                 // a script was given (it may be used up)
 // Words for the end of the script, e.g. where its keys were to come from; they hold for
 // the scripts loaded after it.
 void SetKeyScriptEndNote(std::string_view note);
+// The model's file as --model named it, which no picture may be written over (as none may
+// be New_Mod.cf here); it holds for the scripts loaded after it. Empty: none.
+void SetKeyScriptModelFile(std::string_view path);
 
 // For the keyboard: carries out the directives at the head, then queues the next key;
 // ends the program when the script is used up.
