@@ -286,6 +286,25 @@ TEST_F(PrinterPageTest, TheCursorWrapsAroundAt16Bits) {
     EXPECT_EQ(PageX(page), -32768);
 }
 
+// Each page is its own: the window, ink, pen and cursor set on one leave another as it
+// was, what is drawn into one is in no other, and a page moved elsewhere takes its dots.
+TEST_F(PrinterPageTest, EveryPageKeepsItsOwnDotsSettingsAndCursor) {
+    PrinterPage other;
+    SetUpProgramPage(other);
+    SetPageWindow(page, 100, 100, 200, 200);
+    SetPageInk(page, 0);
+    SetPagePenWidth(page, 2);
+    MovePageTo(page, 7, 9);
+    DrawPageLine(other, 10, 10, 10, 10);  // the full page window, ink 1, a pen of one dot
+    EXPECT_EQ(DotsIn(other, 0, 0, 20, 20), Box(10, 10, 10, 10));
+    EXPECT_EQ(SetBitsOnPage(page), 0);
+    EXPECT_EQ(PageX(other), 0);
+    EXPECT_EQ(PageWindowWidth(other), PageWidth(other));
+    const PrinterPage moved = std::move(other);
+    EXPECT_TRUE(PageDot(moved, 10, 10));
+    EXPECT_EQ(PageX(page), 7);
+}
+
 TEST_F(PrinterPageTest, APageWithoutBlocksDrawsNothing) {
     ReleasePage(page);  // the program's page of SetUp, its blocks given back
     PutPagePixel(page, 5, 5, 1);
