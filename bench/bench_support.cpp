@@ -54,16 +54,16 @@ Model BusyModel(int m) {
 
 Model TwoEthnosModel() { return BusyModel(2); }
 
-void SetUpBenchPage() {
-    InitPageState();
-    SetUpProgramPage();
+void SetUpBenchPage(PrinterPage& page) {
+    page = PrinterPage{};
+    SetUpProgramPage(page);
 }
 
-void SetUpHeadlessScreenAndPage() {
+void SetUpHeadlessScreenAndPage(PrinterPage& page) {
     std::string error;
     InitDisplay(DisplayKind::Headless, error);
     ResetSurface();
-    SetUpBenchPage();
+    SetUpBenchPage(page);
 }
 
 TemporaryFile::TemporaryFile() {

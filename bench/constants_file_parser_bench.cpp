@@ -50,7 +50,7 @@ void BM_ReadConstantsFileOf10000Lines(benchmark::State& state) {
     std::ofstream(folder / ConstantsFileName, std::ios::binary) << text;
     std::filesystem::current_path(folder);
     for (auto _ : state) {
-        const ModelReading reading = ReadModel(ModelConstants{}, {}, ShowReportOnConsole);
+        const ModelReading reading = ReadModel(ModelLocation{}, ModelConstants{}, {}, ShowReportOnConsole);
         benchmark::DoNotOptimize(reading.constants.m);
     }
     std::filesystem::current_path(here);

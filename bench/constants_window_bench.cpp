@@ -15,13 +15,13 @@ namespace {
 // The window opened, Right pressed `rights` times on its first line (KPii[1]), closed
 // with Esc, and the plot's wait answered.
 void BM_ConstantsWindowRights(benchmark::State& state) {
-    SetUpHeadlessScreenAndPage();
+    ProgramState program;
+    SetUpHeadlessScreenAndPage(program.Page);
     const int m = static_cast<int>(state.range(0)), rights = static_cast<int>(state.range(1));
     const Model start = BusyModel(m);
     std::string keys;
     for (int i = 0; i < rights; ++i) keys.append("Right ");
     keys.append("Esc F10");
-    ProgramState program;
     std::string error;
     for (auto _ : state) {
         state.PauseTiming();

@@ -16,26 +16,27 @@
 namespace {
 
 // The program's page with a frame and a diagonal, so the passes carry ink.
-void SetUpPage() {
-    SetUpBenchPage();
-    DrawPageRectangle(1, 1, 943, 1558);
-    DrawPageLine(1, 1, 943, 1558);
+void SetUpPage(PrinterPage& page) {
+    SetUpBenchPage(page);
+    DrawPageRectangle(page, 1, 1, 943, 1558);
+    DrawPageLine(page, 1, 1, 943, 1558);
 }
 
 void BM_PrintPageToDevNull(benchmark::State& state) {
-    SetUpPage();
+    PrinterPage page;
+    SetUpPage(page);
     OpenPrinterPort("/dev/null");
-    for (auto _ : state) PrintPage(DefaultPrinterDialect);
+    for (auto _ : state) PrintPage(page, DefaultPrinterDialect);
     state.SetBytesProcessed(state.iterations() * 186894);
     ClosePrinterPort();
-    InitPageState();
 }
 BENCHMARK(BM_PrintPageToDevNull);
 
 // The page sent to a file; with the legend, what F8 does to the page and the printer:
 // the legend panel (its font loaded, its names and samples drawn), then the page.
 void PrintToAFile(benchmark::State& state, bool withLegend) {
-    SetUpPage();
+    PrinterPage page;
+    SetUpPage(page);
     PageFontState pageFont;
     const TemporaryFile file;
     if (file.path.empty()) {
@@ -44,8 +45,8 @@ void PrintToAFile(benchmark::State& state, bool withLegend) {
     }
     OpenPrinterPort(file.path);
     for (auto _ : state) {
-        if (withLegend) DrawPageLegendPanel(pageFont);
-        PrintPage(DefaultPrinterDialect);
+        if (withLegend) DrawPageLegendPanel(page, pageFont);
+        PrintPage(page, DefaultPrinterDialect);
         state.PauseTiming();
         // The port appends; start every page on an empty file.
         if (!file.Empty()) state.SkipWithError("cannot empty the file");
@@ -53,7 +54,6 @@ void PrintToAFile(benchmark::State& state, bool withLegend) {
     }
     state.SetBytesProcessed(state.iterations() * 186894);
     ClosePrinterPort();
-    InitPageState();
 }
 BENCHMARK_CAPTURE(PrintToAFile, PageToAFile, false);
 BENCHMARK_CAPTURE(PrintToAFile, PrintWithLegendToAFile, true);

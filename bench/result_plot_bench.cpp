@@ -20,7 +20,7 @@ namespace {
 
 // Whole F2 commands of the program's state, every curve drawn.
 void TimePlotCommandF2(benchmark::State& state, ProgramState& program) {
-    SetUpHeadlessScreenAndPage();
+    SetUpHeadlessScreenAndPage(program.Page);
     for (int v = 1; v <= CurveCount; ++v) program.Settings.CurveFlags[v] = true;  // every curve drawn
     std::string error;
     for (auto _ : state) {

@@ -43,7 +43,7 @@ TEST(BundledFontsTest, EachFontLoadsAndDrawsHelp) {
         EXPECT_EQ(FontHeight(screen.font), bundled.pixelHeight);
         EXPECT_EQ(TextWidth(screen.font, "Help"), bundled.helpWidth);
         SetColour(15);
-        DrawTextAt(screen.font, 10, 10, "Help");
+        DrawTextAt(ScreenTarget, screen.font, 10, 10, "Help");
         EXPECT_EQ(CurrentX(), 10 + bundled.helpWidth);
         const int inked = InkedColumns(10, 10, 80, bundled.pixelHeight);
         EXPECT_GT(inked, bundled.helpWidth - 4);  // "p" ends a little before its advance
@@ -60,20 +60,20 @@ TEST(BundledFontsTest, CyrillicCodesDrawThroughTheCodePageMapping) {
     const int width = TextWidth(screen.font, "\x80");
     EXPECT_GT(width, 4);
     SetColour(15);
-    DrawTextAt(screen.font, 0, 0, "\x80");
+    DrawTextAt(ScreenTarget, screen.font, 0, 0, "\x80");
     EXPECT_GT(InkedColumns(0, 0, 40, 16), 0);
 }
 
 TEST(BundledFontsTest, PageHeadingFontDrawsOnThePage) {
-    SetUpStandardPage();
+    PrinterPage page;
+    SetUpStandardPage(page);
     PageFontState pageFont;
     ASSERT_TRUE(LoadFont(pageFont.font, pageFont.fontFiles, "serif18.fnt", true));
-    DrawTextAt(pageFont.font, 100, 2, "Help");
+    DrawTextAt(PageTarget(page), pageFont.font, 100, 2, "Help");
     int dots = 0;
     for (int y = 0; y < 40; ++y)
-        for (int x = 90; x < 160; ++x) dots += PageDot(x, y) ? 1 : 0;
+        for (int x = 90; x < 160; ++x) dots += PageDot(page, x, y) ? 1 : 0;
     EXPECT_GT(dots, 50);
-    ReleasePage();
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ protected:
     ModelConstants bundled;
     void SetUp() override {
         ResetScreenAndKeys();
-        SetUpStandardPage();
+        SetUpStandardPage(Page);
         TextFile file = TextFileFromBytes(SourceFile("data/New_Mod.cf"));
         ReadConstantsText(Constants, file, [](const std::string& report) { ADD_FAILURE() << report; });
         bundled = Constants;

@@ -133,21 +133,22 @@ TEST(Escp2pngTest, RefusesUnknownCommandsAndStreamsThatEndInsideOne) {
 // full-page window's bottom edge, is printed although the picture stops above.
 TEST(Escp2pngTest, PrintedPageReadsBackAsThePagePictureInEitherDialect) {
     ScratchDirectory scratch;
-    SetUpStandardPage();
-    DrawPageRectangle(1, 1, 943, 1558);
-    SetPagePenWidth(2);
-    DrawPageLine(10, 20, 930, 1500);
-    SetPagePenWidth(1);
-    DrawPageLine(900, 3, 17, 1555);
-    for (int16_t x = 40; x < 600; x += 3) PutPagePixel(x, static_cast<int16_t>(700 + x % 16), 1);
-    FillPageBox(300, 265, 320, 290);  // across the rows where blocks 0 and 1 meet
-    PutPagePixel(943, 1559, 1);
+    PrinterPage page;
+    SetUpStandardPage(page);
+    DrawPageRectangle(page, 1, 1, 943, 1558);
+    SetPagePenWidth(page, 2);
+    DrawPageLine(page, 10, 20, 930, 1500);
+    SetPagePenWidth(page, 1);
+    DrawPageLine(page, 900, 3, 17, 1555);
+    for (int16_t x = 40; x < 600; x += 3) PutPagePixel(page, x, static_cast<int16_t>(700 + x % 16), 1);
+    FillPageBox(page, 300, 265, 320, 290);  // across the rows where blocks 0 and 1 meet
+    PutPagePixel(page, 943, 1559, 1);
     // The page picture, as a print into a ".png" page file writes it.
     std::string written, error;
-    ASSERT_TRUE(WritePageFile(scratch.path + "/page.png", written, error)) << error;
-    Picture page;
-    ASSERT_TRUE(page.Read(scratch.path + "/page.png"));
-    ASSERT_EQ(page.height, 1559);
+    ASSERT_TRUE(WritePageFile(page, scratch.path + "/page.png", written, error)) << error;
+    Picture pagePicture;
+    ASSERT_TRUE(pagePicture.Read(scratch.path + "/page.png"));
+    ASSERT_EQ(pagePicture.height, 1559);
 
     struct Case {
         PrinterDialect dialect;
@@ -163,7 +164,7 @@ TEST(Escp2pngTest, PrintedPageReadsBackAsThePagePictureInEitherDialect) {
         std::remove((scratch.path + "/plot.prn").c_str());
         OpenPrinterPort(scratch.path + "/plot.prn");
         ASSERT_TRUE(LoadKeyScript("", error)) << error;
-        PrintPage(c.dialect);
+        PrintPage(page, c.dialect);
         ClosePrinterPort();
         DropKeyScript();
 
@@ -171,13 +172,13 @@ TEST(Escp2pngTest, PrintedPageReadsBackAsThePagePictureInEitherDialect) {
         ASSERT_EQ(result.status, 0) << result.errors;
         Picture print;
         ASSERT_TRUE(print.Read(scratch.path + "/print.png"));
-        ASSERT_EQ(print.width, page.width);
+        ASSERT_EQ(print.width, pagePicture.width);
         ASSERT_EQ(print.height, 1568);
         int black = 0, differing = 0;
         for (int y = 0; y < print.height; ++y) {
             for (int x = 0; x < print.width; ++x) {
                 const bool printed = print.At(x, y) == 0x000000u;
-                const bool drawn = y < page.height ? page.At(x, y) == 0x000000u : PageDot(x, y);
+                const bool drawn = y < pagePicture.height ? pagePicture.At(x, y) == 0x000000u : PageDot(page, x, y);
                 black += printed;
                 if (printed != drawn && ++differing <= 5) ADD_FAILURE() << "dot (" << x << ", " << y << ")";
             }
@@ -186,7 +187,6 @@ TEST(Escp2pngTest, PrintedPageReadsBackAsThePagePictureInEitherDialect) {
         EXPECT_GT(black, 10000);
         EXPECT_EQ(print.At(943, 1559), 0x000000u);
     }
-    InitPageState();
 }
 
 TEST(Escp2pngTest, HelpIsTheUsageOnStandardOutput) {

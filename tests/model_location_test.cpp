@@ -31,7 +31,7 @@ TEST(ModelPathTest, PathIsSplitIntoTheFolderAndTheNameLookedUpThere) {
         {"/", "/", ""},
     };
     for (const auto& c : cases) {
-        const ModelPathParts parts = SplitModelPath(c.path);
+        const ModelLocation parts = SplitModelPath(c.path);
         EXPECT_EQ(parts.folder, c.folder) << c.path;
         EXPECT_EQ(parts.name, c.name) << c.path;
     }

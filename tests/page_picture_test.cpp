@@ -25,15 +25,16 @@ protected:
         char pattern[] = "/tmp/ethnosim-page-picture-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         directory = pattern;
-        SetUpStandardPage();
+        SetUpStandardPage(page);
     }
     void TearDown() override {
         DropKeyScript();
         ClearKeyQueue();
-        InitPageState();
+        InstallPagePictureWriter(nullptr);
         std::filesystem::remove_all(directory);
     }
     std::string directory;
+    PrinterPage page;
 };
 
 struct GreyPicture {
@@ -54,14 +55,14 @@ bool ReadPicture(const std::string& path, GreyPicture& picture) {
 }
 
 TEST_F(PagePictureTest, ThePageIsBlackDotsOnWhiteAtPageSize) {
-    PutPagePixel(1, 1, 1);
-    PutPagePixel(943, 1558, 1);
-    PutPagePixel(10, 300, 1);
+    PutPagePixel(page, 1, 1, 1);
+    PutPagePixel(page, 943, 1558, 1);
+    PutPagePixel(page, 10, 300, 1);
     const std::string path = directory + "/page.png";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::string error;
-    ASSERT_TRUE(WritePagePictureTo(file, error)) << error;
+    ASSERT_TRUE(WritePagePictureTo(page, file, error)) << error;
     ASSERT_EQ(std::fclose(file), 0);
 
     GreyPicture picture;
@@ -78,8 +79,8 @@ TEST_F(PagePictureTest, ThePageIsBlackDotsOnWhiteAtPageSize) {
 }
 
 TEST_F(PagePictureTest, ThePageDirectiveOfAKeyScriptWritesIt) {
-    InstallPagePictureWriter();
-    FillPageBox(1, 1, 3, 2);
+    InstallPagePictureWriter(&page);
+    FillPageBox(page, 1, 1, 3, 2);
     const std::string path = directory + "/script.png";
     std::string error;
     ASSERT_TRUE(LoadKeyScript("page:" + path + " Esc", error)) << error;

@@ -166,12 +166,13 @@ TEST_F(PhasePlotTest, F8PrintsThePhasePlotsPage) {
     ASSERT_EQ(direct.status, 0) << direct.errors;
     EXPECT_EQ(Shot("direct.png").rgb, before.rgb);
 
-    SetUpStandardPage();
+    PrinterPage page;
+    SetUpStandardPage(page);
     const std::vector<std::vector<std::string>> ends = CsvEnds();
     ASSERT_EQ(ends.size(), 2u);
     const RunHistory history = History(1);
-    const PlotPoint first = PhasePageDot(history, 1, 1, 2, Column(ends[0], 1, 1), Column(ends[0], 1, 2));
-    const PlotPoint last = PhasePageDot(history, 1, 1, 2, Column(ends[1], 1, 1), Column(ends[1], 1, 2));
+    const PlotPoint first = PhasePageDot(page, history, 1, 1, 2, Column(ends[0], 1, 1), Column(ends[0], 1, 2));
+    const PlotPoint last = PhasePageDot(page, history, 1, 1, 2, Column(ends[1], 1, 1), Column(ends[1], 1, 2));
     // The start is a filled square, the end a ring 9 dots out with the path's end inside.
     for (int d : {-5, 0, 5}) EXPECT_EQ(before.At(first.x + d, first.y + d), Black) << d;
     EXPECT_EQ(before.At(last.x, last.y), Black);

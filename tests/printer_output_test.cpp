@@ -80,7 +80,7 @@ std::vector<SentStrip> SplitStrips(const std::string& stream, const Framing& fra
 class PrinterOutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetUpStandardPage();
+        SetUpStandardPage(page);
         DropKeyScript();
         ClearKeyQueue();
         OpenPrinterPort(scratch.path + "/plot.prn");
@@ -90,7 +90,6 @@ protected:
         ClosePrinterPort();
         DropKeyScript();
         ClearKeyQueue();
-        InitPageState();
     }
     static void UseKeys(const std::string& script) {
         std::string error;
@@ -100,7 +99,7 @@ protected:
     // The whole page printed without a key, in its strips: 98 of them, 186,894 bytes.
     std::vector<SentStrip> PrintWholePage() const {
         UseKeys("");
-        PrintPage(dialect);
+        PrintPage(page, dialect);
         const std::string printed = Printed();
         EXPECT_EQ(printed.size(), 186894u);
         std::vector<SentStrip> strips = SplitStrips(printed);
@@ -108,16 +107,17 @@ protected:
         return strips;
     }
     ScratchDirectory scratch;
+    PrinterPage page;
     PrinterDialect dialect = DefaultPrinterDialect;  // what the prints of a test send in
 };
 
 TEST_F(PrinterOutputTest, StreamBeginsWithTheSetUpAndBothPassesOfTheFirstStrip) {
-    PutPagePixel(7, 2, 1);    // row 2: even rows, bit 6
-    PutPagePixel(943, 14, 1); // row 14: even rows, bit 0, the last column
-    PutPagePixel(5, 5, 1);    // row 5: odd rows, bit 5
-    PutPagePixel(1, 15, 1);   // row 15: odd rows, bit 0
+    PutPagePixel(page, 7, 2, 1);     // row 2: even rows, bit 6
+    PutPagePixel(page, 943, 14, 1);  // row 14: even rows, bit 0, the last column
+    PutPagePixel(page, 5, 5, 1);     // row 5: odd rows, bit 5
+    PutPagePixel(page, 1, 15, 1);    // row 15: odd rows, bit 0
     UseKeys("");
-    PrintPage(dialect);
+    PrintPage(page, dialect);
 
     std::string evenRows(LineBytes, '\0'), oddRows(LineBytes, '\0');
     evenRows[7] = '\x40';
@@ -147,7 +147,7 @@ std::vector<std::pair<int, int>> InkedBytes(const std::string& line) {
 TEST_F(PrinterOutputTest, WholePageIsNinetyEightStripsInPageOrder) {
     auto rowInStrip = [](int s) { return 1 + s % 7; };  // never row 0, which is not drawn
     for (int s = 0; s < StripCount; ++s) {
-        PutPagePixel(static_cast<int16_t>(s + 1), static_cast<int16_t>(16 * s + rowInStrip(s)), 1);
+        PutPagePixel(page, static_cast<int16_t>(s + 1), static_cast<int16_t>(16 * s + rowInStrip(s)), 1);
     }
     const std::vector<SentStrip> strips = PrintWholePage();
     using Inked = std::vector<std::pair<int, int>>;
@@ -163,14 +163,14 @@ TEST_F(PrinterOutputTest, WholePageIsNinetyEightStripsInPageOrder) {
 // ends the page (also one stopped by Esc) with the usual line spacing and both directions.
 TEST_F(PrinterOutputTest, EscpDialectSendsTheSameStripsInStandardCommands) {
     for (int s = 0; s < StripCount; ++s) {
-        PutPagePixel(static_cast<int16_t>(3 * s + 1), static_cast<int16_t>(16 * s + 1 + s % 15), 1);
+        PutPagePixel(page, static_cast<int16_t>(3 * s + 1), static_cast<int16_t>(16 * s + 1 + s % 15), 1);
     }
     const std::vector<SentStrip> classic = PrintWholePage();
     std::remove((scratch.path + "/plot.prn").c_str());
     OpenPrinterPort(scratch.path + "/plot.prn");
     dialect = PrinterDialect::Escp;
     UseKeys("");
-    PrintPage(dialect);
+    PrintPage(page, dialect);
     const std::string escp = Printed();
     EXPECT_EQ(escp.size(), EscpFraming.setUp.size() + StripCount * EscpFraming.StripBytes() + EscpFraming.end.size());
     const std::vector<SentStrip> strips = SplitStrips(escp, EscpFraming);
@@ -183,7 +183,7 @@ TEST_F(PrinterOutputTest, EscpDialectSendsTheSameStripsInStandardCommands) {
     std::remove((scratch.path + "/plot.prn").c_str());
     OpenPrinterPort(scratch.path + "/plot.prn");
     UseKeys("after:1 Esc");
-    PrintPage(dialect);
+    PrintPage(page, dialect);
     EXPECT_EQ(SplitStrips(Printed(), EscpFraming).size(), 2u);
 }
 
@@ -214,7 +214,7 @@ TEST_F(PrinterOutputTest, EscStopsAfterTheStripAndSpaceOnlyPauses) {
     for (const Case& c : cases) {
         OpenPrinterPort(scratch.path + "/keys.prn");
         UseKeys(c.keys);
-        PrintPage(dialect);
+        PrintPage(page, dialect);
         ClosePrinterPort();
         const std::string printed = scratch.Read("keys.prn");
         std::remove((scratch.path + "/keys.prn").c_str());
@@ -228,8 +228,9 @@ TEST_F(PrinterOutputTest, EscStopsAfterTheStripAndSpaceOnlyPauses) {
 // program there, and the strips sent before it have already reached the printer.
 TEST_F(PrinterOutputTest, PauseWaitsForAKeyWithTheStripsAlreadySent) {
     UseKeys("after:1 Space");
-    EXPECT_EXIT(PrintPage(dialect), [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; },
-                "key script ended");
+    EXPECT_EXIT(
+        PrintPage(page, dialect), [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; },
+        "key script ended");
     EXPECT_EQ(Printed().size(), SetUpBytes.size() + 2 * StripBytes);
 }
 
@@ -245,7 +246,7 @@ TEST_F(PrinterOutputTest, EscStopsAPrintThatThePrinterNoLongerTakes) {
             if (pipe(ends) != 0 || fcntl(ends[1], F_SETPIPE_SZ, 4096) < 0) std::exit(1);
             OpenPrinterPort("/proc/self/fd/" + std::to_string(ends[1]));
             UseKeys("after:5 Esc");
-            PrintPage(dialect);
+            PrintPage(page, dialect);
             std::exit(PrinterPortOpen() && !KeyQueued() ? 0 : 2);
         },
         ::testing::ExitedWithCode(0), "");
@@ -255,7 +256,7 @@ TEST_F(PrinterOutputTest, WriteThatFailsIsRuntimeError160) {
     OpenPrinterPort("/dev/full");
     ASSERT_TRUE(PrinterPortOpen());
     UseKeys("");
-    EXPECT_EXIT(PrintPage(dialect), ::testing::ExitedWithCode(160),
+    EXPECT_EXIT(PrintPage(page, dialect), ::testing::ExitedWithCode(160),
                 "^Runtime error 160 at write /dev/full: No space left on device\n$");
 }
 

@@ -21,21 +21,17 @@ using Dots = std::set<Dot>;
 // The page the program uses: mode 2, format 1 (944 x 1559 dots, 17 strips per block).
 class PrinterPageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetUpStandardPage();
-    }
-    void TearDown() override {
-        InitPageState();
-        FailAllocationsAfter(-1);
-    }
+    void SetUp() override { SetUpStandardPage(page); }
+    void TearDown() override { FailAllocationsAfter(-1); }
+    PrinterPage page;
 };
 
 // Every black dot of the absolute box (x1, y1)-(x2, y2).
-Dots DotsIn(int x1, int y1, int x2, int y2) {
+Dots DotsIn(const PrinterPage& page, int x1, int y1, int x2, int y2) {
     Dots dots;
     for (int y = y1; y <= y2; ++y) {
         for (int x = x1; x <= x2; ++x) {
-            if (PageDot(x, y)) dots.insert({x, y});
+            if (PageDot(page, x, y)) dots.insert({x, y});
         }
     }
     return dots;
@@ -50,11 +46,11 @@ Dots Box(int x1, int y1, int x2, int y2) {
 }
 
 // The number of set bits in every byte of every block, stored strips or not.
-int SetBitsOnPage() {
+int SetBitsOnPage(const PrinterPage& page) {
     int bits = 0;
     for (int block = 0; block < MaxPageBlocks; ++block) {
         for (int offset = 0; offset < PageBlockBytes; ++offset) {
-            bits += __builtin_popcount(PageByte(block, offset));
+            bits += __builtin_popcount(PageByte(page, block, offset));
         }
     }
     return bits;
@@ -74,31 +70,31 @@ TEST_F(PrinterPageTest, DotsLandInTheInterleavedStripLayout) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "dot (" << c.x << ", " << c.y << ")");
-        ClearPage();
-        PutPagePixel(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), 1);
-        EXPECT_EQ(PageByte(c.block, c.offset), c.mask);
-        EXPECT_EQ(SetBitsOnPage(), 1);
-        EXPECT_TRUE(PageDot(c.x, c.y));
+        ClearPage(page);
+        PutPagePixel(page, static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), 1);
+        EXPECT_EQ(PageByte(page, c.block, c.offset), c.mask);
+        EXPECT_EQ(SetBitsOnPage(page), 1);
+        EXPECT_TRUE(PageDot(page, c.x, c.y));
     }
 }
 
 TEST_F(PrinterPageTest, PrintingReadsStoredLinesStraightFromTheBlocks) {
-    PutPagePixel(10, 300, 1);
-    const uint8_t* line = PageLineBytes(1, 2);
+    PutPagePixel(page, 10, 300, 1);
+    const uint8_t* line = PageLineBytes(page, 1, 2);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line[10], 0x02);
-    EXPECT_EQ(PageLineBytes(1, 2 * GroupsPerBlock()), nullptr);  // past the block's strips
-    EXPECT_EQ(PageLineBytes(MaxPageBlocks, 0), nullptr);
+    EXPECT_EQ(PageLineBytes(page, 1, 2 * GroupsPerBlock(page)), nullptr);  // past the block's strips
+    EXPECT_EQ(PageLineBytes(page, MaxPageBlocks, 0), nullptr);
 }
 
 TEST_F(PrinterPageTest, ColumnZeroRowZeroAndColumnPageWidthAreNeverStored) {
-    PutPagePixel(0, 5, 1);
-    PutPagePixel(5, 0, 1);
-    PutPagePixel(-3, 5, 1);
+    PutPagePixel(page, 0, 5, 1);
+    PutPagePixel(page, 5, 0, 1);
+    PutPagePixel(page, -3, 5, 1);
     // Inside the full-page window but without a byte: dropped, not written into the next line.
-    PutPagePixel(944, 5, 1);
-    PutPagePixel(945, 5, 1);
-    EXPECT_EQ(SetBitsOnPage(), 0);
+    PutPagePixel(page, 944, 5, 1);
+    PutPagePixel(page, 945, 5, 1);
+    EXPECT_EQ(SetBitsOnPage(page), 0);
 }
 
 TEST_F(PrinterPageTest, OddInksSetAndEvenInksClear) {
@@ -108,9 +104,9 @@ TEST_F(PrinterPageTest, OddInksSetAndEvenInksClear) {
     } cases[] = {{1, true}, {0, false}, {3, true}, {2, false}, {255, true}, {254, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "ink " << int(c.ink));
-        PutPagePixel(5, 5, c.black ? 0 : 1);  // start from the opposite
-        PutPagePixel(5, 5, c.ink);
-        EXPECT_EQ(PageDot(5, 5), c.black);
+        PutPagePixel(page, 5, 5, c.black ? 0 : 1);  // start from the opposite
+        PutPagePixel(page, 5, 5, c.ink);
+        EXPECT_EQ(PageDot(page, 5, 5), c.black);
     }
 }
 
@@ -142,11 +138,11 @@ TEST_F(PrinterPageTest, ThinLinesAreRunsOnARealSlope) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearPage();
-        SetPagePenWidth(0);
-        DrawPageLine(static_cast<int16_t>(c.x1), static_cast<int16_t>(c.y1), static_cast<int16_t>(c.x2),
+        ClearPage(page);
+        SetPagePenWidth(page, 0);
+        DrawPageLine(page, static_cast<int16_t>(c.x1), static_cast<int16_t>(c.y1), static_cast<int16_t>(c.x2),
                      static_cast<int16_t>(c.y2));
-        EXPECT_EQ(DotsIn(0, 0, 50, 50), c.expected);
+        EXPECT_EQ(DotsIn(page, 0, 0, 50, 50), c.expected);
     }
 }
 
@@ -162,10 +158,10 @@ TEST_F(PrinterPageTest, ThePenIsASquareOfWidthPlusOneDots) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "pen width " << int(c.width));
-        ClearPage();
-        SetPagePenWidth(c.width);
-        DrawPageLine(50, 50, 50, 50);
-        EXPECT_EQ(DotsIn(40, 40, 60, 60), c.expected);
+        ClearPage(page);
+        SetPagePenWidth(page, c.width);
+        DrawPageLine(page, 50, 50, 50, 50);
+        EXPECT_EQ(DotsIn(page, 40, 40, 60, 60), c.expected);
     }
 }
 
@@ -188,25 +184,25 @@ TEST_F(PrinterPageTest, AWidePenDrawsTheThinLineAtEveryOffsetOfItsSquare) {
                 SCOPED_TRACE(::testing::Message() << line.x1 << "," << line.y1 << " - " << line.x2 << "," << line.y2
                                                   << ", pen " << int(width) << ", ink " << int(ink));
                 const auto drawWithPen = [&](bool offsetByOffset) {
-                    ClearPage();
-                    SetFullPageWindow();
-                    SetPageInk(1);
-                    if (ink == 0) FillPageBox(90, 190, 190, 270);  // white dots show on black
-                    SetPageWindow(left, top, right, bottom);
-                    SetPageInk(ink);
+                    ClearPage(page);
+                    SetFullPageWindow(page);
+                    SetPageInk(page, 1);
+                    if (ink == 0) FillPageBox(page, 90, 190, 190, 270);  // white dots show on black
+                    SetPageWindow(page, left, top, right, bottom);
+                    SetPageInk(page, ink);
                     if (!offsetByOffset) {
-                        SetPagePenWidth(width);
-                        DrawPageLine(line.x1, line.y1, line.x2, line.y2);
-                        return DotsIn(90, 190, 190, 270);
+                        SetPagePenWidth(page, width);
+                        DrawPageLine(page, line.x1, line.y1, line.x2, line.y2);
+                        return DotsIn(page, 90, 190, 190, 270);
                     }
-                    SetPagePenWidth(0);
+                    SetPagePenWidth(page, 0);
                     for (int i = -(width / 2); i <= (width + 1) / 2; ++i) {
                         for (int j = -(width / 2); j <= (width + 1) / 2; ++j) {
-                            DrawPageLine(static_cast<int16_t>(line.x1 + i), static_cast<int16_t>(line.y1 + j),
+                            DrawPageLine(page, static_cast<int16_t>(line.x1 + i), static_cast<int16_t>(line.y1 + j),
                                          static_cast<int16_t>(line.x2 + i), static_cast<int16_t>(line.y2 + j));
                         }
                     }
-                    return DotsIn(90, 190, 190, 270);
+                    return DotsIn(page, 90, 190, 190, 270);
                 };
                 EXPECT_EQ(drawWithPen(false), drawWithPen(true));
             }
@@ -215,39 +211,39 @@ TEST_F(PrinterPageTest, AWidePenDrawsTheThinLineAtEveryOffsetOfItsSquare) {
 }
 
 TEST_F(PrinterPageTest, BoxesAndRectanglesIncludeBothCorners) {
-    FillPageBox(12, 8, 10, 6);
-    EXPECT_EQ(DotsIn(0, 0, 30, 30), Box(10, 6, 12, 8));
+    FillPageBox(page, 12, 8, 10, 6);
+    EXPECT_EQ(DotsIn(page, 0, 0, 30, 30), Box(10, 6, 12, 8));
 
-    SetPageInk(0);
-    FillPageBox(11, 7, 11, 7);  // white ink clears
-    EXPECT_EQ(DotsIn(0, 0, 30, 30).count({11, 7}), 0u);
+    SetPageInk(page, 0);
+    FillPageBox(page, 11, 7, 11, 7);  // white ink clears
+    EXPECT_EQ(DotsIn(page, 0, 0, 30, 30).count({11, 7}), 0u);
 
-    ClearPage();
-    SetPageInk(1);
-    DrawPageRectangle(20, 20, 24, 23);
+    ClearPage(page);
+    SetPageInk(page, 1);
+    DrawPageRectangle(page, 20, 20, 24, 23);
     Dots outline = Box(20, 20, 24, 23);
     for (const Dot& inside : Box(21, 21, 23, 22)) outline.erase(inside);
-    EXPECT_EQ(DotsIn(0, 0, 40, 40), outline);
+    EXPECT_EQ(DotsIn(page, 0, 0, 40, 40), outline);
 }
 
 TEST_F(PrinterPageTest, TheWindowTakesAnyCornersAndClipsItsEdges) {
-    SetPageWindow(100, 80, 20, 10);
-    EXPECT_EQ(PageWindowWidth(), 80);
-    EXPECT_EQ(PageWindowHeight(), 70);
-    PutPagePixel(80, 70, 1);  // the bottom-right corner of the window
-    PutPagePixel(81, 70, 1);  // right of it
-    PutPagePixel(80, 71, 1);  // below it
-    PutPagePixel(1, 1, 1);    // the first drawable dot
-    PutPagePixel(0, 1, 1);    // relative column 0
-    EXPECT_EQ(DotsIn(0, 0, 120, 100), (Dots{{100, 80}, {21, 11}}));
+    SetPageWindow(page, 100, 80, 20, 10);
+    EXPECT_EQ(PageWindowWidth(page), 80);
+    EXPECT_EQ(PageWindowHeight(page), 70);
+    PutPagePixel(page, 80, 70, 1);  // the bottom-right corner of the window
+    PutPagePixel(page, 81, 70, 1);  // right of it
+    PutPagePixel(page, 80, 71, 1);  // below it
+    PutPagePixel(page, 1, 1, 1);    // the first drawable dot
+    PutPagePixel(page, 0, 1, 1);    // relative column 0
+    EXPECT_EQ(DotsIn(page, 0, 0, 120, 100), (Dots{{100, 80}, {21, 11}}));
 
     // A box and a line far beyond the window are cut to it.
-    ClearPage();
-    FillPageBox(-32768, -32768, 32767, 32767);
-    EXPECT_EQ(DotsIn(0, 0, 120, 100), Box(21, 11, 100, 80));
-    ClearPage();
-    DrawPageLine(-32768, 5, 32767, 5);
-    EXPECT_EQ(DotsIn(0, 0, 120, 100), Box(21, 15, 100, 15));
+    ClearPage(page);
+    FillPageBox(page, -32768, -32768, 32767, 32767);
+    EXPECT_EQ(DotsIn(page, 0, 0, 120, 100), Box(21, 11, 100, 80));
+    ClearPage(page);
+    DrawPageLine(page, -32768, 5, 32767, 5);
+    EXPECT_EQ(DotsIn(page, 0, 0, 120, 100), Box(21, 15, 100, 15));
 }
 
 TEST_F(PrinterPageTest, PaperFormatsSizeThePageAtMode2) {
@@ -257,53 +253,72 @@ TEST_F(PrinterPageTest, PaperFormatsSizeThePageAtMode2) {
     } cases[] = {{1, 944, 1559, 17}, {2, 1355, 1065, 12}, {3, 675, 1065, 24}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "format " << int(c.format));
-        SetPaperFormat(c.format);
-        EXPECT_EQ(PageWidth(), c.width);
-        EXPECT_EQ(PageHeight(), c.height);
-        EXPECT_EQ(GroupsPerBlock(), c.groups);
-        EXPECT_EQ(PageWindowWidth(), c.width);  // the full-page window
-        EXPECT_EQ(PageWindowHeight(), c.height);
+        SetPaperFormat(page, c.format);
+        EXPECT_EQ(PageWidth(page), c.width);
+        EXPECT_EQ(PageHeight(page), c.height);
+        EXPECT_EQ(GroupsPerBlock(page), c.groups);
+        EXPECT_EQ(PageWindowWidth(page), c.width);  // the full-page window
+        EXPECT_EQ(PageWindowHeight(page), c.height);
         // The last row of the window lies inside the seven blocks of mode 2.
-        PutPagePixel(1, static_cast<int16_t>(c.height), 1);
-        EXPECT_TRUE(PageDot(1, c.height));
-        ClearPage();
+        PutPagePixel(page, 1, static_cast<int16_t>(c.height), 1);
+        EXPECT_TRUE(PageDot(page, 1, c.height));
+        ClearPage(page);
     }
 }
 
 TEST_F(PrinterPageTest, ClearPageAlsoClearsBytesBeyondTheStrips) {
     // Format 2 stores 2 x 12 x 1355 = 32520 bytes of a block, format 1 only 32096: fill
     // the larger layout, then clear under the smaller one.
-    SetPaperFormat(2);
-    FillPageBox(0, 0, 1355, 1065);
-    EXPECT_NE(PageByte(0, 32519), 0);
-    SetPaperFormat(1);
-    ClearPage();
-    EXPECT_EQ(SetBitsOnPage(), 0);
+    SetPaperFormat(page, 2);
+    FillPageBox(page, 0, 0, 1355, 1065);
+    EXPECT_NE(PageByte(page, 0, 32519), 0);
+    SetPaperFormat(page, 1);
+    ClearPage(page);
+    EXPECT_EQ(SetBitsOnPage(page), 0);
 }
 
 TEST_F(PrinterPageTest, TheCursorWrapsAroundAt16Bits) {
-    MovePageTo(32767, 5);
-    MovePageRel(1, -10);
-    EXPECT_EQ(PageX(), -32768);
-    EXPECT_EQ(PageY(), -5);
-    FillPageBox(1, 1, 5, 5);  // drawing leaves the cursor alone
-    EXPECT_EQ(PageX(), -32768);
+    MovePageTo(page, 32767, 5);
+    MovePageRel(page, 1, -10);
+    EXPECT_EQ(PageX(page), -32768);
+    EXPECT_EQ(PageY(page), -5);
+    FillPageBox(page, 1, 1, 5, 5);  // drawing leaves the cursor alone
+    EXPECT_EQ(PageX(page), -32768);
+}
+
+// Each page is its own: the window, ink, pen and cursor set on one leave another as it
+// was, what is drawn into one is in no other, and a page moved elsewhere takes its dots.
+TEST_F(PrinterPageTest, EveryPageKeepsItsOwnDotsSettingsAndCursor) {
+    PrinterPage other;
+    SetUpProgramPage(other);
+    SetPageWindow(page, 100, 100, 200, 200);
+    SetPageInk(page, 0);
+    SetPagePenWidth(page, 2);
+    MovePageTo(page, 7, 9);
+    DrawPageLine(other, 10, 10, 10, 10);  // the full page window, ink 1, a pen of one dot
+    EXPECT_EQ(DotsIn(other, 0, 0, 20, 20), Box(10, 10, 10, 10));
+    EXPECT_EQ(SetBitsOnPage(page), 0);
+    EXPECT_EQ(PageX(other), 0);
+    EXPECT_EQ(PageWindowWidth(other), PageWidth(other));
+    const PrinterPage moved = std::move(other);
+    EXPECT_TRUE(PageDot(moved, 10, 10));
+    EXPECT_EQ(PageX(page), 7);
 }
 
 TEST_F(PrinterPageTest, APageWithoutBlocksDrawsNothing) {
-    ReleasePage();  // the program's page of SetUp, its blocks given back
-    PutPagePixel(5, 5, 1);
-    DrawPageLine(1, 1, 900, 1500);
-    EXPECT_FALSE(PageDot(5, 5));
-    EXPECT_EQ(PageLineBytes(0, 0), nullptr);
+    ReleasePage(page);  // the program's page of SetUp, its blocks given back
+    PutPagePixel(page, 5, 5, 1);
+    DrawPageLine(page, 1, 1, 900, 1500);
+    EXPECT_FALSE(PageDot(page, 5, 5));
+    EXPECT_EQ(PageLineBytes(page, 0, 0), nullptr);
 }
 
 TEST_F(PrinterPageTest, AllocationNeedsEveryBlockOfTheMode) {
-    InitPageState();
+    page = PrinterPage{};
     FailAllocationsAfter(7);  // mode 2 takes seven blocks, block 6 never addressed
-    SetUpProgramPage();
-    PutPagePixel(10, 300, 1);
-    EXPECT_TRUE(PageDot(10, 300));
+    SetUpProgramPage(page);
+    PutPagePixel(page, 10, 300, 1);
+    EXPECT_TRUE(PageDot(page, 10, 300));
 }
 
 // Boxes are written a row of bytes at a time: each must give exactly the dots that the
@@ -326,24 +341,24 @@ TEST_F(PrinterPageTest, BoxesGiveTheDotsOfTheClippingRulesAtEveryEdge) {
         {"the whole page", 0, 0, 944, 1559, -32768, -32768, 32767, 32767},
         {"an empty window", 50, 50, 50, 50, 0, 0, 10, 10},
     };
-    const int storedRows = 7 * 16 * GroupsPerBlock();
+    const int storedRows = 7 * 16 * GroupsPerBlock(page);
     // Every stored dot of the page, row by row, read one by one.
     auto dotsOfThePage = [&] {
         std::vector<uint8_t> dots(static_cast<size_t>(944 * storedRows));
         for (int Y = 0; Y < storedRows; ++Y)
-            for (int X = 0; X < 944; ++X) dots[static_cast<size_t>(Y * 944 + X)] = PageDot(X, Y);
+            for (int X = 0; X < 944; ++X) dots[static_cast<size_t>(Y * 944 + X)] = PageDot(page, X, Y);
         return dots;
     };
     for (const Case& c : cases) {
         for (const uint8_t ink : {uint8_t{1}, uint8_t{0}}) {
             SCOPED_TRACE(::testing::Message() << c.what << ", ink " << int(ink));
-            SetFullPageWindow();
-            SetPageInk(1);
-            if (ink == 0) FillPageBox(0, 0, 944, 1559);  // white dots show on a black page
+            SetFullPageWindow(page);
+            SetPageInk(page, 1);
+            if (ink == 0) FillPageBox(page, 0, 0, 944, 1559);  // white dots show on a black page
             std::vector<uint8_t> expected = dotsOfThePage();
-            SetPageWindow(c.left, c.top, c.right, c.bottom);
-            SetPageInk(ink);
-            FillPageBox(static_cast<int16_t>(c.x2), static_cast<int16_t>(c.y2), static_cast<int16_t>(c.x1),
+            SetPageWindow(page, c.left, c.top, c.right, c.bottom);
+            SetPageInk(page, ink);
+            FillPageBox(page, static_cast<int16_t>(c.x2), static_cast<int16_t>(c.y2), static_cast<int16_t>(c.x1),
                         static_cast<int16_t>(c.y1));
             // The dots the box may reach, relative (x, y) to absolute (left + x, top + y).
             for (int y = std::max(c.y1, 1); y <= std::min(c.y2, c.bottom - c.top); ++y) {
@@ -357,8 +372,8 @@ TEST_F(PrinterPageTest, BoxesGiveTheDotsOfTheClippingRulesAtEveryEdge) {
                       drawn.end() - drawn.begin())
                 << "the first dot that differs, as Y x 944 + X";
             // Nothing is written outside the stored strips either.
-            EXPECT_EQ(SetBitsOnPage(), std::count(drawn.begin(), drawn.end(), 1));
-            ClearPage();
+            EXPECT_EQ(SetBitsOnPage(page), std::count(drawn.begin(), drawn.end(), 1));
+            ClearPage(page);
         }
     }
 }
@@ -383,22 +398,24 @@ TEST_F(PrinterPageTest, DotsPutOneByOneGiveTheirBox) {
         for (const uint8_t ink : {uint8_t{1}, uint8_t{0}}) {
             SCOPED_TRACE(::testing::Message() << c.what << ", ink " << int(ink));
             const auto draw = [&](bool dotByDot) {
-                ClearPage();
-                SetFullPageWindow();
-                SetPageInk(1);
-                if (ink == 0) FillPageBox(0, 0, 944, 1559);
-                SetPageWindow(c.left, c.top, c.right, c.bottom);
-                SetPageInk(ink);
+                ClearPage(page);
+                SetFullPageWindow(page);
+                SetPageInk(page, 1);
+                if (ink == 0) FillPageBox(page, 0, 0, 944, 1559);
+                SetPageWindow(page, c.left, c.top, c.right, c.bottom);
+                SetPageInk(page, ink);
                 if (dotByDot) {
                     for (int y = c.y1; y <= c.y2; ++y)
-                        for (int x = c.x1; x <= c.x2; ++x) PutPagePixel(static_cast<int16_t>(x), static_cast<int16_t>(y), ink);
+                        for (int x = c.x1; x <= c.x2; ++x)
+                            PutPagePixel(page, static_cast<int16_t>(x), static_cast<int16_t>(y), ink);
                 } else {
-                    FillPageBox(static_cast<int16_t>(c.x1), static_cast<int16_t>(c.y1), static_cast<int16_t>(c.x2),
-                                static_cast<int16_t>(c.y2));
+                    FillPageBox(page, static_cast<int16_t>(c.x1), static_cast<int16_t>(c.y1),
+                                static_cast<int16_t>(c.x2), static_cast<int16_t>(c.y2));
                 }
                 std::vector<uint8_t> bytes;
                 for (int block = 0; block < MaxPageBlocks; ++block)
-                    for (int offset = 0; offset < PageBlockBytes; ++offset) bytes.push_back(PageByte(block, offset));
+                    for (int offset = 0; offset < PageBlockBytes; ++offset)
+                        bytes.push_back(PageByte(page, block, offset));
                 return bytes;
             };
             EXPECT_TRUE(draw(true) == draw(false));
@@ -412,35 +429,35 @@ TEST_F(PrinterPageTest, DotsPutOneByOneGiveTheirBox) {
 TEST_F(PrinterPageTest, RowsCopiedAsPackedBitsMatchTheirDots) {
     for (const uint8_t format : {uint8_t{1}, uint8_t{2}, uint8_t{3}}) {
         SCOPED_TRACE(::testing::Message() << "format " << int(format));
-        SetPaperFormat(format);
-        const int width = PageWidth(), bytes = (width + 7) / 8;
+        SetPaperFormat(page, format);
+        const int width = PageWidth(page), bytes = (width + 7) / 8;
         // Every dot of the rightmost column and of column 0, and a pattern that differs
         // from row to row and from bit to bit.
-        SetPageWindow(-1, -1, static_cast<int16_t>(width), static_cast<int16_t>(PageHeight()));
-        for (int y = 0; y < PageHeight(); ++y) {
-            PutPagePixel(static_cast<int16_t>(width), static_cast<int16_t>(y + 1), 1);
-            PutPagePixel(1, static_cast<int16_t>(y + 1), 1);
+        SetPageWindow(page, -1, -1, static_cast<int16_t>(width), static_cast<int16_t>(PageHeight(page)));
+        for (int y = 0; y < PageHeight(page); ++y) {
+            PutPagePixel(page, static_cast<int16_t>(width), static_cast<int16_t>(y + 1), 1);
+            PutPagePixel(page, 1, static_cast<int16_t>(y + 1), 1);
             for (int x = y % 13; x < width; x += 5 + y % 3) {
-                PutPagePixel(static_cast<int16_t>(x + 1), static_cast<int16_t>(y + 1), 1);
+                PutPagePixel(page, static_cast<int16_t>(x + 1), static_cast<int16_t>(y + 1), 1);
             }
         }
         std::vector<uint8_t> packed(static_cast<size_t>(bytes) + 1);
         int wrongBits = 0;
-        for (int y = -1; y <= PageHeight(); ++y) {
+        for (int y = -1; y <= PageHeight(page); ++y) {
             std::fill(packed.begin(), packed.end(), 0xA5);  // what the copy must overwrite
-            CopyPageRow(y, packed.data());
+            CopyPageRow(page, y, packed.data());
             for (int x = 0; x < 8 * bytes; ++x) {
                 const bool dot = (packed[x / 8] >> (7 - x % 8)) & 1;
-                wrongBits += dot != (x < width && PageDot(x, y));
+                wrongBits += dot != (x < width && PageDot(page, x, y));
             }
             ASSERT_EQ(packed[bytes], 0xA5) << "row " << y << ": nothing past the row's bytes";
         }
         EXPECT_EQ(wrongBits, 0);
         std::vector<uint8_t> row(static_cast<size_t>(bytes));
-        CopyPageRow(5, row.data());
+        CopyPageRow(page, 5, row.data());
         EXPECT_EQ(row[0] & 0x80, 0x80) << "column 0";
         EXPECT_EQ(row[(width - 1) / 8] >> (7 - (width - 1) % 8) & 1, 1) << "the rightmost column";
-        ClearPage();
+        ClearPage(page);
     }
 }
 
@@ -449,9 +466,9 @@ TEST(PrinterPageDeathTest, AMissingBlockEndsTheProgramWithStatus2) {
     EXPECT_EXIT(
         {
             dup2(STDERR_FILENO, STDOUT_FILENO);  // the message goes to the text console
-            InitPageState();
+            PrinterPage page;
             FailAllocationsAfter(6);
-            SetUpProgramPage();
+            SetUpProgramPage(page);
         },
         ::testing::ExitedWithCode(2), "PAPER -- Sorry\\. You have not enough memory\\.");
 }

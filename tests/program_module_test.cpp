@@ -76,13 +76,17 @@ TEST(ProgramModuleTest, ThePdfModuleIsLoadedOnceAndKeptAndWritesThroughItsBounda
     // the program's WriteOneBitPdf.
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
-    // The diagonal x = y of 16 x 8 dots.
-    auto rowAt = [](int y, unsigned char* packed) {
-        packed[0] = packed[1] = 0;
-        packed[y / 8] = static_cast<unsigned char>(0x80 >> (y % 8));
+    // The diagonal x = y of 16 x 8 dots, its rows read from the source handed over with
+    // the callback, which the module passes back to it.
+    unsigned char diagonal[8][2] = {};
+    for (int y = 0; y < 8; ++y) diagonal[y][y / 8] = static_cast<unsigned char>(0x80 >> (y % 8));
+    auto rowAt = [](const void* source, int y, unsigned char* packed) {
+        const auto* rows = static_cast<const unsigned char(*)[2]>(source);
+        packed[0] = rows[y][0];
+        packed[1] = rows[y][1];
     };
-    ASSERT_TRUE(WriteOneBitPdf(file, 16, 8, 120, 144, rowAt, error)) << error;
-    EXPECT_FALSE(WriteOneBitPdf(file, 0, 8, 120, 144, rowAt, error));
+    ASSERT_TRUE(WriteOneBitPdf(file, 16, 8, 120, 144, rowAt, diagonal, error)) << error;
+    EXPECT_FALSE(WriteOneBitPdf(file, 0, 8, 120, 144, rowAt, diagonal, error));
     EXPECT_EQ(error, "the picture has no size");
     std::rewind(file);
     char magic[6] = {};

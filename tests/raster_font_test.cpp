@@ -103,6 +103,7 @@ FixtureFont StandardFixture() {
 class RasterFontTest : public ::testing::Test {
 protected:
     ScreenState screen;      // the screen's font and its kept files, fresh for each test
+    PrinterPage page;        // a page for the page's font to draw on
     PageFontState pageFont;  // the page's
     void SetUp() override {
         char pattern[] = "/tmp/ethnosim-raster-font-XXXXXX";
@@ -115,7 +116,6 @@ protected:
         SetColour(15);
     }
     void TearDown() override {
-        InitPageState();
         SetLargestFreeBlockForTesting(-1);
         EXPECT_EQ(chdir(savedDirectory), 0);
         std::filesystem::remove_all(directory);
@@ -178,7 +178,7 @@ TEST_F(RasterFontTest, TheMapFlagOfTheLoadChoosesTheGlyphs) {
         }
         // Drawing maps as measuring does: 0x80 draws the glyph stored at 0xC0.
         MoveTo(0, 0);
-        DrawChar(screen.font, 0x80);
+        DrawChar(ScreenTarget, screen.font, 0x80);
         EXPECT_EQ(CurrentX(), map ? 0xC0 - 0x7F : 0x80 - 0x7F);
     }
 }
@@ -191,7 +191,7 @@ TEST_F(RasterFontTest, CodesOutsideTheRangeDrawAsTheSpace) {
         SCOPED_TRACE(::testing::Message() << "code " << code);
         ResetSurface();
         MoveTo(40, 20);
-        DrawChar(screen.font, static_cast<uint8_t>(code));
+        DrawChar(ScreenTarget, screen.font, static_cast<uint8_t>(code));
         EXPECT_EQ(ScreenInk(), (std::set<Pixel>{{42, 26}}));
         EXPECT_EQ(CurrentX(), 45);
         EXPECT_EQ(CurrentY(), 20);
@@ -203,7 +203,7 @@ TEST_F(RasterFontTest, CodesOutsideTheRangeDrawAsTheSpace) {
 TEST_F(RasterFontTest, BoldDoublesEachPixelAndAdvancesOneMore) {
     LoadFixture(StandardFixture());
     SetFontStyle(screen.font, StyleBold, 3);
-    DrawTextAt(screen.font, 10, 20, "BB");
+    DrawTextAt(ScreenTarget, screen.font, 10, 20, "BB");
     EXPECT_EQ(ScreenInk(), (std::set<Pixel>{{10, 20}, {11, 20}, {13, 32}, {14, 32},
                                              {15, 20}, {16, 20}, {18, 32}, {19, 32}}));
     EXPECT_EQ(CurrentX(), 20);
@@ -211,7 +211,7 @@ TEST_F(RasterFontTest, BoldDoublesEachPixelAndAdvancesOneMore) {
 
     SetFontStyle(screen.font, 0, 3);
     ResetSurface();
-    DrawTextAt(screen.font, 10, 20, "B");
+    DrawTextAt(ScreenTarget, screen.font, 10, 20, "B");
     EXPECT_EQ(ScreenInk(), (std::set<Pixel>{{10, 20}, {13, 32}}));
     EXPECT_EQ(CurrentX(), 14);
 }
@@ -229,7 +229,7 @@ TEST_F(RasterFontTest, SlantShiftsUpperRowsRightByTheDivisor) {
         SCOPED_TRACE(::testing::Message() << "divisor " << int(c.divisor));
         ResetSurface();
         SetFontStyle(screen.font, StyleSlant, c.divisor);
-        DrawTextAt(screen.font, 100, 50, "|");
+        DrawTextAt(ScreenTarget, screen.font, 100, 50, "|");
         std::set<Pixel> expected;
         for (int row = 0; row < 13; ++row) expected.insert({100 + c.shifts[row], 50 + row});
         EXPECT_EQ(ScreenInk(), expected);
@@ -240,7 +240,7 @@ TEST_F(RasterFontTest, SlantShiftsUpperRowsRightByTheDivisor) {
 // [SECTION] glyph bitmaps and placement
 TEST_F(RasterFontTest, ANinePixelGlyphTakesOnlyTheFirstColumnOfItsSecondStrip) {
     LoadFixture(StandardFixture());
-    DrawTextAt(screen.font, 200, 100, "W");
+    DrawTextAt(ScreenTarget, screen.font, 200, 100, "W");
     std::set<Pixel> expected;
     for (int x = 200; x <= 208; ++x) expected.insert({x, 100});
     EXPECT_EQ(ScreenInk(), expected);
@@ -248,7 +248,7 @@ TEST_F(RasterFontTest, ANinePixelGlyphTakesOnlyTheFirstColumnOfItsSecondStrip) {
 }
 
 TEST_F(RasterFontTest, CentredTextStartsLeftOfTheBoundsWhenWider) {
-    SetUpStandardPage();
+    SetUpStandardPage(page);
     WriteFont("fixture.fnt", BuildFont(StandardFixture()));
     ASSERT_TRUE(LoadFont(pageFont.font, pageFont.fontFiles, "fixture.fnt", true));
     const struct {
@@ -259,13 +259,13 @@ TEST_F(RasterFontTest, CentredTextStartsLeftOfTheBoundsWhenWider) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "bounds " << c.left << ".." << c.right);
-        ClearPage();
-        DrawTextCentred(pageFont.font, c.left, c.right, 10, "W");
+        ClearPage(page);
+        DrawTextCentred(PageTarget(page), pageFont.font, c.left, c.right, 10, "W");
         for (int x = c.firstColumn - 1; x <= c.firstColumn + 9; ++x) {
-            EXPECT_EQ(PageDot(x, 10), x >= c.firstColumn && x <= c.firstColumn + 8) << "column " << x;
+            EXPECT_EQ(PageDot(page, x, 10), x >= c.firstColumn && x <= c.firstColumn + 8) << "column " << x;
         }
-        EXPECT_EQ(PageX(), c.firstColumn + 9);
-        EXPECT_EQ(PageY(), 10);
+        EXPECT_EQ(PageX(page), c.firstColumn + 9);
+        EXPECT_EQ(PageY(page), 10);
     }
 }
 
@@ -278,7 +278,7 @@ TEST_F(RasterFontTest, AFailedLoadLeavesNoFont) {
     EXPECT_EQ(FontHeight(screen.font), 0);
     EXPECT_EQ(TextWidth(screen.font, "BW"), 0);
     MoveTo(30, 40);
-    DrawText(screen.font, "BW");
+    DrawText(ScreenTarget, screen.font, "BW");
     EXPECT_TRUE(ScreenInk().empty());
     EXPECT_EQ(CurrentX(), 30);
 }
@@ -371,7 +371,7 @@ TEST_F(RasterFontTest, AFileOf64KilobytesOrMoreIsReadWhole) {
     font.padTo = 70000;
     LoadFixture(font);
     EXPECT_EQ(screen.font.image.size(), 70000u);
-    DrawTextAt(screen.font, 0, 0, "W");
+    DrawTextAt(ScreenTarget, screen.font, 0, 0, "W");
     EXPECT_EQ(ScreenInk().size(), 9u);
 }
 
@@ -506,7 +506,7 @@ TEST_F(RasterFontTest, MalformedFontsDrawNothingWhereTheFileHoldsNothing) {
         for (uint8_t style : {uint8_t{0}, uint8_t(StyleBold | StyleSlant)}) {
             ResetSurface();
             SetFontStyle(screen.font, style, 4);
-            DrawTextAt(screen.font, 10, 10, c.text);
+            DrawTextAt(ScreenTarget, screen.font, 10, 10, c.text);
             const int extra = style & StyleBold ? static_cast<int>(std::string(c.text).size()) : 0;
             EXPECT_EQ(CurrentX(), 10 + c.width + extra);
             EXPECT_EQ(ScreenInk().size(), style & StyleBold ? 2 * c.inked : c.inked);

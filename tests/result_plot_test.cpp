@@ -40,7 +40,7 @@ uint8_t ClientPixel(int x, int y) {
     return GetPixel(ClientX + x, ClientY + y);
 }
 
-bool PageWindowDot(int x, int y) { return PageDot(PageLeft + x, PageTop + y); }
+bool PageWindowDot(const PrinterPage& page, int x, int y) { return PageDot(page, PageLeft + x, PageTop + y); }
 
 // Constant curves: P is held by an equal loss, nothing else moves, so each curve is a
 // horizontal line at its initial value.
@@ -61,7 +61,7 @@ class ResultPlotTest : public ::testing::Test, public TestProgram {
 protected:
     void SetUp() override {
         ResetScreenAndKeys();
-        SetUpStandardPage();
+        SetUpStandardPage(Page);
         UseConstantModel(Constants);
     }
     void TearDown() override { DropKeyScript(); }
@@ -69,10 +69,11 @@ protected:
     // The window, the grids and every step of a run, without the command wait.
     void PlotWithoutFinish(uint8_t selector) {
         CopyInitialValues(model);
-        ResultPlot plot = DrawPlotWindowAndGrids(program.Screen, program.PageFont, Settings, Settings.YScale, selector);
+        ResultPlot plot = DrawPlotWindowAndGrids(program.Screen, Page, program.PageFont, Settings, Settings.YScale,
+                                                 selector);
         SetUpRun(model, CurrentRun, Settings.TimeScale, selector);
         while (RunStepDue(model, CurrentRun) && TakeRunStep(model, CurrentRun)) {
-            DrawPlotStep(plot, Settings, model, CurrentRun);
+            DrawPlotStep(plot, Page, Settings, model, CurrentRun);
         }
     }
     // The whole plot command through a key script that answers its command wait.
@@ -162,34 +163,34 @@ TEST_F(ResultPlotTest, TimeGridFollowsTheSpan) {
 TEST_F(ResultPlotTest, PageHeadingFrameAndGrids) {
     Settings.CurveFlags = {};
     PlotWithoutFinish(1);
-    EXPECT_EQ(PageWindowWidth(), PageW);
-    EXPECT_EQ(PageWindowHeight(), PageH);
+    EXPECT_EQ(PageWindowWidth(Page), PageW);
+    EXPECT_EQ(PageWindowHeight(Page), PageH);
     // The heading stands between the top and the frame.
     int headingDots = 0;
     for (int y = 0; y < 35; ++y)
-        for (int x = 0; x < PageWidth(); ++x) headingDots += PageDot(x, y);
+        for (int x = 0; x < PageWidth(Page); ++x) headingDots += PageDot(Page, x, y);
     EXPECT_GT(headingDots, 200);
     // The frame, drawn with a pen of 2 x 2 dots, from (10, 35) to (939, 804).
-    EXPECT_TRUE(PageDot(400, 35));
-    EXPECT_TRUE(PageDot(400, 804));
-    EXPECT_TRUE(PageDot(10, 400));
-    EXPECT_TRUE(PageDot(939, 400));
-    EXPECT_FALSE(PageDot(400, 33));
+    EXPECT_TRUE(PageDot(Page, 400, 35));
+    EXPECT_TRUE(PageDot(Page, 400, 804));
+    EXPECT_TRUE(PageDot(Page, 10, 400));
+    EXPECT_TRUE(PageDot(Page, 939, 400));
+    EXPECT_FALSE(PageDot(Page, 400, 33));
     // The first vertical grid line at round(100 / 1200 x W) = 77, a dot every 10 rows.
     const int xp = 77;
-    EXPECT_TRUE(PageWindowDot(xp, 400));
-    EXPECT_FALSE(PageWindowDot(xp, 401));
-    EXPECT_FALSE(PageWindowDot(xp + 1, 400));
+    EXPECT_TRUE(PageWindowDot(Page, xp, 400));
+    EXPECT_FALSE(PageWindowDot(Page, xp, 401));
+    EXPECT_FALSE(PageWindowDot(Page, xp + 1, 400));
     // The zero line 20 dots above the window's bottom, a dot every 10 columns.
     const int zero = PageH - 20;
-    EXPECT_TRUE(PageWindowDot(200, zero));
-    EXPECT_FALSE(PageWindowDot(201, zero));
+    EXPECT_TRUE(PageWindowDot(Page, 200, zero));
+    EXPECT_FALSE(PageWindowDot(Page, 201, zero));
     // The top value line, 22 units up: round(22 x (14 / 370) x H).
     const int top = zero - static_cast<int>(std::round(22 * (14.0 / 370 * PageH)));
-    EXPECT_TRUE(PageWindowDot(200, top));
+    EXPECT_TRUE(PageWindowDot(Page, 200, top));
     // Nothing below the frame: the lower half of the page stays white.
-    for (int y = 806; y < PageHeight(); y += 7)
-        for (int x = 0; x < PageWidth(); x += 3) ASSERT_FALSE(PageDot(x, y)) << x << " " << y;
+    for (int y = 806; y < PageHeight(Page); y += 7)
+        for (int x = 0; x < PageWidth(Page); x += 3) ASSERT_FALSE(PageDot(Page, x, y)) << x << " " << y;
 }
 
 TEST_F(ResultPlotTest, CurvesInTheirColoursAndPagePatterns) {
@@ -209,15 +210,15 @@ TEST_F(ResultPlotTest, CurvesInTheirColoursAndPagePatterns) {
     // Page: P solid, pen 1 dot; S 4 on 4 off; Pass. intensity 3 dots thick.
     const double perUnit = 14.0 / 370 * PageH;
     const int pY = PageH - 20 - static_cast<int>(5 * perUnit);
-    for (int c = 400; c < 416; ++c) EXPECT_TRUE(PageWindowDot(c, pY)) << c;
-    EXPECT_FALSE(PageWindowDot(405, pY + 1));
+    for (int c = 400; c < 416; ++c) EXPECT_TRUE(PageWindowDot(Page, c, pY)) << c;
+    EXPECT_FALSE(PageWindowDot(Page, 405, pY + 1));
     const int sY = PageH - 20 - static_cast<int>(2.5 * perUnit);
     std::string pattern;
-    for (int c = 400; c < 416; ++c) pattern += PageWindowDot(c, sY) ? '#' : '.';
+    for (int c = 400; c < 416; ++c) pattern += PageWindowDot(Page, c, sY) ? '#' : '.';
     // A segment reaches from the column before to an admitted column.
     EXPECT_EQ(pattern, "####...#####...#");
     const int iY = PageH - 20 - static_cast<int>(7.5 * perUnit);
-    for (int dy = -2; dy <= 2; ++dy) EXPECT_EQ(PageWindowDot(300, iY + dy), dy >= -1 && dy <= 1) << dy;
+    for (int dy = -2; dy <= 2; ++dy) EXPECT_EQ(PageWindowDot(Page, 300, iY + dy), dy >= -1 && dy <= 1) << dy;
 }
 
 TEST_F(ResultPlotTest, RunStoppedEarlyKeepsWhatItDrewAndTheWindowTurnsInactive) {
@@ -286,7 +287,7 @@ TEST_F(ResultPlotTest, AllTheEthnosesShowsEachPassIntensity) {
     // On the page, ethnos 2 has curve 2's pattern.
     const int y = PageH - 20 - static_cast<int>(11 * (14.0 / 370 * PageH));
     std::string pattern;
-    for (int c = 400; c < 416; ++c) pattern += PageWindowDot(c, y) ? '#' : '.';
+    for (int c = 400; c < 416; ++c) pattern += PageWindowDot(Page, c, y) ? '#' : '.';
     EXPECT_EQ(pattern, "####...#####...#");
 }
 

@@ -58,10 +58,10 @@ std::vector<uint8_t> ClientPixels() {
     return pixels;
 }
 
-std::vector<uint8_t> PageBytes() {
+std::vector<uint8_t> PageBytes(const PrinterPage& page) {
     std::vector<uint8_t> bytes;
     for (int block = 0; block < 7; ++block)
-        for (int offset = 0; offset < 32768; ++offset) bytes.push_back(PageByte(block, offset));
+        for (int offset = 0; offset < 32768; ++offset) bytes.push_back(PageByte(page, block, offset));
     return bytes;
 }
 
@@ -93,7 +93,7 @@ protected:
     ScratchDirectory scratch;
     void SetUp() override {
         ResetScreenAndKeys();
-        SetUpStandardPage();
+        SetUpStandardPage(Page);
         Constants = ConstantsOf(FlatModel());
     }
     void TearDown() override { DropKeyScript(); }
@@ -375,10 +375,10 @@ TEST_F(PinnedRunTest, PinnedCurvesAreDottedUnderTheNewSolidOnesOnTheScreenOnly) 
     EXPECT_TRUE(SolidAlong(RowOfValue(6), 12, 4, 600)) << "new State";
     EXPECT_TRUE(SolidAlong(RowOfValue(2.5), 14, 4, 600)) << "new S over the pinned one";
     // The page holds the new run alone: the same as without a pin.
-    const std::vector<uint8_t> pinnedPage = PageBytes();
+    const std::vector<uint8_t> pinnedPage = PageBytes(Page);
     program.PinnedRun.reset();
     Plot("F10");
-    EXPECT_TRUE(PageBytes() == pinnedPage);
+    EXPECT_TRUE(PageBytes(Page) == pinnedPage);
     EXPECT_TRUE(NoneAlong(RowOfValue(5), 15, 4, 596));
 }
 
@@ -426,15 +426,15 @@ TEST_F(PinnedRunTest, PinnedRunOfAnotherSpanOrEthnosIsDrawnOnTheAxesOfThePlot) {
 }
 
 TEST_F(PinnedRunTest, TheWindowTitleSaysSoAndThePageHeadingStays) {
-    const ResultPlot pinned =
-        DrawPlotWindowAndGrids(program.Screen, program.PageFont, Settings, Settings.YScale, 1, true);
+    const ResultPlot pinned = DrawPlotWindowAndGrids(program.Screen, Page, program.PageFont, Settings, Settings.YScale,
+                                                     1, true);
     EXPECT_EQ(pinned.WindowTitle, "The 1-st ethnos, pinned run dotted");
     EXPECT_EQ(pinned.PlotTitle, "The 1-st ethnos");
-    const std::vector<uint8_t> pinnedHeading = PageBytes();
-    const ResultPlot plain =
-        DrawPlotWindowAndGrids(program.Screen, program.PageFont, Settings, Settings.YScale, 1, false);
+    const std::vector<uint8_t> pinnedHeading = PageBytes(Page);
+    const ResultPlot plain = DrawPlotWindowAndGrids(program.Screen, Page, program.PageFont, Settings, Settings.YScale,
+                                                    1, false);
     EXPECT_EQ(plain.WindowTitle, "The 1-st ethnos");
-    EXPECT_TRUE(PageBytes() == pinnedHeading);
+    EXPECT_TRUE(PageBytes(Page) == pinnedHeading);
 }
 
 TEST_F(PinnedRunTest, CommandsAfterF12ComeBackToThePlotNotToF12) {

@@ -107,10 +107,10 @@ uint32_t Picture::At(int x, int y) const {
     return (uint32_t{rgb[i]} << 16) | (uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
 }
 
-void SetUpStandardPage() {
+void SetUpStandardPage(PrinterPage& page) {
     FailAllocationsAfter(-1);
-    InitPageState();
-    SetUpProgramPage();
+    page = PrinterPage{};
+    SetUpProgramPage(page);
 }
 
 void ResetScreenAndKeys() {

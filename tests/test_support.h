@@ -17,6 +17,7 @@ struct TestProgram {
     RunRecord& CurrentRun = program.LastRun;
     PlotSettings& Settings = program.Settings;
     CommandState& Commands = program.Commands;
+    PrinterPage& Page = program.Page;
 };
 
 struct ProgramResult {
@@ -54,9 +55,9 @@ std::vector<std::string> Split(const std::string& text, char separator);
 // PageFontState, or a fresh ProgramState, starts without a font and without kept files.)
 void ResetScreenAndKeys();
 
-// The page the program uses: mode 2, format 1 (944 x 1559 dots), allocated and cleared,
-// with an allocator that does not fail.
-void SetUpStandardPage();
+// `page` made afresh as the page the program uses: mode 2, format 1 (944 x 1559 dots),
+// allocated and cleared, with an allocator that does not fail.
+void SetUpStandardPage(PrinterPage& page);
 
 struct Picture {
     int width = 0, height = 0;

@@ -98,13 +98,13 @@ int RunCsvExport(const CsvExport& request) {
     // while the model is read.
     RowThreads rowThreads;
     if (!IsBatchOfRuns(request)) StartRowThreads(rowThreads, AvailableCores(), request.every);
-    const ModelReading reading = ReadModel(ModelConstants{}, request.settings, ShowReportOnConsole);
+    const ModelReading reading = ReadModel(request.model, ModelConstants{}, request.settings, ShowReportOnConsole);
     if (!ConstantsFit(reading, request, IsBatchOfRuns(request) ? &design : nullptr)) return 1;
     ManifestFacts facts;
-    if (manifest && !ConstantsFileDigest(facts, error)) return RefusalStatus(error);
+    if (manifest && !ConstantsFileDigest(request.model, facts, error)) return RefusalStatus(error);
     Model model;
     model.Constants = reading.constants;
-    const int status = WriteCsvTo(request.path, [&](CsvOutput& output) {
+    const int status = WriteCsvTo(request.path, ModelPathAsNamed(request.model), [&](CsvOutput& output) {
         return IsBatchOfRuns(request) ? WriteDesignRows(request, design, model, facts, output)
                                       : WriteSingleRunRows(request, model, rowThreads, facts, output);
     });

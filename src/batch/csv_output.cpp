@@ -84,7 +84,8 @@ int WriteWhole(CsvOutput& output, const std::function<int(CsvOutput& output)>& w
 
 }  // namespace
 
-int WriteCsvTo(const std::string& path, const std::function<int(CsvOutput& output)>& writeRows) {
+int WriteCsvTo(const std::string& path, const std::string& modelFile,
+               const std::function<int(CsvOutput& output)>& writeRows) {
     CsvOutput output;
     if (path == "-") {
         output.stream = stdout;
@@ -92,7 +93,7 @@ int WriteCsvTo(const std::string& path, const std::function<int(CsvOutput& outpu
         return WriteStraight(output, writeRows);
     }
     output.name = path;
-    if (IsConstantsFile(path)) {
+    if (IsConstantsFile(path, modelFile)) {
         std::fflush(stdout);
         ConsoleWriteSystemErrorLine("ethnosim: cannot write the CSV to " + path + ": " + ConstantsFileRefusal);
         EndProgram(1);

@@ -23,7 +23,9 @@ struct CsvOutput {
 };
 
 // Writes to `path` ("-": standard output) what `writeRows` writes into the output, then
-// finishes the file; returns the status `writeRows` returns.
-int WriteCsvTo(const std::string& path, const std::function<int(CsvOutput& output)>& writeRows);
+// finishes the file; returns the status `writeRows` returns. A path that is the constants
+// file, or `modelFile` (--model's, as named; empty: none), is refused (status 1).
+int WriteCsvTo(const std::string& path, const std::string& modelFile,
+               const std::function<int(CsvOutput& output)>& writeRows);
 // Writes the bytes; a failure ends the program, or is kept (keepsFailure).
 void WriteCsvOutput(CsvOutput& output, const char* bytes, size_t size);

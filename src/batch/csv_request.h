@@ -8,12 +8,14 @@
 
 #include "constants/constant_settings.h"
 #include "constants/constant_sweep.h"
+#include "constants/model_location.h"
 #include "batch/run_design.h"
 #include "batch/run_shard.h"
 #include "simulation/simulation_run.h"
 
 struct CsvExport {
     std::string path;                       // the CSV file, "-" for standard output
+    ModelLocation model;                    // the model's file: New_Mod.cf here, or --model's
     uint16_t timeScale = StartTimeScale;    // the span of every run
     uint32_t every = 1;                     // every Nth step's row, with the first and the last
     std::vector<ConstantSetting> settings;  // read after the file, in order

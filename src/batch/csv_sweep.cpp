@@ -106,6 +106,7 @@ int RunSweepInLanes(const CsvExport& sweep, const RunDesign& design, RunRange ra
         MakeSweepGroup(sweep, design, base, kind, rooms[block.slot], range.first + group * width, range.end);
     };
     int status = 0;
+    SweepProgress progress;  // shown once the runs start, on standard error alone
     request.deliver = [&](RunBlock& block) {
         const GroupRoom& room = rooms[block.slot];
         for (size_t lane = 0; lane < room.texts.size(); ++lane) {
@@ -115,7 +116,7 @@ int RunSweepInLanes(const CsvExport& sweep, const RunDesign& design, RunRange ra
             if (!output.failure.empty()) writeFailed.store(true);
             ++runsWritten;
             if (room.ends[lane].overflowed) {
-                if (progressShown) ClearSweepProgress();
+                if (progressShown) ClearSweepProgress(progress);
                 std::fprintf(messages, "%s in run %llu\n", OverflowText(room.ends[lane].overflowTime).c_str(),
                              static_cast<unsigned long long>(room.firstRun + lane + 1));
                 status = 1;
@@ -123,13 +124,13 @@ int RunSweepInLanes(const CsvExport& sweep, const RunDesign& design, RunRange ra
         }
     };
     request.progress = [&](uint64_t groupsMade) {
-        if (progressShown) ShowSweepProgress(std::min(groupsMade * width, runs));
+        if (progressShown) ShowSweepProgress(progress, std::min(groupsMade * width, runs));
         if (caller.check) caller.check();
     };
 
-    if (progressShown) StartSweepProgress(runs);
+    if (progressShown) progress = StartSweepProgress(runs);
     const RunsEnd end = MakeRunsInOrder(request);
-    if (progressShown) ClearSweepProgress();
+    if (progressShown) ClearSweepProgress(progress);
     // The write's failure is the caller's to report.
     if (!output.failure.empty()) return 1;
     if (end.failed) {

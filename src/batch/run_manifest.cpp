@@ -84,7 +84,7 @@ std::string DesignObject(const RunDesign& design) {
 bool CheckManifestTarget(const CsvExport& request, std::string& error) {
     const std::string& path = request.manifestPath;
     std::string reason;
-    if (IsConstantsFile(path)) {
+    if (IsConstantsFile(path, ModelPathAsNamed(request.model))) {
         reason = ConstantsFileRefusal;
     } else if (request.path == "-" && IsStandardOutput(path)) {
         reason = "it is standard output, where the CSV goes";
@@ -99,8 +99,8 @@ bool CheckManifestTarget(const CsvExport& request, std::string& error) {
     return false;
 }
 
-bool ConstantsFileDigest(ManifestFacts& facts, std::string& error) {
-    facts.constantsFile = ModelFilePath();
+bool ConstantsFileDigest(const ModelLocation& model, ManifestFacts& facts, std::string& error) {
+    facts.constantsFile = ModelFilePath(model);
     std::vector<uint8_t> bytes;
     std::string reason;
     int systemError = 0;

@@ -27,6 +27,6 @@ struct ManifestFacts {
 // design file.
 bool CheckManifestTarget(const CsvExport& request, std::string& error);
 // The digest of the model's file as it is now; false with the message when it cannot be read.
-bool ConstantsFileDigest(ManifestFacts& facts, std::string& error);
+bool ConstantsFileDigest(const ModelLocation& model, ManifestFacts& facts, std::string& error);
 std::string ManifestText(const CsvExport& request, const ManifestFacts& facts);  // the JSON, ending in a line break
 bool WriteManifest(const std::string& path, const std::string& text, std::string& error);  // whole, or nothing

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -14,17 +15,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double QuietSeconds = 1.0;     // a sweep shorter than this shows no line
 constexpr double RedrawSeconds = 0.25;
 
-struct ProgressState {
-    bool enabled = false;            // standard error is a terminal
-    uint64_t runs = 0;
-    Clock::time_point start{};
-    double lastDrawSeconds = 0;
-    size_t shownLength = 0;          // characters of the line on the terminal; 0: none
-};
-
-ProgressState Progress;
-
-double SecondsSinceStart() { return std::chrono::duration<double>(Clock::now() - Progress.start).count(); }
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 std::string DurationText(double seconds) {
     const auto whole = static_cast<uint64_t>(std::ceil(seconds));
@@ -35,32 +26,33 @@ std::string DurationText(double seconds) {
 
 }  // namespace
 
-void StartSweepProgress(uint64_t runs) {
-    Progress = ProgressState{};
-    Progress.enabled = isatty(STDERR_FILENO) == 1;
-    Progress.runs = runs;
-    Progress.start = Clock::now();
+SweepProgress StartSweepProgress(uint64_t runs) {
+    SweepProgress progress;
+    progress.enabled = isatty(STDERR_FILENO) == 1;
+    progress.runs = runs;
+    progress.start = Clock::now();
+    return progress;
 }
 
-void ShowSweepProgress(uint64_t runsDone) {
-    if (!Progress.enabled) return;
-    const double seconds = SecondsSinceStart();
-    if (seconds < QuietSeconds || seconds - Progress.lastDrawSeconds < RedrawSeconds) return;
-    Progress.lastDrawSeconds = seconds;
-    std::string line = SweepProgressText(runsDone, Progress.runs, seconds);
+void ShowSweepProgress(SweepProgress& progress, uint64_t runsDone) {
+    if (!progress.enabled) return;
+    const double seconds = SecondsSince(progress.start);
+    if (seconds < QuietSeconds || seconds - progress.lastDrawSeconds < RedrawSeconds) return;
+    progress.lastDrawSeconds = seconds;
+    std::string line = SweepProgressText(runsDone, progress.runs, seconds);
     const size_t length = line.size();
     // Blanks over the rest of a longer line drawn before.
-    if (length < Progress.shownLength) line.append(Progress.shownLength - length, ' ');
+    if (length < progress.shownLength) line.append(progress.shownLength - length, ' ');
     std::fprintf(stderr, "\r%s", line.c_str());
     std::fflush(stderr);
-    Progress.shownLength = length;
+    progress.shownLength = length;
 }
 
-void ClearSweepProgress() {
-    if (Progress.shownLength == 0) return;
-    std::fprintf(stderr, "\r%s\r", std::string(Progress.shownLength, ' ').c_str());
+void ClearSweepProgress(SweepProgress& progress) {
+    if (progress.shownLength == 0) return;
+    std::fprintf(stderr, "\r%s\r", std::string(progress.shownLength, ' ').c_str());
     std::fflush(stderr);
-    Progress.shownLength = 0;
+    progress.shownLength = 0;
 }
 
 std::string SweepProgressText(uint64_t runsDone, uint64_t runs, double seconds) {

@@ -34,10 +34,10 @@ std::optional<std::string> EditorFromEnvironment() {
 
 }  // namespace
 
-EditorCommand FindConstantEditor() {
+EditorCommand FindConstantEditor(const ModelLocation& model) {
     EditorCommand command;
     // The model file as it stands in its folder (New_Mod.cf of the current one, or --model's).
-    command.fileName = ModelFilePath();
+    command.fileName = ModelFilePath(model);
     if (const std::optional<std::string> editor = FindFile(EditorProgramName)) {
         command.program = "./" + *editor;
     } else if (const std::optional<std::string> named = EditorFromEnvironment()) {
@@ -49,7 +49,7 @@ EditorCommand FindConstantEditor() {
 
 uint8_t RunConstantEditor(ProgramState& program) {
     CloseGraphicsScreen();
-    const EditorCommand editor = FindConstantEditor();
+    const EditorCommand editor = FindConstantEditor(program.ModelFile);
     const int error = editor.program.empty()
                           ? ErrorNoEditor
                           : RunChildProgram(editor.program, {editor.fileName}, editor.searchPath);
@@ -60,7 +60,7 @@ uint8_t RunConstantEditor(ProgramState& program) {
         // scan code would be a key waiting at the first step of the run and stop it at once.
         if (ConsoleReadKey() == KeyExtended && KeyQueued()) ConsoleReadKey();
     }
-    TextFile file = OpenModelFile();
+    TextFile file = OpenModelFile(program.ModelFile);
     const ModelReading reading = ReadModelOnConsole(program.CurrentModel.Constants, file, program.CommandLineSettings);
     CloseTextFile(file);
     program.CurrentModel.Constants = reading.constants;

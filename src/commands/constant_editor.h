@@ -16,7 +16,7 @@ struct EditorCommand {
     std::string fileName;    // the constants file as it is named in the directory
 };
 
-EditorCommand FindConstantEditor();
+EditorCommand FindConstantEditor(const ModelLocation& model);
 // Leaves graphics, edits, reads the file and the command line's settings again over the
 // current model, plots the first ethnos; returns the next command.
 uint8_t RunConstantEditor(ProgramState& program);

@@ -106,7 +106,7 @@ int LineTop(const ConstantsWindow& window, int line) { return ListTopPx + (line 
 
 void DrawLabel(ScreenState& screen, const ConstantsWindow& window, int line) {
     const std::string label = ConstantEntryLabel(window.entries[static_cast<size_t>(line)]);
-    DrawTextAt(screen.font, LabelX, LineTop(window, line) + 2, label);
+    DrawTextAt(ScreenTarget, screen.font, LabelX, LineTop(window, line) + 2, label);
 }
 
 void DrawChosenLabel(ScreenState& screen, const ConstantsWindow& window) {
@@ -133,7 +133,7 @@ void DrawEntryLines(const ConstantsWindow& window, ProgramState& program) {
         const ConstantEntry& entry = window.entries[static_cast<size_t>(line)];
         SetColour(IsChanged(program.ChangedConstants, entry) ? ChangedColour : ValueColour);
         const std::string value = ValueText(EntryValue(program.CurrentModel.Constants, entry));
-        DrawTextAt(screen.font, ValueX, LineTop(window, line), value);
+        DrawTextAt(ScreenTarget, screen.font, ValueX, LineTop(window, line), value);
     }
 }
 
@@ -155,7 +155,7 @@ void DrawMessage(ScreenState& screen, const std::string& message) {
     SetColour(MessageColour);
     const std::vector<std::string> lines = WrappedLines(screen, message, WindowWidth - 2 * LabelX);
     for (size_t i = 0; i < lines.size() && i < MessageLines; ++i) {
-        DrawTextAt(screen.font, LabelX, MessageTopPx + static_cast<int>(i) * MessageLineStepPx, lines[i]);
+        DrawTextAt(ScreenTarget, screen.font, LabelX, MessageTopPx + static_cast<int>(i) * MessageLineStepPx, lines[i]);
     }
 }
 
@@ -225,8 +225,8 @@ void TypeChosenValue(ProgramState& program, ConstantsWindow& window, std::string
 }
 
 void SaveChanges(ProgramState& program, ConstantsWindow& window) {
-    const SaveOutcome outcome =
-        SaveConstantChanges(program.ModelFileAsRead, program.CurrentModel.Constants, program.ChangedConstants);
+    const SaveOutcome outcome = SaveConstantChanges(program.ModelFile, program.ModelFileAsRead,
+                                                    program.CurrentModel.Constants, program.ChangedConstants);
     // Saved values are the file's own from now on, and the file as saved is the one read.
     if (outcome.saved) {
         program.ChangedConstants.clear();

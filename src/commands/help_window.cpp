@@ -46,14 +46,14 @@ uint8_t ShowHelp(ProgramState& program) {
     const int lineStep = FontHeight(screen.font);
     SetColour(KeyLabelColour);
     for (int i = 1; i <= CommandCount; ++i) {
-        DrawTextAt(screen.font, KeyLabelX, lineStep * (i - 1), std::string("F").append(IntToText(i)));
+        DrawTextAt(ScreenTarget, screen.font, KeyLabelX, lineStep * (i - 1), std::string("F").append(IntToText(i)));
     }
 
     LoadFont(screen.font, screen.fontFiles, CommandNameFont, true);
     SetFontStyle(screen.font, StyleBold | StyleSlant, NameSlantDivisor);
     SetColour(CommandNameColour);
     for (int i = 1; i <= CommandCount; ++i) {
-        DrawTextAt(screen.font, CommandNameX, lineStep * (i - 1) + CommandNameDrop, CommandNames[i]);
+        DrawTextAt(ScreenTarget, screen.font, CommandNameX, lineStep * (i - 1) + CommandNameDrop, CommandNames[i]);
     }
 
     const uint8_t code = WaitForCommandKey(program);

@@ -51,12 +51,12 @@ uint8_t ShowKeysHelp(ProgramState& program) {
         LoadFont(screen.font, screen.fontFiles, heading ? KeyLabelFont : MeaningFont, true);
         SetFontStyle(screen.font, heading ? StyleBold : 0, 0);
         SetColour(heading ? HeadingColour : MeaningColour);
-        DrawTextAt(screen.font, heading ? KeyLabelX : MeaningX, y, line.meaning);
+        DrawTextAt(ScreenTarget, screen.font, heading ? KeyLabelX : MeaningX, y, line.meaning);
         if (!heading) {
             LoadFont(screen.font, screen.fontFiles, KeyLabelFont, true);
             SetFontStyle(screen.font, 0, 0);
             SetColour(KeyLabelColour);
-            DrawTextAt(screen.font, KeyLabelX, y, line.keys);
+            DrawTextAt(ScreenTarget, screen.font, KeyLabelX, y, line.keys);
         }
         y += LineStep;
     }

@@ -78,11 +78,11 @@ PlotPoint PointIn(const DrawingArea& area, const PhaseFrame& frame, double x, do
 }
 
 // The page window inside the frame, absolute, as the result plot's.
-DrawingArea PageWindowArea() { return {12, 37, PageWidth() - 7, PageHeight() / 2 + 23}; }
+DrawingArea PageWindowArea(const PrinterPage& page) { return {12, 37, PageWidth(page) - 7, PageHeight(page) / 2 + 23}; }
 
 // The plot's area, relative to the page window.
-DrawingArea PageArea() {
-    const DrawingArea window = PageWindowArea();
+DrawingArea PageArea(const PrinterPage& page) {
+    const DrawingArea window = PageWindowArea(page);
     return {PageAreaLeft, PageAreaTop, window.right - window.left - PageAreaRightGap,
             window.bottom - window.top - PageAreaBottomGap};
 }
@@ -112,7 +112,7 @@ int XLabelGap(const PhaseAxis& axis) {
     return std::max(ScreenMinGridX, widest + XLabelSpace);
 }
 
-void DrawGrids(PageFontState& pageFont, const PhaseFrame& frame, const DrawingArea& page) {
+void DrawGrids(PrinterPage& page, PageFontState& pageFont, const PhaseFrame& frame, const DrawingArea& pageArea) {
     const DrawingArea& s = ScreenArea;
     LoadFont(pageFont.font, pageFont.fontFiles, PageLabelFont, true);
     const int labelHeight = FontHeight(pageFont.font);
@@ -122,14 +122,16 @@ void DrawGrids(PageFontState& pageFont, const PhaseFrame& frame, const DrawingAr
         SetColour(GridColour);
         SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
         DrawLine(at.x, s.top, at.x, s.bottom);
-        const int16_t xp = PageCoordinate(PointIn(page, frame, value, frame.y.low).x);
-        for (int y = page.top; y <= page.bottom; y += PageDotSpacing) PutPagePixel(xp, PageCoordinate(y), 1);
+        const int16_t xp = PageCoordinate(PointIn(pageArea, frame, value, frame.y.low).x);
+        for (int y = pageArea.top; y <= pageArea.bottom; y += PageDotSpacing)
+            PutPagePixel(page, xp, PageCoordinate(y), 1);
 
         const std::string label = AxisLabel(value);
         SetColour(LabelColour);
         SetLineStyle(LineStyle::Solid, LineThickness::Thin);
         DrawStrokedText(at.x - StrokedTextWidth(label, LabelSize) / 2, s.bottom + 4, label, LabelSize);
-        DrawTextAt(pageFont.font, xp - TextWidth(pageFont.font, label) / 2, page.bottom + 4, label);
+        DrawTextAt(PageTarget(page), pageFont.font, xp - TextWidth(pageFont.font, label) / 2, pageArea.bottom + 4,
+                   label);
     });
     const double yStep = AxisGridStep(frame.y, s.bottom - s.top, ScreenMinGridY);
     ForEachGridValue(frame.y, yStep, MostGridLines, [&](double value) {
@@ -137,53 +139,57 @@ void DrawGrids(PageFontState& pageFont, const PhaseFrame& frame, const DrawingAr
         SetColour(GridColour);
         SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
         DrawLine(s.left, at.y, s.right, at.y);
-        const int16_t yp = PageCoordinate(PointIn(page, frame, frame.x.low, value).y);
-        for (int x = page.left; x <= page.right; x += PageDotSpacing) PutPagePixel(PageCoordinate(x), yp, 1);
+        const int16_t yp = PageCoordinate(PointIn(pageArea, frame, frame.x.low, value).y);
+        for (int x = pageArea.left; x <= pageArea.right; x += PageDotSpacing)
+            PutPagePixel(page, PageCoordinate(x), yp, 1);
 
         const std::string label = AxisLabel(value);
         SetColour(LabelColour);
         SetLineStyle(LineStyle::Solid, LineThickness::Thin);
         DrawStrokedText(s.left - 4 - StrokedTextWidth(label, LabelSize), at.y - 3, label, LabelSize);
-        DrawTextAt(pageFont.font, page.left - 6 - TextWidth(pageFont.font, label), yp - labelHeight / 2, label);
+        DrawTextAt(PageTarget(page), pageFont.font, pageArea.left - 6 - TextWidth(pageFont.font, label),
+                   yp - labelHeight / 2, label);
     });
     // The area's frame and the names of the axes' curves.
     SetColour(FrameColour);
     SetLineStyle(LineStyle::Solid, LineThickness::Thin);
     DrawRectangle(s.left, s.top, s.right, s.bottom);
-    SetPagePenWidth(0);
-    DrawPageRectangle(PageCoordinate(page.left), PageCoordinate(page.top), PageCoordinate(page.right),
-                      PageCoordinate(page.bottom));
+    SetPagePenWidth(page, 0);
+    DrawPageRectangle(page, PageCoordinate(pageArea.left), PageCoordinate(pageArea.top), PageCoordinate(pageArea.right),
+                      PageCoordinate(pageArea.bottom));
     const std::string xName = CurveNames[frame.curves.x], yName = CurveNames[frame.curves.y];
     SetColour(LabelColour);
     DrawBitmapText(s.right - BitmapTextWidth(xName), s.bottom + 16, xName);
     DrawBitmapText(2, 2, yName);
-    DrawTextAt(pageFont.font, page.right - TextWidth(pageFont.font, xName), page.bottom + 6 + labelHeight, xName);
-    DrawTextAt(pageFont.font, 2, page.top - 6 - labelHeight, yName);
+    DrawTextAt(PageTarget(page), pageFont.font, pageArea.right - TextWidth(pageFont.font, xName),
+               pageArea.bottom + 6 + labelHeight, xName);
+    DrawTextAt(PageTarget(page), pageFont.font, 2, pageArea.top - 6 - labelHeight, yName);
 }
 
 // [SECTION] the path, on the screen and the page
 // The path from row to row; a row without a value breaks it, and a row alone between
 // two breaks is a dot.
-void DrawPath(const RunHistory& history, const PhaseFrame& frame, const DrawingArea& page, uint8_t colour) {
+void DrawPath(PrinterPage& page, const RunHistory& history, const PhaseFrame& frame, const DrawingArea& pageArea,
+              uint8_t colour) {
     bool joined = false;
     PlotPoint last{}, lastOnPage{};
     SetColour(colour);
     SetLineStyle(LineStyle::Solid, LineThickness::Thin);
-    SetPagePenWidth(PagePathPen);
+    SetPagePenWidth(page, PagePathPen);
     for (size_t row = 0; row < RowCount(history); ++row) {
         double x = 0, y = 0;
         if (!PointValues(history, frame, row, x, y)) {
             joined = false;
             continue;
         }
-        const PlotPoint now = PointIn(ScreenArea, frame, x, y), nowOnPage = PointIn(page, frame, x, y);
+        const PlotPoint now = PointIn(ScreenArea, frame, x, y), nowOnPage = PointIn(pageArea, frame, x, y);
         if (joined) {
             DrawLine(last.x, last.y, now.x, now.y);
-            DrawPageLine(PageCoordinate(lastOnPage.x), PageCoordinate(lastOnPage.y), PageCoordinate(nowOnPage.x),
+            DrawPageLine(page, PageCoordinate(lastOnPage.x), PageCoordinate(lastOnPage.y), PageCoordinate(nowOnPage.x),
                          PageCoordinate(nowOnPage.y));
         } else {
             PutPixel(now.x, now.y, colour);
-            DrawPageLine(PageCoordinate(nowOnPage.x), PageCoordinate(nowOnPage.y), PageCoordinate(nowOnPage.x),
+            DrawPageLine(page, PageCoordinate(nowOnPage.x), PageCoordinate(nowOnPage.y), PageCoordinate(nowOnPage.x),
                          PageCoordinate(nowOnPage.y));
         }
         last = now;
@@ -206,28 +212,29 @@ bool EndRows(const RunHistory& history, const PhaseFrame& frame, size_t& first, 
 
 // t = 0 (the first row with a point): a filled square; the end: a square ring, its
 // middle left to the path.
-void DrawEndMarks(const RunHistory& history, const PhaseFrame& frame, const DrawingArea& page, uint8_t pathColour) {
+void DrawEndMarks(PrinterPage& page, const RunHistory& history, const PhaseFrame& frame, const DrawingArea& pageArea,
+                  uint8_t pathColour) {
     size_t first = 0, final = 0;
     if (!EndRows(history, frame, first, final)) return;
     double x = 0, y = 0;
     PointValues(history, frame, first, x, y);
-    PlotPoint at = PointIn(ScreenArea, frame, x, y), onPage = PointIn(page, frame, x, y);
+    PlotPoint at = PointIn(ScreenArea, frame, x, y), onPage = PointIn(pageArea, frame, x, y);
     SetFillColour(MarkColourBeside(StartColour, StartColourOtherwise, pathColour));
     FillBar(at.x - StartMarkReach, at.y - StartMarkReach, at.x + StartMarkReach, at.y + StartMarkReach);
-    SetPageInk(1);
-    FillPageBox(PageCoordinate(onPage.x - PageStartReach), PageCoordinate(onPage.y - PageStartReach),
+    SetPageInk(page, 1);
+    FillPageBox(page, PageCoordinate(onPage.x - PageStartReach), PageCoordinate(onPage.y - PageStartReach),
                 PageCoordinate(onPage.x + PageStartReach), PageCoordinate(onPage.y + PageStartReach));
 
     PointValues(history, frame, final, x, y);
     at = PointIn(ScreenArea, frame, x, y);
-    onPage = PointIn(page, frame, x, y);
+    onPage = PointIn(pageArea, frame, x, y);
     SetColour(MarkColourBeside(EndColour, EndColourOtherwise, pathColour));
     SetLineStyle(LineStyle::Solid, LineThickness::Thin);
     DrawRectangle(at.x - EndMarkReach, at.y - EndMarkReach, at.x + EndMarkReach, at.y + EndMarkReach);
-    SetPagePenWidth(1);
-    DrawPageRectangle(PageCoordinate(onPage.x - PageEndReach), PageCoordinate(onPage.y - PageEndReach),
+    SetPagePenWidth(page, 1);
+    DrawPageRectangle(page, PageCoordinate(onPage.x - PageEndReach), PageCoordinate(onPage.y - PageEndReach),
                       PageCoordinate(onPage.x + PageEndReach), PageCoordinate(onPage.y + PageEndReach));
-    SetPagePenWidth(0);
+    SetPagePenWidth(page, 0);
 }
 
 // A run that ended before its span overflowed: said below the area.
@@ -249,18 +256,18 @@ void DrawPhaseWindow(ScreenState& screen, const PhaseFrame& frame, WindowMode mo
 }
 
 // The page: heading, frame and window as the result plot's.
-DrawingArea StartPage(PageFontState& pageFont, const PhaseFrame& frame) {
-    SetFullPageWindow();
-    ClearPage();
+DrawingArea StartPage(PrinterPage& page, PageFontState& pageFont, const PhaseFrame& frame) {
+    SetFullPageWindow(page);
+    ClearPage(page);
     LoadFont(pageFont.font, pageFont.fontFiles, HeadingFont, true);
-    DrawTextCentred(pageFont.font, 0, PageWidth(), 2, PhaseTitle(frame));
-    SetPagePenWidth(1);
-    DrawPageRectangle(10, 35, PageCoordinate(PageWidth() - 5), PageCoordinate(PageHeight() / 2 + 25));
-    const DrawingArea window = PageWindowArea();
-    SetPageWindow(PageCoordinate(window.left), PageCoordinate(window.top), PageCoordinate(window.right),
+    DrawTextCentred(PageTarget(page), pageFont.font, 0, PageWidth(page), 2, PhaseTitle(frame));
+    SetPagePenWidth(page, 1);
+    DrawPageRectangle(page, 10, 35, PageCoordinate(PageWidth(page) - 5), PageCoordinate(PageHeight(page) / 2 + 25));
+    const DrawingArea window = PageWindowArea(page);
+    SetPageWindow(page, PageCoordinate(window.left), PageCoordinate(window.top), PageCoordinate(window.right),
                   PageCoordinate(window.bottom));
-    SetPagePenWidth(0);
-    return PageArea();
+    SetPagePenWidth(page, 0);
+    return PageArea(page);
 }
 
 int PlottedEthnos(ProgramState& program) {
@@ -269,13 +276,14 @@ int PlottedEthnos(ProgramState& program) {
     return selector >= 1 && selector <= m ? selector : 1;
 }
 
-void DrawPhasePlot(ScreenState& screen, PageFontState& pageFont, const RunHistory& history, const PhaseFrame& frame) {
+void DrawPhasePlot(ScreenState& screen, PrinterPage& page, PageFontState& pageFont, const RunHistory& history,
+                   const PhaseFrame& frame) {
     DrawPhaseWindow(screen, frame, WindowMode::Open);
-    const DrawingArea page = StartPage(pageFont, frame);
-    DrawGrids(pageFont, frame, page);
+    const DrawingArea pageArea = StartPage(page, pageFont, frame);
+    DrawGrids(page, pageFont, frame, pageArea);
     const uint8_t colour = CurveColour(frame.curves.y);
-    DrawPath(history, frame, page, colour);
-    DrawEndMarks(history, frame, page, colour);
+    DrawPath(page, history, frame, pageArea, colour);
+    DrawEndMarks(page, history, frame, pageArea, colour);
     DrawOverflowNote(history);
 }
 
@@ -285,9 +293,10 @@ PlotPoint PhasePlotPixel(const RunHistory& history, int ethnos, int xCurve, int 
     return PointIn(ScreenArea, FrameOver(history, ethnos, {xCurve, yCurve}), x, y);
 }
 
-PlotPoint PhasePageDot(const RunHistory& history, int ethnos, int xCurve, int yCurve, double x, double y) {
-    const PlotPoint dot = PointIn(PageArea(), FrameOver(history, ethnos, {xCurve, yCurve}), x, y);
-    const DrawingArea window = PageWindowArea();
+PlotPoint PhasePageDot(const PrinterPage& page, const RunHistory& history, int ethnos, int xCurve, int yCurve, double x,
+                       double y) {
+    const PlotPoint dot = PointIn(PageArea(page), FrameOver(history, ethnos, {xCurve, yCurve}), x, y);
+    const DrawingArea window = PageWindowArea(page);
     return {window.left + dot.x, window.top + dot.y};
 }
 
@@ -301,7 +310,7 @@ uint8_t ShowPhasePlot(ProgramState& program) {
     Model model = program.CurrentModel;
     const RunHistory history = RecordWholeRun(model, program.Settings.TimeScale, static_cast<uint8_t>(ethnos));
     const PhaseFrame frame = FrameOver(history, ethnos, choice.curves);
-    DrawPhasePlot(screen, pageFont, history, frame);
+    DrawPhasePlot(screen, program.Page, pageFont, history, frame);
     if (choice.command != 0) return choice.command;  // F8 in the choice: printed at once
     const uint8_t code = WaitForCommandKey(program);
     DrawPhaseWindow(screen, frame, WindowMode::Deactivate);

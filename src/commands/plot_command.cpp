@@ -16,8 +16,8 @@ ResultPlot DrawRun(ProgramState& program, double yScale, uint8_t ethnosSelector,
     Model& model = program.CurrentModel;
     RunRecord& run = program.LastRun;
     CopyInitialValues(model);
-    ResultPlot plot = DrawPlotWindowAndGrids(program.Screen, program.PageFont, program.Settings, yScale, ethnosSelector,
-                                             program.PinnedRun.has_value());
+    ResultPlot plot = DrawPlotWindowAndGrids(program.Screen, program.Page, program.PageFont, program.Settings, yScale,
+                                             ethnosSelector, program.PinnedRun.has_value());
     if (ethnosSelector == AllEthnosesSelector) DrawEthnosKey(program.Screen, EthnosInUse(model.Constants));
     // The pinned run lies under the run's curves, which are drawn over it as they grow.
     if (program.PinnedRun) DrawPinnedCurves(plot, *program.PinnedRun, program.Settings.CurveFlags);
@@ -31,7 +31,7 @@ ResultPlot DrawRun(ProgramState& program, double yScale, uint8_t ethnosSelector,
     while (RunStepDue(model, run) && (keyTest == KeyTest::None || !KeyPressed())) {
         if (!TakeRunStep(model, run)) break;
         AppendRunHistory(history, model);
-        DrawPlotStep(plot, program.Settings, model, run);
+        DrawPlotStep(plot, program.Page, program.Settings, model, run);
     }
     if (keyTest == KeyTest::StopsAtKey && !run.Overflowed && RunStepDue(model, run)) plot.StoppedAt = model.State.t;
     return plot;

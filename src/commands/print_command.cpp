@@ -70,7 +70,7 @@ void ShowMessages(const RasterFont& font, std::initializer_list<std::string> mes
     SetColour(MessageColour);
     int y = 0;
     for (const std::string& line : PrintWindowLines(font, messages)) {
-        DrawTextAt(font, 0, y, line);
+        DrawTextAt(ScreenTarget, font, 0, y, line);
         y += FontHeight(font);
     }
 }
@@ -95,12 +95,12 @@ std::string LineWithName(const RasterFont& font, const std::string& lead, const 
 
 // A page file in place of the printer: the page is written at once, so there is nothing
 // to pause or stop; the window names the file, or says why there is none.
-void PrintIntoPageFile(const RasterFont& font, const std::string& series) {
+void PrintIntoPageFile(const RasterFont& font, const PrinterPage& page, const std::string& series) {
     const std::string expected = NextPageFileName(series);
     ShowMessages(font, {LineWithName(font, "Writing ", expected)});
     PresentNow();
     std::string written, error;
-    const bool saved = WritePageFile(series, written, error);
+    const bool saved = WritePageFile(page, series, written, error);
     ClearMessages();
     if (saved) {
         ShowMessages(font, {"Graphics printed.", LineWithName(font, "Saved as ", written)});
@@ -134,22 +134,22 @@ std::vector<std::string> PrintWindowLines(const RasterFont& font, const std::vec
     return lines;
 }
 
-void DrawPageLegendPanel(PageFontState& pageFont) {
-    SetFullPageWindow();
+void DrawPageLegendPanel(PrinterPage& page, PageFontState& pageFont) {
+    SetFullPageWindow(page);
     // The panel is cleared first, so a second print draws it again over the same place.
-    SetPageInk(0);
-    FillPageBox(PanelLeft, PanelTop, PanelRight, PanelBottom);
-    SetPageInk(1);
-    DrawPageRectangle(PanelLeft, PanelTop, PanelRight, PanelBottom);  // in the pen the plot left
-    SetPageWindow(PanelLeft + 2, PanelTop + 2, PanelRight - 2, PanelBottom - 2);
+    SetPageInk(page, 0);
+    FillPageBox(page, PanelLeft, PanelTop, PanelRight, PanelBottom);
+    SetPageInk(page, 1);
+    DrawPageRectangle(page, PanelLeft, PanelTop, PanelRight, PanelBottom);  // in the pen the plot left
+    SetPageWindow(page, PanelLeft + 2, PanelTop + 2, PanelRight - 2, PanelBottom - 2);
     LoadFont(pageFont.font, pageFont.fontFiles, PanelFont, true);
     for (int i = 1; i <= CurveCount; ++i) {
         const int16_t y = static_cast<int16_t>(PanelLineStep * i);
-        DrawTextAt(pageFont.font, NameX, y - 9, CurveNames[i]);
-        SetPagePenWidth(CurvePagePen(i));
+        DrawTextAt(PageTarget(page), pageFont.font, NameX, y - 9, CurveNames[i]);
+        SetPagePenWidth(page, CurvePagePen(i));
         for (int k = 0; k < SampleDots; ++k) {
             const int16_t x = static_cast<int16_t>(SampleLeft + k);
-            if (CurvePatternHasDot(i, k)) DrawPageLine(x, y, x, y);  // one pen-sized dot
+            if (CurvePatternHasDot(i, k)) DrawPageLine(page, x, y, x, y);  // one pen-sized dot
         }
     }
 }
@@ -164,12 +164,12 @@ uint8_t PrintCommand(ProgramState& program) {
     // After P the page holds a phase plot, which names its curves itself; after a print
     // it holds what that print left, the panel drawn or not already.
     const uint8_t before = program.Commands.PreviousCommand;
-    if (before != CommandPhasePlot && before != CommandPrint) DrawPageLegendPanel(pageFont);
+    if (before != CommandPhasePlot && before != CommandPrint) DrawPageLegendPanel(program.Page, pageFont);
     if (!program.PageFileSeries.empty()) {
-        PrintIntoPageFile(font, program.PageFileSeries);
+        PrintIntoPageFile(font, program.Page, program.PageFileSeries);
     } else if (PrinterPortOpen()) {
         ShowMessages(font, {"Press <space> to pause", "Press <Esc> to stop"});
-        PrintPage(program.Dialect);
+        PrintPage(program.Page, program.Dialect);
         ClearMessages();
         ShowMessages(font, {"Graphics printed."});
     } else {

@@ -11,5 +11,6 @@
 
 #include "commands/program_state.h"
 
-void DrawPageLegendPanel(PageFontState& pageFont);  // the eight curve names with their pen and pattern samples
+// The eight curve names on the page, with their pen and pattern samples.
+void DrawPageLegendPanel(PrinterPage& page, PageFontState& pageFont);
 uint8_t PrintCommand(ProgramState& program);  // the whole command; returns the next command

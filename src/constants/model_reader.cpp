@@ -8,14 +8,14 @@
 
 namespace {
 
-void SayWhereTheConstantsFileWasLookedFor() {
+void SayWhereTheConstantsFileWasLookedFor(const ModelLocation& model) {
     const std::string here = CurrentDirectory();
-    const std::string folder = ModelFileFolder() == "." ? "the current directory" + (here.empty() ? "" : ", " + here)
-                                                        : ModelFileFolder();
-    std::string line = "ethnosim: " + ModelFileName() + " is looked for in " + folder;
+    const std::string folder = model.folder == "." ? "the current directory" + (here.empty() ? "" : ", " + here)
+                                                   : model.folder;
+    std::string line = "ethnosim: " + model.name + " is looked for in " + folder;
     const std::string bundled = BundledDataDirectory();
-    if (std::optional<std::string> model = FindFile(ConstantsFileName, bundled)) {
-        line += "; to start on the bundled model, copy " + *model + " into it";
+    if (std::optional<std::string> bundledModel = FindFile(ConstantsFileName, bundled)) {
+        line += "; to start on the bundled model, copy " + *bundledModel + " into it";
     } else {
         line += "; start the program in the folder of a model (there is no bundled model in " + bundled + ")";
     }
@@ -25,9 +25,9 @@ void SayWhereTheConstantsFileWasLookedFor() {
 // The model's file (New_Mod.cf, or what --model names) was not found: the run-time error
 // report that opening it gives, then where it was looked for and how to start on the
 // bundled model, and the program ends with the report's number.
-[[noreturn]] void RefuseMissingModelFile(const FileFailure& failure) {
+[[noreturn]] void RefuseMissingModelFile(const ModelLocation& model, const FileFailure& failure) {
     ConsoleWriteSystemErrorLine(RuntimeErrorText(failure.number, failure.place, failure.reason));
-    SayWhereTheConstantsFileWasLookedFor();
+    SayWhereTheConstantsFileWasLookedFor(model);
     EndProgram(failure.number);
 }
 
@@ -35,8 +35,8 @@ void SayWhereTheConstantsFileWasLookedFor() {
 // Said, naming the path as given and the file it may have meant, and the program ends (1).
 // (A folder named without the "/" is opened, and refused as any file that is not a
 // regular file is, with run-time error 5.)
-void RefuseModelFolder() {
-    const std::string& folder = ModelFileFolder();
+[[noreturn]] void RefuseModelFolder(const ModelLocation& model) {
+    const std::string& folder = model.folder;
     ConsoleWriteSystemErrorLine("ethnosim: " + ModelFolderRefusal(folder == "/" ? folder : folder + "/"));
     EndProgram(1);
 }
@@ -59,17 +59,17 @@ ModelReading ReadModelText(const ModelConstants& start, TextFile& file, const st
     return reading;
 }
 
-ModelReading ReadModel(const ModelConstants& start, const std::vector<ConstantSetting>& settings,
-                       const ReportSink& fileReports) {
-    if (ModelFileName().empty()) RefuseModelFolder();
+ModelReading ReadModel(const ModelLocation& model, const ModelConstants& start,
+                       const std::vector<ConstantSetting>& settings, const ReportSink& fileReports) {
+    if (model.name.empty()) RefuseModelFolder(model);
     TextFile file;
-    if (FindFile(ModelFileName(), ModelFileFolder())) {
-        file = OpenModelFile();  // a file that went in the meantime ends the program here
+    if (FindFile(model.name, model.folder)) {
+        file = OpenModelFile(model);  // a file that went in the meantime ends the program here
     } else {
         // Read whole as the open would read it: a file that came in the meantime is read,
         // one still missing is refused with the open's own report.
         FileFailure failure;
-        if (!ReadWholeTextFile(ModelFileName(), ModelFileFolder(), file, failure)) RefuseMissingModelFile(failure);
+        if (!ReadWholeTextFile(model.name, model.folder, file, failure)) RefuseMissingModelFile(model, failure);
     }
     ModelReading reading = ReadModelText(start, file, settings, fileReports);
     CloseTextFile(file);

@@ -9,6 +9,7 @@
 
 #include "constants/constant_settings.h"
 #include "constants/constants_file_parser.h"
+#include "constants/model_location.h"
 #include "constants/model_saver.h"
 #include "model/model_data.h"
 #include "platform/files/files.h"
@@ -25,11 +26,12 @@ struct ModelReading {
 // read, the bytes after a Ctrl-Z included.
 ModelReading ReadModelText(const ModelConstants& start, TextFile& file, const std::vector<ConstantSetting>& settings,
                            const ReportSink& fileReports);
-// The same from the model file (New_Mod.cf of the current directory, or --model's); a
-// missing or unreadable file ends the program with the run-time error report (2 when it
-// does not exist), a path that ends in "/" with a line that says so (status 1).
-ModelReading ReadModel(const ModelConstants& start, const std::vector<ConstantSetting>& settings,
-                       const ReportSink& fileReports);
+// The same from the model file at `model` (New_Mod.cf of the current directory, or
+// --model's); a missing or unreadable file ends the program with the run-time error
+// report (2 when it does not exist), a path that ends in "/" with a line that says so
+// (status 1).
+ModelReading ReadModel(const ModelLocation& model, const ModelConstants& start,
+                       const std::vector<ConstantSetting>& settings, const ReportSink& fileReports);
 // For a model path that ends in "/" (`path`): "the model data/ names a folder, not a
 // constants file: name the file, such as data/New_Mod.cf".
 std::string ModelFolderRefusal(const std::string& path);

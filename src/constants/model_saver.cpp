@@ -584,9 +584,9 @@ bool IsBundledData(const std::string& path) {
     return std::string_view(file).substr(0, inside.size()) == inside;
 }
 
-SaveOutcome SaveConstantChanges(const ModelFileStamp& asRead, const ModelConstants& constants,
-                                const std::vector<ConstantEntry>& changed) {
-    const std::string path = ModelFilePath();
+SaveOutcome SaveConstantChanges(const ModelLocation& model, const ModelFileStamp& asRead,
+                                const ModelConstants& constants, const std::vector<ConstantEntry>& changed) {
+    const std::string path = ModelFilePath(model);
     const size_t slash = path.rfind('/');
     const std::string shownName = slash == std::string::npos ? path : path.substr(slash + 1);
     // The models that come with the program stay as they came (./run starts on the bundled

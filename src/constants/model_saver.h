@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "constants/constant_keys.h"
+#include "constants/model_location.h"
 #include "model/model_data.h"
 
 // One number of the model constants: a key and, for a vector, the ethnos; for a matrix
@@ -49,11 +50,11 @@ struct SaveOutcome {
 
 // Whether `path` lies in the program's bundled data (its models are never saved over).
 bool IsBundledData(const std::string& path);
-// Writes the values of `changed` as `constants` holds them into the model file
-// (constants/model_location.h) that `asRead` describes: each value into the number that set
+// Writes the values of `changed` as `constants` holds them into the model file at `model`
+// (constants/model_location.h), which `asRead` describes: each value into the number that set
 // it there (the last key line of its key wins), or, where the file has none, into a key
 // line appended at the end of its text. The new text read over the constants must give
 // the changed values and, for everything else, what the old text gave; else, as when the
 // file changed on disk or cannot be read, nothing is written.
-SaveOutcome SaveConstantChanges(const ModelFileStamp& asRead, const ModelConstants& constants,
-                                const std::vector<ConstantEntry>& changed);
+SaveOutcome SaveConstantChanges(const ModelLocation& model, const ModelFileStamp& asRead,
+                                const ModelConstants& constants, const std::vector<ConstantEntry>& changed);

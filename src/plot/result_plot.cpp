@@ -57,7 +57,7 @@ int16_t PageY(const ResultPlot& plot, double scaled) {
 }
 
 // [SECTION] window and grids
-void DrawTimeGrid(PageFontState& pageFont, const ResultPlot& plot) {
+void DrawTimeGrid(PrinterPage& page, PageFontState& pageFont, const ResultPlot& plot) {
     const int step = ChooseTimeGridStep(plot.TimeScale);
     const int w = plot.PageWindowW, h = plot.PageWindowH;
     for (int i = 1; i < static_cast<double>(plot.TimeScale) / step; ++i) {
@@ -67,17 +67,17 @@ void DrawTimeGrid(PageFontState& pageFont, const ResultPlot& plot) {
         const int x = Rounded(fraction * PlotSpanPx);
         DrawLine(x, 0, x, PlotClientBottom);
         const int16_t xp = PageCoordinate(Rounded(fraction * w));
-        for (int k = 0; k <= h / PageDotSpacing; ++k) PutPagePixel(xp, PageCoordinate(PageDotSpacing * k), 1);
+        for (int k = 0; k <= h / PageDotSpacing; ++k) PutPagePixel(page, xp, PageCoordinate(PageDotSpacing * k), 1);
 
         const std::string label = IntToText(step * i);
         SetColour(LabelColour);
         SetLineStyle(LineStyle::Solid, LineThickness::Thin);
         DrawStrokedText(x - StrokedTextWidth(label, LabelSize) / 2, 2, label, LabelSize);
-        DrawTextAt(pageFont.font, xp - TextWidth(pageFont.font, label) / 2, 2, label);
+        DrawTextAt(PageTarget(page), pageFont.font, xp - TextWidth(pageFont.font, label) / 2, 2, label);
     }
 }
 
-void DrawValueGrid(PageFontState& pageFont, const ResultPlot& plot) {
+void DrawValueGrid(PrinterPage& page, PageFontState& pageFont, const ResultPlot& plot) {
     const double step = ChooseValueGridStep(plot.PixelsPerUnit);
     // With a step at least 20 pixels high the grid has at most 330 / 20 lines; a scale
     // of 0 leaves the zero line alone.
@@ -91,13 +91,13 @@ void DrawValueGrid(PageFontState& pageFont, const ResultPlot& plot) {
         DrawLine(0, y, PlotSpanPx, y);
         const int16_t yp =
             PageCoordinate(plot.PageWindowH - PageZeroAboveBottom - Rounded(step * i * plot.PageDotsPerUnit));
-        for (int k = 0; k <= w / PageDotSpacing; ++k) PutPagePixel(PageCoordinate(PageDotSpacing * k), yp, 1);
+        for (int k = 0; k <= w / PageDotSpacing; ++k) PutPagePixel(page, PageCoordinate(PageDotSpacing * k), yp, 1);
 
         const std::string label = RealToText(step * i);
         SetColour(LabelColour);
         SetLineStyle(LineStyle::Solid, LineThickness::Thin);
         DrawStrokedText(ValueLabelX, y - 7, label, LabelSize);
-        DrawTextAt(pageFont.font, w - 40, yp - 10, label);
+        DrawTextAt(PageTarget(page), pageFont.font, w - 40, yp - 10, label);
     }
 }
 
@@ -114,10 +114,10 @@ void DrawScreenSegment(const Segment& s, double perUnit, uint8_t colour) {
     DrawLine(s.x1, PlotRowOf(s.last * perUnit), s.x2, PlotRowOf(s.now * perUnit));
 }
 
-void DrawPageSegment(const ResultPlot& plot, const Segment& s, double perUnit, uint8_t pen) {
-    SetPagePenWidth(pen);
-    DrawPageLine(PageCoordinate(plot.LastPageColumn), PageY(plot, s.last * perUnit), PageCoordinate(plot.PageColumn),
-                 PageY(plot, s.now * perUnit));
+void DrawPageSegment(PrinterPage& page, const ResultPlot& plot, const Segment& s, double perUnit, uint8_t pen) {
+    SetPagePenWidth(page, pen);
+    DrawPageLine(page, PageCoordinate(plot.LastPageColumn), PageY(plot, s.last * perUnit),
+                 PageCoordinate(plot.PageColumn), PageY(plot, s.now * perUnit));
 }
 
 // Pass. intensity, (P + S + M) / (Nn t + n0), the end time used for both ends of the
@@ -132,44 +132,44 @@ bool IntensitySegment(const Model& model, int x1, int x2, double lastSum, double
 
 // One intensity segment in the look of curve `look` (the ethnos's own under "All the
 // ethnoses", else curve 8's).
-void DrawIntensity(const ResultPlot& plot, const Model& model, int x1, int x2, double lastSum, double sum, int look,
-                   bool onPage) {
-    Segment screen{}, page{};
+void DrawIntensity(PrinterPage& page, const ResultPlot& plot, const Model& model, int x1, int x2, double lastSum,
+                   double sum, int look, bool onPage) {
+    Segment screen{}, onPaper{};
     if (IntensitySegment(model, x1, x2, lastSum, sum, plot.PixelsPerUnit, screen)) {
         DrawScreenSegment(screen, 1, CurveColour(look));
     }
-    if (onPage && IntensitySegment(model, x1, x2, lastSum, sum, plot.PageDotsPerUnit, page)) {
-        DrawPageSegment(plot, page, 1, CurvePagePen(look));
+    if (onPage && IntensitySegment(model, x1, x2, lastSum, sum, plot.PageDotsPerUnit, onPaper)) {
+        DrawPageSegment(page, plot, onPaper, 1, CurvePagePen(look));
     }
 }
 
 bool PageAdvanced(const ResultPlot& plot) { return plot.PageColumn > plot.LastPageColumn; }
 
-void DrawEveryEthnosIntensity(ResultPlot& plot, const Model& model, int x1, int x2) {
+void DrawEveryEthnosIntensity(PrinterPage& page, ResultPlot& plot, const Model& model, int x1, int x2) {
     const ModelState& state = model.State;
     const int m = EthnosInUse(model.Constants);
     for (int k = 1; k <= m; ++k) {
         const double sum = (state.P[k] + state.S[k]) + state.M[k];
         const bool onPage = k == IntensityCurve || (PageAdvanced(plot) && CurvePatternHasDot(k, plot.PageColumn));
-        DrawIntensity(plot, model, x1, x2, plot.LastIntensitySums[k], sum, k, onPage);
+        DrawIntensity(page, plot, model, x1, x2, plot.LastIntensitySums[k], sum, k, onPage);
         plot.LastIntensitySums[k] = sum;
     }
 }
 
-void DrawChosenCurves(ResultPlot& plot, const CurveSelection& curveFlags, const Model& model, const RunRecord& run,
-                      int x1, int x2) {
+void DrawChosenCurves(PrinterPage& page, ResultPlot& plot, const CurveSelection& curveFlags, const Model& model,
+                      const RunRecord& run, int x1, int x2) {
     OneBased<double, VariableCount>& last = plot.LastPlotValues;
     if (curveFlags[IntensityCurve]) {
         const double lastSum = (last[1] + last[2]) + last[3];
         const double sum = (run.PlotValues[1] + run.PlotValues[2]) + run.PlotValues[3];
-        DrawIntensity(plot, model, x1, x2, lastSum, sum, IntensityCurve, true);
+        DrawIntensity(page, plot, model, x1, x2, lastSum, sum, IntensityCurve, true);
     }
     for (int v = 1; v <= VariableCount; ++v) {
         if (curveFlags[v]) {
             const Segment segment{x1, x2, last[v], run.PlotValues[v]};
             DrawScreenSegment(segment, plot.PixelsPerUnit, CurveColour(v));
             if (PageAdvanced(plot) && CurvePatternHasDot(v, plot.PageColumn)) {
-                DrawPageSegment(plot, segment, plot.PageDotsPerUnit, CurvePagePen(v));
+                DrawPageSegment(page, plot, segment, plot.PageDotsPerUnit, CurvePagePen(v));
             }
         }
         last[v] = run.PlotValues[v];
@@ -203,8 +203,9 @@ double ChooseValueGridStep(double pixelsPerUnit) {
 }
 
 // [SECTION] window and grids
-ResultPlot DrawPlotWindowAndGrids(ScreenState& screen, PageFontState& pageFont, const PlotSettings& settings,
-                                  double yScale, uint8_t ethnosSelector, bool pinnedRunShown) {
+ResultPlot DrawPlotWindowAndGrids(ScreenState& screen, PrinterPage& page, PageFontState& pageFont,
+                                  const PlotSettings& settings, double yScale, uint8_t ethnosSelector,
+                                  bool pinnedRunShown) {
     ResultPlot plot;
     plot.EthnosSelector = ethnosSelector;
     plot.TimeScale = settings.TimeScale;
@@ -219,22 +220,22 @@ ResultPlot DrawPlotWindowAndGrids(ScreenState& screen, PageFontState& pageFont, 
     SetColour(GridColour);
 
     // The page: heading, frame, and the window that the grids and curves are drawn in.
-    SetFullPageWindow();
-    ClearPage();
+    SetFullPageWindow(page);
+    ClearPage(page);
     LoadFont(pageFont.font, pageFont.fontFiles, HeadingFont, true);
-    DrawTextCentred(pageFont.font, 0, PageWidth(), 2, "Evalution curves of " + plot.PlotTitle);
-    SetPagePenWidth(1);
-    DrawPageRectangle(10, 35, PageCoordinate(PageWidth() - 5), PageCoordinate(PageHeight() / 2 + 25));
-    SetPageWindow(12, 37, PageCoordinate(PageWidth() - 7), PageCoordinate(PageHeight() / 2 + 23));
-    SetPagePenWidth(0);
-    plot.PageWindowW = PageWindowWidth();
-    plot.PageWindowH = PageWindowHeight();
+    DrawTextCentred(PageTarget(page), pageFont.font, 0, PageWidth(page), 2, "Evalution curves of " + plot.PlotTitle);
+    SetPagePenWidth(page, 1);
+    DrawPageRectangle(page, 10, 35, PageCoordinate(PageWidth(page) - 5), PageCoordinate(PageHeight(page) / 2 + 25));
+    SetPageWindow(page, 12, 37, PageCoordinate(PageWidth(page) - 7), PageCoordinate(PageHeight(page) / 2 + 23));
+    SetPagePenWidth(page, 0);
+    plot.PageWindowW = PageWindowWidth(page);
+    plot.PageWindowH = PageWindowHeight(page);
 
     LoadFont(pageFont.font, pageFont.fontFiles, PageLabelFont, true);
-    DrawTimeGrid(pageFont, plot);
+    DrawTimeGrid(page, pageFont, plot);
     plot.PixelsPerUnit = yScale / 5;
     plot.PageDotsPerUnit = plot.PixelsPerUnit / PlotWindowHeight * plot.PageWindowH;
-    DrawValueGrid(pageFont, plot);
+    DrawValueGrid(page, pageFont, plot);
     return plot;
 }
 
@@ -251,16 +252,17 @@ void DrawEthnosKey(ScreenState& screen, int m) {
     SetFillColour(BodyColour);
     FillBar(KeyLineX - KeyMarginPx, KeyLineY, KeyLineX + width + KeyMarginPx, KeyLineY + FontHeight(screen.font) - 1);
     SetColour(LabelColour);
-    DrawTextAt(screen.font, KeyLineX, KeyLineY, lead);
+    DrawTextAt(ScreenTarget, screen.font, KeyLineX, KeyLineY, lead);
     int x = KeyLineX + TextWidth(screen.font, lead) + KeyNumberGapPx;
     for (int k = 1; k <= m; ++k) {
         SetColour(CurveColour(k));
-        DrawTextAt(screen.font, x, KeyLineY, numbers[static_cast<size_t>(k - 1)]);
+        DrawTextAt(ScreenTarget, screen.font, x, KeyLineY, numbers[static_cast<size_t>(k - 1)]);
         x += TextWidth(screen.font, numbers[static_cast<size_t>(k - 1)]) + KeyNumberGapPx;
     }
 }
 
-void DrawPlotStep(ResultPlot& plot, const PlotSettings& settings, const Model& model, const RunRecord& run) {
+void DrawPlotStep(ResultPlot& plot, PrinterPage& page, const PlotSettings& settings, const Model& model,
+                  const RunRecord& run) {
     const double t = model.State.t, span = plot.TimeScale;
     plot.LastPageColumn = plot.PageColumn;
     plot.PageColumn = static_cast<uint16_t>(std::max(0, Truncated(t / span * plot.PageWindowW)));
@@ -268,9 +270,9 @@ void DrawPlotStep(ResultPlot& plot, const PlotSettings& settings, const Model& m
     const int x2 = PlotColumnOf(t, plot.TimeScale);
     SetLineStyle(LineStyle::Solid, LineThickness::Thin);
     if (plot.EthnosSelector == AllEthnosesSelector) {
-        DrawEveryEthnosIntensity(plot, model, x1, x2);
+        DrawEveryEthnosIntensity(page, plot, model, x1, x2);
     } else {
-        DrawChosenCurves(plot, settings.CurveFlags, model, run, x1, x2);
+        DrawChosenCurves(page, plot, settings.CurveFlags, model, run, x1, x2);
     }
 }
 
@@ -279,9 +281,9 @@ void DrawPlotEnd(ScreenState& screen, const ResultPlot& plot, const RunRecord& r
     // What was drawn stays; the reason the curves end is written below the zero line.
     SetColour(MessageColour);
     if (run.Overflowed) {
-        DrawTextAt(screen.font, 8, PlotZeroY + 3, "Overflow at t = " + RealToText(run.OverflowTime));
+        DrawTextAt(ScreenTarget, screen.font, 8, PlotZeroY + 3, "Overflow at t = " + RealToText(run.OverflowTime));
     } else if (plot.StoppedAt) {
-        DrawTextAt(screen.font, 8, PlotZeroY + 3, "Run stopped at t = " + ValueText(*plot.StoppedAt));
+        DrawTextAt(ScreenTarget, screen.font, 8, PlotZeroY + 3, "Run stopped at t = " + ValueText(*plot.StoppedAt));
     }
 }
 

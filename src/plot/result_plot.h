@@ -23,13 +23,13 @@
 #include <optional>
 #include <string>
 
+#include "model/model_data.h"
 #include "plot/plot_settings.h"
 #include "plot/result_window.h"
-#include "model/model_data.h"
 #include "printing/page_target.h"
+#include "printing/printer_page.h"
 #include "simulation/simulation_run.h"
 #include "toolkit/screen_state.h"
-
 
 // What the plot keeps between the steps of one run.
 struct ResultPlot {
@@ -48,12 +48,14 @@ struct ResultPlot {
 
 // Before the run: a fresh plot of the time span in `settings`; its title says whether a
 // pinned run is drawn under it.
-ResultPlot DrawPlotWindowAndGrids(ScreenState& screen, PageFontState& pageFont, const PlotSettings& settings,
-                                  double yScale, uint8_t ethnosSelector, bool pinnedRunShown = false);
+ResultPlot DrawPlotWindowAndGrids(ScreenState& screen, PrinterPage& page, PageFontState& pageFont,
+                                  const PlotSettings& settings, double yScale, uint8_t ethnosSelector,
+                                  bool pinnedRunShown = false);
 // Before the run of "All the ethnoses": the key line, the numbers 1..m in their colours.
 void DrawEthnosKey(ScreenState& screen, int m);
 // After every step of the run: the chosen curves of `settings`, from the model and the run.
-void DrawPlotStep(ResultPlot& plot, const PlotSettings& settings, const Model& model, const RunRecord& run);
+void DrawPlotStep(ResultPlot& plot, PrinterPage& page, const PlotSettings& settings, const Model& model,
+                  const RunRecord& run);
 // After the run: why an overflowed run or one stopped by a key ends, written below its
 // curves ("Overflow at t = 117.6", "Run stopped at t = 299.7").
 void DrawPlotEnd(ScreenState& screen, const ResultPlot& plot, const RunRecord& run);

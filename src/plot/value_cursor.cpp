@@ -172,7 +172,7 @@ void DrawCursor(ScreenState& screen, ValueCursor& cursor, const RunHistory& hist
     SetFontStyle(screen.font, 0, 0);
     for (const PlacedCursorText& placed : layout.texts) {
         SetColour(placed.colour);
-        DrawTextAt(screen.font, placed.x, placed.y, placed.text);
+        DrawTextAt(ScreenTarget, screen.font, placed.x, placed.y, placed.text);
     }
 }
 

@@ -21,8 +21,12 @@ bool EndsWithoutCase(const std::string& text, const std::string& ending) {
     return true;
 }
 
-bool WritePagePdfTo(std::FILE* file, std::string& error) {
-    return WriteOneBitPdf(file, PageWidth(), PageHeight(), HorizontalDpi(), VerticalDpi(), CopyPageRow, error);
+bool WritePagePdfTo(const PrinterPage& page, std::FILE* file, std::string& error) {
+    const OneBitPdfRows rowAt = [](const void* source, int y, unsigned char* packed) {
+        CopyPageRow(*static_cast<const PrinterPage*>(source), y, packed);
+    };
+    return WriteOneBitPdf(file, PageWidth(page), PageHeight(page), HorizontalDpi(page), VerticalDpi(page), rowAt, &page,
+                          error);
 }
 
 }  // namespace
@@ -36,8 +40,11 @@ std::string NextPageFileName(const std::string& series) {
     return NextFreeSeriesName(series);
 }
 
-bool WritePageFile(const std::string& series, std::string& writtenName, std::string& error) {
+bool WritePageFile(const PrinterPage& page, const std::string& series, std::string& writtenName, std::string& error) {
     assert(IsPageFileName(series) && "a page file is named .pdf or .png");
-    const FileContentWriter writer = EndsWithoutCase(series, ".pdf") ? WritePagePdfTo : WritePagePictureTo;
+    const bool pdf = EndsWithoutCase(series, ".pdf");
+    const FileContentWriter writer = [&page, pdf](std::FILE* file, std::string& reason) {
+        return pdf ? WritePagePdfTo(page, file, reason) : WritePagePictureTo(page, file, reason);
+    };
     return WriteNewSeriesFile(series, writer, writtenName, error);
 }

@@ -11,10 +11,12 @@
 
 #include <string>
 
+#include "printing/printer_page.h"
+
 // A series is named by its first name (the printer target, "plot.pdf"), which the
 // program state keeps.
 bool IsPageFileName(const std::string& target);           // ends in .pdf or .png, any letter case
 std::string NextPageFileName(const std::string& series);  // the name that the next print would take now
 // The page into the next free name of the series: true with that name, or false with the
 // reason (and no file left).
-bool WritePageFile(const std::string& series, std::string& writtenName, std::string& error);
+bool WritePageFile(const PrinterPage& page, const std::string& series, std::string& writtenName, std::string& error);

@@ -2,18 +2,31 @@
 
 #include <cstdint>
 
-#include "printing/printer_page.h"
+namespace {
+
+PrinterPage& PageOf(void* surface) { return *static_cast<PrinterPage*>(surface); }
+
+}  // namespace
 
 // The page works in 16-bit coordinates; the font's are narrowed on the way in.
-const RenderTarget PageTarget = {
-    PageX,
-    PageY,
-    [](int x, int y) { MovePageTo(static_cast<int16_t>(x), static_cast<int16_t>(y)); },
-    [](int dx, int dy) { MovePageRel(static_cast<int16_t>(dx), static_cast<int16_t>(dy)); },
-    PageInk,
-    [](int x, int y, uint8_t ink) { PutPagePixel(static_cast<int16_t>(x), static_cast<int16_t>(y), ink); },
-    [](int x, int y) {
-        DrawPageLine(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + 1),
-                     static_cast<int16_t>(y));
-    },
-};
+RenderTarget PageTarget(PrinterPage& page) {
+    return {
+        &page,
+        [](void* surface) { return PageX(PageOf(surface)); },
+        [](void* surface) { return PageY(PageOf(surface)); },
+        [](void* surface, int x, int y) {
+            MovePageTo(PageOf(surface), static_cast<int16_t>(x), static_cast<int16_t>(y));
+        },
+        [](void* surface, int dx, int dy) {
+            MovePageRel(PageOf(surface), static_cast<int16_t>(dx), static_cast<int16_t>(dy));
+        },
+        [](void* surface) { return PageInk(PageOf(surface)); },
+        [](void* surface, int x, int y, uint8_t ink) {
+            PutPagePixel(PageOf(surface), static_cast<int16_t>(x), static_cast<int16_t>(y), ink);
+        },
+        [](void* surface, int x, int y) {
+            DrawPageLine(PageOf(surface), static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + 1),
+                         static_cast<int16_t>(y));
+        },
+    };
+}

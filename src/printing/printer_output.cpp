@@ -67,12 +67,12 @@ void Send(std::span<const uint8_t> bytes, bool& givenUp) {
 }
 
 // One pass of the head: ESC * m nL nH, then the W bytes of a stored line, bit 7 the top pin.
-void SendPass(const DialectFrame& frame, int block, int line, bool& givenUp) {
-    const int width = PageWidth();
+void SendPass(const PrinterPage& page, const DialectFrame& frame, int block, int line, bool& givenUp) {
+    const int width = PageWidth(page);
     const uint8_t header[] = {0x1B, 0x2A, frame.imageMode, static_cast<uint8_t>(width % 256),
                               static_cast<uint8_t>(width / 256)};
     Send(header, givenUp);
-    const uint8_t* bytes = PageLineBytes(block, line);
+    const uint8_t* bytes = PageLineBytes(page, block, line);
     assert(bytes != nullptr && "PrintPage sends only lines of the allocated page");
     if (bytes != nullptr) {
         Send({bytes, static_cast<size_t>(width)}, givenUp);
@@ -87,25 +87,25 @@ void SendPass(const DialectFrame& frame, int block, int line, bool& givenUp) {
 
 // Strip g of block b: the even rows, 2/216 inch down, the odd rows, then on to the next
 // strip, so every strip advances the paper by its own 16 rows.
-void SendStrip(const DialectFrame& frame, int block, int strip, bool& givenUp) {
-    SendPass(frame, block, 2 * strip, givenUp);
+void SendStrip(const PrinterPage& page, const DialectFrame& frame, int block, int strip, bool& givenUp) {
+    SendPass(page, frame, block, 2 * strip, givenUp);
     Send(frame.betweenPasses, givenUp);
-    SendPass(frame, block, 2 * strip + 1, givenUp);
+    SendPass(page, frame, block, 2 * strip + 1, givenUp);
     Send(frame.afterStrip, givenUp);
 }
 
 }  // namespace
 
-void PrintPage(PrinterDialect dialect) {
+void PrintPage(const PrinterPage& page, PrinterDialect dialect) {
     const DialectFrame& frame = FrameOf(dialect);
     bool givenUp = false, stopped = false;
     Send(frame.setUp, givenUp);
-    const int perBlock = GroupsPerBlock();
+    const int perBlock = GroupsPerBlock(page);
     // The last strip counted over the whole page; strip g of block b is strip K x b + g.
-    const int lastStrip = (PageHeight() - 1) / StripRows;
+    const int lastStrip = (PageHeight(page) - 1) / StripRows;
     for (int b = 0; b < PrintedBlockCount && !stopped && !givenUp && perBlock * b <= lastStrip; ++b) {
         for (int g = 0; g < perBlock && !stopped && !givenUp && perBlock * b + g <= lastStrip; ++g) {
-            SendStrip(frame, b, g, givenUp);
+            SendStrip(page, frame, b, g, givenUp);
             if (!givenUp) stopped = StopKey();
         }
     }

@@ -27,7 +27,8 @@
 // failed one ends the program with run-time error 160.
 
 #include "printing/printer_dialect.h"
+#include "printing/printer_page.h"
 
-// Sends the whole page in `dialect` (the program state keeps --printer-dialect's), reading
-// keys between strips.
-void PrintPage(PrinterDialect dialect);
+// Sends the whole of `page` in `dialect` (the program state keeps --printer-dialect's),
+// reading keys between strips.
+void PrintPage(const PrinterPage& page, PrinterDialect dialect);

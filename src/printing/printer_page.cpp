@@ -1,5 +1,5 @@
 // The printer page raster and its drawing operations.
-// [SECTION] constants   [SECTION] state   [SECTION] dot writer   [SECTION] set-up
+// [SECTION] constants   [SECTION] dot writer   [SECTION] set-up
 // [SECTION] window and settings   [SECTION] drawing   [SECTION] cursor   [SECTION] reading
 #include "printing/printer_page.h"
 #include "printing/printer_page_internal.h"
@@ -36,31 +36,6 @@ const OneBased<PaperFormat, PaperFormatCount> PaperFormats = {{
     {14.3, 20.0, "\x8f\xae\xab\xae\xa2\xa8\xad\xa0"},  // "Половина": half a sheet
 }};
 
-// [SECTION] state
-struct PageWindowBox {
-    int16_t left = 0, top = 0, right = 0, bottom = 0;  // absolute, both edges drawable
-};
-
-struct PrinterPageState {
-    uint8_t* PageBlocks[MaxPageBlocks] = {};  // entries above HighestBlock stay empty
-    uint8_t HighestBlock = 0;                 // the last block that AllocatePage obtains
-    uint8_t HorizontalDpi = 0;
-    uint8_t VerticalDpi = 0;
-    double PaperWidthCm = 0;
-    double PaperHeightCm = 0;
-    int16_t PageWidth = 0;                    // dots; also the bytes of a stored line
-    int16_t PageHeight = 0;
-    int GroupsPerBlock = 0;                   // 16-row strips per block
-    uint64_t BlockOfRow = 0;                  // 2^32 div (16 x GroupsPerBlock) + 1: see WriteDotBox
-    PageWindowBox PageWindow;
-    uint8_t PageInk = 1;
-    uint8_t PagePenWidth = 0;
-    int16_t PageCursorX = 0;
-    int16_t PageCursorY = 0;
-};
-
-PrinterPageState Page;
-
 // [SECTION] dot writer
 // Where a stored row lies: the line of bytes that holds it and its bit in them.
 struct RowPlace {
@@ -70,19 +45,19 @@ struct RowPlace {
 
 // Row r of a block (0 .. 16 K - 1): row q = r mod 16 of strip r div 16, in line
 // 2 (r div 16) + q mod 2 at bit 7 - q div 2.
-RowPlace RowOfBlock(uint8_t* block, int r) {
+RowPlace RowOfBlock(const PrinterPage& page, uint8_t* block, int r) {
     const int q = r % StripRows;
     const int line = 2 * (r / StripRows) + q % 2;
-    return {block + line * Page.PageWidth, static_cast<uint8_t>(0x80 >> (q / 2))};
+    return {block + line * page.PageWidth, static_cast<uint8_t>(0x80 >> (q / 2))};
 }
 
 // The stored row of absolute row Y, whose block is b = Y div 16 K.
-RowPlace LocateRow(int Y) {
-    const int rowsPerBlock = StripRows * Page.GroupsPerBlock;
+RowPlace LocateRow(const PrinterPage& page, int Y) {
+    const int rowsPerBlock = StripRows * page.GroupsPerBlock;
     if (Y < 0 || rowsPerBlock == 0) return {};
     const int b = Y / rowsPerBlock;
-    if (b > Page.HighestBlock || b >= MaxPageBlocks || Page.PageBlocks[b] == nullptr) return {};
-    return RowOfBlock(Page.PageBlocks[b], Y % rowsPerBlock);
+    if (b > page.HighestBlock || b >= MaxPageBlocks || page.PageBlocks[b] == nullptr) return {};
+    return RowOfBlock(page, page.PageBlocks[b].get(), Y % rowsPerBlock);
 }
 
 // The one place where dots are clipped and written: every dot of the box of relative
@@ -92,22 +67,22 @@ RowPlace LocateRow(int Y) {
 // in its line). Then each of its rows is one run of bytes of the row's stored line, all
 // with the row's bit; a box of one column (a steep line's run, a single dot) is one byte
 // a row.
-void WriteDotBox(int x1, int y1, int x2, int y2, uint8_t ink) {
-    const PageWindowBox& window = Page.PageWindow;
+void WriteDotBox(PrinterPage& page, int x1, int y1, int x2, int y2, uint8_t ink) {
+    const PageWindowBox& window = page.PageWindow;
     const int X1 = std::max(window.left + std::max(x1, 1), 0);
-    const int X2 = std::min({window.left + x2, int{window.right}, Page.PageWidth - 1});
+    const int X2 = std::min({window.left + x2, int{window.right}, page.PageWidth - 1});
     const int Y1 = std::max(window.top + std::max(y1, 1), 0);
     const int Y2 = std::min(window.top + y2, int{window.bottom});
-    const auto rowsPerBlock = static_cast<unsigned>(StripRows * Page.GroupsPerBlock);
+    const auto rowsPerBlock = static_cast<unsigned>(StripRows * page.GroupsPerBlock);
     if (X1 > X2 || Y1 > Y2 || rowsPerBlock == 0) return;
-    const unsigned lastBlock = std::min<unsigned>(Page.HighestBlock, MaxPageBlocks - 1);
-    const auto width = static_cast<unsigned>(Page.PageWidth);
+    const unsigned lastBlock = std::min<unsigned>(page.HighestBlock, MaxPageBlocks - 1);
+    const auto width = static_cast<unsigned>(page.PageWidth);
     // Only the first row's place is worked out; the rows that follow are counted on. Its
     // block is Y1 div R, taken as (Y1 x BlockOfRow) div 2^32 without a division: exact
     // while Y1 x R < 2^32, which rows below 32768 keep on every paper format (R is at most
     // 16 x 48 rows, on the narrowest page at the lowest resolution). Row r of a block is
     // row q = r mod 16 of strip r div 16: line 2 (r div 16) + q mod 2, bit 7 - q div 2.
-    unsigned b = static_cast<unsigned>((static_cast<uint64_t>(Y1) * Page.BlockOfRow) >> 32);
+    unsigned b = static_cast<unsigned>((static_cast<uint64_t>(Y1) * page.BlockOfRow) >> 32);
     unsigned r = static_cast<unsigned>(Y1) - b * rowsPerBlock;
     // Block by block; in a block, a column of one dot (a steep line's run, a wide pen's
     // column) takes one byte a row, in a loop of its own.
@@ -115,7 +90,7 @@ void WriteDotBox(int x1, int y1, int x2, int y2, uint8_t ink) {
         if (b > lastBlock) return;  // below the raster
         const unsigned end = std::min(rowsPerBlock, r + static_cast<unsigned>(Y2) + 1 - Y);  // rows r..end - 1
         Y += end - r;
-        uint8_t* const block = Page.PageBlocks[b];
+        uint8_t* const block = page.PageBlocks[b].get();
         if (block == nullptr) continue;
         if (X1 == X2) {
             uint8_t* const column = block + X1;
@@ -141,24 +116,25 @@ void WriteDotBox(int x1, int y1, int x2, int y2, uint8_t ink) {
 
 // One dot (the page's texts and dotted grids are drawn dot by dot): the clipping of
 // WriteDotBox for a box of one dot, and its row's place found as there.
-void PutDot(int x, int y, uint8_t ink) {
-    const PageWindowBox& window = Page.PageWindow;
+void PutDot(PrinterPage& page, int x, int y, uint8_t ink) {
+    const PageWindowBox& window = page.PageWindow;
     const int X = window.left + x, Y = window.top + y;
-    if (x < 1 || y < 1 || X < 0 || Y < 0 || X > window.right || X >= Page.PageWidth || Y > window.bottom) return;
-    const auto rowsPerBlock = static_cast<unsigned>(StripRows * Page.GroupsPerBlock);
-    const auto b = static_cast<unsigned>((static_cast<uint64_t>(Y) * Page.BlockOfRow) >> 32);
-    if (rowsPerBlock == 0 || b > std::min<unsigned>(Page.HighestBlock, MaxPageBlocks - 1)) return;
-    uint8_t* const block = Page.PageBlocks[b];
+    if (x < 1 || y < 1 || X < 0 || Y < 0 || X > window.right || X >= page.PageWidth || Y > window.bottom) return;
+    const auto rowsPerBlock = static_cast<unsigned>(StripRows * page.GroupsPerBlock);
+    const auto b = static_cast<unsigned>((static_cast<uint64_t>(Y) * page.BlockOfRow) >> 32);
+    if (rowsPerBlock == 0 || b > std::min<unsigned>(page.HighestBlock, MaxPageBlocks - 1)) return;
+    uint8_t* const block = page.PageBlocks[b].get();
     if (block == nullptr) return;
     const unsigned r = static_cast<unsigned>(Y) - b * rowsPerBlock;
-    uint8_t& dots = block[(2 * (r / StripRows) + r % 2) * static_cast<unsigned>(Page.PageWidth) + static_cast<unsigned>(X)];
+    uint8_t& dots =
+        block[(2 * (r / StripRows) + r % 2) * static_cast<unsigned>(page.PageWidth) + static_cast<unsigned>(X)];
     const auto bit = static_cast<uint8_t>(0x80u >> (r % StripRows / 2));
     dots = static_cast<uint8_t>(ink & 1 ? dots | bit : dots & ~bit);
 }
 
 // Every dot of the box, both corners included, given in any order.
-void FillBox(int x1, int y1, int x2, int y2) {
-    WriteDotBox(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), Page.PageInk);
+void FillBox(PrinterPage& page, int x1, int y1, int x2, int y2) {
+    WriteDotBox(page, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), page.PageInk);
 }
 
 int Sign(int value) { return (value > 0) - (value < 0); }
@@ -201,8 +177,8 @@ void ForEachRunOfThinLine(int x1, int y1, int x2, int y2, Run run) {
     run(x2, y2, x2, y2);
 }
 
-void DrawThinLine(int x1, int y1, int x2, int y2) {
-    ForEachRunOfThinLine(x1, y1, x2, y2, [](int a, int b, int c, int d) { FillBox(a, b, c, d); });
+void DrawThinLine(PrinterPage& page, int x1, int y1, int x2, int y2) {
+    ForEachRunOfThinLine(x1, y1, x2, y2, [&page](int a, int b, int c, int d) { FillBox(page, a, b, c, d); });
 }
 
 // The dots of a wide pen's line gathered before they are written: the thin lines of all
@@ -214,7 +190,7 @@ class JoinedRuns {
 public:
     static constexpr int MaxLanes = 32;  // columns (rows) the line may cover to be gathered
 
-    JoinedRuns(bool steep, int firstLane) : steep_(steep), firstLane_(firstLane) {}
+    JoinedRuns(PrinterPage& page, bool steep, int firstLane) : page_(page), steep_(steep), firstLane_(firstLane) {}
 
     void Add(int x1, int y1, int x2, int y2) {
         const int lane = (steep_ ? x1 : y1) - firstLane_;
@@ -244,12 +220,13 @@ private:
     void Write(int lane, const Run& run) const {
         const int at = firstLane_ + lane;
         if (steep_) {
-            WriteDotBox(at, run.from, at, run.to, Page.PageInk);
+            WriteDotBox(page_, at, run.from, at, run.to, page_.PageInk);
         } else {
-            WriteDotBox(run.from, at, run.to, at, Page.PageInk);
+            WriteDotBox(page_, run.from, at, run.to, at, page_.PageInk);
         }
     }
 
+    PrinterPage& page_;
     bool steep_;
     int firstLane_;
     Run runs_[MaxLanes];
@@ -258,34 +235,47 @@ private:
 }  // namespace
 
 // [SECTION] set-up
-void InitPageState() {
-    ReleasePage();
-    Page = PrinterPageState{};
-}
+void PageBlockRelease::operator()(uint8_t* block) const { ReleaseBlock(block); }
 
 namespace {
 
 // The resolution mode: 1: 60 x 72 dpi, 2: 120 x 144, 4: 240 x 216, else 240 x 144.
-void SetPageResolution(uint8_t mode) {
+void SetPageResolution(PrinterPage& page, uint8_t mode) {
     switch (mode) {
-        case 1: Page.HorizontalDpi = 60; Page.VerticalDpi = 72; Page.HighestBlock = 3; break;
-        case 2: Page.HorizontalDpi = 120; Page.VerticalDpi = 144; Page.HighestBlock = 6; break;
-        case 4: Page.HorizontalDpi = 240; Page.VerticalDpi = 216; Page.HighestBlock = 19; break;
-        default: Page.HorizontalDpi = 240; Page.VerticalDpi = 144; Page.HighestBlock = 12; break;
+        case 1:
+            page.HorizontalDpi = 60;
+            page.VerticalDpi = 72;
+            page.HighestBlock = 3;
+            break;
+        case 2:
+            page.HorizontalDpi = 120;
+            page.VerticalDpi = 144;
+            page.HighestBlock = 6;
+            break;
+        case 4:
+            page.HorizontalDpi = 240;
+            page.VerticalDpi = 216;
+            page.HighestBlock = 19;
+            break;
+        default:
+            page.HorizontalDpi = 240;
+            page.VerticalDpi = 144;
+            page.HighestBlock = 12;
+            break;
     }
 }
 
 // Every block of the mode, kept from an earlier call or newly obtained; without the
 // memory for one: message, exit 2.
-void AllocatePage() {
-    for (int i = 0; i <= Page.HighestBlock && i < MaxPageBlocks; ++i) {
-        if (Page.PageBlocks[i] != nullptr) continue;  // kept from an earlier call
+void AllocatePage(PrinterPage& page) {
+    for (int i = 0; i <= page.HighestBlock && i < MaxPageBlocks; ++i) {
+        if (page.PageBlocks[i] != nullptr) continue;  // kept from an earlier call
         uint8_t* block = AllocateBlock(PageBlockBytes);
         if (block == nullptr) {
             ConsoleWriteLine("PAPER -- Sorry. You have not enough memory.");
             EndProgram(NoMemoryStatus);
         }
-        Page.PageBlocks[i] = block;
+        page.PageBlocks[i] = PageBlock(block);
     }
 }
 
@@ -294,74 +284,71 @@ void AllocatePage() {
 // For the tests as well as the program's page:
 // paper format 1..3 at the resolution in force; sizes the page, then sets the full-page
 // window.
-void SetPaperFormat(uint8_t format) {
+void SetPaperFormat(PrinterPage& page, uint8_t format) {
     assert(format >= 1 && format <= PaperFormatCount && "paper formats run 1..3");
     if (format < 1 || format > PaperFormatCount) return;
-    Page.PaperWidthCm = PaperFormats[format].widthCm;
-    Page.PaperHeightCm = PaperFormats[format].heightCm;
-    Page.PageWidth = static_cast<int16_t>(std::trunc(Page.HorizontalDpi * (Page.PaperWidthCm / CmPerInch)));
-    Page.PageHeight = static_cast<int16_t>(
-        std::trunc(Page.VerticalDpi * ((Page.PaperHeightCm - UnprintedCm) / CmPerInch)));
+    page.PaperWidthCm = PaperFormats[format].widthCm;
+    page.PaperHeightCm = PaperFormats[format].heightCm;
+    page.PageWidth = static_cast<int16_t>(std::trunc(page.HorizontalDpi * (page.PaperWidthCm / CmPerInch)));
+    page.PageHeight = static_cast<int16_t>(std::trunc(page.VerticalDpi *
+                                                      ((page.PaperHeightCm - UnprintedCm) / CmPerInch)));
     // Each strip needs 2 x PageWidth bytes of a 32768-byte block.
-    Page.GroupsPerBlock = Page.PageWidth > 0 ? (PageBlockBytes / 2) / Page.PageWidth : 0;
-    Page.BlockOfRow = Page.GroupsPerBlock > 0 ? (uint64_t{1} << 32) / (StripRows * Page.GroupsPerBlock) + 1 : 0;
-    SetFullPageWindow();
+    page.GroupsPerBlock = page.PageWidth > 0 ? (PageBlockBytes / 2) / page.PageWidth : 0;
+    page.BlockOfRow = page.GroupsPerBlock > 0 ? (uint64_t{1} << 32) / (StripRows * page.GroupsPerBlock) + 1 : 0;
+    SetFullPageWindow(page);
 }
 
-void ReleasePage() {
+void ReleasePage(PrinterPage& page) {
     // Every entry, not only 0..HighestBlock: a mode changed after allocation leaks nothing.
-    for (uint8_t*& block : Page.PageBlocks) {
-        if (block != nullptr) ReleaseBlock(block);
-        block = nullptr;
-    }
+    for (PageBlock& block : page.PageBlocks) block.reset();
 }
 
-void ClearPage() {
-    for (uint8_t* block : Page.PageBlocks) {
-        if (block != nullptr) std::memset(block, 0, PageBlockBytes);
+void ClearPage(PrinterPage& page) {
+    for (const PageBlock& block : page.PageBlocks) {
+        if (block != nullptr) std::memset(block.get(), 0, PageBlockBytes);
     }
 }
 
 // [SECTION] window and settings
-void SetPageInk(uint8_t ink) { Page.PageInk = ink; }
-uint8_t PageInk() { return Page.PageInk; }
-void SetPagePenWidth(uint8_t width) { Page.PagePenWidth = width; }
+void SetPageInk(PrinterPage& page, uint8_t ink) { page.PageInk = ink; }
+uint8_t PageInk(const PrinterPage& page) { return page.PageInk; }
+void SetPagePenWidth(PrinterPage& page, uint8_t width) { page.PagePenWidth = width; }
 
-void SetPageWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    Page.PageWindow = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+void SetPageWindow(PrinterPage& page, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    page.PageWindow = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
-void SetFullPageWindow() { SetPageWindow(0, 0, Page.PageWidth, Page.PageHeight); }
-int PageWindowWidth() { return Page.PageWindow.right - Page.PageWindow.left; }
-int PageWindowHeight() { return Page.PageWindow.bottom - Page.PageWindow.top; }
-int PageWidth() { return Page.PageWidth; }
-int PageHeight() { return Page.PageHeight; }
-int GroupsPerBlock() { return Page.GroupsPerBlock; }
-int HorizontalDpi() { return Page.HorizontalDpi; }
-int VerticalDpi() { return Page.VerticalDpi; }
+void SetFullPageWindow(PrinterPage& page) { SetPageWindow(page, 0, 0, page.PageWidth, page.PageHeight); }
+int PageWindowWidth(const PrinterPage& page) { return page.PageWindow.right - page.PageWindow.left; }
+int PageWindowHeight(const PrinterPage& page) { return page.PageWindow.bottom - page.PageWindow.top; }
+int PageWidth(const PrinterPage& page) { return page.PageWidth; }
+int PageHeight(const PrinterPage& page) { return page.PageHeight; }
+int GroupsPerBlock(const PrinterPage& page) { return page.GroupsPerBlock; }
+int HorizontalDpi(const PrinterPage& page) { return page.HorizontalDpi; }
+int VerticalDpi(const PrinterPage& page) { return page.VerticalDpi; }
 
 // [SECTION] drawing
-void PutPagePixel(int16_t x, int16_t y, uint8_t ink) { PutDot(x, y, ink); }
+void PutPagePixel(PrinterPage& page, int16_t x, int16_t y, uint8_t ink) { PutDot(page, x, y, ink); }
 
-void FillPageBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { FillBox(x1, y1, x2, y2); }
+void FillPageBox(PrinterPage& page, int16_t x1, int16_t y1, int16_t x2, int16_t y2) { FillBox(page, x1, y1, x2, y2); }
 
 // The pen is a square of (w + 1) x (w + 1) dots: the thin line is drawn once for every
 // offset from -trunc(w / 2) to trunc((w + 1) / 2) in each direction.
 // A horizontal or vertical line (a single dot among them) is a box for each offset of the
 // pen, and together they make one box, written at once.
-void DrawPageLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    const int w = Page.PagePenWidth;
+void DrawPageLine(PrinterPage& page, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    const int w = page.PagePenWidth;
     const int lo = -(w / 2), hi = (w + 1) / 2;
     if (x1 == x2 || y1 == y2) {
-        WriteDotBox(std::min(x1, x2) + lo, std::min(y1, y2) + lo, std::max(x1, x2) + hi, std::max(y1, y2) + hi,
-                    Page.PageInk);
+        WriteDotBox(page, std::min(x1, x2) + lo, std::min(y1, y2) + lo, std::max(x1, x2) + hi, std::max(y1, y2) + hi,
+                    page.PageInk);
         return;
     }
     // A slanted line whose offsets cover few columns (rows, when flat): its runs joined.
     const int ax = std::abs(x2 - x1) + 1, ay = std::abs(y2 - y1) + 1;
     const bool steep = ax <= ay;  // as the thin line decides: flat only when ax > ay
     if (w > 0 && (steep ? ax : ay) + (hi - lo) <= JoinedRuns::MaxLanes) {
-        JoinedRuns runs(steep, (steep ? std::min(x1, x2) : std::min(y1, y2)) + lo);
+        JoinedRuns runs(page, steep, (steep ? std::min(x1, x2) : std::min(y1, y2)) + lo);
         for (int i = lo; i <= hi; ++i) {
             for (int j = lo; j <= hi; ++j) {
                 ForEachRunOfThinLine(x1 + i, y1 + j, x2 + i, y2 + j,
@@ -372,49 +359,49 @@ void DrawPageLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         return;
     }
     for (int i = lo; i <= hi; ++i) {
-        for (int j = lo; j <= hi; ++j) DrawThinLine(x1 + i, y1 + j, x2 + i, y2 + j);
+        for (int j = lo; j <= hi; ++j) DrawThinLine(page, x1 + i, y1 + j, x2 + i, y2 + j);
     }
 }
 
-void DrawPageRectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    DrawPageLine(x1, y1, x1, y2);
-    DrawPageLine(x2, y1, x2, y2);
-    DrawPageLine(x1, y1, x2, y1);
-    DrawPageLine(x1, y2, x2, y2);
+void DrawPageRectangle(PrinterPage& page, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    DrawPageLine(page, x1, y1, x1, y2);
+    DrawPageLine(page, x2, y1, x2, y2);
+    DrawPageLine(page, x1, y1, x2, y1);
+    DrawPageLine(page, x1, y2, x2, y2);
 }
 
 // [SECTION] cursor
-void MovePageTo(int16_t x, int16_t y) {
-    Page.PageCursorX = x;
-    Page.PageCursorY = y;
+void MovePageTo(PrinterPage& page, int16_t x, int16_t y) {
+    page.PageCursorX = x;
+    page.PageCursorY = y;
 }
 
-void MovePageRel(int16_t dx, int16_t dy) {
-    Page.PageCursorX = static_cast<int16_t>(static_cast<uint16_t>(Page.PageCursorX + dx));
-    Page.PageCursorY = static_cast<int16_t>(static_cast<uint16_t>(Page.PageCursorY + dy));
+void MovePageRel(PrinterPage& page, int16_t dx, int16_t dy) {
+    page.PageCursorX = static_cast<int16_t>(static_cast<uint16_t>(page.PageCursorX + dx));
+    page.PageCursorY = static_cast<int16_t>(static_cast<uint16_t>(page.PageCursorY + dy));
 }
 
-int PageX() { return Page.PageCursorX; }
-int PageY() { return Page.PageCursorY; }
+int PageX(const PrinterPage& page) { return page.PageCursorX; }
+int PageY(const PrinterPage& page) { return page.PageCursorY; }
 
 // [SECTION] reading
-const uint8_t* PageLineBytes(int block, int line) {
-    if (block < 0 || block >= MaxPageBlocks || Page.PageBlocks[block] == nullptr) return nullptr;
-    if (line < 0 || line >= 2 * Page.GroupsPerBlock) return nullptr;
-    return Page.PageBlocks[block] + line * Page.PageWidth;
+const uint8_t* PageLineBytes(const PrinterPage& page, int block, int line) {
+    if (block < 0 || block >= MaxPageBlocks || page.PageBlocks[block] == nullptr) return nullptr;
+    if (line < 0 || line >= 2 * page.GroupsPerBlock) return nullptr;
+    return page.PageBlocks[block].get() + line * page.PageWidth;
 }
 
 // For the tests: one stored byte of the 32768,
 // the bytes beyond the strips included; 0 outside the blocks.
-uint8_t PageByte(int block, int offset) {
-    if (block < 0 || block >= MaxPageBlocks || Page.PageBlocks[block] == nullptr) return 0;
+uint8_t PageByte(const PrinterPage& page, int block, int offset) {
+    if (block < 0 || block >= MaxPageBlocks || page.PageBlocks[block] == nullptr) return 0;
     if (offset < 0 || offset >= PageBlockBytes) return 0;
-    return Page.PageBlocks[block][offset];
+    return page.PageBlocks[block][offset];
 }
 
-bool PageDot(int x, int y) {
-    if (x < 0 || x >= Page.PageWidth) return false;
-    const RowPlace place = LocateRow(y);
+bool PageDot(const PrinterPage& page, int x, int y) {
+    if (x < 0 || x >= page.PageWidth) return false;
+    const RowPlace place = LocateRow(page, y);
     return place.line != nullptr && (place.line[x] & place.bit) != 0;
 }
 
@@ -423,10 +410,10 @@ bool PageDot(int x, int y) {
 // moved to bit 0, and the multiplication by 0x8040201008040201 carries bit 8k to bit
 // 63 - k without any two products meeting, so the top byte holds column 8j + k at bit
 // 7 - k.
-void CopyPageRow(int y, uint8_t* packed) {
-    const int width = std::max(0, int{Page.PageWidth});
+void CopyPageRow(const PrinterPage& page, int y, uint8_t* packed) {
+    const int width = std::max(0, int{page.PageWidth});
     std::memset(packed, 0, static_cast<size_t>((width + 7) / 8));
-    const RowPlace place = LocateRow(y);
+    const RowPlace place = LocateRow(page, y);
     if (place.line == nullptr) return;
     const int shift = std::countr_zero(place.bit);
     constexpr uint64_t LowBits = 0x0101010101010101, Gather = 0x8040201008040201;
@@ -441,9 +428,9 @@ void CopyPageRow(int y, uint8_t* packed) {
     }
 }
 
-void SetUpProgramPage() {
-    SetPageResolution(2);
-    SetPaperFormat(1);
-    AllocatePage();
-    ClearPage();
+void SetUpProgramPage(PrinterPage& page) {
+    SetPageResolution(page, 2);
+    SetPaperFormat(page, 1);
+    AllocatePage(page);
+    ClearPage(page);
 }

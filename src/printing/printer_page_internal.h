@@ -4,5 +4,8 @@
 
 #include <cstdint>
 
-void SetPaperFormat(uint8_t format);      // 1..3 at the resolution in force; sizes the page, full-page window
-uint8_t PageByte(int block, int offset);  // one stored byte of the 32768; 0 outside the blocks
+#include "printing/printer_page.h"
+
+// Format 1..3 at the resolution in force: sizes the page, then sets the full-page window.
+void SetPaperFormat(PrinterPage& page, uint8_t format);
+uint8_t PageByte(const PrinterPage& page, int block, int offset);  // one stored byte of the 32768; 0 outside the blocks

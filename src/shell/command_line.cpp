@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "constants/model_location.h"
 #include "constants/number_syntax.h"
 #include "text/shown_text.h"
 #include "batch/batch_limits.h"
@@ -535,6 +536,7 @@ std::string OptionsHelp() {
 CsvExport CsvExportOf(const CommandLine& line) {
     CsvExport request;
     request.path = line.csvPath;
+    request.model = ModelLocationOf(line.model);
     request.timeScale = line.timeScale;
     request.every = line.every;
     request.settings = line.settings;

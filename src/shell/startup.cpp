@@ -33,7 +33,8 @@ namespace {
 // before the window opens. Later readings (the constant editor) read the settings again
 // and show what they report with the file's reports.
 void ReadStartModel(ProgramState& program, const CommandLine& line) {
-    const ModelReading reading = ReadModel(program.CurrentModel.Constants, line.settings, ShowReportOnConsole);
+    const ModelReading reading = ReadModel(program.ModelFile, program.CurrentModel.Constants, line.settings,
+                                           ShowReportOnConsole);
     if (reading.fileReportCount > 0) ConsoleAwaitKeyPress();  // the user confirms them; the key is discarded
     if (!reading.settingReports.empty()) {
         for (const std::string& report : reading.settingReports) ConsoleWriteErrorLine("ethnosim: " + report);
@@ -49,7 +50,7 @@ void ReadStartModel(ProgramState& program, const CommandLine& line) {
 void InitPlatform(ProgramState& program, const CommandLine& line) {
     InitConsole();
     const std::string printer = line.printer.empty() ? DefaultPrinterTarget() : line.printer;
-    if (IsConstantsFile(printer)) {
+    if (IsConstantsFile(printer, ModelPathAsNamed(program.ModelFile))) {
         ConsoleWriteSystemErrorLine("ethnosim: cannot print to " + printer + ": " + ConstantsFileRefusal);
         EndProgram(1);
     }
@@ -67,7 +68,6 @@ void InitPlatform(ProgramState& program, const CommandLine& line) {
 // An end action: EndProgram runs each one once, however the program ends.
 void ShutDown() {
     CloseGraphicsScreen();
-    ReleasePage();
     ShutdownDisplay();
     ClosePrinterPort();
 }
@@ -84,7 +84,7 @@ void RunCommandLoop(ProgramState& program) {
 }
 
 int RunProgram(const CommandLine& line) {
-    if (!line.model.empty()) SetModelFile(line.model);
+    SetKeyScriptModelFile(line.model);  // no picture may be the model's file
     if (line.hasKeys || line.headless) {
         std::string error;
         if (!LoadKeyScript(line.keys, error)) {
@@ -98,12 +98,12 @@ int RunProgram(const CommandLine& line) {
     }
 
     ProgramState program;
+    program.ModelFile = ModelLocationOf(line.model);
     InitPlatform(program, line);
     AtProgramEnd(ShutDown);
-    InitPageState();  // the page starts empty, as both raster fonts of the program state do
-    InstallPagePictureWriter();
+    InstallPagePictureWriter(&program.Page);  // "page:" writes the program's page, which stays where it is
     ClearConsole();
-    SetUpProgramPage();  // 120 x 144 dots per inch, standard paper; without memory: exit 2
+    SetUpProgramPage(program.Page);  // 120 x 144 dots per inch, standard paper; without memory: exit 2
     ReadStartModel(program, line);
     StartGraphics();
     SetViewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, false);  // the whole screen, no clipping
@@ -113,5 +113,5 @@ int RunProgram(const CommandLine& line) {
     program.Commands.PendingCommand = ShowHelp(program);
 
     if (program.Commands.PendingCommand != CommandExit) RunCommandLoop(program);
-    EndProgram(0);  // the end actions close graphics and release the page
+    EndProgram(0);  // the end actions close graphics; the system takes back the page
 }

@@ -54,8 +54,8 @@ void OpenWindow(ScreenState& screen, int x, int y, int width, int height, int sh
     LoadFont(screen.font, screen.fontFiles, WindowTitleFont, true);
     SetFontStyle(screen.font, 0, TitleSlantDivisor);
     const int centring = (w - TextWidth(screen.font, title)) / 2;
-    DrawTextAt(screen.font, x + 7 + centring, y - 1, title);
-    DrawTextAt(screen.font, x + 8 + centring, y - 1, title);
+    DrawTextAt(ScreenTarget, screen.font, x + 7 + centring, y - 1, title);
+    DrawTextAt(ScreenTarget, screen.font, x + 8 + centring, y - 1, title);
 
     SetViewport(x + 2, y + 20, x + w - 2, y + h - 2, true);
 }

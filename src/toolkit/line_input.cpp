@@ -50,7 +50,7 @@ void TypeCharacter(const ScreenState& screen, EditingLine& line, uint8_t code) {
     if (!line.accepts(code) || line.count >= line.maximumLength) return;
     RemoveCaret(screen.inputColours, line);
     MoveTo(line.caretX, line.y);
-    DrawChar(screen.font, code);
+    DrawChar(ScreenTarget, screen.font, code);
     line.text += static_cast<char>(code);
     ++line.count;
     DrawCaret(screen.inputColours, line);
@@ -113,7 +113,7 @@ uint8_t EditLineTaking(ScreenState& screen, bool (*accepts)(uint8_t code), int x
     SetColour(colours.PromptColour);
     SetFillColour(colours.TextColour);
     MoveTo(x, y + 2);
-    DrawText(screen.font, prompt);
+    DrawText(ScreenTarget, screen.font, prompt);
     MoveRel(0, -2);
     DrawCaret(colours, line);
     // The empty field covers that first caret whenever the prompt font is at most 18 high.

@@ -1,5 +1,5 @@
 // The raster font renderer and the screen as its render target.
-// [SECTION] file layout   [SECTION] render targets   [SECTION] an empty font
+// [SECTION] file layout   [SECTION] render targets
 // [SECTION] reading the image   [SECTION] the font files kept   [SECTION] finding the files
 // [SECTION] loading
 // [SECTION] measuring and drawing
@@ -9,11 +9,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <ctime>
-#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <optional>
 #include <string>
@@ -43,22 +42,17 @@ constexpr int64_t SettledNanoseconds = 3'000'000'000;
 }  // namespace
 
 // [SECTION] render targets
+// The screen is the one device: its operations need no surface.
 const RenderTarget ScreenTarget = {
-    CurrentX,
-    CurrentY,
-    MoveTo,
-    MoveRel,
-    GetColour,
-    PutPixel,
-    [](int x, int y) { DrawLine(x, y, x + 1, y); },
+    nullptr,
+    [](void*) { return CurrentX(); },
+    [](void*) { return CurrentY(); },
+    [](void*, int x, int y) { MoveTo(x, y); },
+    [](void*, int dx, int dy) { MoveRel(dx, dy); },
+    [](void*) { return GetColour(); },
+    [](void*, int x, int y, uint8_t colour) { PutPixel(x, y, colour); },
+    [](void*, int x, int y) { DrawLine(x, y, x + 1, y); },
 };
-
-// [SECTION] an empty font
-RasterFont EmptyFont(const RenderTarget* target) {
-    RasterFont font;
-    font.target = target;
-    return font;
-}
 
 namespace {
 
@@ -325,12 +319,11 @@ int TextWidth(const RasterFont& font, std::string_view text) {
     return width;
 }
 
-void DrawChar(const RasterFont& font, uint8_t code) {
+void DrawChar(const RenderTarget& target, const RasterFont& font, uint8_t code) {
     if (!font.loaded) return;
-    assert(font.target != nullptr && "a font draws through a target: make it with EmptyFont and a target");
-    const RenderTarget& target = *font.target;
-    const int x0 = target.currentX(), y0 = target.currentY();
-    const uint8_t colour = target.currentColour();
+    void* const surface = target.surface;
+    const int x0 = target.currentX(surface), y0 = target.currentY(surface);
+    const uint8_t colour = target.currentColour(surface);
     const GlyphPlace glyph = LookUpGlyph(font, MappedCode(font, code));
     const int h = font.pixelHeight;
     const bool bold = (font.styleFlags & StyleBold) != 0;
@@ -347,31 +340,31 @@ void DrawChar(const RasterFont& font, uint8_t code) {
                     const int x = x0 + StripColumns * s + j + (slant ? (h - 1 - r) / font.slantDivisor : 0);
                     const int y = y0 + r;
                     if (bold) {
-                        target.strokeRight(x, y);
+                        target.strokeRight(surface, x, y);
                     } else {
-                        target.setPixel(x, y, colour);
+                        target.setPixel(surface, x, y, colour);
                     }
                 }
             }
         }
     }
-    target.moveRel(glyph.width + (bold ? 1 : 0), 0);
+    target.moveRel(surface, glyph.width + (bold ? 1 : 0), 0);
 }
 
-void DrawText(const RasterFont& font, std::string_view text) {
-    for (char c : text) DrawChar(font, static_cast<uint8_t>(c));
+void DrawText(const RenderTarget& target, const RasterFont& font, std::string_view text) {
+    for (char c : text) DrawChar(target, font, static_cast<uint8_t>(c));
 }
 
-void DrawTextAt(const RasterFont& font, int x, int y, std::string_view text) {
-    assert(font.target != nullptr && "a font draws through a target: make it with EmptyFont and a target");
-    font.target->moveTo(x, y);
-    DrawText(font, text);
+void DrawTextAt(const RenderTarget& target, const RasterFont& font, int x, int y, std::string_view text) {
+    target.moveTo(target.surface, x, y);
+    DrawText(target, font, text);
 }
 
-void DrawTextCentred(const RasterFont& font, int left, int right, int y, std::string_view text) {
+void DrawTextCentred(const RenderTarget& target, const RasterFont& font, int left, int right, int y,
+                     std::string_view text) {
     // C++ division truncates toward zero, as the centring wants for a text wider than the room.
     const int x = left + (right - left - TextWidth(font, text)) / 2;
-    DrawTextAt(font, x, y, text);
+    DrawTextAt(target, font, x, y, text);
 }
 
 void SetFontStyle(RasterFont& font, uint8_t flags, uint8_t slantDivisor) {

@@ -25,15 +25,17 @@ constexpr int64_t MaxFontFileBytes = 1 << 20;  // no font is larger: a larger fi
 constexpr uint8_t StyleBold = 1;   // every inked pixel becomes two side by side; advance + 1
 constexpr uint8_t StyleSlant = 2;  // rows shift right by (height - 1 - row) div divisor
 
-// Where a font draws: seven operations of the screen surface or of the printer page.
+// Where a font draws: seven operations on a surface, each handed the surface: the
+// screen (the one device, its surface null) or a printer page (printing/page_target.h).
 struct RenderTarget {
-    int (*currentX)();                              // the current position
-    int (*currentY)();
-    void (*moveTo)(int x, int y);                   // sets the current position
-    void (*moveRel)(int dx, int dy);                // moves it
-    uint8_t (*currentColour)();                     // colour or ink of plain pixels
-    void (*setPixel)(int x, int y, uint8_t colour); // one pixel, clipped by the target
-    void (*strokeRight)(int x, int y);              // a stroke from (x, y) to (x + 1, y)
+    void* surface;                   // what the operations draw on
+    int (*currentX)(void* surface);  // the current position
+    int (*currentY)(void* surface);
+    void (*moveTo)(void* surface, int x, int y);                    // sets the current position
+    void (*moveRel)(void* surface, int dx, int dy);                 // moves it
+    uint8_t (*currentColour)(void* surface);                        // colour or ink of plain pixels
+    void (*setPixel)(void* surface, int x, int y, uint8_t colour);  // one pixel, clipped by the target
+    void (*strokeRight)(void* surface, int x, int y);               // a stroke from (x, y) to (x + 1, y)
 };
 
 struct RasterFont {
@@ -45,22 +47,24 @@ struct RasterFont {
     uint8_t styleFlags = 0;         // StyleBold, StyleSlant
     uint8_t slantDivisor = 3;       // 1..255
     bool mapCodePage = false;       // remap codes 0x80..0xFF (set by each successful load)
-    const RenderTarget* target = nullptr;  // fixed per instance
 };
 
 extern const RenderTarget ScreenTarget;  // the screen surface, viewport-relative
 
-RasterFont EmptyFont(const RenderTarget* target);  // no image, plain, divisor 3, drawing on target
+// A RasterFont as made is empty: no image, plain, divisor 3; it draws on the target
+// that each drawing is handed.
 // Reads the file whole (current directory, then the bundled data); false when it is missing,
 // larger than MaxFontFileBytes or than the free memory, leaving no font. A read error ends
 // the program (100). A file that loaded is kept in `files` and read again only once its
 // size or modification time has changed (or while it changed in the last 3 seconds).
 bool LoadFont(RasterFont& font, FontFiles& files, std::string_view name, bool mapCodePage);
 int TextWidth(const RasterFont& font, std::string_view text);// sum of widths, bold not counted
-void DrawChar(const RasterFont& font, uint8_t code);          // at the position, advancing it
-void DrawText(const RasterFont& font, std::string_view text); // DrawChar for each character
-void DrawTextAt(const RasterFont& font, int x, int y, std::string_view text);  // top-left (x, y)
+void DrawChar(const RenderTarget& target, const RasterFont& font, uint8_t code);  // at the position, advancing it
+// DrawChar for each character; from the position, or from the top-left corner (x, y).
+void DrawText(const RenderTarget& target, const RasterFont& font, std::string_view text);
+void DrawTextAt(const RenderTarget& target, const RasterFont& font, int x, int y, std::string_view text);
 // Centred between left and right (starting left of left when the text is wider), top at y.
-void DrawTextCentred(const RasterFont& font, int left, int right, int y, std::string_view text);
+void DrawTextCentred(const RenderTarget& target, const RasterFont& font, int left, int right, int y,
+                     std::string_view text);
 void SetFontStyle(RasterFont& font, uint8_t flags, uint8_t slantDivisor);  // divisor 0 acts as 1
 uint8_t FontHeight(const RasterFont& font);                  // pixel height; 0 without a font

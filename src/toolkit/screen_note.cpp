@@ -37,7 +37,7 @@ ScreenNote ShowScreenNote(ScreenState& screen, std::string_view text) {
     const DrawingState saved = SaveDrawingState();
     ResetViewport();
     // A font of the note's own: the screen's font stays as the caller left it.
-    RasterFont font = EmptyFont(&ScreenTarget);
+    RasterFont font;
     LoadFont(font, screen.fontFiles, WindowTitleFont, true);
     SetFontStyle(font, 0, 0);
 
@@ -59,7 +59,7 @@ ScreenNote ShowScreenNote(ScreenState& screen, std::string_view text) {
     SetLineStyle(LineStyle::Solid, LineThickness::Thin);
     DrawRectangle(note.left, note.top, note.right, note.bottom);
     SetColour(NoteTextColour);
-    DrawTextAt(font, note.left + NoteMargin, note.top + (NoteHeight - FontHeight(font)) / 2 + 1, text);
+    DrawTextAt(ScreenTarget, font, note.left + NoteMargin, note.top + (NoteHeight - FontHeight(font)) / 2 + 1, text);
     RestoreDrawingState(saved);
     return note;
 }

@@ -49,7 +49,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SetConsoleCapture(&ConsoleOutput);
     std::string error;
     LoadKeyScript("", error);  // the key wait after reports takes the key queued for it
-    SetUpFuzzPage();
     ResetSurface();
     for (int curve = 1; curve <= CurveCount; ++curve) EveryCurve[curve] = true;
     return 0;
@@ -57,6 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ProgramState program;
+    SetUpFuzzPage(program.Page);
     program.Settings.CurveFlags = EveryCurve;
     Model& model = program.CurrentModel;
     RunRecord& run = program.LastRun;
@@ -71,12 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         program.Settings.YScale = plot.yScale;
         program.Settings.TimeScale = plot.timeScale;
         CopyInitialValues(model);
-        ResultPlot drawn = DrawPlotWindowAndGrids(program.Screen, program.PageFont, program.Settings, plot.yScale,
-                                                   plot.ethnosSelector);
+        ResultPlot drawn = DrawPlotWindowAndGrids(program.Screen, program.Page, program.PageFont, program.Settings,
+                                                  plot.yScale, plot.ethnosSelector);
         SetUpRun(model, run, plot.timeScale, plot.ethnosSelector);
         for (int step = 0; step < StepsPerPlot && RunStepDue(model, run); ++step) {
             if (!TakeRunStep(model, run)) break;
-            DrawPlotStep(drawn, program.Settings, model, run);
+            DrawPlotStep(drawn, program.Page, program.Settings, model, run);
         }
         // The end of the plot, with the overflow message when a value left the range; its
         // command-key wait takes a queued F10.

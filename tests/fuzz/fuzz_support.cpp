@@ -85,8 +85,8 @@ void WriteScratchFile(const std::string& name, const uint8_t* bytes, size_t size
     }
 }
 
-void SetUpFuzzPage() {
+void SetUpFuzzPage(PrinterPage& page) {
     FailAllocationsAfter(-1);
-    InitPageState();
-    SetUpProgramPage();
+    page = PrinterPage{};
+    SetUpProgramPage(page);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "printing/printer_page.h"
+
 // Makes a fresh directory under /tmp the current one, removed when the fuzzer ends. Call
 // it from LLVMFuzzerInitialize with its arguments: libFuzzer reads them only afterwards,
 // so the paths among them are made absolute first, and the inputs that fail are kept in
@@ -13,5 +15,5 @@
 void EnterScratchDirectory(int* argc, char*** argv);
 std::string ReadSourceFile(const std::string& relativePath);  // a file of the source tree, whole
 void WriteScratchFile(const std::string& name, const uint8_t* bytes, size_t size);  // in the current directory
-// A fresh page state, then the page the program prints (allocations never failing).
-void SetUpFuzzPage();
+// `page` made afresh as the page the program prints (allocations never failing).
+void SetUpFuzzPage(PrinterPage& page);

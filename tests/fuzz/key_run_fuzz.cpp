@@ -88,9 +88,9 @@ std::string RunnableScript(std::string_view text) {
 // The start-up of RunProgram after the platform is up: the state a user meets.
 ProgramState StartSession() {
     ProgramState program;
+    SetUpFuzzPage(program.Page);
     program.CurrentModel.Constants = StartConstants;
     ClearKeyQueue();
-    ClearPage();
     ResetSurface();
     StartGraphics();
     SetViewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, false);
@@ -120,8 +120,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     std::string error;
     if (!InitDisplay(DisplayKind::Headless, error)) std::abort();
     OpenPrinterPort("/dev/null");
-    SetUpFuzzPage();
-    StartConstants = ReadModel(ModelConstants{}, {}, ShowReportOnConsole).constants;
+    StartConstants = ReadModel(ModelLocation{}, ModelConstants{}, {}, ShowReportOnConsole).constants;
     return 0;
 }
 

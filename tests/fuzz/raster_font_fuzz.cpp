@@ -39,27 +39,25 @@ const std::string AllCodes = EveryCode();
 // a small clipped viewport at the right edge, across its top.
 void DrawOnScreen(const RasterFont& font) {
     SetViewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, false);
-    DrawTextAt(font, -7, ScreenHeight - 6, AllCodes);
+    DrawTextAt(ScreenTarget, font, -7, ScreenHeight - 6, AllCodes);
     SetViewport(600, 3, ScreenWidth - 1, 40, true);
-    DrawTextCentred(font, 0, 39, -4, AllCodes);
+    DrawTextCentred(ScreenTarget, font, 0, 39, -4, AllCodes);
 }
 
 // The same on the page: the full page window, then a small one reaching past the raster.
-void DrawOnPage(const RasterFont& font) {
-    SetFullPageWindow();
-    DrawTextAt(font, -7, PageHeight() - 6, AllCodes);
-    SetPageWindow(static_cast<int16_t>(PageWidth() - 40), 3, static_cast<int16_t>(PageWidth() + 8), 40);
-    DrawTextCentred(font, 0, 39, -4, AllCodes);
+void DrawOnPage(PrinterPage& page, const RasterFont& font) {
+    SetFullPageWindow(page);
+    DrawTextAt(PageTarget(page), font, -7, PageHeight(page) - 6, AllCodes);
+    SetPageWindow(page, static_cast<int16_t>(PageWidth(page) - 40), 3, static_cast<int16_t>(PageWidth(page) + 8), 40);
+    DrawTextCentred(PageTarget(page), font, 0, 39, -4, AllCodes);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     EnterScratchDirectory(argc, argv);
-    SetUpFuzzPage();
     ResetSurface();
     SetColour(15);
-    SetPageInk(1);
     return 0;
 }
 
@@ -71,19 +69,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Screen texts remap the upper half of the code page, as every window loads them;
     // the page font is read once without, so both lookups are reached.
-    // Fonts of this input's own, with files kept by no other input.
+    // Fonts of this input's own, with files kept by no other input, and a page of its own
+    // (in ink 1, as a fresh page is).
     ScreenState screen;
-    PageFontState page;
+    PageFontState pageFont;
     if (!LoadFont(screen.font, screen.fontFiles, FontFileName, true) ||
-        !LoadFont(page.font, page.fontFiles, FontFileName, false)) {
+        !LoadFont(pageFont.font, pageFont.fontFiles, FontFileName, false)) {
         return 0;
     }
+    PrinterPage page;
+    SetUpFuzzPage(page);
     TextWidth(screen.font, AllCodes);
     for (const FontStyle& style : FontStyles) {
         SetFontStyle(screen.font, style.flags, style.slantDivisor);
-        SetFontStyle(page.font, style.flags, style.slantDivisor);
+        SetFontStyle(pageFont.font, style.flags, style.slantDivisor);
         DrawOnScreen(screen.font);
-        DrawOnPage(page.font);
+        DrawOnPage(page, pageFont.font);
     }
     return 0;
 }

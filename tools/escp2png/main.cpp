@@ -24,13 +24,12 @@ constexpr const char* HelpText =
     "as a one-bit PNG of 120 x 144 dots per inch, black dots on white.\n"
     "  --dialect NAME  the stream's --printer-dialect: classic (default) or escp\n";
 
-// The picture being written; WriteOneBitPng asks for it row by row.
-PrintedPicture Picture;
-
-void RowOfPicture(int y, uint8_t* packed) {
-    for (int byte = 0; byte < (Picture.width + 7) / 8; ++byte) packed[byte] = 0;
-    for (int x = 0; x < Picture.width; ++x) {
-        if (Picture.Dot(x, y)) packed[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+// Row y of the printed picture, as WriteOneBitPng asks for it.
+void RowOfPicture(const void* source, int y, uint8_t* packed) {
+    const PrintedPicture& picture = *static_cast<const PrintedPicture*>(source);
+    for (int byte = 0; byte < (picture.width + 7) / 8; ++byte) packed[byte] = 0;
+    for (int x = 0; x < picture.width; ++x) {
+        if (picture.Dot(x, y)) packed[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     }
 }
 
@@ -75,8 +74,9 @@ int main(int argc, char** argv) {
         return Fail("cannot read " + streamPath + ": " + reason);
     }
     std::string error;
-    if (!ReadPrinterStream(stream, dialect, Picture, error)) return Fail(streamPath + ": " + error);
-    if (!WriteOneBitPng(picturePath, Picture.width, Picture.height, RowOfPicture)) {
+    PrintedPicture picture;
+    if (!ReadPrinterStream(stream, dialect, picture, error)) return Fail(streamPath + ": " + error);
+    if (!WriteOneBitPng(picturePath, {picture.width, picture.height, &picture, RowOfPicture}, error)) {
         return Fail("cannot write " + picturePath);
     }
     return 0;

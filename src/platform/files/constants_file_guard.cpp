@@ -8,12 +8,6 @@
 
 namespace {
 
-struct GuardState {
-    std::string modelFile;  // what --model names; empty: New_Mod.cf of the current directory
-};
-
-GuardState Guard;
-
 bool SameFile(const std::string& a, const std::string& b) {
     struct stat first {}, second {};
     return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
@@ -42,11 +36,9 @@ bool NamesConstantsFileHere(const std::string& path) {
 
 }  // namespace
 
-void GuardModelFile(const std::string& path) { Guard.modelFile = path; }
-
-bool IsConstantsFile(const std::string& path) {
+bool IsConstantsFile(const std::string& path, const std::string& modelFile) {
     if (NamesConstantsFileHere(path)) return true;
-    if (!Guard.modelFile.empty() && SameFile(path, Guard.modelFile)) return true;
+    if (!modelFile.empty() && SameFile(path, modelFile)) return true;
     const std::optional<std::string> constants = FindFile(GuardedConstantsFileName);
     return constants.has_value() && SameFile(path, *constants);
 }

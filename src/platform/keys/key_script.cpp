@@ -52,7 +52,9 @@ struct ScriptState {
     size_t typedPosition = 0; // characters of a typed token already queued
     long afterLeft = -1;      // tests still to go of the after: at the head (-1: not started)
     PagePictureWriter pageWriter = nullptr;
+    const void* page = nullptr;  // what pageWriter writes
     std::string endNote;      // said after "key script ended"; empty: nothing
+    std::string modelFile;    // what --model names, never a picture; empty: none
 };
 
 ScriptState Script;
@@ -98,14 +100,12 @@ bool ParseToken(std::string_view text, Token& token, std::string& error) {
 void CarryOutPicture(const Token& token) {
     bool written = false;
     std::string reason = "there is no printer page";
-    if (IsConstantsFile(token.text)) {
+    if (IsConstantsFile(token.text, Script.modelFile)) {
         reason = ConstantsFileRefusal;
     } else if (token.kind == TokenKind::Shot) {
-        written = WriteScreenPng(token.text);
-        reason = PictureFailure();
+        written = WriteScreenPng(token.text, reason);
     } else if (Script.pageWriter != nullptr) {
-        written = Script.pageWriter(token.text);
-        reason = PictureFailure();
+        written = Script.pageWriter(Script.page, token.text, reason);
     }
     if (!written) {
         std::fflush(stdout);
@@ -153,7 +153,9 @@ bool LoadKeyScript(std::string_view text, std::string& error) {
     ScriptState loaded;
     loaded.inUse = true;
     loaded.pageWriter = Script.pageWriter;
+    loaded.page = Script.page;
     loaded.endNote = Script.endNote;
+    loaded.modelFile = Script.modelFile;
     size_t position = 0;
     while (position < text.size()) {
         size_t start = text.find_first_not_of(" \t\r\n", position);
@@ -173,12 +175,16 @@ bool KeyScriptInUse() { return Script.inUse; }
 
 void SetKeyScriptEndNote(std::string_view note) { Script.endNote = std::string(note); }
 
-// For the tests: back to no script at all and no note for its end, the page picture
-// writer kept.
+void SetKeyScriptModelFile(std::string_view path) { Script.modelFile = std::string(path); }
+
+// For the tests: back to no script at all, no note for its end and no model file, the
+// page picture writer kept.
 void DropKeyScript() {
-    PagePictureWriter writer = Script.pageWriter;
+    const PagePictureWriter writer = Script.pageWriter;
+    const void* const page = Script.page;
     Script = ScriptState{};
     Script.pageWriter = writer;
+    Script.page = page;
 }
 
 void TakeNextScriptKey() {
@@ -206,4 +212,7 @@ bool ScriptKeyWaiting() {
     return true;
 }
 
-void SetPagePictureWriter(PagePictureWriter writer) { Script.pageWriter = writer; }
+void SetPagePictureWriter(PagePictureWriter writer, const void* page) {
+    Script.pageWriter = writer;
+    Script.page = writer != nullptr ? page : nullptr;
+}

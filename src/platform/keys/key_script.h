@@ -22,6 +22,9 @@ bool KeyScriptInUse();                 // a script was given (it may be used up)
 // Words for the end of the script, e.g. where its keys were to come from; they hold for
 // the scripts loaded after it.
 void SetKeyScriptEndNote(std::string_view note);
+// The model's file as --model named it, which no picture may be written over (as none may
+// be New_Mod.cf here); it holds for the scripts loaded after it. Empty: none.
+void SetKeyScriptModelFile(std::string_view path);
 
 // For the keyboard: carries out the directives at the head, then queues the next key;
 // ends the program when the script is used up.
@@ -30,7 +33,8 @@ void TakeNextScriptKey();
 // the key after it counts as waiting (it is then queued).
 bool ScriptKeyWaiting();
 
-// The writer that "page:" calls; the printing code installs it. False reports a failure,
-// whose reason is PictureFailure() of png_output.h.
-using PagePictureWriter = bool (*)(const std::string& path);
-void SetPagePictureWriter(PagePictureWriter writer);
+// The writer that "page:" calls, with the page it was set with: the shell sets the
+// program's own (the key script knows nothing of pages). False with the reason when the
+// picture could not be written.
+using PagePictureWriter = bool (*)(const void* page, const std::string& path, std::string& error);
+void SetPagePictureWriter(PagePictureWriter writer, const void* page);  // a null writer: there is no page

@@ -12,11 +12,11 @@ const ProgramModule PdfModule = {PdfModuleFileName, PdfModuleEntryName, PdfModul
 
 }  // namespace
 
-bool WriteOneBitPdf(std::FILE* file, int width, int height, int dotsPerInchX, int dotsPerInchY,
-                    OneBitPdfRows rowAt, std::string& error) {
+bool WriteOneBitPdf(std::FILE* file, int width, int height, int dotsPerInchX, int dotsPerInchY, OneBitPdfRows rowAt,
+                    const void* source, std::string& error) {
     const auto* writer = static_cast<const PdfWriter*>(LoadProgramModule(PdfModule, error));
     if (writer == nullptr) return false;
-    if (const char* reason = writer->writeOneBitPdf(file, width, height, dotsPerInchX, dotsPerInchY, rowAt)) {
+    if (const char* reason = writer->writeOneBitPdf(file, width, height, dotsPerInchX, dotsPerInchY, rowAt, source)) {
         error = reason;
         return false;
     }

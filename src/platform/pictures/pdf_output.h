@@ -13,25 +13,26 @@
 #include <cstdio>
 #include <string>
 
-// The picture row by row: `rowAt(y, packed)` writes row y as (width + 7) / 8 bytes,
-// column 0 in the top bit of the first byte, 1 a black dot, the bits past the width 0.
-using OneBitPdfRows = void (*)(int y, unsigned char* packed);
+// The picture row by row: `rowAt(source, y, packed)` writes row y of `source` as
+// (width + 7) / 8 bytes, column 0 in the top bit of the first byte, 1 a black dot, the
+// bits past the width 0.
+using OneBitPdfRows = void (*)(const void* source, int y, unsigned char* packed);
 
 // The whole document into `file`; false with the reason: the system's for a failed
 // write, or why the PDF module cannot be loaded.
-bool WriteOneBitPdf(std::FILE* file, int width, int height, int dotsPerInchX, int dotsPerInchY,
-                    OneBitPdfRows rowAt, std::string& error);
+bool WriteOneBitPdf(std::FILE* file, int width, int height, int dotsPerInchX, int dotsPerInchY, OneBitPdfRows rowAt,
+                    const void* source, std::string& error);
 
 // Between the program and the PDF module.
 constexpr const char* PdfModuleFileName = "ethnosim-pdf.so";
-constexpr int PdfModuleVersion = 2;                              // both sides must agree on it
+constexpr int PdfModuleVersion = 3;                              // both sides must agree on it
 constexpr const char* PdfModuleEntryName = "EthnosimPdfWriter";  // the module's one exported symbol
 
 // The module's operations.
 struct PdfWriter {
     // WriteOneBitPdf's work: null, or the reason it failed.
     const char* (*writeOneBitPdf)(std::FILE* file, int width, int height, int dotsPerInchX, int dotsPerInchY,
-                                  OneBitPdfRows rowAt);
+                                  OneBitPdfRows rowAt, const void* source);
 };
 
 // The module's entry: its operations; null when the module was built for another version

@@ -51,7 +51,7 @@ constexpr MirrorTable Mirror;
 // byte order, so the first dot of a byte is its lowest bit on a little-endian machine
 // and its highest on a big-endian one: the rows come first dot in the top bit and are
 // mirrored byte by byte on a little-endian machine.
-cairo_surface_t* DotMask(int width, int height, OneBitPdfRows rowAt) {
+cairo_surface_t* DotMask(int width, int height, OneBitPdfRows rowAt, const void* source) {
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, width, height);
     if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) return mask;
     cairo_surface_flush(mask);
@@ -61,7 +61,7 @@ cairo_surface_t* DotMask(int width, int height, OneBitPdfRows rowAt) {
     for (int y = 0; y < height; ++y) {
         unsigned char* row = data + static_cast<size_t>(y) * static_cast<size_t>(stride);
         std::memset(row, 0, static_cast<size_t>(stride));
-        rowAt(y, row);
+        rowAt(source, y, row);
         if (lowBitFirst) {
             for (int byte = 0; byte < (width + 7) / 8; ++byte) row[byte] = Mirror.of[row[byte]];
         }
@@ -72,11 +72,11 @@ cairo_surface_t* DotMask(int width, int height, OneBitPdfRows rowAt) {
 
 // The whole document into `file`: null, or the reason it is not written.
 const char* WriteDocument(std::FILE* file, int width, int height, int dotsPerInchX, int dotsPerInchY,
-                          OneBitPdfRows rowAt) {
+                          OneBitPdfRows rowAt, const void* source) {
     if (width <= 0 || height <= 0 || dotsPerInchX <= 0 || dotsPerInchY <= 0) return "the picture has no size";
     const double pointsPerDotX = PointsPerInch / dotsPerInchX, pointsPerDotY = PointsPerInch / dotsPerInchY;
     PdfSink sink{file, 0};
-    cairo_surface_t* mask = DotMask(width, height, rowAt);
+    cairo_surface_t* mask = DotMask(width, height, rowAt, source);
     cairo_surface_t* document = cairo_pdf_surface_create_for_stream(
         WriteToSink, &sink, width * pointsPerDotX, height * pointsPerDotY);
     cairo_pdf_surface_set_metadata(document, CAIRO_PDF_METADATA_CREATOR, "ethnosim");

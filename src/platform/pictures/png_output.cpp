@@ -13,48 +13,51 @@
 
 namespace {
 
-struct PictureState {
-    std::string failure;  // why the last picture could not be written
+// Where an encoding writes, and why it failed: the first reason met.
+struct PngSink {
+    FILE* file = nullptr;
+    std::string failure;
 };
 
-PictureState Picture;
+PngSink& SinkOf(png_structp png) { return *static_cast<PngSink*>(png_get_io_ptr(png)); }
 
-void Fail(std::string reason) {
-    if (Picture.failure.empty()) Picture.failure = std::move(reason);
+void Fail(PngSink& sink, std::string reason) {
+    if (sink.failure.empty()) sink.failure = std::move(reason);
 }
 
 void WriteBytes(png_structp png, png_bytep data, size_t length) {
-    FILE* file = static_cast<FILE*>(png_get_io_ptr(png));
-    if (std::fwrite(data, 1, length, file) != length) {
-        Fail(std::strerror(errno));
+    PngSink& sink = SinkOf(png);
+    if (std::fwrite(data, 1, length, sink.file) != length) {
+        Fail(sink, std::strerror(errno));
         png_error(png, "write failed");
     }
 }
 
 void FlushBytes(png_structp png) {
-    if (std::fflush(static_cast<FILE*>(png_get_io_ptr(png))) != 0) {
-        Fail(std::strerror(errno));
+    PngSink& sink = SinkOf(png);
+    if (std::fflush(sink.file) != 0) {
+        Fail(sink, std::strerror(errno));
         png_error(png, "write failed");
     }
 }
 
 // libpng's own errors end the picture without a word on the console.
 void StopPicture(png_structp png, png_const_charp message) {
-    Fail(message);
+    Fail(*static_cast<PngSink*>(png_get_error_ptr(png)), message);
     png_longjmp(png, 1);
 }
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
-// Encodes rows produced by `fillRow` (row index -> bytes of that row) into `file`.
+// Encodes rows produced by `fillRow` (row index -> bytes of that row) into the sink's
+// file; false with the reason in the sink.
 template <typename FillRow>
-bool EncodePng(FILE* file, int width, int height, int colourType, int bitDepth, FillRow fillRow,
-               size_t rowBytes) {
+bool EncodePng(PngSink& sink, int width, int height, int colourType, int bitDepth, FillRow fillRow, size_t rowBytes) {
     std::vector<png_byte> row(rowBytes);  // before setjmp: a jump back must not skip its end
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, StopPicture, IgnoreWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, StopPicture, IgnoreWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
-        Fail("not enough memory");
+        Fail(sink, "not enough memory");
         png_destroy_write_struct(&png, &info);
         return false;
     }
@@ -62,7 +65,7 @@ bool EncodePng(FILE* file, int width, int height, int colourType, int bitDepth, 
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_set_write_fn(png, file, WriteBytes, FlushBytes);
+    png_set_write_fn(png, &sink, WriteBytes, FlushBytes);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
                  bitDepth, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -76,30 +79,46 @@ bool EncodePng(FILE* file, int width, int height, int colourType, int bitDepth, 
     return true;
 }
 
-// The picture written whole under its name: a failed write leaves nothing of it.
+// Into an open file: false with the encoder's reason.
 template <typename FillRow>
-bool WritePng(const std::string& path, int width, int height, int colourType, int bitDepth,
-              FillRow fillRow, size_t rowBytes) {
-    Picture.failure.clear();
-    std::string error;
+bool EncodePngTo(FILE* file, int width, int height, int colourType, int bitDepth, FillRow fillRow, size_t rowBytes,
+                 std::string& error) {
+    PngSink sink{file, {}};
+    const bool written = EncodePng(sink, width, height, colourType, bitDepth, fillRow, rowBytes);
+    if (!written) error = sink.failure.empty() ? "the picture cannot be made" : sink.failure;
+    return written;
+}
+
+// The picture written whole under its name: a failed write leaves nothing of it. The
+// encoder's reason comes before the file's.
+template <typename FillRow>
+bool WritePng(const std::string& path, int width, int height, int colourType, int bitDepth, FillRow fillRow,
+              size_t rowBytes, std::string& error) {
+    PngSink sink;
+    std::string fileError;
     const bool written = WriteWholeFile(
         path,
         [&](std::FILE* file, std::string&) {
-            return EncodePng(file, width, height, colourType, bitDepth, fillRow, rowBytes);
+            sink.file = file;
+            return EncodePng(sink, width, height, colourType, bitDepth, fillRow, rowBytes);
         },
-        error);
-    if (!written) Fail(error);
+        fileError);
+    if (!written) error = sink.failure.empty() ? fileError : sink.failure;
     return written;
 }
 
 // One-bit grey rows, 1 white, so a black dot is a cleared bit: the source's row inverted,
 // byte by byte (its bits past the width, 0, become white padding).
-auto GreyRows(int width, OneBitRows rowAt) {
-    return [width, rowAt](int y, png_byte* row) {
-        rowAt(y, row);
-        for (int byte = 0; byte < (width + 7) / 8; ++byte) row[byte] = static_cast<png_byte>(~row[byte]);
+auto GreyRows(const OneBitPicture& picture) {
+    return [picture](int y, png_byte* row) {
+        picture.rowAt(picture.source, y, row);
+        for (int byte = 0; byte < (picture.width + 7) / 8; ++byte) row[byte] = static_cast<png_byte>(~row[byte]);
     };
 }
+
+size_t OneBitRowBytes(const OneBitPicture& picture) { return static_cast<size_t>((picture.width + 7) / 8); }
+
+constexpr const char* NoPixels = "the picture has no pixels";
 
 // The screen's rows through the palette, three bytes a pixel.
 auto ScreenRows() {
@@ -117,36 +136,28 @@ auto ScreenRows() {
 
 }  // namespace
 
-bool WriteScreenPng(const std::string& path) {
-    return WritePng(path, ScreenWidth, ScreenHeight, PNG_COLOR_TYPE_RGB, 8, ScreenRows(), ScreenWidth * 3);
+bool WriteScreenPng(const std::string& path, std::string& error) {
+    return WritePng(path, ScreenWidth, ScreenHeight, PNG_COLOR_TYPE_RGB, 8, ScreenRows(), ScreenWidth * 3, error);
 }
 
 bool WriteScreenPngTo(std::FILE* file, std::string& error) {
-    Picture.failure.clear();
-    const bool written = EncodePng(file, ScreenWidth, ScreenHeight, PNG_COLOR_TYPE_RGB, 8, ScreenRows(), ScreenWidth * 3);
-    if (!written) error = Picture.failure.empty() ? "the picture cannot be made" : Picture.failure;
-    return written;
+    return EncodePngTo(file, ScreenWidth, ScreenHeight, PNG_COLOR_TYPE_RGB, 8, ScreenRows(), ScreenWidth * 3, error);
 }
 
-bool WriteOneBitPng(const std::string& path, int width, int height, OneBitRows rowAt) {
-    if (width <= 0 || height <= 0) {
-        Picture.failure = "the picture has no pixels";
+bool WriteOneBitPng(const std::string& path, const OneBitPicture& picture, std::string& error) {
+    if (picture.width <= 0 || picture.height <= 0) {
+        error = NoPixels;
         return false;
     }
-    return WritePng(path, width, height, PNG_COLOR_TYPE_GRAY, 1, GreyRows(width, rowAt),
-                    static_cast<size_t>((width + 7) / 8));
+    return WritePng(path, picture.width, picture.height, PNG_COLOR_TYPE_GRAY, 1, GreyRows(picture),
+                    OneBitRowBytes(picture), error);
 }
 
-bool WriteOneBitPngTo(std::FILE* file, int width, int height, OneBitRows rowAt, std::string& error) {
-    Picture.failure.clear();
-    if (width <= 0 || height <= 0) {
-        error = "the picture has no pixels";
+bool WriteOneBitPngTo(std::FILE* file, const OneBitPicture& picture, std::string& error) {
+    if (picture.width <= 0 || picture.height <= 0) {
+        error = NoPixels;
         return false;
     }
-    const bool written = EncodePng(file, width, height, PNG_COLOR_TYPE_GRAY, 1, GreyRows(width, rowAt),
-                                   static_cast<size_t>((width + 7) / 8));
-    if (!written) error = Picture.failure.empty() ? "the picture cannot be made" : Picture.failure;
-    return written;
+    return EncodePngTo(file, picture.width, picture.height, PNG_COLOR_TYPE_GRAY, 1, GreyRows(picture),
+                       OneBitRowBytes(picture), error);
 }
-
-const std::string& PictureFailure() { return Picture.failure; }

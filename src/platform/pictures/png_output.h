@@ -9,13 +9,18 @@
 #include <cstdio>
 #include <string>
 
-bool WriteScreenPng(const std::string& path);  // false when it could not be written
+// Every writer gives false with the reason (the system's, for a failed write) when the
+// picture could not be written.
+bool WriteScreenPng(const std::string& path, std::string& error);
 bool WriteScreenPngTo(std::FILE* file, std::string& error);  // into an open file, which stays open
-// A one-bit picture, row by row: `rowAt(y, packed)` writes row y as (width + 7) / 8 bytes,
-// column 0 in the top bit of the first byte, 1 a black dot, the bits past the width 0.
-using OneBitRows = void (*)(int y, uint8_t* packed);
-bool WriteOneBitPng(const std::string& path, int width, int height, OneBitRows rowAt);
-// The same into an open file, which stays open; false with the reason (the system's,
-// for a failed write).
-bool WriteOneBitPngTo(std::FILE* file, int width, int height, OneBitRows rowAt, std::string& error);
-const std::string& PictureFailure();  // why the last picture could not be written
+// A one-bit picture, row by row: `rowAt(source, y, packed)` writes row y of `source` as
+// (width + 7) / 8 bytes, column 0 in the top bit of the first byte, 1 a black dot, the
+// bits past the width 0.
+struct OneBitPicture {
+    int width = 0;
+    int height = 0;
+    const void* source = nullptr;                                         // what the rows are read from
+    void (*rowAt)(const void* source, int y, uint8_t* packed) = nullptr;  // one row of it
+};
+bool WriteOneBitPng(const std::string& path, const OneBitPicture& picture, std::string& error);
+bool WriteOneBitPngTo(std::FILE* file, const OneBitPicture& picture, std::string& error);  // the file stays open
