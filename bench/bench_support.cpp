@@ -19,11 +19,10 @@ Model BusyModel(int m) {
     Constants.m = static_cast<uint8_t>(m);
     double value = 0.0003;
     auto next = [&value] { return value = value * 1.37 > 0.004 ? 0.0003 : value * 1.37; };
-    for (EthnosVector* v :
-         {&Constants.KPii, &Constants.KPm, &Constants.KPsp, &Constants.KPsm, &Constants.KPo, &Constants.KPe,
-          &Constants.KPp, &Constants.KPl, &Constants.KPc, &Constants.KSii, &Constants.KMii, &Constants.KMo,
-          &Constants.KMl, &Constants.KOm, &Constants.KOt1, &Constants.KOt2, &Constants.KOc1, &Constants.KOc2,
-          &Constants.KLo, &Constants.KLc}) {
+    for (EthnosVector* v : {&Constants.KPii, &Constants.KPm,  &Constants.KPsp, &Constants.KPsm, &Constants.KPo,
+                            &Constants.KPe,  &Constants.KPp,  &Constants.KPl,  &Constants.KPc,  &Constants.KSii,
+                            &Constants.KMii, &Constants.KMo,  &Constants.KMl,  &Constants.KOm,  &Constants.KOt1,
+                            &Constants.KOt2, &Constants.KOc1, &Constants.KOc2, &Constants.KLo,  &Constants.KLc}) {
         for (int e = 1; e <= m; ++e) (*v)[e] = next();
     }
     for (EthnosMatrix* k : {&Constants.KPw, &Constants.KPt, &Constants.KSw, &Constants.KMt, &Constants.KMc,

@@ -21,6 +21,6 @@ void SetUpHeadlessScreenAndPage(PrinterPage& page);
 struct TemporaryFile {
     TemporaryFile();
     ~TemporaryFile();
-    std::string path;  // empty when no file could be made
+    std::string path;    // empty when no file could be made
     bool Empty() const;  // truncates the file to 0 bytes; false when that fails
 };

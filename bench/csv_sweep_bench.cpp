@@ -15,11 +15,11 @@
 #include <cstdio>
 #include <string>
 
-#include "bench_support.h"
-#include "constants/constant_sweep.h"
 #include "batch/csv_output.h"
 #include "batch/csv_rows.h"
 #include "batch/csv_sweep.h"
+#include "bench_support.h"
+#include "constants/constant_sweep.h"
 
 namespace {
 
@@ -63,7 +63,13 @@ void BM_Sweep1000Runs(benchmark::State& state) {
     if (allCores && OneCoreRunsPerSecond > 0) state.counters["speedup"] = runsPerSecond / OneCoreRunsPerSecond;
 }
 // Arg 1: one worker; arg 0: one worker per core. One core is measured first.
-BENCHMARK(BM_Sweep1000Runs)->ArgName("one_core_or_all")->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_Sweep1000Runs)
+    ->ArgName("one_core_or_all")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 void BM_CsvRowsOfOneRun(benchmark::State& state) {
     Model model = TwoEthnosModel();
@@ -107,6 +113,11 @@ void BM_CsvRowsOfOneRunInSlices(benchmark::State& state) {
 }
 // Arg 1: one thread (the rows as a sweep's run makes them); arg 0: the threads a single
 // --csv uses (one per core, at most MaxRowThreads).
-BENCHMARK(BM_CsvRowsOfOneRunInSlices)->ArgName("one_or_as_csv")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvRowsOfOneRunInSlices)
+    ->ArgName("one_or_as_csv")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

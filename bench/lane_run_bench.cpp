@@ -64,8 +64,8 @@ void BM_LaneGroup(benchmark::State& state) {
     for (auto _ : state) {
         for (int first = 0; first < GroupRuns; first += width) {
             const size_t count = static_cast<size_t>(std::min(width, GroupRuns - first));
-            RunLaneGroup(kind, std::span<Model>(models).subspan(first, count), BenchTimeScale, RunStepDivisor,
-                         row, std::span<RunEnd>(ends).subspan(first, count));
+            RunLaneGroup(kind, std::span<Model>(models).subspan(first, count), BenchTimeScale, RunStepDivisor, row,
+                         std::span<RunEnd>(ends).subspan(first, count));
         }
         benchmark::DoNotOptimize(rows);
     }
@@ -93,8 +93,8 @@ BENCHMARK(BM_LaneGroup)->ArgNames({"m", "kind"})->Apply(LaneGroupArguments)->Uni
 // The program in a scratch folder with the bundled model; true when it ends with status 0.
 bool RunSweepProcess(const std::string& folder, const char* lanes) {
     const std::string program = ETHNOSIM_BINARY;
-    std::vector<std::string> arguments = {program, "--csv", "sweep.csv", "--every", "4000", "--sweep",
-                                          "KPii[1]=0.5:1.5:10000"};
+    std::vector<std::string> arguments = {
+        program, "--csv", "sweep.csv", "--every", "4000", "--sweep", "KPii[1]=0.5:1.5:10000"};
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);

@@ -21,7 +21,7 @@ namespace {
 constexpr uint64_t SyntheticRuns = 1000;
 constexpr int SyntheticRows = 4001;
 constexpr int SyntheticColumns = 17;
-constexpr int StepsPerNumber = 6;   // logistic-map steps between two numbers: the run's arithmetic
+constexpr int StepsPerNumber = 6;  // logistic-map steps between two numbers: the run's arithmetic
 
 double OneWorkerRunsPerSecond = 0;  // set by the one-worker measurement, for the speed-up
 

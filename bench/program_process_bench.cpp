@@ -110,10 +110,12 @@ void BM_CsvProcessBesideEarlier(benchmark::State& state) {
         for (const bool thisOne : {false, true}) {
             const auto start = std::chrono::steady_clock::now();
             if (RunProcess(thisOne ? program : earlier, arguments, folder.path) != 0) {
-                state.SkipWithError(("the process did not end with status 0: " + (thisOne ? program : earlier)).c_str());
+                state.SkipWithError(
+                    ("the process did not end with status 0: " + (thisOne ? program : earlier)).c_str());
                 return;
             }
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                                  .count();
             (thisOne ? thisTimes : earlierTimes).push_back(ms);
         }
     }
@@ -129,8 +131,8 @@ void BM_SweepProcess10000Runs(benchmark::State& state) {
     static double oneJobSeconds = 0;  // set by the one-job sweep, measured first
     const bool allCores = state.range(0) == 0;
     const uint32_t jobs = allCores ? AvailableCores() : 1;
-    const std::vector<std::string> arguments = {"--csv", "sweep.csv", "--every", "4000", "--sweep",
-                                                "KPii[1]=0.5:1.5:10000", "--jobs", std::to_string(jobs)};
+    const std::vector<std::string> arguments = {
+        "--csv", "sweep.csv", "--every", "4000", "--sweep", "KPii[1]=0.5:1.5:10000", "--jobs", std::to_string(jobs)};
     ModelFolder folder;
     double seconds = 0;
     for (auto _ : state) {
@@ -149,7 +151,12 @@ void BM_SweepProcess10000Runs(benchmark::State& state) {
     if (allCores && oneJobSeconds > 0) state.counters["speedup"] = oneJobSeconds / seconds;
 }
 // Arg 1: --jobs 1, measured first; arg 0: one job per core.
-BENCHMARK(BM_SweepProcess10000Runs)->ArgName("one_core_or_all")->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()
+BENCHMARK(BM_SweepProcess10000Runs)
+    ->ArgName("one_core_or_all")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseRealTime()
     ->Unit(benchmark::kSecond);
 
 void BM_StartUpToHelpHeadless(benchmark::State& state) {

@@ -7,11 +7,11 @@
 
 #include "bench_support.h"
 #include "commands/plot_command.h"
-#include "plot/plot_settings.h"
 #include "commands/program_state.h"
 #include "model/model_data.h"
 #include "platform/keys/key_script.h"
 #include "platform/processes/memory.h"
+#include "plot/plot_settings.h"
 #include "printing/printer_page.h"
 #include "simulation/run_history.h"
 #include "simulation/simulation_run.h"

@@ -43,10 +43,9 @@ YardstickRowSums YardstickRowSumsOf(const ModelConstants& k, int m) {
 }
 
 template <int m>
-void ModelDerivatives(const ModelConstants& k, const YardstickTime& time, const YardstickRowSums& sums,
-                      const double* y, const double* trend, double* dydt) {
-    const double *P = y, *S = y + m, *M = y + 2 * m, *O = y + 3 * m, *T = y + 4 * m, *C = y + 5 * m,
-                 *L = y + 6 * m;
+void ModelDerivatives(const ModelConstants& k, const YardstickTime& time, const YardstickRowSums& sums, const double* y,
+                      const double* trend, double* dydt) {
+    const double *P = y, *S = y + m, *M = y + 2 * m, *O = y + 3 * m, *T = y + 4 * m, *C = y + 5 * m, *L = y + 6 * m;
     const double t = time.t;
     for (int a = 1; a <= m; ++a) {
         const int j = a - 1;
@@ -65,27 +64,26 @@ void ModelDerivatives(const ModelConstants& k, const YardstickTime& time, const 
             ksw = ksw + k.KSw[a][i] * S[j];
             kmw = kmw + k.KMw[a][i] * M[j];
             ksm = (k.KSw[a][i] * S[j] + ksm) + k.KMw[a][i] * M[j];
-            won = won + k.KOwop[a][i] * Step(M[j] - M[n]) * Step(P[j] - P[n]) * Step(O[j] - O[n]) *
-                            Step(T[j] - T[n]) * O[n];
-            lost = lost + k.KOwom[a][i] * Step(M[n] - M[j]) * Step(P[n] - P[j]) * Step(O[n] - O[j]) *
-                              Step(T[n] - T[j]) * O[j];
+            won = won +
+                  k.KOwop[a][i] * Step(M[j] - M[n]) * Step(P[j] - P[n]) * Step(O[j] - O[n]) * Step(T[j] - T[n]) * O[n];
+            lost = lost +
+                   k.KOwom[a][i] * Step(M[n] - M[j]) * Step(P[n] - P[j]) * Step(O[n] - O[j]) * Step(T[n] - T[j]) * O[j];
         }
         const double p = P[j], s = S[j], mm = M[j], o = O[j], c = C[j], l = L[j];
         const double kpt = sums.KPt[j], kmt = sums.KMt[j], kmc = sums.KMc[j];
         const double rateP = p * 0.005 + k.KPii[a] * impulse + k.KPm[a] * rising * Step(p - k.P0[a]) * mm +
-                  k.KPsp[a] * rising * Step(p - k.P0[a]) * s - k.KPo[a] * Step(k.KPo[a]) * Step(p) * p - kpw -
-                  k.KPe[a] * 1 * p - k.KPp[a] * time.ageing * p - k.KPsm[a] * time.late * Step(k.P0[a] - p) * s -
-                  k.KPl[a] * p - k.KPc[a] * p - p * kpt;
+                             k.KPsp[a] * rising * Step(p - k.P0[a]) * s - k.KPo[a] * Step(k.KPo[a]) * Step(p) * p -
+                             kpw - k.KPe[a] * 1 * p - k.KPp[a] * time.ageing * p -
+                             k.KPsm[a] * time.late * Step(k.P0[a] - p) * s - k.KPl[a] * p - k.KPc[a] * p - p * kpt;
         const double rateS = k.KSii[a] * impulse - k.KPsp[a] * rising * s - ksw + time.late * 0.005 * mm;
         const double rateM = k.KMii[a] * impulse + kmtc - k.KPm[a] * rising * mm - kmw -
-                          k.KMo[a] * Step(k.O0[a] - o) * time.early * mm - k.KMl[a] * mm - time.late * 0.01 * mm;
+                             k.KMo[a] * Step(k.O0[a] - o) * time.early * mm - k.KMl[a] * mm - time.late * 0.01 * mm;
         const double rateO = k.KPo[a] * Step(k.KPo[a]) * Step(p) * p + k.KMo[a] * Step(k.O0[a] - o) * time.early * mm +
-                          kpw + ksm + won + k.KLo[a] * l - lost - k.KOm[a] * Step(o - k.O1[a]) * time.late * o -
-                          k.KOt1[a] * Step(o - k.O1[a]) * o - k.KOc1[a] * o - k.KOt2[a] * 1 * o -
-                          k.KOc2[a] * 1 * o;
+                             kpw + ksm + won + k.KLo[a] * l - lost - k.KOm[a] * Step(o - k.O1[a]) * time.late * o -
+                             k.KOt1[a] * Step(o - k.O1[a]) * o - k.KOc1[a] * o - k.KOt2[a] * 1 * o - k.KOc2[a] * 1 * o;
         const double rateT = kptIn + k.KOt1[a] * Step(o - k.O1[a]) * o - k.KOt2[a] * 1 * o - T[j] * kmt;
-        const double rateC = k.KPc[a] * p + (1 - rising) * ccIn * Step(p - k.P0[a]) * time.late +
-                          k.KOc1[a] * o + k.KLc[a] * l - k.KOc2[a] * 1 * o - c * kmc - ccOut;
+        const double rateC = k.KPc[a] * p + (1 - rising) * ccIn * Step(p - k.P0[a]) * time.late + k.KOc1[a] * o +
+                             k.KLc[a] * l - k.KOc2[a] * 1 * o - c * kmc - ccOut;
         const double rateL = k.KPl[a] * p + k.KMl[a] * mm - k.KLo[a] * l - k.KLc[a] * l;
         // Stored once all seven are formed: a store to dydt could be one to the constants or
         // the values as far as the compiler knows, which would then have to be read again.

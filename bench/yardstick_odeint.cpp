@@ -37,7 +37,9 @@ struct RunStageOperations {
     template <class Fac1 = double, class Fac2 = Fac1, class Fac3 = Fac2>
     struct scale_sum3 {
         const Fac3 weight;
-        scale_sum3([[maybe_unused]] Fac1 one, [[maybe_unused]] Fac2 zero, Fac3 a) : weight(a) { assert(one == 1 && zero == 0); }
+        scale_sum3([[maybe_unused]] Fac1 one, [[maybe_unused]] Fac2 zero, Fac3 a) : weight(a) {
+            assert(one == 1 && zero == 0);
+        }
         template <class T1, class T2, class T3, class T4>
         void operator()(T1& out, const T2& y, const T3&, const T4& k) const {
             out = y + weight * k;
@@ -48,7 +50,8 @@ struct RunStageOperations {
     template <class Fac1 = double, class Fac2 = Fac1, class Fac3 = Fac2, class Fac4 = Fac3>
     struct scale_sum4 {
         const Fac4 weight;
-        scale_sum4([[maybe_unused]] Fac1 one, [[maybe_unused]] Fac2 zero1, [[maybe_unused]] Fac3 zero2, Fac4 a) : weight(a) {
+        scale_sum4([[maybe_unused]] Fac1 one, [[maybe_unused]] Fac2 zero1, [[maybe_unused]] Fac3 zero2, Fac4 a)
+            : weight(a) {
             assert(one == 1 && zero1 == 0 && zero2 == 0);
         }
         template <class T1, class T2, class T3, class T4, class T5>
@@ -78,9 +81,9 @@ struct ModelSystem {
     const ModelConstants* constants = nullptr;
     YardstickRowSums sums;
     double h = 0;
-    double stepStart = 0;   // model time at the start of the step
-    YardstickTime start, middle;  // the time terms of the step's start and middle
-    bool middleDue = false;       // stage 2 takes the middle's terms, stage 3 reuses them
+    double stepStart = 0;                    // model time at the start of the step
+    YardstickTime start, middle;             // the time terms of the step's start and middle
+    bool middleDue = false;                  // stage 2 takes the middle's terms, stage 3 reuses them
     std::array<double, m> trend{}, pRate{};  // the P trends the stages see, and the P rates of stage 1
 
     void operator()(const Values& y, Values& k, double stageTime) {

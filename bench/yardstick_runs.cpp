@@ -28,10 +28,9 @@ std::string FirstDifference(const char* name, const RunCurves& got, const RunCur
     for (size_t i = 0; i < got.size(); ++i) {
         if (std::memcmp(&got[i], &expected[i], sizeof(double)) != 0) {
             const size_t value = i % perStep;
-            const std::string what = value + 1 == perStep
-                                         ? std::string("t")
-                                         : "variable " + std::to_string(value / m + 1) + " of ethnos " +
-                                               std::to_string(value % m + 1);
+            const std::string what = value + 1 == perStep ? std::string("t")
+                                                          : "variable " + std::to_string(value / m + 1) +
+                                                                " of ethnos " + std::to_string(value % m + 1);
             return std::string(name) + ": step " + std::to_string(i / perStep + 1) + ", " + what + " is " +
                    std::to_string(got[i]) + " where the run has " + std::to_string(expected[i]);
         }

@@ -31,14 +31,14 @@ struct YardstickRowSums {
     double KPt[MaxEthnoses] = {}, KMt[MaxEthnoses] = {}, KMc[MaxEthnoses] = {};
 };
 
-void TakeYardstickTime(double t, YardstickTime& time);                   // time := the time terms at t
-YardstickRowSums YardstickRowSumsOf(const ModelConstants& k, int m);       // the row sums, i = 1..m
+void TakeYardstickTime(double t, YardstickTime& time);                // time := the time terms at t
+YardstickRowSums YardstickRowSumsOf(const ModelConstants& k, int m);  // the row sums, i = 1..m
 // The derivatives of the 7 m variables, laid out as above, at the time terms `time` for
 // the P trends `trend` (m values): the rates of the model straight from their tables,
 // for m = 1..8 fixed at compile time.
 template <int m>
-void ModelDerivatives(const ModelConstants& k, const YardstickTime& time, const YardstickRowSums& sums,
-                      const double* y, const double* trend, double* dydt);
+void ModelDerivatives(const ModelConstants& k, const YardstickTime& time, const YardstickRowSums& sums, const double* y,
+                      const double* trend, double* dydt);
 
 // A whole run over `timeScale` in steps of timeScale / 4000, until t passes the span or
 // a value is no longer finite. Curves are kept when `curves` is given.

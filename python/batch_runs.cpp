@@ -111,7 +111,8 @@ BatchResult RunBatch(const BatchRequest& request) {
     if (groups == 0) return result;
     OrderedRuns order;
     order.runs = groups;
-    order.workers = static_cast<uint32_t>(std::clamp<uint64_t>(request.jobs, 1, std::min<uint64_t>(groups, MaxSweepJobs)));
+    order.workers = static_cast<uint32_t>(std::clamp<uint64_t>(request.jobs, 1,
+                                                               std::min<uint64_t>(groups, MaxSweepJobs)));
     order.blocks = RunBlocksFor(order.workers, AvailableCores());
     std::vector<GroupRoom> rooms(std::min<uint64_t>(order.blocks, groups));
     std::atomic<bool> outOfMemory = false;

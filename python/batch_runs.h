@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "batch/csv_rows.h"
 #include "curve_columns.h"
 #include "model/model_data.h"
-#include "batch/csv_rows.h"
 #include "simulation/lane_run.h"
 
 struct SingleRun {
-    CurveBlock columns;    // t, P1, ...: the rows --csv writes
-    RunEnd end;            // an overflow ends the rows before its step
+    CurveBlock columns;  // t, P1, ...: the rows --csv writes
+    RunEnd end;          // an overflow ends the rows before its step
 };
 
 // One run over `timeScale` (1..65535), the run of simulation_run.h step by step, keeping
@@ -33,7 +33,7 @@ struct BatchRequest {
     std::function<void(uint64_t run, Model& model, std::vector<double>& leading)> makeRun;
     uint16_t timeScale = 1200;
     uint32_t every = 1;
-    uint32_t jobs = 1;                      // worker threads, 1..MaxSweepJobs
+    uint32_t jobs = 1;  // worker threads, 1..MaxSweepJobs
     LaneKind lanes = LaneKind::Scalar;
     // Called on the calling thread while the runs go on, at least every 50 ms: it stops
     // them by throwing, and the exception leaves RunBatch once the workers are joined.
@@ -41,8 +41,8 @@ struct BatchRequest {
 };
 
 struct RunOverflow {
-    uint64_t run = 0;   // 1-based, as --sweep names it
-    double time = 0;    // the end time of the step that overflowed
+    uint64_t run = 0;  // 1-based, as --sweep names it
+    double time = 0;   // the end time of the step that overflowed
 };
 
 struct BatchResult {

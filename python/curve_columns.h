@@ -29,7 +29,7 @@ struct CurveBlock {
 // The columns of the CSV's header after `leadingColumns`, empty, room made for `rows`.
 CurveColumns MakeCurveColumns(const std::vector<std::string>& leadingColumns, int m, size_t rows);
 CurveBlock MakeCurveBlock(int m, size_t capacity);  // t, P1, ... with room for `capacity` rows
-size_t CurveRowValues(int m);  // the numbers of a row after its leading columns: 1 + 8 m
+size_t CurveRowValues(int m);                       // the numbers of a row after its leading columns: 1 + 8 m
 // t and the eight curves of every ethnos as the model's working state holds them now,
 // written from `at` on, a value every `stride` numbers (CurveRowValues(m) of them).
 void WriteCurveRow(const Model& model, int m, double* at, size_t stride = 1);

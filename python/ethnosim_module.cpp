@@ -20,21 +20,21 @@
 #include <utility>
 #include <vector>
 
-#include "batch_runs.h"
-#include "constant_access.h"
-#include "constants/constant_sweep.h"
+#include "batch/batch_limits.h"
+#include "batch/csv_rows.h"
+#include "batch/csv_sweep.h"
 #include "batch/design_file.h"
 #include "batch/run_design.h"
 #include "batch/run_shard.h"
+#include "batch_runs.h"
+#include "constant_access.h"
+#include "constants/constant_sweep.h"
 #include "model_source.h"
 #include "model_values.h"
 #include "python_results.h"
 #include "signal_check.h"
-#include "sweep_text.h"
-#include "batch/batch_limits.h"
-#include "batch/csv_rows.h"
-#include "batch/csv_sweep.h"
 #include "simulation/kept_rows.h"
+#include "sweep_text.h"
 
 namespace py = pybind11;
 
@@ -73,7 +73,9 @@ uint32_t JobsArgument(const py::object& value) {
 
 // A number as a setting's text: the shortest text that reads back as the same double
 // (so the setting is exact); inf and nan are written as such and refused as --set refuses them.
-std::string NumberText(const py::handle& value) { return ShortestText(py::float_(py::reinterpret_borrow<py::object>(value))); }
+std::string NumberText(const py::handle& value) {
+    return ShortestText(py::float_(py::reinterpret_borrow<py::object>(value)));
+}
 
 bool IsSequence(const py::handle& value) {
     return !py::isinstance<py::str>(value) && !py::isinstance<py::bytes>(value) &&
@@ -277,8 +279,8 @@ RunRange ShardArgument(const py::object& shard, uint64_t runs) {
     const auto [k, n] = ShardPair(shard);
     const py::int_ largest(std::numeric_limits<int64_t>::max());
     if (n < py::int_(1) || k < py::int_(1) || k > n || n > largest) {
-        throw py::value_error("shard (K, N) takes whole numbers with 1 <= K <= N, not (" +
-                              IntegerText(k) + ", " + IntegerText(n) + ")");
+        throw py::value_error("shard (K, N) takes whole numbers with 1 <= K <= N, not (" + IntegerText(k) + ", " +
+                              IntegerText(n) + ")");
     }
     const auto index = k.cast<int64_t>();
     const auto count = n.cast<int64_t>();
@@ -434,7 +436,6 @@ py::dict Runs(const ModuleErrors& errors, const std::vector<Model>& models, cons
     };
     return RunBatchOf(errors, request, timeScale, every, jobs);
 }
-
 
 // [SECTION] the CSV of a sweep
 
@@ -681,8 +682,8 @@ PYBIND11_MODULE(ethnosim, module) {
     module.def(
         "sweep_csv",
         [errors](const Model& model, const py::object& sweeps, const py::object& shard, const py::object& timeScale,
-           const py::object& every, const py::object& jobs, const py::object& samples, const py::object& runs,
-           const py::object& seed, const py::object& lhs, const py::object& design) {
+                 const py::object& every, const py::object& jobs, const py::object& samples, const py::object& runs,
+                 const py::object& seed, const py::object& lhs, const py::object& design) {
             return SweepCsv(errors, model, {sweeps, shard, samples, runs, seed, lhs, design}, timeScale, every, jobs);
         },
         py::arg("model"), py::arg("sweeps") = py::tuple(), py::arg("shard") = py::none(), py::arg("time_scale") = 1200,

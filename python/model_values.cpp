@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "constants/constant_keys.h"
 #include "batch/csv_rows.h"
+#include "constants/constant_keys.h"
 
 namespace py = pybind11;
 
@@ -95,9 +95,9 @@ ModelConstants ConstantsOfState(const py::handle& given) {
                 for (int row = 1; row <= MaxEthnoses; ++row) {
                     const py::sequence entries = Entries(rows[row - 1], key, "8 rows of 8 numbers");
                     for (int column = 1; column <= MaxEthnoses; ++column) {
-                        (constants.*(key.matrix))[row][column] = StateNumber(
-                            entries[column - 1], key,
-                            name + "[" + std::to_string(row) + "," + std::to_string(column) + "]");
+                        (constants.*(key.matrix))[row][column] = StateNumber(entries[column - 1], key,
+                                                                             name + "[" + std::to_string(row) + "," +
+                                                                                 std::to_string(column) + "]");
                     }
                 }
                 break;

@@ -33,13 +33,12 @@ ModuleErrors AddModuleErrors(py::module_& module) {
         "A report about a line of the constants file, as the program shows it before its screen\n"
         "opens (\"Line No 7: Wrong constant KPx\"). The line is read as the program reads it.",
         PyExc_UserWarning);
-    errors.runOverflow = NewClass(
-        "ethnosim.RunOverflow",
-        "A run stopped by a value too large for the arithmetic.\n\n"
-        "Attributes:\n"
-        "    time: the end time of the step where a value left the real range.\n"
-        "    rows: the curves up to the step before it, as run() returns them.",
-        PyExc_ArithmeticError);
+    errors.runOverflow = NewClass("ethnosim.RunOverflow",
+                                  "A run stopped by a value too large for the arithmetic.\n\n"
+                                  "Attributes:\n"
+                                  "    time: the end time of the step where a value left the real range.\n"
+                                  "    rows: the curves up to the step before it, as run() returns them.",
+                                  PyExc_ArithmeticError);
     errors.runOverflowWarning = NewClass(
         "ethnosim.RunOverflowWarning",
         "A run of sweep() or runs() stopped by a value too large for the arithmetic\n"
@@ -68,8 +67,8 @@ py::dict ColumnsDict(CurveBlock&& block) {
     py::capsule owner(owned, [](void* numbers) { delete static_cast<CurveBlock*>(numbers); });
     py::dict curves;
     for (size_t k = 0; k < owned->names.size(); ++k) {
-        curves[py::str(owned->names[k])] = py::array_t<double>(
-            static_cast<py::ssize_t>(owned->rows), owned->numbers.get() + k * owned->capacity, owner);
+        curves[py::str(owned->names[k])] = py::array_t<double>(static_cast<py::ssize_t>(owned->rows),
+                                                               owned->numbers.get() + k * owned->capacity, owner);
     }
     return curves;
 }

@@ -12,10 +12,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "batch/design_file.h"
-#include "shell/command_line.h"
 #include "batch/csv_rows.h"
 #include "batch/csv_sweep.h"
+#include "batch/design_file.h"
+#include "shell/command_line.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ struct GrowingText {
     char* data = nullptr;
     size_t size = 0;
     size_t capacity = 0;
-    size_t limit = 0;       // the most the room may take
+    size_t limit = 0;  // the most the room may take
     bool outOfRoom = false;
 };
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "model/model_data.h"
 #include "batch/csv_request.h"
+#include "model/model_data.h"
 
 struct BatchOfRuns {
     CsvExport request;  // the options as the command line reads them (the path "-")
@@ -39,9 +39,9 @@ struct FreeBytes {
 struct SweepText {
     std::unique_ptr<char, FreeBytes> bytes;  // the CSV, the header first (shard 1 or all)
     size_t size = 0;
-    std::vector<std::string> overflows;      // "Overflow at t = X in run R", in run order
-    std::string failure;                     // why the runs stopped before the end; empty when none did
-    bool outOfMemory = false;                // the failure: the CSV or a run's rows found no memory
+    std::vector<std::string> overflows;  // "Overflow at t = X in run R", in run order
+    std::string failure;                 // why the runs stopped before the end; empty when none did
+    bool outOfMemory = false;            // the failure: the CSV or a run's rows found no memory
 };
 
 // The CSV of the batch for `model`. `check` is called on the calling thread while the

@@ -10,6 +10,7 @@
 namespace {
 
 TEST(CodePageTest, UpperHalfHoldsCyrillicBoxDrawingAndSigns) {
+    // clang-format off
     const std::pair<int, char32_t> cases[] = {
         {0x80, U'А'}, {0x8F, U'П'}, {0x9B, U'Ы'}, {0x9F, U'Я'}, {0xA0, U'а'}, {0xAF, U'п'},
         {0xB0, U'░'}, {0xB3, U'│'}, {0xBA, U'║'}, {0xC5, U'┼'}, {0xCD, U'═'}, {0xD9, U'┘'},
@@ -17,6 +18,7 @@ TEST(CodePageTest, UpperHalfHoldsCyrillicBoxDrawingAndSigns) {
         {0xF2, U'Є'}, {0xF5, U'ї'}, {0xF7, U'ў'}, {0xF8, U'°'}, {0xF9, U'∙'}, {0xFA, U'·'},
         {0xFB, U'√'}, {0xFC, U'№'}, {0xFD, U'¤'}, {0xFE, U'■'}, {0xFF, U'\u00A0'},
     };
+    // clang-format on
     for (const auto& [code, character] : cases) {
         EXPECT_EQ(Cp866Character(static_cast<uint8_t>(code)), character) << std::hex << code;
     }
@@ -36,10 +38,12 @@ TEST(CodePageTest, UpperHalfIsOneToOneAndHoldsNoControlCharacter) {
 }
 
 TEST(CodePageTest, CharactersBecomeTheirUtf8Bytes) {
+    // clang-format off
     const std::pair<char32_t, std::string> cases[] = {
         {U'A', "A"}, {U'\u00A0', "\xC2\xA0"}, {U'Ы', "\xD0\xAB"}, {U'я', "\xD1\x8F"},
         {U'═', "\xE2\x95\x90"}, {U'№', "\xE2\x84\x96"},
     };
+    // clang-format on
     for (const auto& [character, bytes] : cases) {
         std::string text = "x";
         AppendUtf8(text, character);

@@ -25,6 +25,7 @@ TEST(CommandLineTest, TimeScaleIsCheckedByItsValue) {
         std::vector<std::string> words;
         int timeScale;  // -1: refused
     };
+    // clang-format off
     const Case cases[] = {
         {{"--time-scale", "000001"}, 1},
         {{"--time-scale", "00001"}, 1},
@@ -40,6 +41,7 @@ TEST(CommandLineTest, TimeScaleIsCheckedByItsValue) {
         {{"--time-scale", "+5"}, -1},
         {{"--time-scale", "5 "}, -1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         CommandLine line;
         std::string error;
@@ -68,6 +70,7 @@ TEST(CommandLineTest, ResearchOptionsAndWhatTheyNeed) {
         std::vector<std::string> words;
         const char* error;  // nullptr: accepted
     };
+    // clang-format off
     const Case cases[] = {
         {{"--set", "m=3", "--set=P=1 2 3", "--headless"}, nullptr},
         {{"--csv", "-", "--sweep", "KPii=0:1:3", "--sweep=KPw[1,2]=0:1:2", "--jobs", "4", "--every=10"}, nullptr},
@@ -116,6 +119,7 @@ TEST(CommandLineTest, ResearchOptionsAndWhatTheyNeed) {
          "--sample and --design cannot be given together"},
         {{"--csv", "-", "--shard", "1/2"}, "--shard needs --sweep, --sample or --design"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         CommandLine line;
         std::string error;
@@ -158,13 +162,13 @@ TEST(CommandLineTest, ResearchOptionsAndWhatTheyNeed) {
 std::string Contents(const CommandLine& line) {
     std::ostringstream text;
     text << "headless=" << line.headless << " hasKeys=" << line.hasKeys << " keys='" << line.keys << "' printer='"
-         << line.printer << "' printerDialect=" << PrinterDialectName(line.printerDialect) << " hasCsv=" << line.hasCsv << " csvPath='" << line.csvPath
-         << "' timeScale=" << line.timeScale << " settings=[";
+         << line.printer << "' printerDialect=" << PrinterDialectName(line.printerDialect) << " hasCsv=" << line.hasCsv
+         << " csvPath='" << line.csvPath << "' timeScale=" << line.timeScale << " settings=[";
     for (const ConstantSetting& setting : line.settings) text << " " << setting.text;
     text << " ] sweeps=[";
     for (const SweepAxis& axis : line.sweeps) text << " " << axis.text;
-    text << " ] jobs=" << line.jobs << " every=" << line.every << " model='" << line.model << "' showHelp=" << line.showHelp
-         << " showVersion=" << line.showVersion << " samples=[";
+    text << " ] jobs=" << line.jobs << " every=" << line.every << " model='" << line.model
+         << "' showHelp=" << line.showHelp << " showVersion=" << line.showVersion << " samples=[";
     for (const SweepAxis& axis : line.samples) text << " " << axis.text;
     text << " ] runs=" << line.sampleRuns << " seed=" << line.seed << " seedGiven=" << line.seedGiven
          << " lhs=" << line.latinHypercube << " design='" << line.designFile << "' sharded=" << line.sharded
@@ -358,6 +362,7 @@ TEST(CommandLineTest, RefusedLinesAndTheirMessages) {
         std::vector<std::string> words;
         std::string error;
     };
+    // clang-format off
     const Case cases[] = {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"New_Mod.cf"}, "unknown option 'New_Mod.cf'"},
@@ -428,6 +433,7 @@ TEST(CommandLineTest, RefusedLinesAndTheirMessages) {
         {{"--csv", "-", "--manifest="}, "--manifest needs a file name (it is written whole, never to standard output)"},
         {{"--csv", "-", "--design="}, "--design needs a file name"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         CommandLine line;
         std::string error;
@@ -516,8 +522,8 @@ TEST(CommandLineTest, HelpListsEveryOptionInColumns) {
 
     const auto isHead = [](const std::string& text) { return text.rfind("  --", 0) == 0; };
     const auto first = std::find_if(lines.begin(), lines.end(), isHead);
-    const auto keys =
-        std::find_if(first, lines.end(), [](const std::string& text) { return text.rfind("Keys:", 0) == 0; });
+    const auto keys = std::find_if(first, lines.end(),
+                                   [](const std::string& text) { return text.rfind("Keys:", 0) == 0; });
     ASSERT_NE(keys, lines.end());
     std::vector<std::string> listed;
     for (auto text = first; text != keys; ++text) {
@@ -549,8 +555,8 @@ TEST(CommandLineTest, HelpNamesEveryCommandKeyAndEveryKeyOfAScript) {
     const size_t keysAt = help.find("\nKeys: ");
     ASSERT_NE(keysAt, std::string::npos) << help;
     const std::string keys = help.substr(keysAt);
-    for (const char* key : {"F1 ", "F2 ", "F3 ", "F4 ", "1..8 ", "F5 ", "F6 ", "F7 ", "F8 ", "F9 ", "F10 ",
-                            "F11 ", "F12 ", "Left Right ", "P ", "H ", "Ctrl+S "}) {
+    for (const char* key : {"F1 ", "F2 ", "F3 ", "F4 ", "1..8 ", "F5 ", "F6 ", "F7 ", "F8 ", "F9 ", "F10 ", "F11 ",
+                            "F12 ", "Left Right ", "P ", "H ", "Ctrl+S "}) {
         EXPECT_NE(keys.find(std::string(" ") + key), std::string::npos) << key << " in " << keys;
     }
     const size_t scriptAt = help.find("  --keys SCRIPT");
@@ -582,9 +588,9 @@ TEST(CommandLineTest, UsageLineShowsEveryOptionOnceAndWhatItNeeds) {
         if (sample.value) once.push_back(sample.value);
         CommandLine line;
         std::string error;
-        const bool needsCsv =
-            !Parse(once, line, error) &&
-            error == std::string(sample.name) + " needs --csv: sweeps and kept rows are for the CSV export";
+        const bool needsCsv = !Parse(once, line, error) &&
+                              error == std::string(sample.name) +
+                                           " needs --csv: sweeps and kept rows are for the CSV export";
         // From 1: the bracket opens with --csv itself.
         EXPECT_EQ(csvBracket.find(named, 1) != std::string::npos, needsCsv) << named << ": " << error;
 

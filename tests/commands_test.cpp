@@ -19,7 +19,9 @@ constexpr uint32_t LightGrey = 0xC6C6C6, Cyan = 0x00FFFF, Yellow = 0xFFFF00, Whi
 std::string FlatModel(double p1 = 5) {
     return "Ethnoses: m 2\r\n"
            "Loss of P: KPe 0.005 0.005\r\n"
-           "Passionarians: P " + std::to_string(p1) + " 10\r\n"
+           "Passionarians: P " +
+           std::to_string(p1) +
+           " 10\r\n"
            "Subpassionarians: S 2.5 1\r\n"
            "State: O 10 1\r\n"
            "Science: T 12 1\r\n"
@@ -54,7 +56,7 @@ TEST_F(CommandsTest, StartUpShowsTheHelpWindow) {
     ProgramResult result = Run("shot:help.png F10");
     ASSERT_EQ(result.status, 0) << result.errors;
     Picture help = Shot("help.png");
-    EXPECT_EQ(help.At(70 + 300, 80 + 10), White);       // the active title bar
+    EXPECT_EQ(help.At(70 + 300, 80 + 10), White);             // the active title bar
     EXPECT_EQ(help.At(70 + 384 + 14, 80 + 262 + 14), Black);  // the shadow's far corner
     EXPECT_EQ(help.At(70 + 384 + 15, 80 + 262 + 14), Grey);
     EXPECT_TRUE(HasColour(help, Yellow, 72 + 5, 100, 72 + 40, 320));   // key labels
@@ -73,17 +75,18 @@ TEST_F(CommandsTest, PlotsOfTheFirstAndSecondEthnosAndAllTheEthnoses) {
     ProgramResult result = Run("F2 shot:first.png F3 shot:second.png F4 shot:all.png F10");
     ASSERT_EQ(result.status, 0) << result.errors;
     Picture first = Shot("first.png"), second = Shot("second.png"), all = Shot("all.png");
-    EXPECT_EQ(PlotPixel(first, 300, 350 - 5 * 14), White);     // P of ethnos 1
-    EXPECT_EQ(PlotPixel(second, 300, 350 - 10 * 14), White);   // P of ethnos 2
+    EXPECT_EQ(PlotPixel(first, 300, 350 - 5 * 14), White);    // P of ethnos 1
+    EXPECT_EQ(PlotPixel(second, 300, 350 - 10 * 14), White);  // P of ethnos 2
     EXPECT_NE(PlotPixel(second, 300, 350 - 5 * 14), White);
     EXPECT_EQ(PlotPixel(all, 300, 350 - static_cast<int>(7.5 * 14)), White);  // ethnos 1's intensity
-    EXPECT_EQ(PlotPixel(all, 300, 350 - 11 * 14), Yellow);                     // ethnos 2's
-    EXPECT_EQ(all.At(20 + 550, 40 + 10), White);  // active while it waits for a command
+    EXPECT_EQ(PlotPixel(all, 300, 350 - 11 * 14), Yellow);                    // ethnos 2's
+    EXPECT_EQ(all.At(20 + 550, 40 + 10), White);                              // active while it waits for a command
 }
 
 TEST_F(CommandsTest, DigitKeysPlotTheEthnosesInUseAndIgnoreTheRest) {
-    scratch.Write("New_Mod.cf", "Ethnoses: m 4\r\nLoss of P: KPe 0.005 0.005 0.005 0.005\r\n"
-                                "Passionarians: P 1 2 3 4\r\nReference: n0 1\r\n");
+    scratch.Write("New_Mod.cf",
+                  "Ethnoses: m 4\r\nLoss of P: KPe 0.005 0.005 0.005 0.005\r\n"
+                  "Passionarians: P 1 2 3 4\r\nReference: n0 1\r\n");
     ProgramResult result = Run("3 shot:third.png 5 9 0 shot:still.png Esc shot:again.png F10");
     ASSERT_EQ(result.status, 0) << result.errors;
     Picture third = Shot("third.png"), still = Shot("still.png");
@@ -104,10 +107,10 @@ TEST_F(CommandsTest, LegendSpaceOnScienceThenEnterReplotsWithScience) {
     Picture legend = Shot("legend.png"), plot = Shot("plot.png");
     // The samples: line i at y = 13 i of the legend's client area (32, 340).
     EXPECT_EQ(legend.At(32 + 20, 340 + 13 * 5), Cyan);
-    EXPECT_EQ(legend.At(32 + 20, 340 + 13 * 6), DarkGrey);   // Art stays off
-    EXPECT_EQ(legend.At(32 + 20, 340 + 13 * 8), Blue);       // Pass. intensity on
-    EXPECT_EQ(legend.At(32 + 5, 340 + 13 * 5), White);       // the cursor arrow
-    EXPECT_EQ(PlotPixel(plot, 300, 350 - 12 * 14), Cyan);    // Science drawn by the replot
+    EXPECT_EQ(legend.At(32 + 20, 340 + 13 * 6), DarkGrey);  // Art stays off
+    EXPECT_EQ(legend.At(32 + 20, 340 + 13 * 8), Blue);      // Pass. intensity on
+    EXPECT_EQ(legend.At(32 + 5, 340 + 13 * 5), White);      // the cursor arrow
+    EXPECT_EQ(PlotPixel(plot, 300, 350 - 12 * 14), Cyan);   // Science drawn by the replot
 }
 
 TEST_F(CommandsTest, LegendCursorWrapsAndTheLetterAOpensTheTimeScale) {
@@ -115,7 +118,7 @@ TEST_F(CommandsTest, LegendCursorWrapsAndTheLetterAOpensTheTimeScale) {
     ASSERT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(Shot("up.png").At(32 + 20, 340 + 13 * 8), DarkGrey);  // line 8 switched off
     Picture time = Shot("time.png");
-    EXPECT_EQ(time.At(320 + 200, 330 + 10), White);  // "Scale Time" is open
+    EXPECT_EQ(time.At(320 + 200, 330 + 10), White);     // "Scale Time" is open
     EXPECT_EQ(time.At(30 + 210, 320 + 10), LightGrey);  // the legend left behind it
 }
 
@@ -145,8 +148,9 @@ TEST_F(CommandsTest, FunctionKeyInADialogWithAValidNumberEndsTheProgram) {
 }
 
 TEST_F(CommandsTest, ConstantEditorRewritesTheFileAndThePlotShowsIt) {
-    scratch.Write("E.EXE", "#!/bin/sh\nprintf 'Ethnoses: m 2\\r\\nLoss of P: KPe 0.005 0.005\\r\\n"
-                           "Passionarians: P 15 1\\r\\nReference at 0: n0 1\\r\\n' > \"$1\"\n");
+    scratch.Write("E.EXE",
+                  "#!/bin/sh\nprintf 'Ethnoses: m 2\\r\\nLoss of P: KPe 0.005 0.005\\r\\n"
+                  "Passionarians: P 15 1\\r\\nReference at 0: n0 1\\r\\n' > \"$1\"\n");
     ASSERT_EQ(chmod((scratch.path + "/E.EXE").c_str(), 0755), 0);
     ProgramResult result = Run("F2 F9 shot:plot.png Esc shot:legend.png F10", "env -u VISUAL -u EDITOR");
     ASSERT_EQ(result.status, 0) << result.errors;

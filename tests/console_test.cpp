@@ -131,8 +131,9 @@ TEST_F(ConsoleKeyWaitTest, NoKeyCanComeSoTheWaitSaysSoAndGoesOn) {
         errors = testing::internal::GetCapturedStderr();
     }
     EXPECT_EQ(shown, "Line No 1: Symbol \":\" not found\n");
-    EXPECT_EQ(errors, "ethnosim: no key can be read to go on (standard input is no terminal and no key "
-                      "script is given); going on\n");
+    EXPECT_EQ(errors,
+              "ethnosim: no key can be read to go on (standard input is no terminal and no key "
+              "script is given); going on\n");
     close(pipeEnds[1]);  // so the read below cannot wait
     char left = 0;
     EXPECT_EQ(read(pipeEnds[0], &left, 1), 1);
@@ -149,9 +150,13 @@ namespace {
 TEST(ConsoleErrorLineTest, ShowsTheBytesAsTheConsoleDoes) {
     std::string shown;
     SetConsoleCapture(&shown);
-    ConsoleWriteErrorLine("--set KPii=\x9b" "31m\x1b[2J\a\x7f 1");
+    ConsoleWriteErrorLine(
+        "--set KPii=\x9b"
+        "31m\x1b[2J\a\x7f 1");
     SetConsoleCapture(nullptr);
-    EXPECT_EQ(shown, "--set KPii=\xD0\xAB" "31m?[2J?? 1\n");
+    EXPECT_EQ(shown,
+              "--set KPii=\xD0\xAB"
+              "31m?[2J?? 1\n");
 }
 
 }  // namespace
@@ -166,8 +171,12 @@ TEST(ConsoleErrorLineTest, SystemTextKeepsItsUtf8ButNoControl) {
     // Letters, a euro sign, an emoji; then C0 and DEL; then C1, a stray continuation byte,
     // an overlong slash, a surrogate and a character cut short.
     ConsoleWriteSystemErrorLine("/home/\xD0\xBC\xD0\xBE\xD0\xB4 \xE2\x82\xAC \xF0\x9F\x98\x80");
-    ConsoleWriteSystemErrorLine("a\x1b[2J\x07\x7f" "b");
-    ConsoleWriteSystemErrorLine("\xC2\x9B" "31m \x9B \xC0\xAF \xED\xA0\x80 \xD0");
+    ConsoleWriteSystemErrorLine(
+        "a\x1b[2J\x07\x7f"
+        "b");
+    ConsoleWriteSystemErrorLine(
+        "\xC2\x9B"
+        "31m \x9B \xC0\xAF \xED\xA0\x80 \xD0");
     SetConsoleCapture(nullptr);
     EXPECT_EQ(shown,
               "/home/\xD0\xBC\xD0\xBE\xD0\xB4 \xE2\x82\xAC \xF0\x9F\x98\x80\n"
@@ -183,12 +192,14 @@ TEST(ConsoleErrorLineTest, MessagesQuotingTheCommandLineShowNoControlByte) {
     scratch.Write("New_Mod.cf", "x: m 1\r\n");
     std::filesystem::create_directory(scratch.path + "/\x1b\x07");
     // The shell's printf gives the program the escape and bell bytes.
+    // clang-format off
     const char* const cases[] = {
         "--headless --keys \"$(printf 'after:\\033\\007')\"",                              // a script that does not read
         "--headless --printer /dev/null --keys \"$(printf 'shot:no/such/\\033\\007.png')\"",  // a picture not written
         "--csv \"$(printf 'no/such/\\033[31m\\007.csv')\"",                                 // a run-time error on the CSV
         "--headless --keys F10 --printer \"$(printf './\\033\\007/../NEW_MOD.CF')\"",       // the target is the model
     };
+    // clang-format on
     for (const char* arguments : cases) {
         const ProgramResult result = RunEthnosim(scratch.path, arguments);
         EXPECT_NE(result.status, 0) << arguments;

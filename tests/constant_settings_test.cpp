@@ -72,6 +72,7 @@ TEST(ConstantSettingsTest, BadSettingIsToldInWordsWithStatusOne) {
         const char* setting;
         const char* reports;  // each after "ethnosim: --set SETTING: "
     };
+    // clang-format off
     const Case cases[] = {
         {"Kpii=1 2", "no constant Kpii; did you mean KPii?"},
         {"KP ii=1 2", "no constant KP ii; did you mean KPii?"},
@@ -106,6 +107,7 @@ TEST(ConstantSettingsTest, BadSettingIsToldInWordsWithStatusOne) {
         {"KPii[1]=", "KPii[1] takes 1 value, got 0"},
         {"KPw[1,2]=x", "'x' is not a number"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::string expected;
         std::stringstream reports(c.reports);
@@ -119,8 +121,8 @@ TEST(ConstantSettingsTest, BadSettingIsToldInWordsWithStatusOne) {
         EXPECT_EQ(batch.errors, expected) << c.setting;
         EXPECT_EQ(scratch.Read("out.csv"), "") << c.setting << ": no output is made";
         // In the window the report comes before the screen opens: no key is taken.
-        const ProgramResult window =
-            RunEthnosim(scratch.path, "--headless --keys 'shot:start.png F10' --set " + Quoted(c.setting));
+        const ProgramResult window = RunEthnosim(scratch.path,
+                                                 "--headless --keys 'shot:start.png F10' --set " + Quoted(c.setting));
         EXPECT_EQ(window.status, 1) << c.setting;
         EXPECT_EQ(window.errors, expected) << c.setting;
         struct stat info {};
@@ -143,10 +145,12 @@ TEST(ConstantSettingsTest, WindowPlotsTheSettingAndItHoldsAfterTheConstantEditor
     ScratchDirectory scratch;
     scratch.Write("New_Mod.cf", FlatModel(5));
     // The editor writes the file afresh with P 5 again; the setting P 15 1 still holds.
-    scratch.Write("E.EXE", "#!/bin/sh\nprintf 'Ethnoses: m 2\\r\\nLoss of P: KPe 0.005 0.005\\r\\n"
-                           "Passionarians: P 5 10\\r\\nReference at 0: n0 1\\r\\n' > \"$1\"\n");
+    scratch.Write("E.EXE",
+                  "#!/bin/sh\nprintf 'Ethnoses: m 2\\r\\nLoss of P: KPe 0.005 0.005\\r\\n"
+                  "Passionarians: P 5 10\\r\\nReference at 0: n0 1\\r\\n' > \"$1\"\n");
     ASSERT_EQ(chmod((scratch.path + "/E.EXE").c_str(), 0755), 0);
-    const ProgramResult set = RunEthnosim(scratch.path, "--headless --set 'P=15 1' --keys 'F2 shot:set.png F9 shot:edited.png F10'",
+    const ProgramResult set = RunEthnosim(scratch.path,
+                                          "--headless --set 'P=15 1' --keys 'F2 shot:set.png F9 shot:edited.png F10'",
                                           "env -u VISUAL -u EDITOR");
     ASSERT_EQ(set.status, 0) << set.errors;
     scratch.Write("New_Mod.cf", FlatModel(5) + "x: P 15 1\r\n");

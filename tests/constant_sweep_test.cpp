@@ -19,6 +19,7 @@ TEST(ConstantSweepTest, EntryIsCheckedAgainstTheKindOfTheKey) {
         int row, column;
         const char* message;  // a part of the refusal
     };
+    // clang-format off
     const Case cases[] = {
         {"KPii=0:1:3", "KPii[1]", 1, 0, ""},
         {"P[8]=-.5:2e1:0003", "P[8]", 8, 0, ""},
@@ -53,6 +54,7 @@ TEST(ConstantSweepTest, EntryIsCheckedAgainstTheKindOfTheKey) {
         {"KPii=-1e308:1e308:3", nullptr, 0, 0, "too far apart"},
         {"KPii=0:1e308:4", nullptr, 0, 0, "too far apart"},  // (TO - FROM) 2 overflows before / 3
     };
+    // clang-format on
     // A key far from every key gets no guess.
     for (const char* text : {"Foo=0:1:3", "x=0:1:3", "KPiiiii=0:1:3"}) {
         SweepAxis axis;
@@ -78,8 +80,8 @@ TEST(ConstantSweepTest, EntryIsCheckedAgainstTheKindOfTheKey) {
 }
 
 TEST(ConstantSweepTest, EntryAloneIsReadAsInASweepAndNamesItsConstant) {
-    for (const char* text : {"KPii", "P[8]", "KPw[2,1]", "Nn", "KPx", "kpii", "KPii[9]", "KPw[1]", "n0[1]", "m",
-                             "KPii[1]x"}) {
+    for (const char* text :
+         {"KPii", "P[8]", "KPw[2,1]", "Nn", "KPx", "kpii", "KPii[9]", "KPw[1]", "n0[1]", "m", "KPii[1]x"}) {
         SweepAxis entry, axis;
         std::string entryError, axisError;
         const bool read = ParseSweptEntry(text, entry, entryError);

@@ -25,8 +25,9 @@ TEST(ConstantsFileGuardTest, AnOutputThatIsTheConstantsFileIsRefusedAndTheFileKe
     struct Case {
         std::string arguments;  // with DIR for the scratch directory
         int status;
-        std::string errors;     // standard error
+        std::string errors;  // standard error
     };
+    // clang-format off
     const Case cases[] = {
         {"--time-scale 1 --csv New_Mod.cf", 1, "ethnosim: cannot write the CSV to New_Mod.cf" + reason},
         {"--time-scale 1 --csv NEW_MOD.CF", 1, "ethnosim: cannot write the CSV to NEW_MOD.CF" + reason},
@@ -41,6 +42,7 @@ TEST(ConstantsFileGuardTest, AnOutputThatIsTheConstantsFileIsRefusedAndTheFileKe
         {"--headless --keys 'page:new_mod.CF F10'", 1, "ethnosim: could not write the picture new_mod.CF" + reason},
         {"--headless --keys 'shot:hard.csv F10'", 1, "ethnosim: could not write the picture hard.csv" + reason},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         ScratchDirectory scratch;

@@ -108,16 +108,16 @@ TEST_F(ConstantsReaderTest, EmptyFilesAndCommentsChangeNothingAndAwaitNoKey) {
 
 TEST_F(ConstantsReaderTest, ReportsNameEveryLineCountedOverAllLines) {
     const Reading reading = Read(Lines({
-        "-- comment",                 // 1
-        "",                           // 2
-        "no colon here",              // 3
-        "x: Kpii 1 2",                // 4
-        "x: KPii 1,5 2",              // 5
-        "   ",                        // 6
-        "x: KPo 0.1",                 // 7
-        "x:",                         // 8
-        "label with: colon: KPc 3 4", // 9: the first colon counts, KPc is no key here
-        "x: KPm 7 8 9 garbage",       // 10: values past the m-th are ignored
+        "-- comment",                  // 1
+        "",                            // 2
+        "no colon here",               // 3
+        "x: Kpii 1 2",                 // 4
+        "x: KPii 1,5 2",               // 5
+        "   ",                         // 6
+        "x: KPo 0.1",                  // 7
+        "x:",                          // 8
+        "label with: colon: KPc 3 4",  // 9: the first colon counts, KPc is no key here
+        "x: KPm 7 8 9 garbage",        // 10: values past the m-th are ignored
     }));
     EXPECT_EQ(reading.reports,
               "Line No 3: Symbol \":\" not found\n"
@@ -178,6 +178,7 @@ TEST_F(ConstantsReaderTest, EthnosCountIsRoundedToItsLowEightBitsFromOneToEight)
         int m;
         const char* reports;
     };
+    // clang-format off
     const Case cases[] = {
         {"8", 8, ""},
         {"1", 1, ""},
@@ -194,6 +195,7 @@ TEST_F(ConstantsReaderTest, EthnosCountIsRoundedToItsLowEightBitsFromOneToEight)
         {"1e300", 1, "Line No 1: Wrong number of ethnoses 0\n"},
         {"abc", 1, "Line No 1: Wring number abc\nLine No 1: Wrong number of ethnoses 0\n"},  // read as 0
     };
+    // clang-format on
     for (const Case& c : cases) {
         ResetModelData();
         const Reading reading = Read(Lines({std::string("x: m ") + c.value}));
@@ -216,8 +218,8 @@ TEST_F(ConstantsReaderTest, EightEthnosesFillWholeVectorsAndMatrices) {
 }
 
 TEST_F(ConstantsReaderTest, MatrixRowsComeFromTheFollowingRowLines) {
-    const Reading reading = Read(Lines({"x: KPw 1 2", "-- comment between the rows", "", " 3 4",
-                                        "x: KOwop 5 6", "7 8", "bad"}));
+    const Reading reading = Read(Lines({"x: KPw 1 2", "-- comment between the rows", "", " 3 4", "x: KOwop 5 6", "7 8",
+                                        "bad"}));
     EXPECT_EQ(Constants.KPw[1][1], 1);
     EXPECT_EQ(Constants.KPw[1][2], 2);
     EXPECT_EQ(Constants.KPw[2][1], 3);
@@ -234,6 +236,7 @@ TEST_F(ConstantsReaderTest, MatrixCutShortByTheEndOfTheFile) {
         std::string reports;
         std::vector<double> row2;
     };
+    // clang-format off
     const Case cases[] = {
         // End right after the key line: row 2 is taken from the rest of that line.
         {Lines({"x: KPt 1 2 3 4"}), "Line No 1: Unexpected end of file.\n", {3, 4}},
@@ -247,6 +250,7 @@ TEST_F(ConstantsReaderTest, MatrixCutShortByTheEndOfTheFile) {
                                                            "Line No 1: Wring number \n",
          {0, 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ResetModelData();
         Constants.KPt[2][1] = 99;
@@ -270,20 +274,23 @@ TEST_F(ConstantsReaderTest, MatrixOnTheLastLineWithThreeEthnoses) {
 TEST_F(ConstantsReaderTest, LineEndsCtrlZAndLongLines) {
     const std::string fullLine = "x: KPm 1" + std::string(246, ' ') + "2";   // the 2 is character 255
     const std::string longLine = "x: KPii 1" + std::string(246, ' ') + "2";  // the 2 is character 256
-    const Reading reading = Read("x: KPc 1 2\ry: KPl 3\n4 5\r\nz: KPo 6 7\x1a" "\r\nx: KPe 8 9\r\n" );
-    EXPECT_EQ(Constants.KPc[2], 2);   // CR alone ends a line
-    EXPECT_EQ(Constants.KPl[1], 0);   // LF alone is a character of the line: "3\n4"
+    const Reading reading = Read(
+        "x: KPc 1 2\ry: KPl 3\n4 5\r\nz: KPo 6 7\x1a"
+        "\r\nx: KPe 8 9\r\n");
+    EXPECT_EQ(Constants.KPc[2], 2);  // CR alone ends a line
+    EXPECT_EQ(Constants.KPl[1], 0);  // LF alone is a character of the line: "3\n4"
     EXPECT_EQ(Constants.KPl[2], 5);
     EXPECT_EQ(Constants.KPo[2], 7);
-    EXPECT_EQ(Constants.KPe[1], 0);   // after the Ctrl-Z
+    EXPECT_EQ(Constants.KPe[1], 0);  // after the Ctrl-Z
     EXPECT_EQ(reading.reports, "Line No 2: Wring number 3?4\n");
 
     const Reading cut = Read(Lines({fullLine, longLine, "x: KPsm" + std::string(248, '\t')}));
     EXPECT_EQ(Constants.KPm[2], 2);
     EXPECT_EQ(Constants.KPii[1], 1);
     EXPECT_EQ(Constants.KPii[2], 0);
-    EXPECT_EQ(cut.reports, "Line No 2: Longer than 255 characters: the rest of the line is not read\n"
-                           "Line No 2: Wring number \nLine No 3: Wring number \nLine No 3: Wring number \n");
+    EXPECT_EQ(cut.reports,
+              "Line No 2: Longer than 255 characters: the rest of the line is not read\n"
+              "Line No 2: Wring number \nLine No 3: Wring number \nLine No 3: Wring number \n");
 }
 
 // Characters past the 255th are dropped, as they always were, so files written for the
@@ -307,7 +314,8 @@ TEST_F(ConstantsReaderTest, LineLongerThan255CharactersIsReported) {
     EXPECT_EQ(rows.reports,
               "Line No 4: Longer than 255 characters: the rest of the line is not read\n"
               "Line No 5: Longer than 255 characters: the rest of the line is not read\n"
-              "Line No 5: Wrong constant KP" + std::string(250, 'i') + "\n");
+              "Line No 5: Wrong constant KP" +
+                  std::string(250, 'i') + "\n");
 }
 
 TEST_F(ConstantsReaderTest, FileWithoutACrHasLfLineEnds) {
@@ -332,9 +340,9 @@ TEST_F(ConstantsReaderTest, ControlCharactersAreNotEchoedToTheConsole) {
 TEST_F(ConstantsReaderTest, ReportsShowTheTextOfTheFileInUtf8) {
     const Reading reading = Read(Lines({"x: \x8A\x8F\xA8\xA8 1 2", "x: KPii 1\x9B[2J 2", "x: \xCD\xB3\xFC 1"}));
     EXPECT_EQ(reading.reports,
-              "Line No 1: Wrong constant \u041A\u041F\u0438\u0438\n"   // КПии
-              "Line No 2: Wring number 1\u042B[2J\n"                     // Ы
-              "Line No 3: Wrong constant \u2550\u2502\u2116\n");        // ═│№
+              "Line No 1: Wrong constant \u041A\u041F\u0438\u0438\n"  // КПии
+              "Line No 2: Wring number 1\u042B[2J\n"                  // Ы
+              "Line No 3: Wrong constant \u2550\u2502\u2116\n");      // ═│№
 }
 
 TEST_F(ConstantsReaderTest, SecondReadingOverwritesOnlyWhatTheFileNames) {
@@ -353,6 +361,7 @@ TEST_F(ConstantsReaderTest, SecondReadingOverwritesOnlyWhatTheFileNames) {
 // Every key of the file sets its own constant, and only that one.
 TEST_F(ConstantsReaderTest, EveryKeySetsItsConstant) {
     using MC = ModelConstants;
+    // clang-format off
     const std::pair<const char*, EthnosVector MC::*> vectors[] = {
         {"KPii", &MC::KPii}, {"KPm", &MC::KPm},   {"KPsp", &MC::KPsp}, {"KPsm", &MC::KPsm},
         {"KPo", &MC::KPo},   {"KPe", &MC::KPe},   {"KPp", &MC::KPp},   {"KPl", &MC::KPl},
@@ -363,10 +372,13 @@ TEST_F(ConstantsReaderTest, EveryKeySetsItsConstant) {
         {"P", &MC::InitP},   {"S", &MC::InitS},   {"M", &MC::InitM},   {"O", &MC::InitO},
         {"T", &MC::InitT},   {"C", &MC::InitC},   {"L", &MC::InitL},   {"dP", &MC::dP},
     };
+    // clang-format on
+    // clang-format off
     const std::pair<const char*, EthnosMatrix MC::*> matrices[] = {
         {"KPw", &MC::KPw}, {"KPt", &MC::KPt}, {"KSw", &MC::KSw},     {"KMt", &MC::KMt},    {"KMc", &MC::KMc},
         {"KMw", &MC::KMw}, {"KOwop", &MC::KOwop}, {"KOwom", &MC::KOwom}, {"KCc", &MC::KCc},
     };
+    // clang-format on
     std::vector<std::string> lines;
     int n = 0;
     for (const auto& [key, member] : vectors) {
@@ -403,8 +415,8 @@ TEST_F(ConstantsReaderTest, EveryKeySetsItsConstant) {
 // and goes on, stays inside ethnoses 1..8 (the sanitizers watch) and writes no control
 // character to the console.
 TEST_F(ConstantsReaderTest, AnyBytesAreReadToTheEnd) {
-    const std::string words[] = {"x:", "KPw", "KCc", "m",  "9",  "1e999", "=",  "-",
-                                 ":",  " ",   "\t",  "\r", "\n", "\r\n",  "\x1a", std::string(1, '\0'),
+    const std::string words[] = {"x:",   "KPw",   "KCc", "m",     "9",  "1e999", "=",    "-",
+                                 ":",    " ",     "\t",  "\r",    "\n", "\r\n",  "\x1a", std::string(1, '\0'),
                                  "\xff", "KPii=", "8.4", "1e-999"};
     uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
@@ -433,6 +445,7 @@ TEST_F(ConstantsReaderTest, AnyBytesAreReadToTheEnd) {
 }
 
 TEST(ConstantsReaderNumberTest, ValidNumbers) {
+    // clang-format off
     const std::pair<const char*, double> cases[] = {
         {"1", 1},           {"-1", -1},     {"+1", 1},         {"3.", 3},         {".5", 0.5},
         {"-.5", -0.5},      {"0.1", 0.1},   {"3.25e2", 325},   {"1E-3", 0.001},   {"1e+3", 1000},
@@ -441,6 +454,7 @@ TEST(ConstantsReaderNumberTest, ValidNumbers) {
         {"4.9e-324", std::numeric_limits<double>::denorm_min()},
         {"0.0000000000000000000000000000001e331", 1e300},
     };
+    // clang-format on
     for (const auto& [text, expected] : cases) {
         double value = -123;
         EXPECT_TRUE(ParseConstantNumber(text, value)) << text;
@@ -449,9 +463,28 @@ TEST(ConstantsReaderNumberTest, ValidNumbers) {
 }
 
 TEST(ConstantsReaderNumberTest, InvalidNumbers) {
-    const char* cases[] = {"",     ".",     "-",    "+",     "e5",   "1e",       "1e+",   "1,5",
-                           "0x10", "inf",   "nan",  "-inf",  "1e309", "1.8e308", "--1",   "+-1",
-                           "1.2.3", " 1",   "1 ",   "1d5",   "1e5.0", "1e99999999999999999999",
+    const char* cases[] = {"",
+                           ".",
+                           "-",
+                           "+",
+                           "e5",
+                           "1e",
+                           "1e+",
+                           "1,5",
+                           "0x10",
+                           "inf",
+                           "nan",
+                           "-inf",
+                           "1e309",
+                           "1.8e308",
+                           "--1",
+                           "+-1",
+                           "1.2.3",
+                           " 1",
+                           "1 ",
+                           "1d5",
+                           "1e5.0",
+                           "1e99999999999999999999",
                            "100000000000000000000000000000000000000000000000000000000000000000000000000000"
                            "00000000000000000000000000000000000000000000000000000000000000000000000000000"
                            "00000000000000000000000000000000000000000000000000000000000000000000000000000"
@@ -557,8 +590,9 @@ TEST(ConstantsReaderFileTest, BigFileIsReadInBoundedMemory) {
     }
     std::filesystem::resize_file(path, 256u << 20);
     const long peakKilobytes = PeakMemoryOfCsvRun(scratch.path, scratch.path + "/errors");
-    EXPECT_EQ(scratch.Read("errors"), "Line No 10000001: Longer than 255 characters: the rest of the line is not read\n"
-                                      "Line No 10000001: Symbol \":\" not found\n");
+    EXPECT_EQ(scratch.Read("errors"),
+              "Line No 10000001: Longer than 255 characters: the rest of the line is not read\n"
+              "Line No 10000001: Symbol \":\" not found\n");
     EXPECT_GT(peakKilobytes, 0);
     EXPECT_LT(peakKilobytes, 64 * 1024) << "the program took more memory than a line needs";
 }

@@ -91,6 +91,7 @@ TEST_F(ConstantsWindowTest, KeysAndTypedValuesChangeTheChosenValueExactly) {
     const struct {
         std::string keys;
         double value;
+        // clang-format off
     } cases[] = {
         {"Right", v * 1.1},
         {"Left", v / 1.1},
@@ -107,6 +108,7 @@ TEST_F(ConstantsWindowTest, KeysAndTypedValuesChangeTheChosenValueExactly) {
         {"Up Up Down Right", v * 1.1},         // no wrapping at the top
         {"Enter " + Shortest(v) + " Enter", v},  // the value in force again is no change
     };
+    // clang-format on
     for (const auto& c : cases) {
         Constants = bundled;
         program.ChangedConstants.clear();
@@ -240,8 +242,8 @@ protected:
         ReadConstantsText(bundled, file, [](const std::string& report) { ADD_FAILURE() << report; });
     }
     void Run(const std::string& keys, const std::string& arguments = "", const std::string& launcher = "") {
-        const ProgramResult result =
-            RunEthnosim(scratch.path, arguments + " --headless --keys " + Quoted(keys), launcher);
+        const ProgramResult result = RunEthnosim(scratch.path, arguments + " --headless --keys " + Quoted(keys),
+                                                 launcher);
         ASSERT_EQ(result.status, 0) << keys << "\n" << result.errors;
     }
     Picture Shot(const std::string& name) {
@@ -269,9 +271,9 @@ TEST_F(ConstantsWindowProgramTest, ARightRedrawsTheCurvesOfTheSetValueUnderTheWi
     Run("F2 shot:set.png F10", SetVector("KPm", kpm));
     const Picture before = Shot("before.png"), open = Shot("open.png"), window = Shot("window.png");
     const Picture set = Shot("set.png");
-    EXPECT_EQ(Differences(before, open, true), 0);   // opening draws the same plot under it
-    EXPECT_GT(Differences(before, window, true), 100);  // the curves changed
-    EXPECT_EQ(Differences(window, set, true), 0);    // into those of the --set value
+    EXPECT_EQ(Differences(before, open, true), 0);                          // opening draws the same plot under it
+    EXPECT_GT(Differences(before, window, true), 100);                      // the curves changed
+    EXPECT_EQ(Differences(window, set, true), 0);                           // into those of the --set value
     EXPECT_EQ(window.At(WindowAreaLeft + 100, WindowAreaTop + 10), White);  // the window is active
     // Esc takes the window away and leaves the plot waiting; F2 then plots the value still.
     EXPECT_EQ(Differences(Shot("closed.png"), set, false), 0);

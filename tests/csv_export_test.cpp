@@ -2,8 +2,8 @@
 // values a hand computation of the first step gives, the overflow stop, reports on
 // standard error, and output to a file, which is whole or not there: a run stopped by a
 // signal or a failed write leaves the file as it was and no temporary beside it.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,15 +11,15 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
-#include <csignal>
-#include <filesystem>
-#include <thread>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "constants/model_reader.h"
@@ -264,8 +264,7 @@ TEST(CsvExportTest, ReportsGoToStandardErrorAndTheRunGoesOn) {
 // interleaved, each give the curves of their own --csv run to the last bit (the CSV's
 // shortest numbers read back to the very doubles).
 TEST(CsvExportTest, TwoModelsSideBySideEachGiveTheirOwnCsvRun) {
-    const std::string models[2] = {Fixture("first_step.cf"),
-                                   SourceFile("data/New_Mod.cf") + "x: m 3\r\n"};
+    const std::string models[2] = {Fixture("first_step.cf"), SourceFile("data/New_Mod.cf") + "x: m 3\r\n"};
     struct SideBySide {
         Model model;
         RunRecord run;

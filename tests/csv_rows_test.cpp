@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "constants/model_reader.h"
-#include "model/model_data.h"
 #include "batch/csv_output.h"
 #include "batch/csv_rows.h"
+#include "constants/model_reader.h"
+#include "model/model_data.h"
 #include "simulation/simulation_run.h"
 #include "test_support.h"
 
@@ -156,8 +156,8 @@ TEST(CsvRowsTest, RowsFormattedInSlicesOnThreadsAreTheBytesOfOnePiece) {
                 for (bool startedAhead : {false, true}) {
                     RunEnd end;
                     const std::string written = WrittenRows(model, every, threads, header, end, startedAhead);
-                    EXPECT_TRUE(written == expected) << c.name << ", --every " << every << ", " << threads
-                                                     << " threads" << (startedAhead ? ", started ahead" : "");
+                    EXPECT_TRUE(written == expected) << c.name << ", --every " << every << ", " << threads << " threads"
+                                                     << (startedAhead ? ", started ahead" : "");
                     EXPECT_EQ(end.overflowed, referenceEnd.overflowed) << c.name;
                     EXPECT_EQ(end.overflowTime, referenceEnd.overflowTime) << c.name;
                 }

@@ -81,9 +81,9 @@ TEST(CsvSweepTest, GridOfTwoByThreeIsTheSingleRunsInRunOrderForAnyNumberOfJobs) 
         std::vector<std::string> fields;
         while (std::getline(values, field, ',')) fields.push_back(field);
         ASSERT_EQ(fields.size(), 3u);
-        const ProgramResult single = RunEthnosim(
-            scratch.path, "--csv -" + base + " --set " + Quoted("KPii=2 " + fields[1]) + " --set " +
-                              Quoted("KPw=0 " + fields[2] + ";0.004 0"));
+        const ProgramResult single = RunEthnosim(scratch.path, "--csv -" + base + " --set " +
+                                                                   Quoted("KPii=2 " + fields[1]) + " --set " +
+                                                                   Quoted("KPw=0 " + fields[2] + ";0.004 0"));
         ASSERT_EQ(single.status, 0) << single.errors;
         EXPECT_TRUE(blocks[run].rows == SingleRunRows(single)) << "run " << run + 1;
     }
@@ -101,13 +101,14 @@ TEST(CsvSweepTest, OverflowEndsOnlyTheBlockOfItsRun) {
     const char* values[] = {"1", "0.5", "0"};
     for (int run = 0; run < 3; ++run) {
         EXPECT_EQ(blocks[run].prefix, std::to_string(run + 1) + "," + values[run] + ",");
-        const ProgramResult single =
-            RunEthnosim(scratch.path, std::string("--csv - --every 100 --set P=") + values[run]);
+        const ProgramResult single = RunEthnosim(scratch.path,
+                                                 std::string("--csv - --every 100 --set P=") + values[run]);
         EXPECT_EQ(single.status, run < 2 ? 1 : 0) << single.errors;
         EXPECT_TRUE(blocks[run].rows == SingleRunRows(single)) << "run " << run + 1;
         if (run < 2) {
             ASSERT_EQ(single.errors.rfind("Overflow at t = ", 0), 0u) << single.errors;
-            overflows += single.errors.substr(0, single.errors.size() - 1) + " in run " + std::to_string(run + 1) + "\n";
+            overflows += single.errors.substr(0, single.errors.size() - 1) + " in run " + std::to_string(run + 1) +
+                         "\n";
         }
     }
     EXPECT_EQ(sweep.errors, overflows);

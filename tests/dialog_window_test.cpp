@@ -126,8 +126,8 @@ TEST_F(DialogWindowTest, DeactivateRepaintsTitleBarFrameAndCloseBoxOnly) {
 TEST_F(DialogWindowTest, TheShadowShowsExactlyWhereTheBodyLeavesIt) {
     const struct {
         int x, y, width, height, shadow;
-    } cases[] = {{40, 30, 100, 60, 8}, {300, 200, 12, 3, 40}, {300, 200, 30, 3, 9}, {50, 50, 40, 30, 0},
-                 {200, 150, 40, 30, -6}, {600, 440, 100, 60, 12}};
+    } cases[] = {{40, 30, 100, 60, 8}, {300, 200, 12, 3, 40},  {300, 200, 30, 3, 9},
+                 {50, 50, 40, 30, 0},  {200, 150, 40, 30, -6}, {600, 440, 100, 60, 12}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "window " << c.width << " x " << c.height << ", shadow " << c.shadow);
         ResetSurface();

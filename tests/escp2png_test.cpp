@@ -50,6 +50,7 @@ TEST(Escp2pngTest, HeadGeometry) {
         Dots dots;
         PrinterDialect dialect = Classic;
     };
+    // clang-format off
     const Case cases[] = {
         // Pins 3/216 inch apart are every other row; the pass 2/216 lower fills the rows
         // between; ESC j 2 and a line of 8/72 inch start the next strip 16 rows down.
@@ -76,6 +77,7 @@ TEST(Escp2pngTest, HeadGeometry) {
              "\x1BL\x01\x00\x80"),
          3, 82, {{0, 24}, {1, 40}, {2, 67}}, Escp},
     };
+    // clang-format on
     for (const Case& c : cases) {
         PrintedPicture picture;
         std::string error;
@@ -92,6 +94,7 @@ TEST(Escp2pngTest, RefusesUnknownCommandsAndStreamsThatEndInsideOne) {
         const char* message;
         PrinterDialect dialect = Classic;
     };
+    // clang-format off
     const Case cases[] = {
         {"A", "byte 0: 0x41 is not a command"},
         {"\r\x0C", "byte 1: 0x0C is not a command"},
@@ -119,6 +122,7 @@ TEST(Escp2pngTest, RefusesUnknownCommandsAndStreamsThatEndInsideOne) {
         {"\x1B" "3", "ends inside ESC 3 (its parameter is missing)", Escp},
         {"\x1B@", "byte 0: ESC @ is not a command this reader knows in the escp dialect", Escp},
     };
+    // clang-format on
     for (const Case& c : cases) {
         PrintedPicture picture;
         std::string error;

@@ -46,8 +46,7 @@ protected:
 
 TEST_F(ExplorationKeysTest, CtrlSSavesTheScreenUnderTheNextFreeNumberAndItsNoteGoesWithTheNextKey) {
     scratch.Write("ethnosim-2.png", "taken");
-    ProgramResult result =
-        Run("F2 shot:plot.png Ctrl+S shot:noted.png Ctrl+S a shot:after.png F1 Ctrl+S F10");
+    ProgramResult result = Run("F2 shot:plot.png Ctrl+S shot:noted.png Ctrl+S a shot:after.png F1 Ctrl+S F10");
     ASSERT_EQ(result.status, 0) << result.errors;
     // The picture is the screen before its note; a name that is taken is passed over.
     EXPECT_TRUE(SamePictures(Shot("ethnosim-1.png"), Shot("plot.png")));
@@ -84,8 +83,8 @@ TEST_F(ExplorationKeysTest, F12BeforeAnyPlotSaysThatThereIsNothingToPin) {
 // keys, and Ctrl+S saves no screen there: a note says so, and the next key takes it away.
 TEST_F(ExplorationKeysTest, CtrlSWhereItSavesNothingSaysWhy) {
     const struct {
-        const char* open;   // the window, waiting for its keys
-        const char* undo;   // keys that leave it as it was
+        const char* open;  // the window, waiting for its keys
+        const char* undo;  // keys that leave it as it was
         const char* close;
     } cases[] = {
         {"F2 F5", "Space Space", "Enter F10"},
@@ -127,10 +126,11 @@ TEST_F(ExplorationKeysTest, HShowsTheKeysForExploringAndLeavesTheHelpWindowAsItI
 // Constants window; the pinned curve stays dotted under the new one, and F12 clears it.
 TEST_F(ExplorationKeysTest, APinnedRunStaysDottedUnderTheCurvesOfAChangedConstant) {
     // P of ethnos 1 held at 5 by an equal loss; the window's line of P[1] is the ninth from its end.
-    scratch.Write("New_Mod.cf", "Ethnoses: m 2\r\nLoss of P: KPe 0.005 0.005\r\nPassionarians: P 5 10\r\n"
-                                "Reference at 0: n0 1\r\n");
-    ProgramResult result =
-        Run("F2 F12 F11 End Up Up Up Up Up Up Up Up Up 8 Enter Esc shot:pinned.png F12 shot:cleared.png F10");
+    scratch.Write("New_Mod.cf",
+                  "Ethnoses: m 2\r\nLoss of P: KPe 0.005 0.005\r\nPassionarians: P 5 10\r\n"
+                  "Reference at 0: n0 1\r\n");
+    ProgramResult result = Run(
+        "F2 F12 F11 End Up Up Up Up Up Up Up Up Up 8 Enter Esc shot:pinned.png F12 shot:cleared.png F10");
     ASSERT_EQ(result.status, 0) << result.errors;
     const Picture pinned = Shot("pinned.png"), cleared = Shot("cleared.png");
     const int pinnedRow = 60 + 350 - 5 * 14;

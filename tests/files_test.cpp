@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 #include <cstdio>
 #include <filesystem>
@@ -86,15 +86,21 @@ TEST_F(FilesTest, TextWithoutACrHasLfLineEnds) {
     EXPECT_EQ(Lines("a\nb\n"), (L{"a", "b"}));
     EXPECT_EQ(Lines("a\n\nb"), (L{"a", "", "b"}));
     EXPECT_EQ(Lines("\n"), (L{""}));
-    EXPECT_EQ(Lines("a\nb\x1a" "c\r\n"), (L{"a", "b"}));  // a CR after the Ctrl-Z is not in the text
+    EXPECT_EQ(Lines("a\nb\x1a"
+                    "c\r\n"),
+              (L{"a", "b"}));  // a CR after the Ctrl-Z is not in the text
     EXPECT_EQ(Lines("a\nb\nc\r"), (L{"a\nb\nc"}));
     EXPECT_EQ(Lines(std::string(300, 'x') + "\ny"), (L{std::string(255, 'x'), "y"}));
 }
 
 TEST_F(FilesTest, CtrlZEndsTheFileWhereverItStands) {
     using L = std::vector<std::string>;
-    EXPECT_EQ(Lines("a\r\nb\x1a" "c\r\nd\r\n"), (L{"a", "b"}));
-    EXPECT_EQ(Lines("\x1a" "abc"), L{});
+    EXPECT_EQ(Lines("a\r\nb\x1a"
+                    "c\r\nd\r\n"),
+              (L{"a", "b"}));
+    EXPECT_EQ(Lines("\x1a"
+                    "abc"),
+              L{});
 }
 
 TEST_F(FilesTest, LinesKeepTheirFirst255Characters) {
@@ -124,6 +130,7 @@ TEST_F(FilesTest, CutLineIsToldApart) {
 // than a piece and a Ctrl-Z in a later piece read as they do from the whole text.
 TEST_F(FilesTest, PiecesOfAFileReadAsTheWholeText) {
     const size_t piece = TextPieceBytes;
+    // clang-format off
     const std::string texts[] = {
         std::string(piece - 1, 'a') + "\r\nb\r\n",                   // CR ends one piece, LF begins the next
         std::string(piece - 1, 'a') + "\rb",                          // CR alone at the end of a piece
@@ -133,6 +140,7 @@ TEST_F(FilesTest, PiecesOfAFileReadAsTheWholeText) {
         std::string(piece - 1, 'e') + "\nf\n",                         // LF line ends across pieces
         "-\n" + std::string(2 * piece, 'g') + "\n\r\n",                 // the only CR in the third piece
     };
+    // clang-format on
     for (const std::string& text : texts) {
         Write("New_Mod.cf", text);
         TextFile whole = TextFileFromBytes(text);
@@ -151,8 +159,7 @@ TEST_F(FilesTest, PiecesOfAFileReadAsTheWholeText) {
 }
 
 TEST_F(FilesTest, MissingTextFileIsRuntimeErrorTwo) {
-    EXPECT_EXIT(OpenTextFile("New_Mod.cf"), ::testing::ExitedWithCode(2),
-                "Runtime error 2 at open New_Mod.cf");
+    EXPECT_EXIT(OpenTextFile("New_Mod.cf"), ::testing::ExitedWithCode(2), "Runtime error 2 at open New_Mod.cf");
 }
 
 TEST_F(FilesTest, TextFileThatIsNoRegularFileIsAFailedOpen) {
@@ -186,7 +193,8 @@ TEST_F(FilesTest, WholeFileReadTakesRegularFilesWithinTheLimitOnly) {
                 std::vector<uint8_t> read;
                 std::string why;
                 int error = 0;
-                std::exit(!ReadWholeFile(path, ModelFileLimit, read, why, error) && why == "not a regular file" ? 0 : 1);
+                std::exit(!ReadWholeFile(path, ModelFileLimit, read, why, error) && why == "not a regular file" ? 0
+                                                                                                                : 1);
             },
             ::testing::ExitedWithCode(0), "")
             << path;
@@ -199,12 +207,14 @@ TEST_F(FilesTest, WholeFileReadTakesRegularFilesWithinTheLimitOnly) {
 // The reading of a file whole, for a caller that goes on: the same lines as the open file
 // gives, and the run-time error's parts where OpenTextFile would end the program.
 TEST_F(FilesTest, WholeTextFileReadsTheLinesOfTheOpenFile) {
+    // clang-format off
     const std::string texts[] = {
         "a: m 2\r\nb\nc\r\n",                                  // CR LF ends lines, LF alone does not
         "a\nb\n",                                               // no CR: LF ends them
         "x\r\n" + std::string(3 * TextPieceBytes, 'c') + "\r\ny",  // a line longer than a piece
         std::string(TextPieceBytes + 10, '-') + "\r\nz\x1a" "after\r\n",  // Ctrl-Z in the second piece
     };
+    // clang-format on
     for (const std::string& text : texts) {
         Write("New_Mod.cf", text);
         TextFile whole;

@@ -15,6 +15,7 @@ TEST(JsonTextTest, EscapesWhatJsonNeedsAndKeepsEveryByte) {
         std::string bytes;
         std::string json;
     };
+    // clang-format off
     const Case cases[] = {
         {"", "\"\""},
         {"plain KPii[1]=0:1", "\"plain KPii[1]=0:1\""},
@@ -36,6 +37,7 @@ TEST(JsonTextTest, EscapesWhatJsonNeedsAndKeepsEveryByte) {
         {"\xE2\x82" "a", "\"\\uDCE2\\uDC82a\""},
         {"\xF5\xFF", "\"\\uDCF5\\uDCFF\""},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(JsonString(c.bytes), c.json) << testing::PrintToString(c.bytes);
 }
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "model/model_data.h"
 #include "batch/csv_rows.h"
+#include "model/model_data.h"
 #include "simulation/lane_run.h"
 #include "simulation/simulation_run.h"
 #include "test_support.h"
@@ -31,8 +31,8 @@ Model BusyModel(int m, int run) {
     K.m = static_cast<uint8_t>(m);
     double value = 0.0003;
     auto next = [&value] { return value = value * 1.37 > 0.004 ? 0.0003 : value * 1.37; };
-    for (EthnosVector* v : {&K.KPii, &K.KPm, &K.KPsp, &K.KPsm, &K.KPo, &K.KPe, &K.KPp, &K.KPl, &K.KPc, &K.KSii,
-                            &K.KMii, &K.KMo, &K.KMl, &K.KOm, &K.KOt1, &K.KOt2, &K.KOc1, &K.KOc2, &K.KLo, &K.KLc}) {
+    for (EthnosVector* v : {&K.KPii, &K.KPm, &K.KPsp, &K.KPsm, &K.KPo,  &K.KPe,  &K.KPp,  &K.KPl,  &K.KPc, &K.KSii,
+                            &K.KMii, &K.KMo, &K.KMl,  &K.KOm,  &K.KOt1, &K.KOt2, &K.KOc1, &K.KOc2, &K.KLo, &K.KLc}) {
         for (int e = 1; e <= m; ++e) (*v)[e] = next();
     }
     for (EthnosMatrix* k : {&K.KPw, &K.KPt, &K.KSw, &K.KMt, &K.KMc, &K.KMw, &K.KOwop, &K.KOwom, &K.KCc}) {

@@ -16,6 +16,7 @@ namespace {
 
 // From the bottom up: a folder may include its own headers and those of the folders
 // before it.
+// clang-format off
 const std::vector<std::string> FolderOrder = {
     "text",          "platform/arrays", "platform/errors",  "platform/files",  "platform/processes",
     "platform/framebuffer", "platform/pictures", "platform/printer", "platform/keys", "platform/display",
@@ -23,6 +24,7 @@ const std::vector<std::string> FolderOrder = {
     "printing",      "simulation",      "batch",            "plot",            "commands",
     "shell",
 };
+// clang-format on
 
 std::string SourceRoot() { return std::string(ETHNOSIM_SOURCE_DIR) + "/src/"; }
 

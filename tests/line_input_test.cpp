@@ -11,9 +11,9 @@
 #include "platform/keys/key_queue_internal.h"
 #include "platform/keys/key_script.h"
 #include "platform/keys/key_script_internal.h"
+#include "test_support.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/raster_font.h"
-#include "test_support.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ protected:
 
     // Types `characters`, then the ending key (an ordinary code, or an extended key when
     // `scanCode` is given), and returns the result with `text` updated.
-    uint8_t Edit(std::string& text, const std::string& characters, uint8_t endKey,
-                 uint8_t scanCode = 0, EditMode mode = EditMode::KeepText, uint8_t length = 5) {
+    uint8_t Edit(std::string& text, const std::string& characters, uint8_t endKey, uint8_t scanCode = 0,
+                 EditMode mode = EditMode::KeepText, uint8_t length = 5) {
         for (char c : characters) PushKey(static_cast<uint8_t>(c));
         if (endKey == KeyExtended) {
             PushExtendedKey(scanCode);
@@ -66,6 +66,7 @@ protected:
 TEST_F(LineInputTest, EndingKeysGiveTheirResults) {
     const struct {
         uint8_t key, scanCode, result;
+        // clang-format off
     } cases[] = {
         {KeyEnter, 0, EditEnter},     {KeyEsc, 0, EditEsc},          {KeyTab, 0, EditTab},
         {KeyExtended, ScanUp, 1},     {KeyExtended, ScanDown, 2},    {KeyExtended, ScanLeft, 3},
@@ -73,6 +74,7 @@ TEST_F(LineInputTest, EndingKeysGiveTheirResults) {
         {KeyExtended, ScanHome, 13},  {KeyExtended, ScanEnd, 14},    {KeyExtended, ScanF1, 21},
         {KeyExtended, ScanF1 + 4, 25}, {KeyExtended, ScanF10, 30},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::string text;
         EXPECT_EQ(Edit(text, "", c.key, c.scanCode), c.result) << int(c.key) << " " << int(c.scanCode);

@@ -53,8 +53,8 @@ TEST_F(ModelEquationsTest, ContactHoldsOneThirdOfEveryTenTimeUnits) {
     const struct {
         double t;
         bool contact;
-    } cases[] = {{0, false},   {0.83, false}, {0.84, true},   {2.5, true},   {4.16, true}, {4.17, false},
-                 {5, false},   {7.5, false},  {10, false},    {12.5, true},  {602.5, true}, {1200, false}};
+    } cases[] = {{0, false}, {0.83, false}, {0.84, true}, {2.5, true},  {4.16, true},  {4.17, false},
+                 {5, false}, {7.5, false},  {10, false},  {12.5, true}, {602.5, true}, {1200, false}};
     for (const auto& c : cases) {
         State.t = c.t;
         EXPECT_EQ(InContact(State, 1, 2), c.contact) << c.t;
@@ -92,6 +92,7 @@ TEST_F(ModelEquationsTest, EachTermWithItsGates) {
     };
     // The state of ethnos 1 in every case: P = 2 (= P0 where P0 is set), S = 3, M = 5,
     // O = 7, T = 11, C = 13, L = 17; PTrend = 0 (rising) unless a case says otherwise.
+    // clang-format off
     const Case cases[] = {
         {"KPm at P = P0, trend 0 counts as rising", [this] { Constants.KPm[1] = 0.25; Constants.P0[1] = 2; },
          RateP, 2 * 0.005 + 0.25 * 5},
@@ -140,6 +141,7 @@ TEST_F(ModelEquationsTest, EachTermWithItsGates) {
         {"KCc no inflow before t = 600",
          [this] { Constants.KCc[2][1] = 0.5; Constants.P0[1] = 2; State.PTrend[1] = -1; State.t = 599.5; }, RateC, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ResetModelData();
         State.P = {{2, 1}};
@@ -234,10 +236,10 @@ protected:
             seed = std::fmod(seed * 13.7 + 0.311, 1.0);
             return seed * 0.01 + 1e-7;
         };
-        for (EthnosVector* v : {&Constants.KPii, &Constants.KPm, &Constants.KPsp, &Constants.KPsm, &Constants.KPo,
-                                &Constants.KPe, &Constants.KPp, &Constants.KPl, &Constants.KPc, &Constants.KSii,
-                                &Constants.KMii, &Constants.KMo, &Constants.KMl, &Constants.KOm, &Constants.KOt1,
-                                &Constants.KOt2, &Constants.KOc1, &Constants.KOc2, &Constants.KLo, &Constants.KLc}) {
+        for (EthnosVector* v : {&Constants.KPii, &Constants.KPm,  &Constants.KPsp, &Constants.KPsm, &Constants.KPo,
+                                &Constants.KPe,  &Constants.KPp,  &Constants.KPl,  &Constants.KPc,  &Constants.KSii,
+                                &Constants.KMii, &Constants.KMo,  &Constants.KMl,  &Constants.KOm,  &Constants.KOt1,
+                                &Constants.KOt2, &Constants.KOc1, &Constants.KOc2, &Constants.KLo,  &Constants.KLc}) {
             for (int a = 1; a <= 3; ++a) (*v)[a] = next();
         }
         for (EthnosMatrix* k : {&Constants.KPw, &Constants.KPt, &Constants.KSw, &Constants.KMt, &Constants.KMc,
@@ -304,8 +306,7 @@ TEST_F(ModelEquationsOrderTest, RatesAgreeToTheLastBit) {
                                          k.KPp[a] * (1 - std::exp(-0.03 * t)) * p -
                                          k.KPsm[a] * step(t - 600) * step(k.P0[a] - p) * s - k.KPl[a] * p -
                                          k.KPc[a] * p - p * kpt;
-                    const double rateS =
-                        k.KSii[a] * impulse - k.KPsp[a] * rising * s - ksw + step(t - 600) * 0.005 * m;
+                    const double rateS = k.KSii[a] * impulse - k.KPsp[a] * rising * s - ksw + step(t - 600) * 0.005 * m;
                     const double rateM = k.KMii[a] * impulse + kmtc - k.KPm[a] * rising * m - kmw -
                                          k.KMo[a] * step(k.O0[a] - o) * step(600 - t) * m - k.KMl[a] * m -
                                          step(t - 600) * 0.01 * m;
@@ -314,14 +315,12 @@ TEST_F(ModelEquationsOrderTest, RatesAgreeToTheLastBit) {
                                          k.KLo[a] * l - lost - k.KOm[a] * step(o - k.O1[a]) * step(t - 600) * o -
                                          k.KOt1[a] * step(o - k.O1[a]) * o - k.KOc1[a] * o - k.KOt2[a] * 1 * o -
                                          k.KOc2[a] * 1 * o;
-                    const double rateT =
-                        kptIn + k.KOt1[a] * step(o - k.O1[a]) * o - k.KOt2[a] * 1 * o - y.T[a] * kmt;
-                    const double rateC = k.KPc[a] * p +
-                                         (1 - rising) * ccIn * step(p - k.P0[a]) * step(t - 600) +
+                    const double rateT = kptIn + k.KOt1[a] * step(o - k.O1[a]) * o - k.KOt2[a] * 1 * o - y.T[a] * kmt;
+                    const double rateC = k.KPc[a] * p + (1 - rising) * ccIn * step(p - k.P0[a]) * step(t - 600) +
                                          k.KOc1[a] * o + k.KLc[a] * l - k.KOc2[a] * 1 * o - c * kmc - ccOut;
                     const double rateL = k.KPl[a] * p + k.KMl[a] * m - k.KLo[a] * l - k.KLc[a] * l;
-                    const std::string where = "round " + std::to_string(round) + " t " + std::to_string(t) +
-                                              " trend " + std::to_string(trend) + " ethnos " + std::to_string(a);
+                    const std::string where = "round " + std::to_string(round) + " t " + std::to_string(t) + " trend " +
+                                              std::to_string(trend) + " ethnos " + std::to_string(a);
                     EXPECT_EQ(RateP(model, a), rateP) << where;
                     EXPECT_EQ(RateS(model, a), rateS) << where;
                     EXPECT_EQ(RateM(model, a), rateM) << where;

@@ -45,8 +45,8 @@ protected:
 
 TEST_F(ModelFileTest, ModelOfAnotherFolderIsReadAndTheOutputStaysInTheCurrentOne) {
     models.Write("one.cf", OneEthnos);
-    ProgramResult result =
-        RunEthnosim(work.path, "--csv out.csv --every 4000 --model " + Quoted(models.path + "/one.cf"));
+    ProgramResult result = RunEthnosim(work.path,
+                                       "--csv out.csv --every 4000 --model " + Quoted(models.path + "/one.cf"));
     ASSERT_EQ(result.status, 0) << result.errors;
     const std::string csv = work.Read("out.csv");
     EXPECT_EQ(csv.rfind("t,P1,S1,M1,O1,T1,C1,L1,I1\n0,7,", 0), 0u) << csv;
@@ -56,8 +56,8 @@ TEST_F(ModelFileTest, ModelOfAnotherFolderIsReadAndTheOutputStaysInTheCurrentOne
 
 TEST_F(ModelFileTest, NameIsLookedUpInItsFolderWithoutRegardToCase) {
     models.Write("NEW_MOD.CF", OneEthnos);
-    ProgramResult result =
-        RunEthnosim(work.path, "--csv - --every 4000 --model " + Quoted(models.path + "/New_Mod.cf"));
+    ProgramResult result = RunEthnosim(work.path,
+                                       "--csv - --every 4000 --model " + Quoted(models.path + "/New_Mod.cf"));
     ASSERT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(result.output.rfind("t,P1,S1,M1,O1,T1,C1,L1,I1\n0,7,", 0), 0u) << result.output;
 }
@@ -72,11 +72,12 @@ TEST_F(ModelFileTest, MissingModelFileIsRuntimeErrorTwoThatNamesIt) {
 TEST_F(ModelFileTest, ConstantEditorEditsTheModelFileAndItIsReadAgain) {
     models.Write("one.cf", OneEthnos);
     // e.exe of the current directory rewrites the file it is given: P 7 becomes P 15.
-    work.Write("e.exe", "#!/bin/sh\nprintf 'Ethnoses: m 1\\r\\nLoss of P: KPe 0.005\\r\\nPassionarians: P 15\\r\\n"
-                        "Reference at 0: n0 1\\r\\n' > \"$1\"\n");
+    work.Write("e.exe",
+               "#!/bin/sh\nprintf 'Ethnoses: m 1\\r\\nLoss of P: KPe 0.005\\r\\nPassionarians: P 15\\r\\n"
+               "Reference at 0: n0 1\\r\\n' > \"$1\"\n");
     ASSERT_EQ(chmod((work.path + "/e.exe").c_str(), 0755), 0);
-    ProgramResult result = RunEthnosim(work.path, "--headless --keys " + Quoted("F9 shot:plot.png F10") +
-                                                      " --model " + Quoted(models.path + "/one.cf"));
+    ProgramResult result = RunEthnosim(work.path, "--headless --keys " + Quoted("F9 shot:plot.png F10") + " --model " +
+                                                      Quoted(models.path + "/one.cf"));
     ASSERT_EQ(result.status, 0) << result.errors;
     EXPECT_NE(models.Read("one.cf").find("P 15"), std::string::npos);
     Picture plot;
@@ -89,10 +90,10 @@ TEST_F(ModelFileTest, ConstantEditorEditsTheModelFileAndItIsReadAgain) {
 TEST_F(ModelFileTest, OutputsThatAreTheModelFileAreRefused) {
     models.Write("one.cf", OneEthnos);
     const std::string model = Quoted(models.path + "/one.cf");
-    for (const std::string& output : {"--csv " + model, "--csv " + Quoted(models.path + "/../" +
-                                                                          models.path.substr(models.path.rfind('/') + 1) +
-                                                                          "/one.cf"),
-                                      "--headless --keys F10 --printer " + model}) {
+    for (const std::string& output :
+         {"--csv " + model,
+          "--csv " + Quoted(models.path + "/../" + models.path.substr(models.path.rfind('/') + 1) + "/one.cf"),
+          "--headless --keys F10 --printer " + model}) {
         const ProgramResult result = RunEthnosim(work.path, output + " --model " + model);
         EXPECT_EQ(result.status, 1) << output << ": " << result.errors;
         EXPECT_NE(result.errors.find("it is the constants file"), std::string::npos) << output << ": " << result.errors;

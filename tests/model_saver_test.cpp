@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
@@ -55,7 +55,9 @@ std::string FirstDifference(const ModelConstants& a, const ModelConstants& b) {
     if (a.m != b.m) return "m";
     for (const ConstantKey& key : ConstantKeyTable()) {
         const bool matrix = key.kind == ConstantKind::Matrix;
-        const int rows = key.kind == ConstantKind::Scalar ? 0 : key.kind == ConstantKind::EthnosCount ? -1 : MaxEthnoses;
+        const int rows = key.kind == ConstantKind::Scalar        ? 0
+                         : key.kind == ConstantKind::EthnosCount ? -1
+                                                                 : MaxEthnoses;
         for (int row = rows == 0 ? 0 : 1; row <= rows; ++row) {
             for (int column = matrix ? 1 : 0; column <= (matrix ? MaxEthnoses : 0); ++column) {
                 const ConstantEntry entry{&key, row, column};
@@ -71,7 +73,7 @@ std::string FirstDifference(const ModelConstants& a, const ModelConstants& b) {
 }
 
 bool Exists(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0;
 }
 
@@ -105,6 +107,7 @@ struct InPlaceCase {
     std::string expected;  // the file after the save
 };
 
+// clang-format off
 const InPlaceCase InPlaceCases[] = {
     {"CR LF line ends", "- two ethnoses\r\nEthnoses:   m  2\r\nPass.:      P  0.005  0.005\r\n", {{"P", 2, 0, 0.25}},
      "- two ethnoses\r\nEthnoses:   m  2\r\nPass.:      P  0.005  0.25\r\n"},
@@ -136,6 +139,7 @@ const InPlaceCase InPlaceCases[] = {
      "Contact: KPw 1 2 3 5\r\n"},
     {"a bad number is replaced", "Pass.: P abc 2\r\n", {{"P", 1, 0, 4}}, "Pass.: P 4 2\r\n"},
 };
+// clang-format on
 
 TEST(ModelSaving, ChangedNumbersAreReplacedWhereTheyWereRead) {
     for (const InPlaceCase& example : InPlaceCases) {
@@ -161,6 +165,7 @@ struct AppendedCase {
     const char* lineEnd;  // that the appended lines must use
 };
 
+// clang-format off
 const AppendedCase AppendedCases[] = {
     {"a key the file lacks, CR LF", "Ethnoses:        m     2\r\nPass.:           P     1        2\r\n",
      {{"KPm", 2, 0, 0.01}}, "\r\n"},
@@ -178,6 +183,7 @@ const AppendedCase AppendedCases[] = {
     // Read with the m of program start (2): the third value of P is no value of ethnos 3.
     {"a line read before the file's own m", "Pass.: P 1 2 3\r\nEthnoses: m 3\r\n", {{"P", 3, 0, 5}}, "\r\n"},
 };
+// clang-format on
 
 TEST(ModelSaving, ValuesWithoutTheirNumberInTheFileAreAppended) {
     for (const AppendedCase& example : AppendedCases) {
@@ -200,7 +206,8 @@ TEST(ModelSaving, ValuesWithoutTheirNumberInTheFileAreAppended) {
         ASSERT_GE(appended.size(), lineEnd.size());
         EXPECT_EQ(appended.substr(appended.size() - lineEnd.size()), lineEnd);
         size_t lineEnds = 0;
-        for (size_t at = appended.find(lineEnd); at != std::string::npos; at = appended.find(lineEnd, at + 1)) ++lineEnds;
+        for (size_t at = appended.find(lineEnd); at != std::string::npos; at = appended.find(lineEnd, at + 1))
+            ++lineEnds;
         size_t breaks = 0;
         for (char c : appended) breaks += c == '\n' || c == '\r';
         EXPECT_EQ(breaks, lineEnds * lineEnd.size()) << "a line end not of the file's kind in\n" << appended;
@@ -468,7 +475,8 @@ TEST(ModelSaving, EveryValueOfTheBundledModelReadsBackExactly) {
     const auto withoutNumbers = [](const std::string& bytes) {
         std::string kept;
         for (char c : bytes) {
-            if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == '-' || c == '+' || c == ' ')) kept.push_back(c);
+            if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == '-' || c == '+' || c == ' '))
+                kept.push_back(c);
         }
         return kept;
     };
@@ -492,7 +500,8 @@ TEST(ModelSaving, FilesOfEveryShapeReadBackAsSaved) {
     const auto withoutNumbers = [](const std::string& bytes) {
         std::string kept;
         for (char c : bytes) {
-            if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+')) kept.push_back(c);
+            if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'))
+                kept.push_back(c);
         }
         return kept;
     };
@@ -572,9 +581,8 @@ TEST(ModelSaving, TheBundledModelsAreNeverSavedOver) {
 
     // The program on the bundled model: S answers in the window and writes nothing.
     const std::string before = SourceFile("data/New_Mod.cf");
-    const ProgramResult result =
-        RunEthnosim(scratch.path, "--model " + Quoted(bundled) + " --headless --keys " +
-                                      Quoted("F2 F11 Down Right S shot:saved.png Esc F10"));
+    const ProgramResult result = RunEthnosim(scratch.path, "--model " + Quoted(bundled) + " --headless --keys " +
+                                                               Quoted("F2 F11 Down Right S shot:saved.png Esc F10"));
     const std::string after = SourceFile("data/New_Mod.cf");
     if (after != before) {  // put the program's data back before the test fails
         std::ofstream(bundled, std::ios::binary) << before;

@@ -54,7 +54,8 @@ void StartSaver(Saver& saver, const std::string& path, const ModelReading& readi
         ModelConstants shown = reading.constants;
         EntryValue(shown, saver.entry) = saver.value;
         char byte = 0;
-        while (read(start[0], &byte, 1) > 0) {}  // the end of the pipe: the two go together
+        while (read(start[0], &byte, 1) > 0) {
+        }  // the end of the pipe: the two go together
         const SaveOutcome outcome = SaveConstantChangesInto(path, FileName, reading.fileStamp, shown, {saver.entry});
         const bool told = write(answer[1], outcome.message.data(), outcome.message.size()) ==
                           static_cast<ssize_t>(outcome.message.size());
@@ -69,7 +70,8 @@ void AwaitSaver(Saver& saver) {
     ASSERT_EQ(waitpid(saver.child, &status, 0), saver.child);
     char buffer[512];
     ssize_t got = 0;
-    while ((got = read(saver.answer, buffer, sizeof buffer)) > 0) saver.message.append(buffer, static_cast<size_t>(got));
+    while ((got = read(saver.answer, buffer, sizeof buffer)) > 0)
+        saver.message.append(buffer, static_cast<size_t>(got));
     close(saver.answer);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_LE(WEXITSTATUS(status), 1) << saver.message;

@@ -28,6 +28,7 @@ struct WeightedKey {
     int weight;
 };
 
+// clang-format off
 constexpr WeightedKey MonkeyKeys[] = {
     {"F1", 3}, {"F2", 3}, {"F3", 3}, {"F4", 3}, {"F5", 5}, {"F6", 4}, {"F7", 4}, {"F8", 2}, {"F9", 2},
     {"Esc", 8}, {"Enter", 8}, {"Space", 8}, {"Backspace", 8}, {"Tab", 3},
@@ -35,6 +36,7 @@ constexpr WeightedKey MonkeyKeys[] = {
     {"0", 3}, {"1", 3}, {"2", 2}, {"3", 2}, {"5", 2}, {"7", 2}, {"9", 2}, {".", 1},
     {"a", 2}, {"x", 2}, {"Z", 1}, {"A", 2}, {"B", 2}, {"C", 2}, {";", 1}, {"@", 1}, {"-", 1},
 };
+// clang-format on
 
 // Out of ten, how often an after:N follows the key, so that the run or the print it starts
 // is cut short (Esc and Enter go back to the command before, which may be a plot); the
@@ -111,9 +113,9 @@ TEST(MonkeyTest, TwentyThousandRandomKeysThroughEveryWindowEndWithF10AndStatusZe
     scratch.Write("monkey.keys", script);
 
     // F9 runs an editor that changes nothing; a hang is cut off rather than waited for.
-    const ProgramResult result =
-        RunEthnosim(scratch.path, "--headless --printer printed.prn --keys \"$(cat monkey.keys)\"",
-                    "timeout -k 10 300 env -u VISUAL EDITOR=/bin/true");
+    const ProgramResult result = RunEthnosim(scratch.path,
+                                             "--headless --printer printed.prn --keys \"$(cat monkey.keys)\"",
+                                             "timeout -k 10 300 env -u VISUAL EDITOR=/bin/true");
     const std::string replay = "again with ETHNOSIM_MONKEY_SEED=" + std::to_string(seed);
     EXPECT_EQ(result.status, 0) << replay << "\n" << result.errors;
     EXPECT_EQ(result.errors, "") << replay;

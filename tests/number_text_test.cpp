@@ -19,6 +19,7 @@ TEST(NumberTextTest, RealToTextPrintsTheRoundedDigitsTheFractionNeeds) {
     const struct {
         double value;
         const char* text;
+        // clang-format off
     } cases[] = {
         {0, "0."},            {3, "3."},          {22, "22."},          {2.5, "2.5"},
         {0.125, "0.125"},     {0.0625, "0.063"},  // the half rounds up
@@ -31,6 +32,7 @@ TEST(NumberTextTest, RealToTextPrintsTheRoundedDigitsTheFractionNeeds) {
         {0.002 * 7, "0.014"}, {0.025 * 9, "0.225"}, {150.0 * 2, "300."},
         {-0.5, "0."},         {-1.5, "-1."},     // negatives: integer part and point
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(RealToText(c.value), c.text) << c.value;
 }
 
@@ -46,6 +48,7 @@ TEST(NumberTextTest, ValueTextHasSixSignificantDigitsAndAPowerOfTenWhereNeeded) 
     const struct {
         double value;
         const char* text;
+        // clang-format off
     } cases[] = {
         {0, "0"},                       {-0.0, "0"},                   // no sign on a zero
         {3, "3"},                       {20.5, "20.5"},                {600, "600"},
@@ -66,6 +69,7 @@ TEST(NumberTextTest, ValueTextHasSixSignificantDigitsAndAPowerOfTenWhereNeeded) 
         {Infinity, "inf"},              {-Infinity, "-inf"},
         {std::numeric_limits<double>::quiet_NaN(), "nan"},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(ValueText(c.value), c.text) << c.text;
 }
 

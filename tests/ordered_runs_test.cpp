@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -19,7 +20,6 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/errors/runtime_error.h"
@@ -131,6 +131,7 @@ TEST(OrderedRunsTest, FailedRunStopsTheHandingOutAndIsNamedAfterTheRunsBeforeIt)
         uint64_t named;
         const char* message;
     };
+    // clang-format off
     const Case cases[] = {
         {true, {37}, 37, "run 37 is bad"},
         {false, {37}, 37, "run 37 is bad"},
@@ -138,6 +139,7 @@ TEST(OrderedRunsTest, FailedRunStopsTheHandingOutAndIsNamedAfterTheRunsBeforeIt)
         {true, {0}, 0, "run 0 is bad"},
         {false, {199}, 199, "run 199 is bad"},
     };
+    // clang-format on
     constexpr uint64_t Runs = 200;
     constexpr uint32_t Blocks = 10;
     for (const Case& c : cases) {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "plot/curve_styles.h"
 #include "commands/graphics_screen.h"
-#include "plot/phase_axes.h"
 #include "commands/phase_plot_internal.h"
 #include "constants/model_reader.h"
 #include "model/model_data.h"
+#include "plot/curve_styles.h"
+#include "plot/phase_axes.h"
 #include "simulation/run_history.h"
 #include "simulation/simulation_run.h"
 #include "test_support.h"
@@ -40,8 +40,9 @@ bool HasColour(const Picture& picture, uint32_t colour, int x1, int y1, int x2, 
 
 // Flat curves: P is held by an equal loss, nothing else moves; no reference for the
 // Pass. intensity (Nn and n0 are 0), so it has no value anywhere.
-const std::string FlatModel = "Ethnoses: m 1\r\nLoss of P: KPe 0.005\r\nPassionarians: P 5\r\n"
-                              "Subpassionarians: S 2.5\r\n";
+const std::string FlatModel =
+    "Ethnoses: m 1\r\nLoss of P: KPe 0.005\r\nPassionarians: P 5\r\n"
+    "Subpassionarians: S 2.5\r\n";
 
 class PhasePlotTest : public ::testing::Test {
 protected:
@@ -86,8 +87,9 @@ double Column(const std::vector<std::string>& row, int ethnos, int curve) {
 
 // P grows by itself until it overflows at about t = 706: the run ends at the last row
 // that has its values.
-const std::string OverflowModel = "Ethnoses: m 1\r\nPassionarians: P 1\r\nSubpassionarians: S 1\r\n"
-                                  "Growth of P: KPt -1\r\nReference: n0 1\r\n";
+const std::string OverflowModel =
+    "Ethnoses: m 1\r\nPassionarians: P 1\r\nSubpassionarians: S 1\r\n"
+    "Growth of P: KPt -1\r\nReference: n0 1\r\n";
 
 // The keys choose the curves; the path, in the Y curve's colour, leaves the start mark
 // at the first row's (X, Y) and ends inside the end ring at the last row's, for an
@@ -99,6 +101,7 @@ TEST_F(PhasePlotTest, ThePathRunsFromTheFirstRowToTheLastOfTheCurvesChosen) {
         uint32_t startMark, endMark;
         bool overflows = false;
     };
+    // clang-format off
     const Case cases[] = {
         {"F2 P Enter", 1, 1, 2, Cyan, Red},                          // the default: S against P
         {"F3 P Enter", 2, 1, 2, Cyan, Red},                          // the ethnos plotted last
@@ -108,6 +111,7 @@ TEST_F(PhasePlotTest, ThePathRunsFromTheFirstRowToTheLastOfTheCurvesChosen) {
         {"F4 P Right Up Up Enter", 1, 1, 8, Cyan, Red},              // "All the ethnoses": ethnos 1
         {"F2 P Right Up Up Enter", 1, 1, 8, Cyan, Red, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         UseModel(c.overflows ? OverflowModel : SourceFile("data/New_Mod.cf"));
@@ -118,10 +122,11 @@ TEST_F(PhasePlotTest, ThePathRunsFromTheFirstRowToTheLastOfTheCurvesChosen) {
         const Picture shot = Shot("phase.png");
         const RunHistory history = History(c.ethnos);
         const uint32_t path = ScreenRgb(CurveColour(c.yCurve));
-        const PlotPoint first = PhasePlotPixel(history, c.ethnos, c.xCurve, c.yCurve, Column(ends[0], c.ethnos, c.xCurve),
+        const PlotPoint first = PhasePlotPixel(history, c.ethnos, c.xCurve, c.yCurve,
+                                               Column(ends[0], c.ethnos, c.xCurve),
                                                Column(ends[0], c.ethnos, c.yCurve));
-        const PlotPoint last = PhasePlotPixel(history, c.ethnos, c.xCurve, c.yCurve, Column(ends[1], c.ethnos, c.xCurve),
-                                              Column(ends[1], c.ethnos, c.yCurve));
+        const PlotPoint last = PhasePlotPixel(history, c.ethnos, c.xCurve, c.yCurve,
+                                              Column(ends[1], c.ethnos, c.xCurve), Column(ends[1], c.ethnos, c.yCurve));
         const int x0 = ClientX + first.x, y0 = ClientY + first.y, x1 = ClientX + last.x, y1 = ClientY + last.y;
         EXPECT_EQ(shot.At(x0, y0), c.startMark);
         EXPECT_TRUE(HasColour(shot, path, x0 - 4, y0 - 4, x0 + 4, y0 + 4));
@@ -250,9 +255,9 @@ TEST(PhaseAxesTest, RangesAndGridSteps) {
         double step;
     };
     // 530 pixels, at least 50 apart.
-    for (const StepCase& c : {StepCase{{0, 12}, 2}, StepCase{{0, 10}, 1}, StepCase{{-3, 3}, 1},
-                              StepCase{{0, 0.01}, 0.001}, StepCase{{0, 1e-6}, 0.001}, StepCase{{0, 1e6}, 100000},
-                              StepCase{{0, 30}, 5}}) {
+    for (const StepCase& c :
+         {StepCase{{0, 12}, 2}, StepCase{{0, 10}, 1}, StepCase{{-3, 3}, 1}, StepCase{{0, 0.01}, 0.001},
+          StepCase{{0, 1e-6}, 0.001}, StepCase{{0, 1e6}, 100000}, StepCase{{0, 30}, 5}}) {
         EXPECT_DOUBLE_EQ(AxisGridStep(c.axis, 530, 50), c.step) << c.axis.low << ".." << c.axis.high;
     }
     std::vector<std::string> labels;

@@ -127,7 +127,7 @@ TEST(PrinterPortTest, PipeWhoseReaderWentAwayIsRuntimeError160) {
 
 TEST(PrinterPortTest, MissingDeviceIsNotCreated) {
     OpenPrinterPort("/dev/ethnosim-no-such-printer");
-    struct stat info{};
+    struct stat info {};
     EXPECT_NE(stat("/dev/ethnosim-no-such-printer", &info), 0);
     ClosePrinterPort();
 }
@@ -136,11 +136,10 @@ TEST(ChildProgramTest, ArgumentsPassUnchangedWithoutAShell) {
     ScratchDirectory scratch;
     // Were a shell involved, the argument would run touch; it must arrive as text.
     const std::string argument = "$(touch " + scratch.path + "/ran); `x` 'q' *";
-    EXPECT_EQ(RunChildProgram("/bin/sh", {"-c", "printf %s \"$1\" > \"$2\"", "sh", argument,
-                                           scratch.path + "/arg"}),
+    EXPECT_EQ(RunChildProgram("/bin/sh", {"-c", "printf %s \"$1\" > \"$2\"", "sh", argument, scratch.path + "/arg"}),
               0);
     EXPECT_EQ(scratch.Read("arg"), argument);
-    struct stat info{};
+    struct stat info {};
     EXPECT_NE(stat((scratch.path + "/ran").c_str(), &info), 0);
 }
 
@@ -156,8 +155,7 @@ TEST(ChildProgramTest, StartFailuresGiveTheirErrorNumbers) {
 }
 
 TEST(RuntimeErrorTest, ReportNamesNumberPlaceAndReasonAndExitsWithTheNumber) {
-    EXPECT_EXIT(RuntimeError(101, "write page.out", "No space left on device"),
-                ::testing::ExitedWithCode(101),
+    EXPECT_EXIT(RuntimeError(101, "write page.out", "No space left on device"), ::testing::ExitedWithCode(101),
                 "^Runtime error 101 at write page.out: No space left on device\n$");
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr size_t StartBytes = 8;             // 1B 41 08 1B 32 1B 35 00
+constexpr size_t StartBytes = 8;                      // 1B 41 08 1B 32 1B 35 00
 constexpr size_t StripBytes = 2 * (5 + 944) + 4 + 5;  // two passes and their feeds
 constexpr size_t PageStreamBytes = StartBytes + 98 * StripBytes;
 constexpr uint32_t Yellow = 0xFFFF00, White = 0xFFFFFF;
@@ -23,8 +23,9 @@ class PrintCommandTest : public ::testing::Test {
 protected:
     ScratchDirectory scratch;
     void SetUp() override {
-        scratch.Write("New_Mod.cf", "Ethnoses: m 1\r\nLoss of P: KPe 0.005\r\nPassionarians: P 5\r\n"
-                                    "Reference: n0 1\r\n");
+        scratch.Write("New_Mod.cf",
+                      "Ethnoses: m 1\r\nLoss of P: KPe 0.005\r\nPassionarians: P 5\r\n"
+                      "Reference: n0 1\r\n");
     }
     ProgramResult Run(const std::string& keys, const std::string& printer = "plot.prn") {
         return RunEthnosim(scratch.path, "--headless --printer " + Quoted(printer) + " --keys " + Quoted(keys));
@@ -78,8 +79,8 @@ TEST_F(PrintCommandTest, PrintsThePlotWithItsLegendAndThePrintoutIsThePageDotFor
 // same --dialect back to the page of the plot, dot for dot.
 TEST_F(PrintCommandTest, EitherPrinterDialectPrintsThePlotAsThePage) {
     struct Case {
-        const char* dialect;   // "" for none given
-        std::string begins;    // the stream's first bytes
+        const char* dialect;  // "" for none given
+        std::string begins;   // the stream's first bytes
     };
     const Case cases[] = {
         {"", std::string("\x1b\x41\x08\x1b\x32\x1b\x35\x00\x1b\x2a\x03\xb0\x03", 13)},
@@ -90,9 +91,10 @@ TEST_F(PrintCommandTest, EitherPrinterDialectPrintsThePlotAsThePage) {
         SCOPED_TRACE(c.dialect);
         const std::string dialect = *c.dialect ? std::string(" --dialect ") + c.dialect : "";
         std::remove((scratch.path + "/plot.prn").c_str());
-        ProgramResult result = RunEthnosim(scratch.path, "--headless --printer plot.prn" +
-                                                             (*c.dialect ? " --printer-dialect=" + std::string(c.dialect) : "") +
-                                                             " --keys " + Quoted("F2 F8 page:page.png F10"));
+        ProgramResult result = RunEthnosim(scratch.path,
+                                           "--headless --printer plot.prn" +
+                                               (*c.dialect ? " --printer-dialect=" + std::string(c.dialect) : "") +
+                                               " --keys " + Quoted("F2 F8 page:page.png F10"));
         ASSERT_EQ(result.status, 0) << result.errors;
         EXPECT_EQ(scratch.Read("plot.prn").substr(0, c.begins.size()), c.begins);
         ProgramResult converted = RunBuiltProgram(ESCP2PNG_BINARY, scratch.path, "plot.prn printout.png" + dialect);
@@ -148,7 +150,7 @@ TEST_F(PrintCommandTest, WithoutAPrinterTheWindowSaysWhyAndTheProgramGoesOn) {
     ASSERT_EQ(result.status, 0) << result.errors;
     Picture none = Read("none.png");
     EXPECT_TRUE(HasColour(none, Yellow, 172, 352, 472, 368));  // the third line: how to choose one
-    EXPECT_EQ(Read("page.png").At(40, 150), 0u);                // the panel is drawn all the same
+    EXPECT_EQ(Read("page.png").At(40, 150), 0u);               // the panel is drawn all the same
     EXPECT_EQ(Read("none.png").At(170 + 280, 300 + 10), White);
 }
 
@@ -167,8 +169,9 @@ TEST_F(PrintCommandTest, WithoutAPrinterTheLastLineSaysWhetherTheGivenTargetCoul
     std::vector<std::vector<uint32_t>> lastLines, firstLines;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ProgramResult result =
-            RunEthnosim(scratch.path, "--headless " + c.arguments + " --keys " + Quoted("F8 shot:none.png F10"), c.launcher);
+        ProgramResult result = RunEthnosim(scratch.path,
+                                           "--headless " + c.arguments + " --keys " + Quoted("F8 shot:none.png F10"),
+                                           c.launcher);
         ASSERT_EQ(result.status, 0) << result.errors;
         Picture none = Read("none.png");
         std::vector<uint32_t> first, last;
@@ -195,6 +198,7 @@ TEST(PrintWindowLinesTest, MessagesAreWrappedOverTheWindowsLines) {
     struct Case {
         Lines messages, lines;
     };
+    // clang-format off
     const Case cases[] = {
         {{"Graphics printed.", "Saved as plot.pdf"}, {"Graphics printed.", "Saved as plot.pdf"}},
         {{"Could not write plot.pdf", reason},
@@ -203,6 +207,7 @@ TEST(PrintWindowLinesTest, MessagesAreWrappedOverTheWindowsLines) {
         {{"No printer: /dev/lp0", reason + " " + reason},
          {"No printer: /dev/lp0", "ethnosim-pdf.so: not found beside the", "program nor in /usr/local/lib/ethnosim..."}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const Lines lines = PrintWindowLines(screen.font, c.messages);
         for (const std::string& line : lines) EXPECT_LE(TextWidth(screen.font, line), 300) << line;

@@ -42,8 +42,9 @@ class PrintFileTest : public ::testing::Test {
 protected:
     ScratchDirectory scratch;
     void SetUp() override {
-        scratch.Write("New_Mod.cf", "Ethnoses: m 1\r\nLoss of P: KPe 0.005\r\nPassionarians: P 5\r\n"
-                                    "Reference: n0 1\r\n");
+        scratch.Write("New_Mod.cf",
+                      "Ethnoses: m 1\r\nLoss of P: KPe 0.005\r\nPassionarians: P 5\r\n"
+                      "Reference: n0 1\r\n");
     }
     ProgramResult Run(const std::string& keys, const std::string& printer, const std::string& launcher = "") {
         return RunEthnosim(scratch.path, "--headless --printer " + Quoted(printer) + " --keys " + Quoted(keys),
@@ -89,11 +90,11 @@ TEST_F(PrintFileTest, TwoPrintsMakeTwoPdfsOfThePageAtItsTrueSize) {
     // each PDF is compared with the page as it was printed.
     ProgramResult result = Run("F2 F8 page:first.png F8 shot:saved.png page:second.png F10", "plot.pdf");
     ASSERT_EQ(result.status, 0) << result.errors;
-    EXPECT_EQ(Entries(), (std::set<std::string>{"New_Mod.cf", "first.png", "plot.pdf", "plot-2.pdf",
-                                                 "saved.png", "second.png"}));
+    EXPECT_EQ(Entries(),
+              (std::set<std::string>{"New_Mod.cf", "first.png", "plot.pdf", "plot-2.pdf", "saved.png", "second.png"}));
     Picture saved = Read("saved.png");
-    EXPECT_TRUE(LineShown(saved, 0));   // "Graphics printed."
-    EXPECT_TRUE(LineShown(saved, 1));   // "Saved as plot-2.pdf"
+    EXPECT_TRUE(LineShown(saved, 0));  // "Graphics printed."
+    EXPECT_TRUE(LineShown(saved, 1));  // "Saved as plot-2.pdf"
     EXPECT_FALSE(LineShown(saved, 2));
 
     if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) {
@@ -108,8 +109,8 @@ TEST_F(PrintFileTest, TwoPrintsMakeTwoPdfsOfThePageAtItsTrueSize) {
         ASSERT_EQ(rendered.status, 0) << rendered.errors;
         Bitmap bitmap;
         ASSERT_TRUE(bitmap.Read(scratch.path + "/rendered.pbm")) << pdf;
-        ExpectThePage(Read(page), bitmap.width, bitmap.height, [&](int x, int y) { return bitmap.Black(x, y); },
-                      pdf);
+        ExpectThePage(
+            Read(page), bitmap.width, bitmap.height, [&](int x, int y) { return bitmap.Black(x, y); }, pdf);
     }
 }
 
@@ -122,8 +123,9 @@ TEST_F(PrintFileTest, APngTargetGetsTheOneBitPagePicture) {
     EXPECT_EQ(file[24], 1) << "one bit a dot";
     EXPECT_EQ(file[25], 0) << "grey";
     Picture printed = Read("plot.png");
-    ExpectThePage(Read("page.png"), printed.width, printed.height,
-                  [&](int x, int y) { return printed.At(x, y) == 0; }, "plot.png");
+    ExpectThePage(
+        Read("page.png"), printed.width, printed.height, [&](int x, int y) { return printed.At(x, y) == 0; },
+        "plot.png");
 }
 
 TEST_F(PrintFileTest, AnyLetterCaseNamesAPageFileThatIsOnlyMadeByPrinting) {

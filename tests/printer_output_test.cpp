@@ -3,8 +3,8 @@
 // write that fails.
 #include "printing/printer_output.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,8 +44,14 @@ struct Framing {
 };
 const Framing ClassicFraming = {SetUpBytes, PassHeader, BetweenPasses, AfterStrip, ""};
 // ESC U 1; ESC * 1 (120 dots per inch); ESC 3 2, CR LF; ESC 3 22, CR LF; ESC 2, ESC U 0.
-const Framing EscpFraming = {"\x1BU\x01", "\x1B*\x01\xB0\x03", "\x1B" "3\x02\r\n", "\x1B" "3\x16\r\n",
-                             "\x1B" "2\x1BU" + std::string(1, '\0')};
+const Framing EscpFraming = {"\x1BU\x01", "\x1B*\x01\xB0\x03",
+                             "\x1B"
+                             "3\x02\r\n",
+                             "\x1B"
+                             "3\x16\r\n",
+                             "\x1B"
+                             "2\x1BU" +
+                                 std::string(1, '\0')};
 
 // Splits a stream into its strips; every framing byte is checked on the way.
 std::vector<SentStrip> SplitStrips(const std::string& stream, const Framing& framing = ClassicFraming) {
@@ -202,6 +208,7 @@ TEST_F(PrinterOutputTest, EscStopsAfterTheStripAndSpaceOnlyPauses) {
         const char* keys;
         int strips;
     };
+    // clang-format off
     const Case cases[] = {
         {"after:0 Esc", 1},
         {"after:16 Esc", 17},               // the last strip of block 0
@@ -211,6 +218,7 @@ TEST_F(PrinterOutputTest, EscStopsAfterTheStripAndSpaceOnlyPauses) {
         {"after:1 Space Esc", StripCount},  // the Esc only ends the pause
         {"after:1 Space x after:0 Esc", 3}, // printing goes on after the pause
     };
+    // clang-format on
     for (const Case& c : cases) {
         OpenPrinterPort(scratch.path + "/keys.prn");
         UseKeys(c.keys);

@@ -61,6 +61,7 @@ TEST_F(PrinterPageTest, DotsLandInTheInterleavedStripLayout) {
         int x, y, block, offset;
         uint8_t mask;
     };
+    // clang-format off
     const Case cases[] = {
         {5, 5, 0, 1 * 944 + 5, 0x20},        // odd row 5: line 1 of strip 0, bit 5
         {1, 16, 0, 2 * 944 + 1, 0x80},       // the first row of strip 1: line 2, bit 7
@@ -68,6 +69,7 @@ TEST_F(PrinterPageTest, DotsLandInTheInterleavedStripLayout) {
         {943, 1558, 5, 24 * 944 + 943, 0x10},// the last stored dot of the page
         {7, 271, 0, 33 * 944 + 7, 0x01},     // the last row of block 0: line 33, bit 0
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "dot (" << c.x << ", " << c.y << ")");
         ClearPage(page);
@@ -166,14 +168,14 @@ TEST_F(PrinterPageTest, ThePenIsASquareOfWidthPlusOneDots) {
 }
 
 // A wide pen draws the thin line once at every offset of its square; a horizontal or
-// vertical line does it as one box, a slanted one as the runs of all offsets joined. Every pen on lines of every direction, in both inks,
-// reaching over the window's edges (and its relative row and column 0), must give the
-// dots of the thin lines drawn offset by offset.
+// vertical line does it as one box, a slanted one as the runs of all offsets joined. Every pen on lines of every
+// direction, in both inks, reaching over the window's edges (and its relative row and column 0), must give the dots of
+// the thin lines drawn offset by offset.
 TEST_F(PrinterPageTest, AWidePenDrawsTheThinLineAtEveryOffsetOfItsSquare) {
     const struct {
         int16_t x1, y1, x2, y2;
     } lines[] = {{40, 30, 40, 30}, {40, 30, 40, 45}, {40, 45, 40, 30}, {12, 30, 60, 30}, {60, 31, 12, 31},
-                 {40, 30, 41, 36}, {41, 36, 40, 30}, {20, 20, 60, 27}, {1, 1, 1, 20},     {1, 5, 30, 5},
+                 {40, 30, 41, 36}, {41, 36, 40, 30}, {20, 20, 60, 27}, {1, 1, 1, 20},    {1, 5, 30, 5},
                  {0, 0, 0, 0},     {78, 50, 78, 70}, {50, 58, 70, 58}, {75, 55, 79, 59}, {-2, -3, 1, 4},
                  {5, 50, 7, 1},    {60, 5, 2, 8},    {3, 2, 45, 58},   {2, 40, 70, 20}};
     // A window whose right and bottom edges (80, 60 relative) cut some of the lines.

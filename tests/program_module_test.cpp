@@ -29,8 +29,7 @@ std::string BuiltModule(const char* fileName) { return fs::path(ETHNOSIM_BINARY)
 TEST(ProgramModuleTest, AModuleThatCannotBeConnectedIsReportedByItsFileNameAndWhy) {
     static const ProgramModule missing = {"ethnosim-none.so", PdfModuleEntryName, PdfModuleVersion, ConnectPdf};
     static const ProgramModule otherModule = {"ethnosim-sdl.so", PdfModuleEntryName, PdfModuleVersion, ConnectPdf};
-    static const ProgramModule otherVersion = {PdfModuleFileName, PdfModuleEntryName, PdfModuleVersion + 1,
-                                               ConnectPdf};
+    static const ProgramModule otherVersion = {PdfModuleFileName, PdfModuleEntryName, PdfModuleVersion + 1, ConnectPdf};
     struct Case {
         const ProgramModule* module;
         std::string reason;
@@ -109,8 +108,9 @@ protected:
         program = scratch.path + "/bin/ethnosim";
         work = scratch.path + "/work";
         fs::copy_file(ETHNOSIM_BINARY, program);
-        scratch.Write("work/New_Mod.cf", "Ethnoses: m 1\r\nLoss of P: KPe 0.005\r\nPassionarians: P 5\r\n"
-                                         "Reference: n0 1\r\n");
+        scratch.Write("work/New_Mod.cf",
+                      "Ethnoses: m 1\r\nLoss of P: KPe 0.005\r\nPassionarians: P 5\r\n"
+                      "Reference: n0 1\r\n");
     }
     void Place(const std::string& relative, const std::string& source) {
         fs::create_directories(fs::path(scratch.path + "/" + relative).parent_path());
@@ -143,8 +143,9 @@ TEST_F(PdfModuleLookupTest, APdfModuleThatCannotBeLoadedIsTheReasonShownAndThePr
         const char* place;   // where a file is put, beside the program's copy
         std::string source;  // what is put there; "" a file that is no library
         bool written;
-        bool thirdLine;      // the reason goes on over the window's third line
+        bool thirdLine;  // the reason goes on over the window's third line
     };
+    // clang-format off
     const Case cases[] = {
         {"no module anywhere", nullptr, "", false, true},
         {"a file that is no library", "bin/ethnosim-pdf.so", "", false, false},
@@ -153,6 +154,7 @@ TEST_F(PdfModuleLookupTest, APdfModuleThatCannotBeLoadedIsTheReasonShownAndThePr
         {"the module in lib/ethnosim beside its folder", "lib/ethnosim/ethnosim-pdf.so",
          BuiltModule(PdfModuleFileName), true, false},
     };
+    // clang-format on
     std::vector<std::vector<uint32_t>> failedFirstLines, failedReasons;
     std::vector<uint32_t> savedFirstLine;
     for (const Case& c : cases) {
@@ -160,8 +162,8 @@ TEST_F(PdfModuleLookupTest, APdfModuleThatCannotBeLoadedIsTheReasonShownAndThePr
         fs::remove_all(scratch.path + "/lib");
         fs::remove(scratch.path + "/bin/ethnosim-pdf.so");
         if (c.place != nullptr) Place(c.place, c.source);
-        ProgramResult result = RunBuiltProgram(program, work, "--headless --printer plot.pdf --keys " +
-                                                                  Quoted("F2 F8 shot:shot.png Esc F10"));
+        ProgramResult result = RunBuiltProgram(
+            program, work, "--headless --printer plot.pdf --keys " + Quoted("F2 F8 shot:shot.png Esc F10"));
         ASSERT_EQ(result.status, 0) << result.errors;
         Picture shot;
         ASSERT_TRUE(shot.Read(work + "/shot.png"));

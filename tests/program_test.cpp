@@ -81,7 +81,8 @@ TEST(ProgramTest, PictureThatCannotBeWrittenEndsTheProgram) {
     for (const Case& c : cases) {
         ScratchDirectory scratch;
         scratch.Write("New_Mod.cf", "");
-        const ProgramResult result = RunEthnosim(scratch.path, "--headless --keys " + Quoted(std::string(c.picture) + " F10"),
+        const ProgramResult result = RunEthnosim(scratch.path,
+                                                 "--headless --keys " + Quoted(std::string(c.picture) + " F10"),
                                                  c.launcher);
         EXPECT_EQ(result.status, 1) << c.picture;
         const std::string file = std::string(c.picture).substr(5);
@@ -108,9 +109,10 @@ TEST(ProgramTest, MissingConstantsFileSaysWhereItWasLookedForAndHowToStart) {
     const std::string bundled = std::string(ETHNOSIM_SOURCE_DIR) + "/data/New_Mod.cf";
     ScratchDirectory scratch;
     const std::string folder = std::filesystem::canonical(scratch.path).string();
-    const std::string expected = "Runtime error 2 at open New_Mod.cf: file not found\n"
-                                 "ethnosim: New_Mod.cf is looked for in the current directory, " +
-                                 folder + "; to start on the bundled model, copy " + bundled + " into it\n";
+    const std::string expected =
+        "Runtime error 2 at open New_Mod.cf: file not found\n"
+        "ethnosim: New_Mod.cf is looked for in the current directory, " +
+        folder + "; to start on the bundled model, copy " + bundled + " into it\n";
     for (const char* mode : {"--headless --keys F10", "--csv -"}) {
         const ProgramResult result = RunEthnosim(scratch.path, mode);
         EXPECT_EQ(result.status, 2) << mode;
@@ -133,8 +135,8 @@ TEST(ProgramTest, MissingConstantsFileSaysWhereItWasLookedForAndHowToStart) {
 
 TEST(ProgramTest, CommandLineMistakesGiveTheUsageAndStatusOne) {
     ScratchDirectory scratch;
-    for (const char* arguments : {"--bogus", "--keys", "--time-scale 0", "--time-scale 70000",
-                                  "--time-scale 12a", "--keys after:x"}) {
+    for (const char* arguments :
+         {"--bogus", "--keys", "--time-scale 0", "--time-scale 70000", "--time-scale 12a", "--keys after:x"}) {
         ProgramResult result = RunEthnosim(scratch.path, arguments);
         EXPECT_EQ(result.status, 1) << arguments;
         EXPECT_FALSE(result.errors.empty()) << arguments;
@@ -171,7 +173,9 @@ TEST(ProgramTest, HelpAndVersionThatCannotBeWrittenGiveStatusOne) {
 // for CSI, is the letter Ye-ru), control characters as "?", whichever message quotes them.
 TEST(ProgramTest, CommandLineTextIsShownAsTheConsoleShowsTheFile) {
     const std::string yeru = "\xD0\xAB";  // U+042B, code 0x9B of code page 866, in UTF-8
-    const std::string csiSetting = Quoted("KPii=\x9b" "31m 1");
+    const std::string csiSetting = Quoted(
+        "KPii=\x9b"
+        "31m 1");
     struct Case {
         std::string arguments;
         std::string firstLine;  // of standard error

@@ -1,7 +1,7 @@
 #include "toolkit/raster_font.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,9 +22,9 @@
 #include "platform/processes/memory_internal.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
+#include "test_support.h"
 #include "toolkit/raster_font_internal.h"
 #include "toolkit/screen_state.h"
-#include "test_support.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ struct FixtureFont {
     int last = 255;
     std::map<int, FixtureGlyph> glyphs;  // codes not named here get `standard`
     FixtureGlyph standard;
-    size_t bitmapsAt = 0;                // where the bitmaps start; 0: right after the table
-    size_t padTo = 0;                    // the file is padded with zeros to this length
+    size_t bitmapsAt = 0;  // where the bitmaps start; 0: right after the table
+    size_t padTo = 0;      // the file is padded with zeros to this length
 };
 
 void PutWord(std::vector<uint8_t>& bytes, size_t at, size_t value) {
@@ -156,8 +156,7 @@ std::string Codes(std::initializer_list<int> codes) {
 TEST_F(RasterFontTest, MapCodePageShiftsTheFourRangesOneToOne) {
     const struct {
         int from, to, shift;
-    } ranges[] = {{0x00, 0x7F, 0}, {0x80, 0xAF, 0x40}, {0xB0, 0xDF, -0x30}, {0xE0, 0xEF, 0x10},
-                  {0xF0, 0xFF, -0x40}};
+    } ranges[] = {{0x00, 0x7F, 0}, {0x80, 0xAF, 0x40}, {0xB0, 0xDF, -0x30}, {0xE0, 0xEF, 0x10}, {0xF0, 0xFF, -0x40}};
     std::set<int> images;
     for (const auto& range : ranges) {
         for (int code = range.from; code <= range.to; ++code) {
@@ -204,8 +203,8 @@ TEST_F(RasterFontTest, BoldDoublesEachPixelAndAdvancesOneMore) {
     LoadFixture(StandardFixture());
     SetFontStyle(screen.font, StyleBold, 3);
     DrawTextAt(ScreenTarget, screen.font, 10, 20, "BB");
-    EXPECT_EQ(ScreenInk(), (std::set<Pixel>{{10, 20}, {11, 20}, {13, 32}, {14, 32},
-                                             {15, 20}, {16, 20}, {18, 32}, {19, 32}}));
+    EXPECT_EQ(ScreenInk(),
+              (std::set<Pixel>{{10, 20}, {11, 20}, {13, 32}, {14, 32}, {15, 20}, {16, 20}, {18, 32}, {19, 32}}));
     EXPECT_EQ(CurrentX(), 20);
     EXPECT_EQ(TextWidth(screen.font, "BB"), 8);
 
@@ -428,11 +427,12 @@ TEST_F(RasterFontTest, AFontIsReadAgainOnlyWhenItsFileHasChanged) {
 TEST(RasterFontDeathTest, AReadErrorOnAnExistingFileEndsTheProgramWith100) {
     const char* folder = "/sys/devices/system/cpu";
     const std::string path = std::string(folder) + "/online";
-    struct stat info{};
+    struct stat info {};
     std::vector<uint8_t> bytes;
     std::string reason;
     int systemError = 0;
-    if (stat(path.c_str(), &info) != 0 || !ReadWholeFile(path, {MaxFontFileBytes, "a font"}, bytes, reason, systemError) ||
+    if (stat(path.c_str(), &info) != 0 ||
+        !ReadWholeFile(path, {MaxFontFileBytes, "a font"}, bytes, reason, systemError) ||
         static_cast<off_t>(bytes.size()) >= info.st_size) {
         GTEST_SKIP() << "no file shorter than its reported size here";
     }

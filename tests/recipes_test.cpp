@@ -26,8 +26,9 @@ struct RecipeFolder {
     // The exit status of the bash script, run in the folder with the program on the PATH.
     int Run(const std::string& script) const {
         scratch.Write(".recipe.sh", script);
-        const std::string command = "cd " + Quoted(scratch.path) + " && PATH=\"$PWD/bin:$PATH\" ETHNOSIM=" +
-                                    Quoted(ETHNOSIM_BINARY) + " bash -e .recipe.sh </dev/null >.out 2>.err";
+        const std::string command = "cd " + Quoted(scratch.path) +
+                                    " && PATH=\"$PWD/bin:$PATH\" ETHNOSIM=" + Quoted(ETHNOSIM_BINARY) +
+                                    " bash -e .recipe.sh </dev/null >.out 2>.err";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -87,16 +88,21 @@ TEST(RecipesTest, SlurmArrayTasksAndTheirJoinMakeTheWholeOutput) {
     const std::string expected = folder.scratch.Read("whole.csv");
     for (const int shards : {1, 3, 10}) {
         const std::string n = std::to_string(shards);
-        const std::string tasks = "rm -rf sweep.csv sweep.csv.shards\n"
-                                  "for task in $(seq " + n + "); do\n"
-                                  "  SLURM_ARRAY_TASK_ID=$task SLURM_ARRAY_TASK_COUNT=" + n +
-                                  " SLURM_CPUS_PER_TASK=2 bash " + script + " sweep.csv" + design + "\n"
-                                  "done\n";
+        const std::string tasks =
+            "rm -rf sweep.csv sweep.csv.shards\n"
+            "for task in $(seq " +
+            n +
+            "); do\n"
+            "  SLURM_ARRAY_TASK_ID=$task SLURM_ARRAY_TASK_COUNT=" +
+            n + " SLURM_CPUS_PER_TASK=2 bash " + script + " sweep.csv" + design +
+            "\n"
+            "done\n";
         ASSERT_EQ(folder.Run(tasks + "bash " + script + " --join sweep.csv " + n + "\n"), 0)
             << shards << " tasks: " << folder.scratch.Read(".err");
         EXPECT_TRUE(folder.scratch.Read("sweep.csv") == expected) << shards << " tasks";
         const std::string manifest = folder.scratch.Read("sweep.csv.shards/" + n + ".json");
-        EXPECT_NE(manifest.find("\"shard\": {\"index\": " + n + ", \"count\": " + n + ","), std::string::npos) << manifest;
+        EXPECT_NE(manifest.find("\"shard\": {\"index\": " + n + ", \"count\": " + n + ","), std::string::npos)
+            << manifest;
         EXPECT_NE(manifest.find("\"--jobs\", \"2\""), std::string::npos) << manifest;
     }
 
@@ -104,7 +110,8 @@ TEST(RecipesTest, SlurmArrayTasksAndTheirJoinMakeTheWholeOutput) {
     EXPECT_EQ(folder.Run("rm sweep.csv sweep.csv.shards/2.csv\nbash " + script + " --join sweep.csv 10\n"), 1);
     EXPECT_EQ(folder.scratch.Read(".err"), "slurm-sweep.sh: shard 2 of 10 is missing: sweep.csv.shards/2.csv\n");
     EXPECT_NE(access((folder.scratch.path + "/sweep.csv").c_str(), F_OK), 0);
-    EXPECT_EQ(folder.Run("SLURM_ARRAY_TASK_ID=0 SLURM_ARRAY_TASK_COUNT=4 bash " + script + " sweep.csv" + design + "\n"), 1);
+    EXPECT_EQ(
+        folder.Run("SLURM_ARRAY_TASK_ID=0 SLURM_ARRAY_TASK_COUNT=4 bash " + script + " sweep.csv" + design + "\n"), 1);
     EXPECT_EQ(folder.scratch.Read(".err"), "slurm-sweep.sh: task 0 is not one of 1..4 (--array=1-4)\n");
 
     // A task's own --jobs stands in for the cores Slurm gives it: the program takes one.
@@ -126,7 +133,8 @@ TEST(RecipesTest, SlurmJoinRefusesShardsThatAreNotOneWholeBatch) {
     const std::string design = " --every 100 --sweep 'KPii[1]=1:3:5' --sweep 'KPw[1,2]=0:0.01:2'";
     // task OUT K [OPTIONS]: task K of 3 of the batch OUT.
     const std::string tasks = "task() { out=$1 k=$2; shift 2; SLURM_ARRAY_TASK_ID=$k SLURM_ARRAY_TASK_COUNT=3 bash " +
-                              script + " \"$out\"" + design + " \"$@\"; }\n"
+                              script + " \"$out\"" + design +
+                              " \"$@\"; }\n"
                               "rm -rf sweep.csv sweep.csv.shards other.csv.shards\n"
                               "for k in 1 2 3; do task sweep.csv $k; done\n"
                               "last_run() { grep -o '\"lastRun\": [0-9]*' \"$1\" | grep -o '[0-9]*$'; }\n";
@@ -136,6 +144,7 @@ TEST(RecipesTest, SlurmJoinRefusesShardsThatAreNotOneWholeBatch) {
         const char* shards;    // the N of the join
         const char* message;   // the whole standard error, or its beginning when it ends in "..."
     };
+    // clang-format off
     const JoinCase cases[] = {
         {"a shard cut within a line", "truncate -s -7 sweep.csv.shards/2.csv", "3",
          "slurm-sweep.sh: shard 2 of 3 is not whole: its last line is cut short (sweep.csv.shards/2.csv)\n"},
@@ -173,8 +182,10 @@ TEST(RecipesTest, SlurmJoinRefusesShardsThatAreNotOneWholeBatch) {
          "3",
          "slurm-sweep.sh: shard 3 of 3: sweep.csv.shards/3.json is the manifest of a whole batch, not of a shard\n"},
     };
+    // clang-format on
     for (const JoinCase& join : cases) {
-        const int status = folder.Run(tasks + join.spoiling + "\nbash " + script + " --join sweep.csv " + join.shards + "\n");
+        const int status = folder.Run(tasks + join.spoiling + "\nbash " + script + " --join sweep.csv " + join.shards +
+                                      "\n");
         EXPECT_EQ(status, 1) << join.name << ": " << folder.scratch.Read(".err");
         const std::string said = folder.scratch.Read(".err");
         std::string message = join.message;
@@ -199,10 +210,13 @@ TEST(RecipesTest, SlurmJoinWritesThroughALinkAndIntoAFifo) {
     const std::string expected = folder.scratch.Read("whole.csv");
     const std::string tasks = "for k in 1 2; do SLURM_ARRAY_TASK_ID=$k SLURM_ARRAY_TASK_COUNT=2 bash " + script +
                               " sweep.csv" + design + "; done\n";
-    ASSERT_EQ(folder.Run(tasks + "mkdir kept\necho older >kept/sweep.csv\nchmod 640 kept/sweep.csv\n"
-                                 "ln -s kept/sweep.csv sweep.csv\nbash " + script + " --join sweep.csv 2\n"
-                                 "[ -L sweep.csv ]\n[ \"$(stat -c %a kept/sweep.csv)\" = 640 ]\n"
-                                 "[ -z \"$(ls -A kept | grep -v '^sweep.csv$')\" ]\n"),
+    ASSERT_EQ(folder.Run(tasks +
+                         "mkdir kept\necho older >kept/sweep.csv\nchmod 640 kept/sweep.csv\n"
+                         "ln -s kept/sweep.csv sweep.csv\nbash " +
+                         script +
+                         " --join sweep.csv 2\n"
+                         "[ -L sweep.csv ]\n[ \"$(stat -c %a kept/sweep.csv)\" = 640 ]\n"
+                         "[ -z \"$(ls -A kept | grep -v '^sweep.csv$')\" ]\n"),
               0)
         << folder.scratch.Read(".err");
     EXPECT_TRUE(folder.scratch.Read("kept/sweep.csv") == expected);

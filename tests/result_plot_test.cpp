@@ -11,22 +11,22 @@
 #include <string>
 
 #include "commands/command_keys.h"
-#include "plot/curve_styles.h"
 #include "commands/plot_command.h"
-#include "plot/plot_settings.h"
 #include "commands/program_state.h"
-#include "plot/result_plot_internal.h"
 #include "model/model_data.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_queue.h"
 #include "platform/keys/key_script.h"
 #include "platform/keys/key_script_internal.h"
+#include "plot/curve_styles.h"
+#include "plot/plot_settings.h"
+#include "plot/result_plot_internal.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
 #include "simulation/simulation_run.h"
+#include "test_support.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/raster_font.h"
-#include "test_support.h"
 
 namespace {
 
@@ -105,8 +105,7 @@ TEST(ResultPlotGridTest, StepsComeFromTheirTablesAndNeverReadPastThem) {
 
 TEST(ResultPlotGridTest, PageColumnPatterns) {
     // Over one period of 16 columns: solid, 4 on 4 off, 2 on 2 off, 8 on 2 off 4 on 2 off.
-    const char* patterns[] = {"################", "####....####....", "##..##..##..##..",
-                              "########..####.."};
+    const char* patterns[] = {"################", "####....####....", "##..##..##..##..", "########..####.."};
     for (int curve = 1; curve <= 7; ++curve) {
         std::string seen;
         for (int c = 32; c < 48; ++c) seen += CurvePatternHasDot(curve, c) ? '#' : '.';
@@ -143,11 +142,11 @@ TEST_F(ResultPlotTest, DefaultGridsOnTheScreen) {
                 if (ClientPixel(x, y) == 7) return true;
         return false;
     };
-    EXPECT_TRUE(hasLabel(40, 2, 60, 9));    // "100"
-    EXPECT_TRUE(hasLabel(540, 2, 560, 9));  // "1100"
+    EXPECT_TRUE(hasLabel(40, 2, 60, 9));        // "100"
+    EXPECT_TRUE(hasLabel(540, 2, 560, 9));      // "1100"
     EXPECT_TRUE(hasLabel(560, 343, 600, 350));  // "0." beside the zero line
     EXPECT_TRUE(hasLabel(560, 35, 600, 42));    // "22."
-    EXPECT_FALSE(hasLabel(560, 15, 600, 30));  // nothing above the top value line
+    EXPECT_FALSE(hasLabel(560, 15, 600, 30));   // nothing above the top value line
 }
 
 TEST_F(ResultPlotTest, TimeGridFollowsTheSpan) {
@@ -283,7 +282,7 @@ TEST_F(ResultPlotTest, AllTheEthnosesShowsEachPassIntensity) {
     Settings.CurveFlags = {};  // not used by this plot
     PlotCommand("F10", AllEthnosesSelector);
     EXPECT_EQ(ClientPixel(300, 350 - static_cast<int>(7.5 * 14)), 15);  // ethnos 1: 5 + 2.5
-    EXPECT_EQ(ClientPixel(300, 350 - 11 * 14), 14);                      // ethnos 2: 10 + 1
+    EXPECT_EQ(ClientPixel(300, 350 - 11 * 14), 14);                     // ethnos 2: 10 + 1
     // On the page, ethnos 2 has curve 2's pattern.
     const int y = PageH - 20 - static_cast<int>(11 * (14.0 / 370 * PageH));
     std::string pattern;

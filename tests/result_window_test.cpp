@@ -10,22 +10,22 @@
 #include <vector>
 
 #include "commands/command_keys.h"
-#include "plot/curve_styles.h"
 #include "commands/pinned_run.h"
 #include "commands/plot_command.h"
-#include "plot/result_plot.h"
-#include "plot/value_cursor_internal.h"
 #include "constants/model_reader.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_script.h"
 #include "platform/keys/key_script_internal.h"
+#include "plot/curve_styles.h"
+#include "plot/result_plot.h"
+#include "plot/value_cursor_internal.h"
 #include "printing/printer_page.h"
 #include "printing/printer_page_internal.h"
 #include "shell/startup_internal.h"
 #include "simulation/run_history.h"
-#include "toolkit/dialog_window.h"
-#include "text/number_text.h"
 #include "test_support.h"
+#include "text/number_text.h"
+#include "toolkit/dialog_window.h"
 
 namespace {
 
@@ -137,11 +137,13 @@ TEST_F(ResultWindowTest, CursorKeysMoveTheLineByColumnsAndTheOtherKeysTakeItAway
     const struct {
         const char* keys;
         int column;
+        // clang-format off
     } cases[] = {
         {"Right", 300},          {"Left", 300},          {"Right Right", 301},     {"Left Left Left", 298},
         {"PgDn PgDn", 360},      {"PgUp PgUp", 240},     {"Home", 0},              {"End", 600},
         {"Home Left PgUp", 0},   {"End Right PgDn", 600}, {"End PgUp Left", 539},  {"Home Right", 1},
     };
+    // clang-format on
     for (const auto& c : cases) {
         // Row 200 crosses no curve and no horizontal grid line of the flat model.
         Plot(std::string(c.keys) + ShotKey("cursor.png") + "x F10");
@@ -182,7 +184,7 @@ int MessagePixels(const Picture& shot) {
 // goes back to it, and a command key is carried out. A run that ends by itself says nothing.
 TEST_F(ResultWindowTest, ARunStoppedByAKeySaysSoAndEscWithNoCommandBeforeLeavesItsCursor) {
     const struct {
-        uint8_t before;   // the command before the plot
+        uint8_t before;  // the command before the plot
         const char* stop;
         uint8_t command;  // what the plot returns after the keys
         bool stopped;
@@ -197,7 +199,8 @@ TEST_F(ResultWindowTest, ARunStoppedByAKeySaysSoAndEscWithNoCommandBeforeLeavesI
     };
     for (const auto& c : cases) {
         Commands.PreviousCommand = c.before;
-        const uint8_t command = Plot(std::string(c.stop) + ShotKey("plain.png") + "End" + ShotKey("cursor.png") + "F10");
+        const uint8_t command = Plot(std::string(c.stop) + ShotKey("plain.png") + "End" + ShotKey("cursor.png") +
+                                     "F10");
         EXPECT_EQ(command, c.command) << c.stop;
         if (command != CommandExit) continue;
         const int last = static_cast<int>(program.LastHistory.Times.back() / 1200 * 600);
@@ -229,8 +232,8 @@ TEST_F(ResultWindowTest, CursorTextsOfEightEthnosesStayInsideTheWindow) {
         Constants = ConstantsOf(c.model);
         Plot(ShotKey("plain.png") + "End" + ShotKey("cursor.png") + "F10", AllEthnosesSelector);
         const Picture plain = Shot("plain.png"), cursor = Shot("cursor.png");
-        const CursorTextLayout layout =
-            LayOutCursorTexts(program.Screen, CursorLineTexts(program.LastHistory, Settings.CurveFlags, 600));
+        const CursorTextLayout layout = LayOutCursorTexts(program.Screen, CursorLineTexts(program.LastHistory,
+                                                                                          Settings.CurveFlags, 600));
         EXPECT_EQ(layout.lines, c.lines);
         // One line fills the rows below the zero line; two grow the box over the plot.
         EXPECT_EQ(layout.top == 352, c.lines == 1) << layout.top;
@@ -331,7 +334,8 @@ TEST_F(ResultWindowTest, CursorLineShowsTheCsvValuesOfTheLastStepAtItsColumnsTim
             // A curve as the line names it, from the CSV's column of the plotted ethnos.
             const auto add = [&](const std::string& column, const std::string& shown, uint8_t colour) {
                 const std::string& field = fields[static_cast<size_t>(table.Column(column))];
-                if (!field.empty()) expected.emplace_back(shown + " " + ValueText(std::strtod(field.c_str(), nullptr)), colour);
+                if (!field.empty())
+                    expected.emplace_back(shown + " " + ValueText(std::strtod(field.c_str(), nullptr)), colour);
             };
             if (c.selector == AllEthnosesSelector) {
                 for (int k = 1; k <= Constants.m; ++k) {
@@ -344,7 +348,8 @@ TEST_F(ResultWindowTest, CursorLineShowsTheCsvValuesOfTheLastStepAtItsColumnsTim
                     if (Settings.CurveFlags[v]) add(letter + std::to_string(c.selector), letter, CurveColour(v));
                 }
             }
-            EXPECT_EQ(CursorLineTexts(program.LastHistory, Settings.CurveFlags, column), expected) << "column " << column;
+            EXPECT_EQ(CursorLineTexts(program.LastHistory, Settings.CurveFlags, column), expected)
+                << "column " << column;
         }
     }
 }

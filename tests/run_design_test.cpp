@@ -74,8 +74,8 @@ TEST(RunDesignTest, SampleIsFixedByItsSeedAloneForAnyNumberOfJobs) {
 // one entry a run: FROM + (TO - FROM) (x >> 11) 2^-53, written in the shortest form.
 TEST(RunDesignTest, UniformSampleIsTheReferenceGeneratorsFractions) {
     const ModelFolder folder;
-    const uint64_t outputs[] = {6457827717110365317u, 3203168211198807973u, 9817491932198370423u,
-                                4593380528125082431u, 16408922859458223821u};
+    const uint64_t outputs[] = {6457827717110365317u, 3203168211198807973u, 9817491932198370423u, 4593380528125082431u,
+                                16408922859458223821u};
     const ProgramResult sample = folder.Run("--csv - --every 4000 --sample Nn=2:-2 --runs 5 --seed 1234567");
     ASSERT_EQ(sample.status, 0) << sample.errors;
     const auto points = RunPoints(sample.output, 1);
@@ -136,8 +136,9 @@ TEST(RunDesignTest, LatinHypercubeIsTheDrawTheReadmeGives) {
     const ModelFolder folder;
     constexpr uint64_t seed = 7, runs = 9, entries = 2;
     const double from[entries] = {1, 0.02}, to[entries] = {3, 0};
-    const ProgramResult sample = folder.Run("--csv - --every 4000 --lhs --seed 7 --runs 9 --sample 'KPii[1]=1:3' "
-                                            "--sample 'KPw[1,2]=0.02:0'");
+    const ProgramResult sample = folder.Run(
+        "--csv - --every 4000 --lhs --seed 7 --runs 9 --sample 'KPii[1]=1:3' "
+        "--sample 'KPw[1,2]=0.02:0'");
     ASSERT_EQ(sample.status, 0) << sample.errors;
     const auto points = RunPoints(sample.output, entries);
     ASSERT_EQ(points.size(), runs);
@@ -185,6 +186,7 @@ TEST(RunDesignTest, BadDesignFilesAreRefusedWithTheirLine) {
         std::string file;
         std::string message;  // after "ethnosim: --design points.csv: "
     };
+    // clang-format off
     const Case cases[] = {
         {"", "the file is empty (the first line names the entries: KPm[1],KPii[2]; a row of values follows for "
              "each run)"},
@@ -216,6 +218,7 @@ TEST(RunDesignTest, BadDesignFilesAreRefusedWithTheirLine) {
          "line 1: column 1 'KPx" + std::string(77, 'x') + "...': no constant 'KPx" + std::string(77, 'x') +
              "...' (keys are written as in New_Mod.cf, letter case included)"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         folder.scratch.Write("points.csv", c.file);
         const ProgramResult run = folder.Run("--csv - --design points.csv");

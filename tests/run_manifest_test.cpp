@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "test_support.h"
 #include "text/json_text.h"
 #include "text/sha256.h"
-#include "test_support.h"
 
 namespace {
 
@@ -37,18 +37,32 @@ TEST(RunManifestTest, ShardOfAGridWithArgumentsThatNeedEscapes) {
     const ModelFolder folder;
     // A CSV named with a quote, a backslash and a tab; a manifest named in code page 866.
     const std::string csv = "out \"a\"\\b\tc.csv", manifest = "\x8C\xA0\xAD.json";
-    const std::vector<std::string> words = {"--csv", csv, "--every", "1000", "--time-scale", "600",
-                                            "--sweep", "KPii[1]=1:3:5", "--sweep=KPw[1,2]=0:1e-3:2",
-                                            "--shard", "2/3", "--manifest", manifest};
+    const std::vector<std::string> words = {"--csv",
+                                            csv,
+                                            "--every",
+                                            "1000",
+                                            "--time-scale",
+                                            "600",
+                                            "--sweep",
+                                            "KPii[1]=1:3:5",
+                                            "--sweep=KPw[1,2]=0:1e-3:2",
+                                            "--shard",
+                                            "2/3",
+                                            "--manifest",
+                                            manifest};
     const std::string text = ManifestOf(folder, words, manifest);
     const std::string expected =
         "{\n"
         "  \"program\": \"ethnosim\",\n"
-        "  \"version\": \"" + Version(folder) + "\",\n"
+        "  \"version\": \"" +
+        Version(folder) +
+        "\",\n"
         "  \"arguments\": [\"--csv\", \"out \\\"a\\\"\\\\b\\tc.csv\", \"--every\", \"1000\", \"--time-scale\", \"600\", "
         "\"--sweep\", \"KPii[1]=1:3:5\", \"--sweep=KPw[1,2]=0:1e-3:2\", \"--shard\", \"2/3\", \"--manifest\", "
         "\"\\uDC8C\\uDCA0\\uDCAD.json\"],\n"
-        "  \"constants\": {\"file\": \"New_Mod.cf\", \"sha256\": \"" + Sha256HexOf(SourceFile("data/New_Mod.cf")) + "\"},\n"
+        "  \"constants\": {\"file\": \"New_Mod.cf\", \"sha256\": \"" +
+        Sha256HexOf(SourceFile("data/New_Mod.cf")) +
+        "\"},\n"
         "  \"timeScale\": 600,\n"
         "  \"every\": 1000,\n"
         "  \"design\": {\"kind\": \"grid\", \"runs\": 10, \"axes\": [{\"entry\": \"KPii[1]\", \"from\": 1, \"to\": 3, "
@@ -73,6 +87,7 @@ TEST(RunManifestTest, DesignsSingleRunsAndTheModelFile) {
         std::string lines;  // the manifest's lines from "constants" to "runsWritten" but the time span and every
     };
     const std::string bundled = Sha256HexOf(SourceFile("data/New_Mod.cf"));
+    // clang-format off
     const Case cases[] = {
         {{"--sample", "KPii=0:1", "--sample", "Nn=-2:2.5", "--runs", "6", "--lhs", "--seed", "18446744073709551615"},
          "  \"constants\": {\"file\": \"New_Mod.cf\", \"sha256\": \"" + bundled + "\"},\n"
@@ -99,6 +114,7 @@ TEST(RunManifestTest, DesignsSingleRunsAndTheModelFile) {
          "  \"shard\": null,\n"
          "  \"runsWritten\": 1\n"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::vector<std::string> words = {"--csv", "out.csv", "--manifest", "run.json"};
         words.insert(words.end(), c.words.begin(), c.words.end());
@@ -107,7 +123,8 @@ TEST(RunManifestTest, DesignsSingleRunsAndTheModelFile) {
         for (size_t at = text.find("  \"constants\""); at < text.size();) {
             const size_t end = text.find('\n', at) + 1;
             const std::string line = text.substr(at, end - at);
-            if (line.rfind("  \"timeScale\"", 0) != 0 && line.rfind("  \"every\"", 0) != 0 && line != "}\n") lines += line;
+            if (line.rfind("  \"timeScale\"", 0) != 0 && line.rfind("  \"every\"", 0) != 0 && line != "}\n")
+                lines += line;
             at = end;
         }
         EXPECT_EQ(lines, c.lines) << testing::PrintToString(c.words);
@@ -147,7 +164,8 @@ TEST(RunManifestTest, NeverWrittenOverTheConstantsFileTheCsvOrTheDesignFile) {
     // A manifest that cannot be written fails the batch after its CSV.
     const ProgramResult nowhere = folder.Run("--csv out.csv --manifest missing/run.json");
     EXPECT_EQ(nowhere.status, 1);
-    EXPECT_EQ(nowhere.errors.rfind("ethnosim: cannot write the manifest to missing/run.json: ", 0), 0u) << nowhere.errors;
+    EXPECT_EQ(nowhere.errors.rfind("ethnosim: cannot write the manifest to missing/run.json: ", 0), 0u)
+        << nowhere.errors;
     EXPECT_EQ(folder.scratch.Read("out.csv").rfind("t,P1,", 0), 0u);
 }
 

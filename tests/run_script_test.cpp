@@ -15,7 +15,7 @@ const std::string Root = ETHNOSIM_SOURCE_DIR;
 // ./run builds into build/ of the tree; where that build is not there, the test would
 // make it, which is not its job.
 bool TreeBuildIsThere() {
-    struct stat info{};
+    struct stat info {};
     return stat((Root + "/build/ethnosim").c_str(), &info) == 0;
 }
 
@@ -33,8 +33,8 @@ TEST(RunScriptTest, SetUpLinesGoToStandardErrorAndTheOutputIsTheProgramsAlone) {
     // A --csv run through ./run writes the very bytes of the program; the model line goes
     // to standard error.
     const ProgramResult viaRun = RunBuiltProgram(Root + "/run", folder.path, "--csv - --time-scale 7", withoutDisplay);
-    const ProgramResult direct =
-        RunEthnosim(folder.path, "--model " + Quoted(Root + "/data/New_Mod.cf") + " --csv - --time-scale 7");
+    const ProgramResult direct = RunEthnosim(folder.path, "--model " + Quoted(Root + "/data/New_Mod.cf") +
+                                                              " --csv - --time-scale 7");
     ASSERT_EQ(direct.status, 0) << direct.errors;
     EXPECT_EQ(viaRun.status, 0) << viaRun.errors;
     EXPECT_EQ(viaRun.output, direct.output);

@@ -64,7 +64,8 @@ TEST(RunShardTest, ShardsJoinedInOrderAreTheWholeOutput) {
             std::string joined;
             for (int index = 1; index <= count; ++index) {
                 const std::string shard = std::to_string(index) + "/" + std::to_string(count);
-                const ProgramResult part = folder.Run(common + " --shard " + shard + " --jobs " + std::to_string(index));
+                const ProgramResult part = folder.Run(common + " --shard " + shard + " --jobs " +
+                                                      std::to_string(index));
                 ASSERT_EQ(part.status, 0) << design.options << " --shard " << shard << ": " << part.errors;
                 // Shard 1 begins with the header, every other one with the row of its first run.
                 const size_t firstRun = static_cast<size_t>((index - 1) * design.runs / count + 1);

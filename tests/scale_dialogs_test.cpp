@@ -12,8 +12,8 @@
 #include "platform/keys/key_queue.h"
 #include "platform/keys/key_script.h"
 #include "platform/keys/key_script_internal.h"
-#include "toolkit/raster_font.h"
 #include "test_support.h"
+#include "toolkit/raster_font.h"
 
 namespace {
 
@@ -63,6 +63,7 @@ TEST_F(ScaleDialogTest, WhatThePlotCannotDrawIsEditedAgain) {
         const char* keys;
         bool time;
         uint16_t result;
+        // clang-format off
     } cases[] = {
         {"abc Enter Backspace Enter", true, 1200},  // "1200a" does not parse: edited again
         {"Backspace Backspace Backspace Backspace 0 Enter Backspace 300 Enter", true, 300},
@@ -70,6 +71,7 @@ TEST_F(ScaleDialogTest, WhatThePlotCannotDrawIsEditedAgain) {
         {"Esc Tab Up Home Enter", true, 1200},  // other ending keys only restart the edit
         {"Backspace Backspace 65536 Enter Backspace 7 Enter", false, 1},  // 65536 is 0; 65537 is 1
     };
+    // clang-format on
     for (const auto& c : cases) {
         uint16_t scale = c.time ? 1200 : 70;
         Keys(c.keys);

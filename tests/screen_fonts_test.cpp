@@ -72,8 +72,7 @@ std::string PrintableAscii() {
 }
 
 // Codes that neither font has a glyph for ('~' and '#' have none in the stroked font).
-constexpr std::string_view CodesWithoutGlyphs[] = {"\x01", "\x7f", "\x80", "\xff",
-                                                   std::string_view("\0", 1)};
+constexpr std::string_view CodesWithoutGlyphs[] = {"\x01", "\x7f", "\x80", "\xff", std::string_view("\0", 1)};
 
 class StrokeFontTest : public ::testing::Test {
 protected:
@@ -242,7 +241,7 @@ TEST_F(BitmapFontTest, GlyphsHaveTheirDesignedPixels) {
     EXPECT_EQ(DrawnRow(7), 0x00);
 
     ResetSurface();
-    DrawBitmapText(0, 0, "g");  // a descender reaches the bottom row
+    DrawBitmapText(0, 0, "g");     // a descender reaches the bottom row
     EXPECT_EQ(DrawnRow(7), 0x78);  // .####...
 
     EXPECT_TRUE(BitmapInk(0, 0, " ").empty());

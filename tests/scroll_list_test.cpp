@@ -24,6 +24,7 @@ TEST(ScrollListTest, MovesKeepTheChosenLineInTheListAndInView) {
         int count, pageLines;
         std::initializer_list<ListMove> moves;
         Expected expected;
+        // clang-format off
     } cases[] = {
         {52, 10, {}, {0, 0}},
         {52, 10, {Up}, {0, 0}},                      // no wrapping at the top
@@ -39,6 +40,7 @@ TEST(ScrollListTest, MovesKeepTheChosenLineInTheListAndInView) {
         {5, 10, {PageDown, PageUp}, {0, 0}},
         {0, 10, {Down, End}, {0, 0}},                // an empty list stays as it is
     };
+    // clang-format on
     for (const auto& c : cases) {
         const ScrollList list = After(c.count, c.pageLines, c.moves);
         EXPECT_EQ(list.chosen, c.expected.chosen) << c.count << " " << c.moves.size();

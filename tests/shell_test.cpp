@@ -4,13 +4,13 @@
 #include <string>
 
 #include "commands/command_keys.h"
-#include "plot/plot_settings.h"
 #include "commands/program_state.h"
 #include "platform/errors/runtime_error.h"
 #include "platform/input/keyboard.h"
 #include "platform/keys/key_queue_internal.h"
 #include "platform/keys/key_script.h"
 #include "platform/keys/key_script_internal.h"
+#include "plot/plot_settings.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
 #include "shell/startup_internal.h"
@@ -56,7 +56,7 @@ TEST_F(ShellTest, CommandLoopRemembersTheCommandBeforeTheCurrentOne) {
     Keys("A Esc Enter F10");
     RunCommandLoop(program);
     EXPECT_EQ(Commands.PendingCommand, 30);
-    EXPECT_EQ(Commands.CurrentCommand, 25);   // Enter in command 27 returned 25, which ran last
+    EXPECT_EQ(Commands.CurrentCommand, 25);  // Enter in command 27 returned 25, which ran last
     EXPECT_EQ(Commands.PreviousCommand, 27);
 }
 
@@ -74,7 +74,8 @@ TEST(StartupTest, CommandLineTimeScaleIsTheStartValue) {
     ScratchDirectory scratch;
     scratch.Write("New_Mod.cf", "");
     const std::string printer = " --headless --printer " + Quoted(scratch.path + "/printer.out");
-    const ProgramResult started = RunEthnosim(scratch.path, "--time-scale 600 --keys 'F2 page:started.png F10'" + printer);
+    const ProgramResult started = RunEthnosim(scratch.path,
+                                              "--time-scale 600 --keys 'F2 page:started.png F10'" + printer);
     const ProgramResult set = RunEthnosim(
         scratch.path, "--keys 'F7 Backspace Backspace Backspace Backspace 600 Enter F2 page:set.png F10'" + printer);
     const ProgramResult unchanged = RunEthnosim(scratch.path, "--keys 'F2 page:unchanged.png F10'" + printer);

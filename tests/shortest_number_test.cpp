@@ -55,7 +55,8 @@ int Mismatches(const std::vector<double>& values, const char* what) {
 
 // A value, its two neighbours, and the negatives of all three.
 void AddWithNeighbours(std::vector<double>& values, double value) {
-    for (double v : {std::nextafter(value, 0.0), value, std::nextafter(value, std::numeric_limits<double>::infinity())}) {
+    for (double v :
+         {std::nextafter(value, 0.0), value, std::nextafter(value, std::numeric_limits<double>::infinity())}) {
         values.push_back(v);
         values.push_back(-v);
     }
@@ -87,15 +88,37 @@ TEST(CsvNumberTest, RandomValuesOfTheCurvesSizeAreWrittenAsStdToCharsWritesThem)
 
 TEST(CsvNumberTest, EdgeCasesAreWrittenAsStdToCharsWritesThem) {
     using Limits = std::numeric_limits<double>;
-    std::vector<double> values = {0.0,  -0.0, Limits::infinity(), -Limits::infinity(), Limits::quiet_NaN(),
-                                  -Limits::quiet_NaN(), Limits::max(), Limits::min(), Limits::denorm_min(),
-                                  Limits::epsilon(), 0.1, 0.2, 0.3, 0.1 + 0.2, 1.0 / 3, 2.0 / 3, 5e-324,
-                                  2.2250738585072009e-308, 9007199254740991.0, 9007199254740993.0, 1e23,
-                                  8.41e21, 5.0e-310, 1.7976931348623157e308, 11.5025, 7.0024999999999995};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  Limits::infinity(),
+                                  -Limits::infinity(),
+                                  Limits::quiet_NaN(),
+                                  -Limits::quiet_NaN(),
+                                  Limits::max(),
+                                  Limits::min(),
+                                  Limits::denorm_min(),
+                                  Limits::epsilon(),
+                                  0.1,
+                                  0.2,
+                                  0.3,
+                                  0.1 + 0.2,
+                                  1.0 / 3,
+                                  2.0 / 3,
+                                  5e-324,
+                                  2.2250738585072009e-308,
+                                  9007199254740991.0,
+                                  9007199254740993.0,
+                                  1e23,
+                                  8.41e21,
+                                  5.0e-310,
+                                  1.7976931348623157e308,
+                                  11.5025,
+                                  7.0024999999999995};
     // Every power of two (the significand's lower boundary is nearer) and of ten, both
     // with their neighbours.
     for (int e = -1074; e <= 1023; ++e) AddWithNeighbours(values, std::ldexp(1.0, e));
-    for (int e = -323; e <= 308; ++e) AddWithNeighbours(values, std::strtod(("1e" + std::to_string(e)).c_str(), nullptr));
+    for (int e = -323; e <= 308; ++e)
+        AddWithNeighbours(values, std::strtod(("1e" + std::to_string(e)).c_str(), nullptr));
     // Where fixed and scientific notation are as long, or one character apart: small
     // fractions of 1 to 17 digits and whole numbers up to 1e22.
     for (int digits = 1; digits <= 17; ++digits) {

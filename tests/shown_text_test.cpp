@@ -16,6 +16,7 @@ TEST(ShownTextTest, QuotedFieldShowsShortFieldsWholeAndCutsLongOnesAfter80Charac
     const struct {
         std::string field;
         std::string quoted;
+        // clang-format off
     } cases[] = {
         {"", ""},
         {"KPii", "KPii"},
@@ -27,5 +28,6 @@ TEST(ShownTextTest, QuotedFieldShowsShortFieldsWholeAndCutsLongOnesAfter80Charac
         {std::string(1 << 20, '7'), std::string(80, '7') + "..."},  // a megabyte
         {std::string(79, 'x') + "\xFF\xFE", std::string(79, 'x') + "?..."},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(QuotedField(c.field), c.quoted) << c.field.substr(0, 90);
 }

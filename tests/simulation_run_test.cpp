@@ -11,7 +11,6 @@
 
 #include "commands/command_keys.h"
 #include "commands/plot_command.h"
-#include "plot/plot_settings.h"
 #include "commands/program_state.h"
 #include "model/model_data.h"
 #include "model/model_equations.h"
@@ -19,6 +18,7 @@
 #include "platform/keys/key_queue_internal.h"
 #include "platform/keys/key_script.h"
 #include "platform/keys/key_script_internal.h"
+#include "plot/plot_settings.h"
 #include "simulation/simulation_run.h"
 #include "test_support.h"
 
@@ -298,10 +298,10 @@ TEST_F(SimulationRunTest, WholeRunsGiveTheBitsOfTheRateTableStepByStep) {
         double seed = 0.41;
         auto next = [&seed] { return seed = std::fmod(seed * 11.3 + 0.217, 1.0); };
         auto small = [&next] { return (next() - 0.2) * 0.006; };  // a fifth of them negative
-        for (EthnosVector* v : {&Constants.KPii, &Constants.KPm, &Constants.KPsp, &Constants.KPsm, &Constants.KPo,
-                                &Constants.KPe, &Constants.KPp, &Constants.KPl, &Constants.KPc, &Constants.KSii,
-                                &Constants.KMii, &Constants.KMo, &Constants.KMl, &Constants.KOm, &Constants.KOt1,
-                                &Constants.KOt2, &Constants.KOc1, &Constants.KOc2, &Constants.KLo, &Constants.KLc}) {
+        for (EthnosVector* v : {&Constants.KPii, &Constants.KPm,  &Constants.KPsp, &Constants.KPsm, &Constants.KPo,
+                                &Constants.KPe,  &Constants.KPp,  &Constants.KPl,  &Constants.KPc,  &Constants.KSii,
+                                &Constants.KMii, &Constants.KMo,  &Constants.KMl,  &Constants.KOm,  &Constants.KOt1,
+                                &Constants.KOt2, &Constants.KOc1, &Constants.KOc2, &Constants.KLo,  &Constants.KLc}) {
             for (int e = 1; e <= m; ++e) (*v)[e] = small();
         }
         for (EthnosMatrix* k : {&Constants.KPw, &Constants.KPt, &Constants.KSw, &Constants.KMt, &Constants.KMc,

@@ -10,8 +10,8 @@ namespace {
 
 TEST(SplitMixTest, OutputsAreThoseOfTheReferenceGenerator) {
     // The first outputs of the reference splitmix64.c seeded with 1234567.
-    const uint64_t expected[] = {6457827717110365317u, 3203168211198807973u, 9817491932198370423u,
-                                 4593380528125082431u, 16408922859458223821u};
+    const uint64_t expected[] = {6457827717110365317u, 3203168211198807973u, 9817491932198370423u, 4593380528125082431u,
+                                 16408922859458223821u};
     for (uint64_t place = 1; place <= 5; ++place) {
         EXPECT_EQ(SplitMixOutput(1234567, place), expected[place - 1]) << "output " << place;
     }

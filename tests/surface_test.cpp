@@ -63,8 +63,8 @@ TEST_F(SurfaceTest, LineIncludesBothEndPoints) {
 }
 
 TEST_F(SurfaceTest, LineHasTheSamePixelsInEitherDirection) {
-    const int lines[][4] = {{0, 0, 4, 2}, {3, 1, 17, 6}, {-5, 20, 30, 9}, {8, 0, 2, 40}, {0, 0, 7, 7},
-                            {10, 10, 0, 13}, {5, 5, 6, 30}};
+    const int lines[][4] = {{0, 0, 4, 2}, {3, 1, 17, 6},   {-5, 20, 30, 9}, {8, 0, 2, 40},
+                            {0, 0, 7, 7}, {10, 10, 0, 13}, {5, 5, 6, 30}};
     for (const auto& line : lines) {
         SetColour(1);
         DrawLine(line[0], line[1], line[2], line[3]);
@@ -198,6 +198,7 @@ TEST_F(SurfaceTest, ClippedBarsGiveThePixelsOfPutPixelOneByOne) {
     const struct Case {
         Viewport viewport;
         int x1, y1, x2, y2;
+        // clang-format off
     } cases[] = {
         {{100, 50, 109, 59, true}, -3, -2, 4, 5},       // over the left and top edges
         {{100, 50, 109, 59, true}, 5, 6, 14, 13},       // over the right and bottom edges
@@ -210,11 +211,12 @@ TEST_F(SurfaceTest, ClippedBarsGiveThePixelsOfPutPixelOneByOne) {
         {{0, 0, 639, 479, false}, -700, -500, 1300, 1000},  // every screen edge
         {{630, 470, 639, 479, false}, -640, -480, 20, 20},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const Viewport& v = c.viewport;
-        SCOPED_TRACE(::testing::Message() << "viewport " << v.left << "," << v.top << "-" << v.right << ","
-                                          << v.bottom << (v.clip ? " clipped" : "") << ", bar " << c.x1 << ","
-                                          << c.y1 << "-" << c.x2 << "," << c.y2);
+        SCOPED_TRACE(::testing::Message()
+                     << "viewport " << v.left << "," << v.top << "-" << v.right << "," << v.bottom
+                     << (v.clip ? " clipped" : "") << ", bar " << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2);
         ResetSurface();
         SetViewport(v.left, v.top, v.right, v.bottom, v.clip);
         for (int y = c.y1; y <= c.y2; ++y)
@@ -259,6 +261,7 @@ TEST_F(SurfaceTest, ShortAndNearlyStraightLinesKeepThePixelsOfTheLineRule) {
     const struct Case {
         Viewport viewport;
         int x1, y1, x2, y2;
+        // clang-format off
     } cases[] = {
         {clipped, 4, 4, 4, 4},    {clipped, 4, 4, 5, 5},   {clipped, 4, 4, 5, 3},   {clipped, 4, 2, 4, 7},
         {clipped, 4, 2, 5, 3},    {clipped, 4, 2, 5, 4},   {clipped, 4, 2, 5, 5},   {clipped, 4, 2, 5, 8},
@@ -267,6 +270,7 @@ TEST_F(SurfaceTest, ShortAndNearlyStraightLinesKeepThePixelsOfTheLineRule) {
         {clipped, -1, 0, 0, 5},   {clipped, 9, 7, 10, 12}, {clipped, 10, 0, 10, 9}, {clipped, 0, -6, 1, -1},
         {screenCorner, 8, -3, 9, 12}, {screenCorner, 3, 8, 14, 9}, {screenCorner, 9, 0, 10, 4},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const Viewport& v = c.viewport;
         SCOPED_TRACE(::testing::Message() << "viewport " << v.left << "," << v.top << (v.clip ? " clipped" : "")
@@ -298,11 +302,13 @@ TEST_F(SurfaceTest, DottedLinesKeepTheirPatternWhereverTheyAreCut) {
     const struct Case {
         Viewport viewport;
         int x1, y1, x2, y2;
+        // clang-format off
     } cases[] = {
         {clipped, -7, 3, 15, 3},  {clipped, 15, 3, -7, 3},   {clipped, 4, -6, 4, 16},  {clipped, 4, 17, 4, -5},
         {clipped, 2, -3, 2, 0},   {clipped, 12, 2, 20, 2},   {clipped, 3, 10, 9, 10},  {clipped, -3, 9, 1, 9},
         {offTheScreen, 0, 25, 675, 25}, {offTheScreen, 40, 510, 40, 3}, {clipped, 0, 0, 9, 9}, {clipped, 9, 2, -1, 6},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const Viewport& v = c.viewport;
         SCOPED_TRACE(::testing::Message() << "viewport " << v.left << "," << v.top << (v.clip ? " clipped" : "")

@@ -27,8 +27,7 @@ namespace fs = std::filesystem;
 
 ScratchDirectory::ScratchDirectory() {
     static std::atomic<int> counter{0};
-    path = (fs::temp_directory_path() /
-            ("ethnosim-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
+    path = (fs::temp_directory_path() / ("ethnosim-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
                .string();
     fs::remove_all(path);
     fs::create_directories(path);
@@ -64,16 +63,15 @@ std::string SourceFile(const std::string& path) {
     return text.str();
 }
 
-ProgramResult RunEthnosim(const std::string& directory, const std::string& arguments,
-                          const std::string& launcher) {
+ProgramResult RunEthnosim(const std::string& directory, const std::string& arguments, const std::string& launcher) {
     return RunBuiltProgram(ETHNOSIM_BINARY, directory, arguments, launcher);
 }
 
-ProgramResult RunBuiltProgram(const std::string& binary, const std::string& directory,
-                              const std::string& arguments, const std::string& launcher) {
+ProgramResult RunBuiltProgram(const std::string& binary, const std::string& directory, const std::string& arguments,
+                              const std::string& launcher) {
     const std::string out = directory + "/.stdout", err = directory + "/.stderr";
-    const std::string command = "cd " + Quoted(directory) + " && " + launcher + " " + Quoted(binary) + " " +
-                                arguments + " </dev/null >" + Quoted(out) + " 2>" + Quoted(err);
+    const std::string command = "cd " + Quoted(directory) + " && " + launcher + " " + Quoted(binary) + " " + arguments +
+                                " </dev/null >" + Quoted(out) + " 2>" + Quoted(err);
     ProgramResult result;
     const int status = std::system(command.c_str());
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

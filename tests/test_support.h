@@ -21,9 +21,9 @@ struct TestProgram {
 };
 
 struct ProgramResult {
-    int status = -1;       // exit status
-    std::string output;    // standard output
-    std::string errors;    // standard error
+    int status = -1;     // exit status
+    std::string output;  // standard output
+    std::string errors;  // standard error
 };
 
 // A fresh empty directory for one test, removed by the destructor.
@@ -37,11 +37,10 @@ struct ScratchDirectory {
 
 // Runs the program with `arguments` (shell words, quoted by the caller) in `directory`,
 // standard input from /dev/null; `launcher` comes before the program (e.g. "env -u X").
-ProgramResult RunEthnosim(const std::string& directory, const std::string& arguments,
-                          const std::string& launcher = "");
+ProgramResult RunEthnosim(const std::string& directory, const std::string& arguments, const std::string& launcher = "");
 // The same for another program of the build (escp2png).
-ProgramResult RunBuiltProgram(const std::string& binary, const std::string& directory,
-                              const std::string& arguments, const std::string& launcher = "");
+ProgramResult RunBuiltProgram(const std::string& binary, const std::string& directory, const std::string& arguments,
+                              const std::string& launcher = "");
 std::string Quoted(const std::string& word);  // one shell word
 // A file of the source tree by its path below the root (data/New_Mod.cf); a file that
 // cannot be read fails the test.

@@ -18,18 +18,18 @@ struct ToolCase {
     const char* setUp;    // bash, in the scratch folder: $DATA is data/, $TOOLS is tools/
     const char* command;  // bash, bounded by timeout
     int status;
-    const char* errors;   // the whole standard error
-    const char* output;   // the whole standard output
-    const char* check;    // bash that must succeed afterwards; "" for none
+    const char* errors;  // the whole standard error
+    const char* output;  // the whole standard output
+    const char* check;   // bash that must succeed afterwards; "" for none
 };
 
 // The exit status of `script` under bash in the scratch folder, its output in .out and .err.
 int RunScript(const ScratchDirectory& scratch, const std::string& script) {
     scratch.Write(".script.sh", script);
-    const std::string command = "cd " + Quoted(scratch.path) + " && DATA=" +
-                                Quoted(std::string(ETHNOSIM_SOURCE_DIR) + "/data") + " TOOLS=" +
-                                Quoted(std::string(ETHNOSIM_SOURCE_DIR) + "/tools") + " ESCP2PNG=" +
-                                Quoted(ESCP2PNG_BINARY) + " ETHNOSIM=" + Quoted(ETHNOSIM_BINARY) +
+    const std::string command = "cd " + Quoted(scratch.path) +
+                                " && DATA=" + Quoted(std::string(ETHNOSIM_SOURCE_DIR) + "/data") +
+                                " TOOLS=" + Quoted(std::string(ETHNOSIM_SOURCE_DIR) + "/tools") +
+                                " ESCP2PNG=" + Quoted(ESCP2PNG_BINARY) + " ETHNOSIM=" + Quoted(ETHNOSIM_BINARY) +
                                 " bash .script.sh </dev/null >.out 2>.err";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -38,6 +38,7 @@ int RunScript(const ScratchDirectory& scratch, const std::string& script) {
 constexpr const char* Bounded = "timeout -k 5 30 ";  // status 124 when a script waits
 
 TEST(ToolsTest, ScriptsRefuseWhatIsNoRegularFileOfItsKindAndWriteLikeTheProgram) {
+    // clang-format off
     const ToolCase cases[] = {
         {"fix-fnt-header on a FIFO", "mkfifo font.fnt", "$TOOLS/fix-fnt-header font.fnt", 1,
          "font.fnt: cannot read: not a regular file (a FIFO, a device or a socket is not read)\n", "", ""},
@@ -75,6 +76,7 @@ TEST(ToolsTest, ScriptsRefuseWhatIsNoRegularFileOfItsKindAndWriteLikeTheProgram)
          "place-file: cannot read made.png: not a regular file (a FIFO, a device or a socket is not read)\n", "",
          "[ ! -e help.png ]"},
     };
+    // clang-format on
     for (const ToolCase& tool : cases) {
         const ScratchDirectory scratch;
         const int status = RunScript(scratch, std::string(tool.setUp) + "\n" + Bounded + tool.command + "\n");

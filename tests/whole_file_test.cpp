@@ -37,6 +37,7 @@ TEST(WholeFileTest, TheNumberGoesBeforeTheExtensionOfTheFileName) {
         int number;
         const char* name;
     };
+    // clang-format off
     const Case cases[] = {
         {"plot.pdf", 1, "plot.pdf"},
         {"plot.pdf", 2, "plot-2.pdf"},
@@ -45,6 +46,7 @@ TEST(WholeFileTest, TheNumberGoesBeforeTheExtensionOfTheFileName) {
         {"page.tar.png", 3, "page.tar-3.png"},
         {"dir/.png", 2, "dir/.png-2"},        // nor is the dot of a hidden name
     };
+    // clang-format on
     for (const Case& c : cases) {
         // With the names 1 .. number - 1 of the series taken, the next free name is number's.
         ScratchDirectory scratch;
@@ -124,9 +126,9 @@ TEST(WholeFileTest, NamesUpToTheLongestThatTheSystemTakesCanBeWritten) {
 TEST(WholeFileTest, ASignalDuringAWriteRemovesTheTemporaryFileAndEndsTheProgramWithTheSignal) {
     struct Case {
         const char* what;
-        bool series;                 // WriteNewSeriesFile, else WriteWholeFile
-        bool hangUpIgnored;          // SIGHUP ignored before the write (as under nohup)
-        std::vector<int> signals;    // sent in this order
+        bool series;               // WriteNewSeriesFile, else WriteWholeFile
+        bool hangUpIgnored;        // SIGHUP ignored before the write (as under nohup)
+        std::vector<int> signals;  // sent in this order
         int endingSignal;
     };
     const Case cases[] = {
@@ -153,7 +155,8 @@ TEST(WholeFileTest, ASignalDuringAWriteRemovesTheTemporaryFileAndEndsTheProgramW
                 std::fflush(file);
                 char byte = 0;
                 if (write(started[1], "!", 1) != 1) _exit(3);
-                while (read(never[0], &byte, 1) != 0) {}  // the parent never writes
+                while (read(never[0], &byte, 1) != 0) {
+                }  // the parent never writes
                 return true;
             };
             std::string written, error;
@@ -200,10 +203,12 @@ TEST(WholeFileTest, AReplacedFileKeepsItsModeGroupAndOwner) {
         const char* name;
         mode_t mode;
         bool throughLink;  // written through a link to the file
+        // clang-format off
     } cases[] = {
         {"private", 0600, false},  {"for its group", 0640, false}, {"odd bits", 0604, false},
         {"runnable", 0750, false}, {"private, through a link", 0600, true},
     };
+    // clang-format on
     const mode_t umaskBefore = umask(022);
     for (const auto& example : cases) {
         SCOPED_TRACE(example.name);

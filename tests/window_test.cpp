@@ -54,9 +54,10 @@ struct WindowDump {
             for (int x = 0; x < width; ++x) {
                 const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + start +
                                 static_cast<size_t>(y) * bytesPerLine + 4 * x;
-                const uint32_t value = byteOrder == 0
-                    ? (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0]
-                    : (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+                const uint32_t value = byteOrder == 0 ? (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) |
+                                                            (uint32_t{p[1]} << 8) | p[0]
+                                                      : (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) |
+                                                            (uint32_t{p[2]} << 8) | p[3];
                 pixels[static_cast<size_t>(y) * width + x] = (channel(value, redMask) << 16) |
                                                              (channel(value, greenMask) << 8) |
                                                              channel(value, blueMask);
@@ -90,10 +91,10 @@ bool HaveWindowTools() {
 // `arguments`, then `steps` (shell lines that may use $window, e.g. "type F2" or
 // "dump plot"), and finally F10; the program's status ends up in status.txt. Xvfb picks
 // a free display number and writes it to display.txt.
-void RunWindowSession(const ScratchDirectory& scratch, const std::string& arguments,
-                      const std::string& steps) {
+void RunWindowSession(const ScratchDirectory& scratch, const std::string& arguments, const std::string& steps) {
     const std::string script =
-        "cd " + Quoted(scratch.path) + "\n"
+        "cd " + Quoted(scratch.path) +
+        "\n"
         "type() { xdotool windowfocus --sync \"$window\" key \"$1\"; sleep 0.5; }\n"
         "dump() { xwd -silent -id \"$window\" -out \"$1.xwd\"; }\n"
         "Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>display.txt >xvfb.log 2>&1 &\n"
@@ -101,7 +102,9 @@ void RunWindowSession(const ScratchDirectory& scratch, const std::string& argume
         "for i in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done\n"
         "export DISPLAY=:$(head -n 1 display.txt)\n"
         "for i in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done\n"
-        "timeout 30 " + Quoted(ETHNOSIM_BINARY) + " " + arguments + " </dev/null >program.log 2>&1 &\n"
+        "timeout 30 " +
+        Quoted(ETHNOSIM_BINARY) + " " + arguments +
+        " </dev/null >program.log 2>&1 &\n"
         "program=$!\n"
         "window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ethnosim$' | head -n 1)\n"
         "sleep 1\n" +
@@ -125,8 +128,9 @@ void ExpectWindowShows(const ScratchDirectory& scratch, const std::string& dumpN
 TEST(WindowTest, WindowShowsTheHeadlessScreenScaledAndF10Exits) {
     if (!HaveWindowTools()) GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed";
     ScratchDirectory scratch;
-    scratch.Write("New_Mod.cf", "Ethnoses: m 1\r\nPassionarians: P 1\r\nSubpassionarians: S 2\r\n"
-                                "Reference: n0 1\r\n");
+    scratch.Write("New_Mod.cf",
+                  "Ethnoses: m 1\r\nPassionarians: P 1\r\nSubpassionarians: S 2\r\n"
+                  "Reference: n0 1\r\n");
     ProgramResult headless = RunEthnosim(scratch.path, "--headless --keys 'shot:help.png F2 shot:plot.png F10'");
     ASSERT_EQ(headless.status, 0) << headless.errors;
     RunWindowSession(scratch, "", "dump help\ntype F2\ndump plot\n");
@@ -141,7 +145,9 @@ TEST(WindowTest, NewUserPlotsChangesTheLegendReplotsAndPrints) {
     if (!HaveWindowTools()) GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed";
     ScratchDirectory scratch;
     const std::string data = std::string(ETHNOSIM_SOURCE_DIR) + "/data/";
-    ASSERT_EQ(std::system(("cp " + Quoted(data) + "New_Mod.cf " + Quoted(data) + "*.fnt " + Quoted(scratch.path)).c_str()), 0);
+    ASSERT_EQ(
+        std::system(("cp " + Quoted(data) + "New_Mod.cf " + Quoted(data) + "*.fnt " + Quoted(scratch.path)).c_str()),
+        0);
     const std::string keys = "F2 F5 Down Space Enter";
     ProgramResult headless = RunEthnosim(scratch.path, "--headless --printer headless.prn --keys " +
                                                            Quoted(keys + " shot:replot.png F8 F10"));

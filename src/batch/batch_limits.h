@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "batch/csv_sweep.h"
 #include "constants/constant_sweep.h"
 #include "platform/files/files.h"
-#include "batch/csv_sweep.h"
 
 // The time scale of a --csv run is the 16-bit setting; the window's plots draw 1..10000,
 // the most that the time scale dialog takes.
@@ -20,6 +20,7 @@ struct NamedLimit {
     const char* name;
     uint64_t value;
 };
+// clang-format off
 constexpr NamedLimit BatchLimits[] = {
     {"time_scale", CsvTimeScaleLimit},   // the span of a batch run, 1..this
     {"every", EveryLimit},               // every Nth step's row, N 1..this
@@ -27,3 +28,4 @@ constexpr NamedLimit BatchLimits[] = {
     {"runs", MaxSweepRuns},              // the runs of a sweep or a sample
     {"model_bytes", ModelFileLimit.bytes},  // the size of a model file
 };
+// clang-format on

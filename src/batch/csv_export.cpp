@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <string>
 
-#include "batch/design_file.h"
-#include "constants/model_reader.h"
-#include "platform/console/console.h"
 #include "batch/csv_output.h"
 #include "batch/csv_rows.h"
 #include "batch/csv_sweep.h"
+#include "batch/design_file.h"
 #include "batch/run_manifest.h"
+#include "constants/model_reader.h"
+#include "platform/console/console.h"
 
 namespace {
 

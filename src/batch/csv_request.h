@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "batch/run_design.h"
+#include "batch/run_shard.h"
 #include "constants/constant_settings.h"
 #include "constants/constant_sweep.h"
 #include "constants/model_location.h"
-#include "batch/run_design.h"
-#include "batch/run_shard.h"
 #include "simulation/simulation_run.h"
 
 struct CsvExport {

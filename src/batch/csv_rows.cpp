@@ -14,8 +14,8 @@
 
 #include "model/model_data.h"
 #include "simulation/kept_rows.h"
-#include "text/shortest_number.h"
 #include "simulation/simulation_run.h"
+#include "text/shortest_number.h"
 
 namespace {
 
@@ -143,24 +143,24 @@ struct Signal {
 };
 
 struct SliceSlot {
-    double* numbers = nullptr;          // the values of the slice's rows, one row after another
-    char* text = nullptr;               // their text, once formatted
-    size_t rows = 0;                    // rows recorded in it
-    size_t bytes = 0;                   // of its text
-    std::atomic<bool> formatted{false}; // its text is there and not yet written
+    double* numbers = nullptr;           // the values of the slice's rows, one row after another
+    char* text = nullptr;                // their text, once formatted
+    size_t rows = 0;                     // rows recorded in it
+    size_t bytes = 0;                    // of its text
+    std::atomic<bool> formatted{false};  // its text is there and not yet written
 };
 
 }  // namespace
 
 // What the run and the threads that format its rows share.
 struct RowThreadsState {
-    int m = 0;                                // ethnoses in a row
-    double Nn = 0;                            // the constants of the intensity's reference
+    int m = 0;      // ethnoses in a row
+    double Nn = 0;  // the constants of the intensity's reference
     double n0 = 0;
-    size_t rowValues = 0;                     // numbers a row holds
-    size_t rowBytes = 0;                      // bytes a row's text may take
-    SliceSlot slots[SliceSlots];              // slice k in slot k % SliceSlots
-    std::unique_ptr<double[]> numbers;        // the slots' numbers and texts, one block each
+    size_t rowValues = 0;               // numbers a row holds
+    size_t rowBytes = 0;                // bytes a row's text may take
+    SliceSlot slots[SliceSlots];        // slice k in slot k % SliceSlots
+    std::unique_ptr<double[]> numbers;  // the slots' numbers and texts, one block each
     std::unique_ptr<char[]> texts;
     std::atomic<uint64_t> slicesRecorded{0};  // slices whose rows are all in their slots
     std::atomic<bool> runEnded{false};        // slicesRecorded counts the last slice, however short

@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/csv_output.h"
 #include "model/model_data.h"
 #include "simulation/simulation_run.h"
-#include "batch/csv_output.h"
 
 constexpr size_t CsvPieceBytes = 256 * 1024;  // written at a time by a single run
 
@@ -34,9 +34,9 @@ struct CsvText {
 // feed than they save (measured in bench/csv_sweep_bench.cpp).
 constexpr uint32_t MaxRowThreads = 4;
 
-char* MakeRoom(CsvText& text, size_t bytes);          // where `bytes` more can be written at the end
+char* MakeRoom(CsvText& text, size_t bytes);  // where `bytes` more can be written at the end
 void AppendText(CsvText& text, std::string_view bytes);
-std::string ShortestText(double value);               // the shortest text that reads back as `value`
+std::string ShortestText(double value);  // the shortest text that reads back as `value`
 // "t,P1,S1,M1,O1,T1,C1,L1,I1,P2,...", after the leading columns (a name holding a comma
 // is written in double quotes).
 void AppendCsvHeader(CsvText& text, const std::vector<std::string>& leadingColumns, int m);

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "batch/csv_rows.h"
+#include "batch/sweep_progress.h"
 #include "simulation/kept_rows.h"
 #include "simulation/lane_run.h"
 #include "simulation/simulation_run.h"
-#include "batch/sweep_progress.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ struct GroupRoom {
     uint64_t firstRun = 0;
 };
 
-void MakeSweepGroup(const CsvExport& sweep, const RunDesign& design, const Model& base, LaneKind kind,
-                    GroupRoom& room, uint64_t firstRun, uint64_t endRun) {
+void MakeSweepGroup(const CsvExport& sweep, const RunDesign& design, const Model& base, LaneKind kind, GroupRoom& room,
+                    uint64_t firstRun, uint64_t endRun) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(LaneCount(kind), endRun - firstRun));
     room.firstRun = firstRun;
     room.models.assign(n, base);
@@ -73,8 +73,7 @@ void MakeSweepGroup(const CsvExport& sweep, const RunDesign& design, const Model
     }
     RunLaneGroup(
         kind, room.models, sweep.timeScale, sweep.every,
-        [&](int lane, const Model& model) { AppendModelRow(room.texts[lane], model, room.prefixes[lane]); },
-        room.ends);
+        [&](int lane, const Model& model) { AppendModelRow(room.texts[lane], model, room.prefixes[lane]); }, room.ends);
 }
 
 // [SECTION] the sweep

@@ -11,12 +11,12 @@
 #include <functional>
 #include <string>
 
-#include "batch/run_design.h"
-#include "batch/run_shard.h"
-#include "model/model_data.h"
 #include "batch/csv_output.h"
 #include "batch/csv_request.h"
 #include "batch/ordered_runs.h"
+#include "batch/run_design.h"
+#include "batch/run_shard.h"
+#include "model/model_data.h"
 
 constexpr uint32_t MaxSweepJobs = MaxRunWorkers;
 
@@ -26,8 +26,8 @@ constexpr uint32_t MaxSweepJobs = MaxRunWorkers;
 // RunProgressPeriodMs while it waits. The check stops the sweep by throwing: the workers
 // are joined and the exception goes on to the caller of RunDesignSweep.
 struct SweepCaller {
-    FILE* messages = nullptr;      // nullptr: standard error, with the progress line on a terminal
-    std::function<void()> check;   // may be empty
+    FILE* messages = nullptr;     // nullptr: standard error, with the progress line on a terminal
+    std::function<void()> check;  // may be empty
 };
 
 uint32_t AvailableCores();  // the processors this program may run on, at least 1

@@ -138,8 +138,9 @@ bool ReadDesignText(std::string_view text, RunDesign& design, std::string& error
         if (!header) design.runs = lineNumber - 1;
     }
     if (lineNumber == 0) {
-        error = "the file is empty (the first line names the entries: KPm[1],KPii[2]; a row of values follows "
-                "for each run)";
+        error =
+            "the file is empty (the first line names the entries: KPm[1],KPii[2]; a row of values follows "
+            "for each run)";
         return false;
     }
     if (lineNumber == 1) {

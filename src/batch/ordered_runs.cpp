@@ -27,18 +27,18 @@ constexpr uint32_t SpareBlocksPer = 4;  // and one more for every this many of t
 // One MakeRunsInOrder going on. Everything below `lock` is guarded by it.
 struct RunsInFlight {
     const OrderedRuns* request = nullptr;
-    std::vector<RunBlock> pool;           // the blocks, never moved while the threads run
+    std::vector<RunBlock> pool;  // the blocks, never moved while the threads run
     std::vector<std::thread> threads;
     std::mutex lock;
-    std::condition_variable blockFreed;   // a worker waits here for a free block
-    std::condition_variable nextMade;     // the calling thread waits here for run `nextToDeliver`
+    std::condition_variable blockFreed;  // a worker waits here for a free block
+    std::condition_variable nextMade;    // the calling thread waits here for run `nextToDeliver`
     std::vector<RunBlock*> freeBlocks;
-    std::vector<RunBlock*> made;          // made[run % pool size]: the finished block of that run
-    uint64_t nextRun = 0;                 // the next run to hand out
+    std::vector<RunBlock*> made;  // made[run % pool size]: the finished block of that run
+    uint64_t nextRun = 0;         // the next run to hand out
     uint64_t nextToDeliver = 0;
     uint64_t runsMade = 0;
-    bool handingOut = true;               // false after a failure or a stop: no more runs start
-    bool stopping = false;                // the workers leave as soon as they can
+    bool handingOut = true;  // false after a failure or a stop: no more runs start
+    bool stopping = false;   // the workers leave as soon as they can
 };
 
 // The runs going on in this program, for the end action.

@@ -28,12 +28,12 @@ constexpr uint32_t MaxRunWorkers = 1024;  // worker threads of one MakeRunsInOrd
 constexpr int RunProgressPeriodMs = 50;
 
 struct RunBlock {
-    uint64_t run = 0;      // 0-based; set before produce
-    uint32_t slot = 0;     // the block's place in the pool, 0..blocks-1: state kept per slot
-                           // is used by one run at a time and is bounded by the pool, not the workers
-    CsvText text;          // emptied before produce; its room is kept from run to run
-    RunEnd end;            // how the run ended, as produce says
-    bool failed = false;   // the run could not be made; `failure` says why
+    uint64_t run = 0;     // 0-based; set before produce
+    uint32_t slot = 0;    // the block's place in the pool, 0..blocks-1: state kept per slot
+                          // is used by one run at a time and is bounded by the pool, not the workers
+    CsvText text;         // emptied before produce; its room is kept from run to run
+    RunEnd end;           // how the run ended, as produce says
+    bool failed = false;  // the run could not be made; `failure` says why
     std::string failure;
 };
 
@@ -57,9 +57,9 @@ struct OrderedRuns {
 };
 
 struct RunsEnd {
-    bool failed = false;   // a run failed, or the worker threads could not be started
-    uint64_t run = 0;      // the run that failed (0-based); every run before it was delivered
-    std::string message;   // the run's failure, or why the threads could not start or were stopped
+    bool failed = false;  // a run failed, or the worker threads could not be started
+    uint64_t run = 0;     // the run that failed (0-based); every run before it was delivered
+    std::string message;  // the run's failure, or why the threads could not start or were stopped
 };
 
 // The pool for `workers` threads on `cores` processors: a block for every worker that

@@ -65,8 +65,8 @@ bool CheckDesignEntries(const RunDesign& design, const ModelConstants& constants
     for (const SweepAxis& axis : design.axes) {
         if (EntryFits(axis, constants)) continue;
         if (design.kind == DesignKind::Points) {
-            error = "--design " + ShownSystemText(design.file) + ": line 1: " + axis.name + " lies beyond the m = " + m +
-                    " in force";
+            error = "--design " + ShownSystemText(design.file) + ": line 1: " + axis.name +
+                    " lies beyond the m = " + m + " in force";
         } else {
             error = "--sample " + QuotedProgramField(axis.text) + ": the entry lies beyond the m = " + m + " in force";
         }

@@ -29,13 +29,13 @@ constexpr uint64_t MaxDesignValues = 16'000'000;
 
 struct RunDesign {
     DesignKind kind = DesignKind::Grid;
-    std::vector<SweepAxis> axes;     // the entries in column order: grid axes, sample ranges, the file's header
-    uint64_t runs = 1;               // of the whole design
+    std::vector<SweepAxis> axes;        // the entries in column order: grid axes, sample ranges, the file's header
+    uint64_t runs = 1;                  // of the whole design
     uint64_t seed = DefaultDesignSeed;  // of a sample
-    std::vector<uint32_t> strata;    // Latin hypercube: entry a's stratum of run r at [a * runs + r]
-    std::vector<double> points;      // design file: entry a of run r at [r * axes + a]
-    std::string file;                // the design file as named
-    std::string fileSha256;          // of its bytes as read
+    std::vector<uint32_t> strata;       // Latin hypercube: entry a's stratum of run r at [a * runs + r]
+    std::vector<double> points;         // design file: entry a of run r at [r * axes + a]
+    std::string file;                   // the design file as named
+    std::string fileSha256;             // of its bytes as read
 };
 
 RunDesign GridDesign(const std::vector<SweepAxis>& axes);  // every point of the grid

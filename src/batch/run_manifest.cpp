@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "batch/csv_rows.h"
 #include "constants/model_location.h"
 #include "platform/files/constants_file_guard.h"
 #include "platform/files/files.h"
@@ -14,14 +15,14 @@
 #include "text/json_text.h"
 #include "text/sha256.h"
 #include "text/shown_text.h"
-#include "batch/csv_rows.h"
 
 namespace {
 
 // The same name, or two names of one file (a link, another path through the folders).
 bool SameTarget(const std::string& a, const std::string& b) {
     if (a == b) return true;
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }
@@ -29,7 +30,8 @@ bool SameTarget(const std::string& a, const std::string& b) {
 // The name leads to the file that standard output is (a redirection's file, a pipe, a
 // terminal: /dev/stdout and /proc/self/fd/1 do too).
 bool IsStandardOutput(const std::string& path) {
-    struct stat named {}, output {};
+    struct stat named {
+    }, output{};
     return stat(path.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &output) == 0 && named.st_dev == output.st_dev &&
            named.st_ino == output.st_ino;
 }

@@ -10,15 +10,15 @@
 #include <cstdint>
 #include <string>
 
+#include "batch/csv_request.h"
 #include "batch/run_design.h"
 #include "batch/run_shard.h"
-#include "batch/csv_request.h"
 
 struct ManifestFacts {
-    std::string constantsFile;    // as found
-    std::string constantsSha256;  // of its bytes
+    std::string constantsFile;          // as found
+    std::string constantsSha256;        // of its bytes
     const RunDesign* design = nullptr;  // nullptr: a single run
-    RunRange runs;                // of the CSV, from 0
+    RunRange runs;                      // of the CSV, from 0
     uint64_t runsWritten = 0;
 };
 

@@ -10,7 +10,8 @@ bool ParseRunShard(std::string_view text, RunShard& shard, std::string& error) {
     const uint32_t limit = static_cast<uint32_t>(MaxSweepRuns);
     if (slash == std::string_view::npos || !ParseWholeNumber(text.substr(0, slash), limit, index) ||
         !ParseWholeNumber(text.substr(slash + 1), limit, count)) {
-        error = "--shard " + QuotedProgramField(text) + ": the option is written K/N, the K-th of N shards (--shard 2/8)";
+        error = "--shard " + QuotedProgramField(text) +
+                ": the option is written K/N, the K-th of N shards (--shard 2/8)";
         return false;
     }
     if (count < 1 || count > limit) {

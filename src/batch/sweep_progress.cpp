@@ -12,7 +12,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double QuietSeconds = 1.0;     // a sweep shorter than this shows no line
+constexpr double QuietSeconds = 1.0;  // a sweep shorter than this shows no line
 constexpr double RedrawSeconds = 0.25;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -61,7 +61,7 @@ std::string SweepProgressText(uint64_t runsDone, uint64_t runs, double seconds) 
     const double perSecond = static_cast<double>(runsDone) / seconds;
     char rate[32];
     std::snprintf(rate, sizeof rate, "%.1f", perSecond);
-    text += std::string(", ") + rate + " runs/s, " +
-            DurationText(static_cast<double>(runs - runsDone) / perSecond) + " left";
+    text += std::string(", ") + rate + " runs/s, " + DurationText(static_cast<double>(runs - runsDone) / perSecond) +
+            " left";
     return text;
 }

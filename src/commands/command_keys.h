@@ -26,7 +26,7 @@ constexpr uint8_t CommandPinRun = 32;     // F12: pin the run for comparison, or
 constexpr uint8_t CommandPhasePlot = 33;  // P: a phase plot of two curves
 constexpr uint8_t CommandKeysHelp = 34;   // H: the help page of the exploration keys
 constexpr uint8_t LastCommand = 34;
-constexpr uint8_t CommandEthnosPlot = 41; // the digit k (1..m) plots ethnos k: codes 41..48
+constexpr uint8_t CommandEthnosPlot = 41;  // the digit k (1..m) plots ethnos k: codes 41..48
 
 // Whether `code` is a command that DispatchCommand carries out (21..34, 41..48), not a
 // code that only waits for one, such as the 0 of the command before the first.
@@ -47,5 +47,4 @@ struct WaitOpening {
 // F1..F12, P, H (either case) give their commands, Esc gives PreviousCommand, a digit k
 // of an ethnos in use (1..m of the current model) gives CommandEthnosPlot + k - 1;
 // every other key goes to `windowKeys` and is otherwise ignored.
-uint8_t WaitForCommandKey(ProgramState& program, const WindowKeys& windowKeys = {},
-                          const WaitOpening& opening = {});
+uint8_t WaitForCommandKey(ProgramState& program, const WindowKeys& windowKeys = {}, const WaitOpening& opening = {});

@@ -10,14 +10,15 @@
 #include "commands/pinned_run.h"
 #include "commands/plot_command.h"
 #include "commands/print_command.h"
-#include "plot/result_plot.h"
 #include "commands/scale_dialogs.h"
+#include "plot/result_plot.h"
 
 namespace {
 
 using CommandAction = uint8_t (*)(ProgramState& program);
 
 // Entry c - 21 belongs to command code c (F1..F12, P, H). Attaching a command is one line here.
+// clang-format off
 constexpr CommandAction CommandTable[LastCommand - CommandHelp + 1] = {
     [](ProgramState& p) { return ShowHelp(p); },                                     // 21 F1
     [](ProgramState& p) { return RunAndPlot(p, p.Settings.YScale, 1); },             // 22 F2  the first ethnos
@@ -34,6 +35,7 @@ constexpr CommandAction CommandTable[LastCommand - CommandHelp + 1] = {
     ShowPhasePlot,                                                                    // 33 P
     [](ProgramState& p) { return ShowKeysHelp(p); },                                 // 34 H
 };
+// clang-format on
 
 }  // namespace
 

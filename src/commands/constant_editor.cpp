@@ -50,9 +50,8 @@ EditorCommand FindConstantEditor(const ModelLocation& model) {
 uint8_t RunConstantEditor(ProgramState& program) {
     CloseGraphicsScreen();
     const EditorCommand editor = FindConstantEditor(program.ModelFile);
-    const int error = editor.program.empty()
-                          ? ErrorNoEditor
-                          : RunChildProgram(editor.program, {editor.fileName}, editor.searchPath);
+    const int error = editor.program.empty() ? ErrorNoEditor
+                                             : RunChildProgram(editor.program, {editor.fileName}, editor.searchPath);
     if (error != 0) {
         ConsoleWriteLine("Dos error #" + std::to_string(error));
         ConsoleWriteLine("Free memory: " + std::to_string(LargestFreeBlock()));

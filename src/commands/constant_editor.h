@@ -11,9 +11,9 @@
 // The program that edits the constants file, and its one argument: e.exe of the current
 // directory when there is one, else $VISUAL, else $EDITOR; empty when there is none.
 struct EditorCommand {
-    std::string program;     // a path, or a name looked up on the PATH
-    bool searchPath = false; // a name from the environment, run as one program name
-    std::string fileName;    // the constants file as it is named in the directory
+    std::string program;      // a path, or a name looked up on the PATH
+    bool searchPath = false;  // a name from the environment, run as one program name
+    std::string fileName;     // the constants file as it is named in the directory
 };
 
 EditorCommand FindConstantEditor(const ModelLocation& model);

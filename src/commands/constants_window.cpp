@@ -11,15 +11,15 @@
 
 #include "commands/command_keys.h"
 #include "commands/plot_command.h"
-#include "plot/result_plot.h"
 #include "constants/constant_keys.h"
 #include "constants/model_saver.h"
 #include "constants/number_syntax.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/input/keyboard.h"
+#include "plot/result_plot.h"
+#include "text/number_text.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/line_input.h"
-#include "text/number_text.h"
 #include "toolkit/raster_font.h"
 #include "toolkit/scroll_list.h"
 
@@ -49,8 +49,8 @@ struct ConstantsWindow {
     uint8_t ethnos = 1;                  // the plotted ethnos whose constants are listed
     std::vector<ConstantEntry> entries;  // one a line
     ScrollList list;
-    std::string message = KeysMessage;   // below the lines: the keys, or what saving did
-    bool closing = false;                // Esc was pressed: back to the plot's wait
+    std::string message = KeysMessage;  // below the lines: the keys, or what saving did
+    bool closing = false;               // Esc was pressed: back to the plot's wait
 };
 
 // [SECTION] lines
@@ -313,8 +313,8 @@ uint8_t ShowConstantsWindow(ProgramState& program) {
     window.list = MakeScrollList(static_cast<int>(window.entries.size()), PageLines);
     ShowRunUnderWindow(program, window);
 
-    const uint8_t code =
-        WaitForCommandKey(program, [&](CommandKey key) { return TakeWindowKey(program, window, key); });
+    const uint8_t code = WaitForCommandKey(program,
+                                           [&](CommandKey key) { return TakeWindowKey(program, window, key); });
     // The window goes; the plot it covered stays, in its own command wait after Esc or
     // F11, else left inactive as that wait leaves it, for the command chosen.
     const ResultPlot plot = PlotWholeRun(program, program.Settings.YScale, window.ethnos);

@@ -7,11 +7,13 @@
 #include "platform/display/display.h"
 #include "platform/errors/runtime_error.h"
 
+// clang-format off
 const PaletteEntry ScreenPalette[PaletteSize] = {
     {0, 0, 0},    {0, 0, 47},   {0, 47, 0},   {0, 47, 32},  {36, 0, 0},   {47, 32, 47},
     {36, 36, 0},  {40, 40, 40}, {24, 24, 24}, {0, 49, 0},   {39, 0, 20},  {0, 63, 63},
     {63, 0, 0},   {49, 49, 49}, {63, 63, 0},  {63, 63, 63},
 };
+// clang-format on
 
 void EndWithoutWindow(const std::string& reason) {
     std::fflush(stdout);

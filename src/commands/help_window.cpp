@@ -4,8 +4,8 @@
 
 #include "commands/command_keys.h"
 #include "platform/framebuffer/surface.h"
-#include "toolkit/dialog_window.h"
 #include "text/number_text.h"
+#include "toolkit/dialog_window.h"
 #include "toolkit/raster_font.h"
 
 namespace {
@@ -13,7 +13,7 @@ namespace {
 constexpr int HelpX = 70, HelpY = 80, HelpWidth = 380, HelpHeight = 240, HelpShadow = 14;
 constexpr uint8_t HelpBodyColour = 8, KeyLabelColour = 14, CommandNameColour = 15;
 constexpr int KeyLabelX = 5, CommandNameX = 43;
-constexpr int CommandNameDrop = 5;   // the names stand this much lower than their keys
+constexpr int CommandNameDrop = 5;  // the names stand this much lower than their keys
 constexpr uint8_t NameSlantDivisor = 4;
 constexpr const char* KeyLabelFont = "Sserif14.fnt";
 constexpr const char* CommandNameFont = "sserif10.fnt";

@@ -15,7 +15,7 @@ constexpr const char* KeyLabelFont = "Sserif12.fnt";
 constexpr const char* MeaningFont = "sserif10.fnt";
 
 struct KeyLine {
-    const char* keys;     // empty: the line is a heading
+    const char* keys;  // empty: the line is a heading
     const char* meaning;
 };
 

@@ -1,11 +1,11 @@
 #include "commands/legend_window.h"
 
 #include "commands/command_keys.h"
-#include "plot/curve_list.h"
-#include "plot/plot_settings.h"
 #include "model/model_data.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/input/keyboard.h"
+#include "plot/curve_list.h"
+#include "plot/plot_settings.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/screen_note.h"
 

@@ -1,12 +1,12 @@
 #include "commands/phase_curve_choice.h"
 
 #include "commands/command_keys.h"
-#include "plot/curve_list.h"
 #include "commands/screen_picture.h"
 #include "model/model_data.h"
 #include "platform/framebuffer/bitmap_font.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/input/keyboard.h"
+#include "plot/curve_list.h"
 #include "toolkit/dialog_window.h"
 
 namespace {
@@ -17,8 +17,8 @@ constexpr uint8_t BodyColour = 8, TextColour = 15, ColumnInUseColour = 14, HintC
 constexpr uint8_t MarkColour = 15, EmptyMarkColour = 7;
 // The list of curves right of the two columns; line i at y = 8 + 13 i.
 constexpr CurveList ChoiceList{40, 8};
-constexpr int ArrowToMark = 10;   // the mark's left edge right of its arrow
-constexpr int MarkSize = 6;       // a mark is a square of 7 x 7 pixels, its middle on the line
+constexpr int ArrowToMark = 10;  // the mark's left edge right of its arrow
+constexpr int MarkSize = 6;      // a mark is a square of 7 x 7 pixels, its middle on the line
 constexpr int HeadY = 4, HintY = 128;
 constexpr int ColumnArrowX[2] = {2, 20};
 
@@ -30,9 +30,7 @@ struct ChoiceState {
 };
 
 int& ChosenCurve(ChoiceState& state) { return state.column == XColumn ? state.curves.x : state.curves.y; }
-int ChosenCurve(const ChoiceState& state, Column column) {
-    return column == XColumn ? state.curves.x : state.curves.y;
-}
+int ChosenCurve(const ChoiceState& state, Column column) { return column == XColumn ? state.curves.x : state.curves.y; }
 
 void DrawChoiceWindow(ScreenState& screen, WindowMode mode) {
     OpenWindow(screen, ChoiceX, ChoiceY, ChoiceWidth, ChoiceHeight, ChoiceShadow, "Phase plot", BodyColour, mode);

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "commands/command_keys.h"
-#include "plot/curve_styles.h"
-#include "plot/phase_axes.h"
 #include "commands/phase_curve_choice.h"
-#include "plot/result_plot.h"
 #include "model/model_data.h"
 #include "platform/framebuffer/bitmap_font.h"
 #include "platform/framebuffer/stroke_font.h"
 #include "platform/framebuffer/surface.h"
+#include "plot/curve_styles.h"
+#include "plot/phase_axes.h"
+#include "plot/result_plot.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
 #include "simulation/run_history.h"
@@ -33,14 +33,14 @@ constexpr int PageAreaLeft = 90, PageAreaTop = 40, PageAreaRightGap = 20, PageAr
 constexpr int ScreenMinGridX = 50, ScreenMinGridY = 25;  // pixels between grid lines at least
 constexpr int XLabelSpace = 12;                          // pixels between x labels at least
 constexpr int MostGridLines = 40;
-constexpr int LabelSize = 4;                 // the stroked font's size, as the plot's labels
-constexpr int PageDotSpacing = 10;           // dotted page grid lines: a dot every 10
+constexpr int LabelSize = 4;        // the stroked font's size, as the plot's labels
+constexpr int PageDotSpacing = 10;  // dotted page grid lines: a dot every 10
 constexpr uint8_t GridColour = 0, FrameColour = 0, LabelColour = 7, MessageColour = 14;
 // The marks in bright colours of their own, unless the path has that colour.
 constexpr uint8_t StartColour = 11, StartColourOtherwise = 14;  // cyan, yellow
 constexpr uint8_t EndColour = 12, EndColourOtherwise = 15;      // red, white
-constexpr int StartMarkReach = 2, EndMarkReach = 4;            // pixels either side of the point
-constexpr int PageStartReach = 6, PageEndReach = 9;            // dots
+constexpr int StartMarkReach = 2, EndMarkReach = 4;             // pixels either side of the point
+constexpr int PageStartReach = 6, PageEndReach = 9;             // dots
 constexpr uint8_t PagePathPen = 1;
 constexpr const char* HeadingFont = "serif18.fnt";
 constexpr const char* PageLabelFont = "sserif12.fnt";

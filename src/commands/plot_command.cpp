@@ -1,10 +1,10 @@
 #include "commands/plot_command.h"
 
 #include "commands/command_keys.h"
-#include "plot/value_cursor.h"
+#include "platform/input/keyboard.h"
 #include "plot/pinned_curves.h"
 #include "plot/result_plot.h"
-#include "platform/input/keyboard.h"
+#include "plot/value_cursor.h"
 #include "simulation/simulation_run.h"
 
 namespace {
@@ -65,7 +65,8 @@ uint8_t FinishPlot(const ResultPlot& plot, ProgramState& program) {
     WaitOpening opening;
     if (plot.StoppedAt) {
         opening.keyRead = ReadCommandKey();
-        if (opening.keyRead->code == KeyEsc && !IsCommandCode(program.Commands.PreviousCommand)) opening.keyRead.reset();
+        if (opening.keyRead->code == KeyEsc && !IsCommandCode(program.Commands.PreviousCommand))
+            opening.keyRead.reset();
     }
     ValueCursor cursor;
     const uint8_t code = WaitForCommandKey(

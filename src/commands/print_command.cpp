@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "commands/command_keys.h"
-#include "plot/curve_styles.h"
 #include "model/model_data.h"
 #include "platform/display/display.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/printer/printer_port.h"
+#include "plot/curve_styles.h"
 #include "printing/page_file.h"
 #include "printing/page_target.h"
 #include "printing/printer_output.h"
@@ -27,7 +27,7 @@ constexpr const char* MessageFont = "Sserif12.fnt";
 constexpr const char* PanelFont = "sserif12.fnt";
 // The legend panel in page dots: its box, and the window inside the frame.
 constexpr int16_t PanelLeft = 40, PanelTop = 65, PanelRight = 300, PanelBottom = 233;
-constexpr int PanelLineStep = 18;   // line i at y = 18 i
+constexpr int PanelLineStep = 18;  // line i at y = 18 i
 constexpr int SampleLeft = 12, SampleDots = 48, NameX = 70;
 constexpr int ClientHeight = PrintHeight + 1;  // the client area's rows (dialog_window.h)
 

@@ -27,19 +27,19 @@ struct CommandState {
 };
 
 struct ProgramState {
-    PlotSettings Settings;                            // the plots' scales and curves
-    CommandState Commands;                            // the command loop's codes
-    Model CurrentModel;                               // the constants in force, the last run's state
-    RunRecord LastRun;                                // the record of the last plot's run
-    RunHistory LastHistory;                           // the values of the last plot's run, row by row
-    std::optional<RunHistory> PinnedRun;              // F12: the run every plot also draws, dotted
-    ModelLocation ModelFile;                          // which file holds the model: New_Mod.cf here, or --model's
-    std::vector<ConstantSetting> CommandLineSettings; // --set, read again after every reading of the file
-    ModelFileStamp ModelFileAsRead;                   // the model file as the constants were last read from it
-    std::vector<ConstantEntry> ChangedConstants;      // F11's changes since that reading, for saving them
-    std::string PageFileSeries;                       // --printer NAME.pdf or .png: where prints go; empty: the port
-    PrinterDialect Dialect = DefaultPrinterDialect;   // --printer-dialect: the commands of the printer stream
-    ScreenState Screen;                               // the screen's font, its files and the input colours
-    PrinterPage Page;                                 // the printer page: the last plot, what F8 prints
-    PageFontState PageFont;                           // the printer page's font and its files
+    PlotSettings Settings;                             // the plots' scales and curves
+    CommandState Commands;                             // the command loop's codes
+    Model CurrentModel;                                // the constants in force, the last run's state
+    RunRecord LastRun;                                 // the record of the last plot's run
+    RunHistory LastHistory;                            // the values of the last plot's run, row by row
+    std::optional<RunHistory> PinnedRun;               // F12: the run every plot also draws, dotted
+    ModelLocation ModelFile;                           // which file holds the model: New_Mod.cf here, or --model's
+    std::vector<ConstantSetting> CommandLineSettings;  // --set, read again after every reading of the file
+    ModelFileStamp ModelFileAsRead;                    // the model file as the constants were last read from it
+    std::vector<ConstantEntry> ChangedConstants;       // F11's changes since that reading, for saving them
+    std::string PageFileSeries;                        // --printer NAME.pdf or .png: where prints go; empty: the port
+    PrinterDialect Dialect = DefaultPrinterDialect;    // --printer-dialect: the commands of the printer stream
+    ScreenState Screen;                                // the screen's font, its files and the input colours
+    PrinterPage Page;                                  // the printer page: the last plot, what F8 prints
+    PageFontState PageFont;                            // the printer page's font and its files
 };

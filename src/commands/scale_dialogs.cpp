@@ -5,9 +5,9 @@
 
 #include "commands/command_keys.h"
 #include "constants/number_syntax.h"
+#include "text/number_text.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/line_input.h"
-#include "text/number_text.h"
 
 namespace {
 

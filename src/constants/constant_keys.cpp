@@ -8,16 +8,17 @@ namespace {
 
 using MC = ModelConstants;
 
-constexpr ConstantKey VectorKey(const char* name, EthnosVector MC::* vector) {
+constexpr ConstantKey VectorKey(const char* name, EthnosVector MC::*vector) {
     return {name, ConstantKind::Vector, vector, nullptr, nullptr};
 }
-constexpr ConstantKey MatrixKey(const char* name, EthnosMatrix MC::* matrix) {
+constexpr ConstantKey MatrixKey(const char* name, EthnosMatrix MC::*matrix) {
     return {name, ConstantKind::Matrix, nullptr, matrix, nullptr};
 }
-constexpr ConstantKey ScalarKey(const char* name, double MC::* scalar) {
+constexpr ConstantKey ScalarKey(const char* name, double MC::*scalar) {
     return {name, ConstantKind::Scalar, nullptr, nullptr, scalar};
 }
 
+// clang-format off
 const ConstantKey Keys[] = {
     VectorKey("KPii", &MC::KPii),   VectorKey("KPm", &MC::KPm),     VectorKey("KPsp", &MC::KPsp),
     VectorKey("KPsm", &MC::KPsm),   VectorKey("KPo", &MC::KPo),     VectorKey("KPe", &MC::KPe),
@@ -36,6 +37,7 @@ const ConstantKey Keys[] = {
     {"m", ConstantKind::EthnosCount, nullptr, nullptr, nullptr},
     ScalarKey("Nn", &MC::Nn),       ScalarKey("n0", &MC::n0),
 };
+// clang-format on
 
 constexpr size_t MaxSuggestionEdits = 2;
 

@@ -15,11 +15,11 @@ enum class ConstantKind {
 };
 
 struct ConstantKey {
-    const char* name;                              // the key as written in the file
-    ConstantKind kind;                             // how many values and where they go
-    EthnosVector ModelConstants::* vector;         // for Vector, else nullptr
-    EthnosMatrix ModelConstants::* matrix;         // for Matrix, else nullptr
-    double ModelConstants::* scalar;               // for Scalar, else nullptr
+    const char* name;                      // the key as written in the file
+    ConstantKind kind;                     // how many values and where they go
+    EthnosVector ModelConstants::*vector;  // for Vector, else nullptr
+    EthnosMatrix ModelConstants::*matrix;  // for Matrix, else nullptr
+    double ModelConstants::*scalar;        // for Scalar, else nullptr
 };
 
 const ConstantKey* FindConstantKey(std::string_view key);  // nullptr for no such key

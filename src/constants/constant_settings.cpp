@@ -59,8 +59,7 @@ std::string Needs(const ConstantKey& key, size_t m) {
         case ConstantKind::Vector:
             return name + " needs " + Count(m, "value") + " (one per ethnos, m = " + std::to_string(m) + ")";
         case ConstantKind::Matrix:
-            return name + " needs " + Count(m, "row") + " of " + Count(m, "value") + " (m = " + std::to_string(m) +
-                   ")";
+            return name + " needs " + Count(m, "row") + " of " + Count(m, "value") + " (m = " + std::to_string(m) + ")";
         case ConstantKind::EthnosCount:
         case ConstantKind::Scalar: break;
     }
@@ -166,7 +165,8 @@ std::vector<std::string> ApplyConstantSetting(ModelConstants& constants, const C
 bool ParseConstantSetting(std::string_view text, ConstantSetting& setting, std::string& error) {
     const size_t equals = text.find('=');
     if (equals == std::string_view::npos) {
-        error = "--set takes KEY=VALUES (a matrix row by row, rows separated by ;), not '" + QuotedProgramField(text) + "'";
+        error = "--set takes KEY=VALUES (a matrix row by row, rows separated by ;), not '" + QuotedProgramField(text) +
+                "'";
         return false;
     }
     for (char c : text) {

@@ -21,13 +21,13 @@
 #include "model/model_data.h"
 
 struct ConstantSetting {
-    std::string text;                          // as given, KEY=VALUES, to name it in reports
-    std::string key;                           // the text before the first "="
-    std::string values;                        // the text after it
-    const ConstantKey* constant = nullptr;     // the key's entry; nullptr for none of the keys
-    bool oneEntry = false;                     // KEY[...]: one number of the key, `entry`
-    SweepAxis entry;                           // that number, as a sweep names it
-    std::string entryProblem;                  // why KEY[...] names no number ("KPw is a matrix: ...")
+    std::string text;                              // as given, KEY=VALUES, to name it in reports
+    std::string key;                               // the text before the first "="
+    std::string values;                            // the text after it
+    const ConstantKey* constant = nullptr;         // the key's entry; nullptr for none of the keys
+    bool oneEntry = false;                         // KEY[...]: one number of the key, `entry`
+    SweepAxis entry;                               // that number, as a sweep names it
+    std::string entryProblem;                      // why KEY[...] names no number ("KPw is a matrix: ...")
     std::vector<std::vector<ConstantValue>> rows;  // the values: one row, or a matrix's rows
 };
 
@@ -35,5 +35,4 @@ struct ConstantSetting {
 bool ParseConstantSetting(std::string_view text, ConstantSetting& setting, std::string& error);
 // Sets them in order, each as the file's line would even when it does not fit; each
 // problem as "--set KEY=VALUES: problem".
-std::vector<std::string> ApplyConstantSettings(ModelConstants& constants,
-                                               const std::vector<ConstantSetting>& settings);
+std::vector<std::string> ApplyConstantSettings(ModelConstants& constants, const std::vector<ConstantSetting>& settings);

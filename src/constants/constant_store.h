@@ -20,9 +20,9 @@ struct ConstantValue {
 // and reports "Unexpected end of file." itself when there is none, so that the rest
 // of the current row is read instead.
 struct ConstantValueSource {
-    std::function<ConstantValue()> next;               // the next value of the row
-    std::function<void()> nextRow;                     // on to the next row (rows 2..m)
-    std::function<void(const std::string&)> report;    // a problem with the values
+    std::function<ConstantValue()> next;             // the next value of the row
+    std::function<void()> nextRow;                   // on to the next row (rows 2..m)
+    std::function<void(const std::string&)> report;  // a problem with the values
 };
 
 // m values of a vector, m rows of m of a matrix, m itself, or one single number; an

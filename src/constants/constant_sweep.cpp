@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "constants/number_syntax.h"
-#include "text/shown_text.h"
 #include "model/model_data.h"
+#include "text/shown_text.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ bool ParseKeyAndEntry(std::string_view text, SweepAxis& axis, std::string& error
     const std::string key(text.substr(0, bracket));
     axis.key = FindConstantKey(key);
     if (axis.key == nullptr) {
-        error = "no constant '" + QuotedProgramField(key) + "' (keys are written as in New_Mod.cf, letter case included)";
+        error = "no constant '" + QuotedProgramField(key) +
+                "' (keys are written as in New_Mod.cf, letter case included)";
         if (const ConstantKey* nearest = NearestConstantKey(key)) {
             error += "; did you mean " + std::string(nearest->name) + "?";
         }
@@ -112,7 +113,8 @@ bool ParseRange(std::string_view text, SweepAxis& axis, std::string& error) {
     const std::string_view count = text.substr(second + 1);
     if (!ParseEnds(from, to, axis, error)) return false;
     if (!ParseWholeNumber(count, MaxSweepValues, axis.count) || axis.count < 1 || axis.count > MaxSweepValues) {
-        error = "N '" + QuotedProgramField(count) + "' is not a whole number from 1 to " + std::to_string(MaxSweepValues);
+        error = "N '" + QuotedProgramField(count) + "' is not a whole number from 1 to " +
+                std::to_string(MaxSweepValues);
         return false;
     }
     // Every value FROM + (TO - FROM) i / (N - 1) between the ends, i up to N - 2, is then
@@ -204,8 +206,8 @@ uint64_t SweepRunCount(const std::vector<SweepAxis>& axes) {
 bool CheckSweepEntries(const std::vector<SweepAxis>& axes, const ModelConstants& constants, std::string& error) {
     for (const SweepAxis& axis : axes) {
         if (!EntryFits(axis, constants)) {
-            error = "--sweep " + QuotedProgramField(axis.text) + ": the entry lies beyond the m = " +
-                    std::to_string(EthnosInUse(constants)) + " in force";
+            error = "--sweep " + QuotedProgramField(axis.text) +
+                    ": the entry lies beyond the m = " + std::to_string(EthnosInUse(constants)) + " in force";
             return false;
         }
     }

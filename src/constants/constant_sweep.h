@@ -36,10 +36,10 @@ bool ParseSampleAxis(std::string_view text, SweepAxis& axis, std::string& error)
 // Reads KEY[E] alone, as a design file's header names it; false with the reason.
 bool ParseSweptEntry(std::string_view text, SweepAxis& axis, std::string& error);
 bool EntryFits(const SweepAxis& axis, const ModelConstants& constants);  // within the m in force
-double& SweptEntry(ModelConstants& constants, const SweepAxis& axis);  // the entry the axis names
+double& SweptEntry(ModelConstants& constants, const SweepAxis& axis);    // the entry the axis names
 void SetSweptEntry(const SweepAxis& axis, double value, ModelConstants& constants);
 bool SameSweepEntry(const SweepAxis& a, const SweepAxis& b);  // the same entry of the same key
-uint64_t SweepRunCount(const std::vector<SweepAxis>& axes);    // the runs of the grid; 1 for none
+uint64_t SweepRunCount(const std::vector<SweepAxis>& axes);   // the runs of the grid; 1 for none
 // False with a message when an entry lies beyond the m in force in `constants`.
 bool CheckSweepEntries(const std::vector<SweepAxis>& axes, const ModelConstants& constants, std::string& error);
 // Sets every swept entry of `constants` to its value in run 0..count-1; `values` gets

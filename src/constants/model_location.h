@@ -20,5 +20,5 @@ ModelLocation SplitModelPath(const std::string& path);
 ModelLocation ModelLocationOf(const std::string& modelOption);
 
 TextFile OpenModelFile(const ModelLocation& model);  // opened as by OpenTextFile: a missing file ends the program (2)
-std::string ModelFilePath(const ModelLocation& model);  // the file as found in its folder, else as named
+std::string ModelFilePath(const ModelLocation& model);     // the file as found in its folder, else as named
 std::string ModelPathAsNamed(const ModelLocation& model);  // its folder and name, the way --model named them

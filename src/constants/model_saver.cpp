@@ -105,9 +105,9 @@ struct TextLine {
 };
 
 struct TextLayout {
-    size_t textEnd = 0;       // the bytes before the first Ctrl-Z
+    size_t textEnd = 0;  // the bytes before the first Ctrl-Z
     std::vector<TextLine> lines;
-    std::string lineEnd;      // the file's own line end, for the lines appended
+    std::string lineEnd;        // the file's own line end, for the lines appended
     bool lastLineOpen = false;  // the text ends inside a line, without a line end
 };
 
@@ -165,7 +165,7 @@ EntryKey KeyOf(const ConstantEntry& entry) { return {entry.key, entry.row, entry
 struct ValueLocator {
     const std::vector<uint8_t>& bytes;
     const TextLayout& layout;
-    ModelConstants constants;             // the reading so far
+    ModelConstants constants;  // the reading so far
     std::map<EntryKey, TokenPlace> places;
     // A matrix whose row lines the text ended before: its rows from this one on were read
     // from what was left of the line before, so a line appended would be read as its row.
@@ -173,8 +173,8 @@ struct ValueLocator {
     int firstMissingRow = 0;
     const ConstantKey* keyBeingRead = nullptr;  // the key of the line being read
     int rowBeingBegun = 0;                      // the row of its matrix that the next row line holds
-    size_t nextLine = 0;                  // the index of the next line to take
-    const TextLine* line = nullptr;       // the current one; nullptr for the empty line past the end
+    size_t nextLine = 0;                        // the index of the next line to take
+    const TextLine* line = nullptr;             // the current one; nullptr for the empty line past the end
     std::string lineText;
     int lineLength = 0;
     int cursor = 1;
@@ -189,8 +189,9 @@ struct ValueLocator {
 
     void TakeLine(const TextLine* taken) {
         line = taken;
-        lineText = taken != nullptr ? std::string(reinterpret_cast<const char*>(bytes.data()) + taken->start, taken->kept)
-                                    : std::string();
+        lineText = taken != nullptr
+                       ? std::string(reinterpret_cast<const char*>(bytes.data()) + taken->start, taken->kept)
+                       : std::string();
         lineLength = static_cast<int>(lineText.size());
         cursor = 1;
     }
@@ -331,9 +332,7 @@ LineStyle StyleOfLastKeyLine(const std::vector<uint8_t>& bytes, const TextLayout
     return style;
 }
 
-void PadTo(std::string& text, size_t column) {
-    text.append(text.size() < column ? column - text.size() : 1, ' ');
-}
+void PadTo(std::string& text, size_t column) { text.append(text.size() < column ? column - text.size() : 1, ' '); }
 
 // The lines of a key as the reading wants them: "KEY: KEY values" (a label, the key, the
 // values of all m ethnoses, or row 1 of a matrix) and, for a matrix, rows 2..m on lines
@@ -555,23 +554,34 @@ SaveOutcome SaveConstantChangesInto(const std::string& path, const std::string& 
                            SameDouble(EntryValue(oldReading, entry), EntryValue(constants, entry));
         if (!known && !given) toWrite.push_back(entry);
     }
-    if (toWrite.empty()) return {true, std::string("Nothing to save: ").append(shownName).append(" holds these values"), asRead};
+    if (toWrite.empty())
+        return {true, std::string("Nothing to save: ").append(shownName).append(" holds these values"), asRead};
     ModelConstants wanted = oldReading;
     for (const ConstantEntry& entry : toWrite) EntryValue(wanted, entry) = EntryValue(constants, entry);
 
     const std::vector<uint8_t> text = NewFileText(old, start, wanted, toWrite);
     if (text.empty()) {
-        return Refused(asRead, std::string("the values cannot be written so that ").append(shownName).append(" reads back as shown"));
+        return Refused(
+            asRead,
+            std::string("the values cannot be written so that ").append(shownName).append(" reads back as shown"));
     }
 
     const std::string backup = std::string(path).append(BackupSuffix);
     std::string error;
     if (!WriteBytes(backup, path, old, error)) {
-        return Refused(asRead, std::string("cannot write ").append(shownName).append(BackupSuffix).append(": ").append(error));
+        return Refused(asRead,
+                       std::string("cannot write ").append(shownName).append(BackupSuffix).append(": ").append(error));
     }
-    if (!WriteBytes(path, path, text, error)) return Refused(asRead, std::string("cannot write ").append(shownName).append(": ").append(error));
-    std::string message = std::string("Saved ").append(std::to_string(toWrite.size())).append(toWrite.size() == 1 ? " value" : " values");
-    message.append(" into ").append(shownName).append(" (old file: ").append(shownName).append(BackupSuffix).append(")");
+    if (!WriteBytes(path, path, text, error))
+        return Refused(asRead, std::string("cannot write ").append(shownName).append(": ").append(error));
+    std::string message =
+        std::string("Saved ").append(std::to_string(toWrite.size())).append(toWrite.size() == 1 ? " value" : " values");
+    message.append(" into ")
+        .append(shownName)
+        .append(" (old file: ")
+        .append(shownName)
+        .append(BackupSuffix)
+        .append(")");
     return {true, message, StampOfBytes(text, asRead.ethnosesAtStart)};
 }
 

@@ -76,7 +76,7 @@ template <class Num>
 struct LaneConstants {
     using Vector = OneBased<Num, MaxEthnoses>;
     using Matrix = OneBased<Vector, MaxEthnoses>;
-    Vector KPii, KPm, KPsp, KPsm, KPo, KPe, KPp, KPl, KPc, KSii, KMii, KMo, KMl, KMp, KOm, KOt1, KOt2, KOc1, KOc2,
-        KLo, KLc, P0, O0, O1;
+    Vector KPii, KPm, KPsp, KPsm, KPo, KPe, KPp, KPl, KPc, KSii, KMii, KMo, KMl, KMp, KOm, KOt1, KOt2, KOc1, KOc2, KLo,
+        KLc, P0, O0, O1;
     Matrix KPw, KPt, KSw, KMt, KMc, KMw, KOwop, KOwom, KCc;
 };

@@ -4,17 +4,22 @@
 #include <cassert>
 
 const OneBased<const char*, CurveCount> CurveNames = {{
-    "Passionarians", "Subpassionarians", "Harmonius people", "State", "Science", "Art",
-    "Landscape", "Pass. intensity",
+    "Passionarians",
+    "Subpassionarians",
+    "Harmonius people",
+    "State",
+    "Science",
+    "Art",
+    "Landscape",
+    "Pass. intensity",
 }};
 
 namespace {
 
 // The members P..L of the state and InitP..InitL of the constants, in curve order.
-constexpr EthnosVector ModelState::* StateMembers[VariableCount] = {
-    &ModelState::P, &ModelState::S, &ModelState::M, &ModelState::O,
-    &ModelState::T, &ModelState::C, &ModelState::L};
-constexpr EthnosVector ModelConstants::* InitialValueMembers[VariableCount] = {
+constexpr EthnosVector ModelState::*StateMembers[VariableCount] = {
+    &ModelState::P, &ModelState::S, &ModelState::M, &ModelState::O, &ModelState::T, &ModelState::C, &ModelState::L};
+constexpr EthnosVector ModelConstants::*InitialValueMembers[VariableCount] = {
     &ModelConstants::InitP, &ModelConstants::InitS, &ModelConstants::InitM, &ModelConstants::InitO,
     &ModelConstants::InitT, &ModelConstants::InitC, &ModelConstants::InitL};
 

@@ -11,16 +11,16 @@ constexpr int MaxEthnoses = 8;    // room in every vector and matrix
 constexpr int VariableCount = 7;  // P, S, M, O, T, C, L
 constexpr int CurveCount = 8;     // the seven variables and "Pass. intensity"
 
-using EthnosVector = OneBased<double, MaxEthnoses>;        // one real per ethnos
-using EthnosMatrix = OneBased<EthnosVector, MaxEthnoses>;  // [row][column]
+using EthnosVector = OneBased<double, MaxEthnoses>;           // one real per ethnos
+using EthnosMatrix = OneBased<EthnosVector, MaxEthnoses>;     // [row][column]
 using VariableTable = OneBased<EthnosVector, VariableCount>;  // [variable 1..7][ethnos 1..8]
 
 // Everything the constants file sets; all zero at program start except m = 2.
 struct ModelConstants {
     uint8_t m = 2;  // EthnosCount: ethnoses taking part
     // EthnosVector constants, in the order of the key table
-    EthnosVector KPii, KPm, KPsp, KPsm, KPo, KPe, KPp, KPl, KPc, KSii, KMii, KMo, KMl, KMp, KOm,
-        KOt1, KOt2, KOc1, KOc2, KLo, KLc, P0, O0, O1;
+    EthnosVector KPii, KPm, KPsp, KPsm, KPo, KPe, KPp, KPl, KPc, KSii, KMii, KMo, KMl, KMp, KOm, KOt1, KOt2, KOc1, KOc2,
+        KLo, KLc, P0, O0, O1;
     // EthnosMatrix constants
     EthnosMatrix KPw, KPt, KSw, KMt, KMc, KMw, KOwop, KOwom, KCc;
     // initial values of P..L (keys P S M O T C L) and the start trend
@@ -50,7 +50,7 @@ using RateFunction = double (*)(const Model& model, uint8_t a);
 
 extern const OneBased<const char*, CurveCount> CurveNames;  // display names in curve order
 
-int EthnosInUse(const ModelConstants& constants);  // m, at most the 8 ethnoses the model holds
+int EthnosInUse(const ModelConstants& constants);           // m, at most the 8 ethnoses the model holds
 EthnosVector& StateTable(ModelState& state, int variable);  // current-value vector of variable 1..7 (P..L)
 const EthnosVector& StateTable(const ModelState& state, int variable);
 EthnosVector& InitialValues(ModelConstants& constants, int variable);  // InitP..InitL of variable 1..7

@@ -47,8 +47,7 @@ double RateT(const Model& model, uint8_t a) { return WorkingStateRate(model, 5, 
 double RateC(const Model& model, uint8_t a) { return WorkingStateRate(model, 6, a); }
 double RateL(const Model& model, uint8_t a) { return WorkingStateRate(model, 7, a); }
 
-const OneBased<RateFunction, VariableCount> RateTable = {
-    {RateP, RateS, RateM, RateO, RateT, RateC, RateL}};
+const OneBased<RateFunction, VariableCount> RateTable = {{RateP, RateS, RateM, RateO, RateT, RateC, RateL}};
 
 TimeTerms TimeTermsAt(double t) {
     TimeTerms time;

@@ -29,7 +29,7 @@ double RateL(const Model& model, uint8_t a);  // Landscape
 
 extern const OneBased<RateFunction, VariableCount> RateTable;  // RateP..RateL in curve order
 
-TimeTerms TimeTermsAt(double t);   // the time terms at model time t
+TimeTerms TimeTermsAt(double t);                                  // the time terms at model time t
 RowSums ConstantRowSums(const ModelConstants& constants, int m);  // the row sums of the constants, i = 1..m
 // rates[v][a] := the rate of variable v of ethnos a, for a = 1..m, from `values` (a
 // state in [variable][ethnos]) at the given time terms, trends and row sums.

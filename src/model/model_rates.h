@@ -21,16 +21,16 @@ inline double ImpulseOf(uint8_t a, const TimeTerms& time) {
 // The products and sums that several rates of ethnos a take from the other ethnoses.
 template <class Num>
 struct CrossTerms {
-    Num kpw = 0;      // sum over i in contact of KPw[a][i] P[a]       (RateP 6, RateO 3)
-    Num ksw = 0;      // sum over i in contact of KSw[a][i] S[a]       (RateS 3)
-    Num kmw = 0;      // sum over i in contact of KMw[a][i] M[a]       (RateM 4)
-    Num kswKmw = 0;   // per i (KSw[a][i] S[a] + sum) + KMw[a][i] M[a] (RateO 4)
-    Num won = 0;      // KOwop: a at least equal to i takes from O[i]  (RateO 5)
-    Num lost = 0;     // KOwom: i at least equal to a takes from O[a]  (RateO 7)
-    Num gains = 0;    // per i (KMt[a][i] T[i] + sum) + KMc[a][i] C[i] (RateM 2)
-    Num kptIn = 0;    // sum over all i of KPt[i][a] P[i], column a    (RateT 1)
-    Num ccIn = 0;     // sum over i != a of KCc[i][a] C[i], column a   (RateC 2)
-    Num ccOut = 0;    // sum over i != a of KCc[a][i] C[a]             (RateC 7)
+    Num kpw = 0;     // sum over i in contact of KPw[a][i] P[a]       (RateP 6, RateO 3)
+    Num ksw = 0;     // sum over i in contact of KSw[a][i] S[a]       (RateS 3)
+    Num kmw = 0;     // sum over i in contact of KMw[a][i] M[a]       (RateM 4)
+    Num kswKmw = 0;  // per i (KSw[a][i] S[a] + sum) + KMw[a][i] M[a] (RateO 4)
+    Num won = 0;     // KOwop: a at least equal to i takes from O[i]  (RateO 5)
+    Num lost = 0;    // KOwom: i at least equal to a takes from O[a]  (RateO 7)
+    Num gains = 0;   // per i (KMt[a][i] T[i] + sum) + KMc[a][i] C[i] (RateM 2)
+    Num kptIn = 0;   // sum over all i of KPt[i][a] P[i], column a    (RateT 1)
+    Num ccIn = 0;    // sum over i != a of KCc[i][a] C[i], column a   (RateC 2)
+    Num ccOut = 0;   // sum over i != a of KCc[a][i] C[a]             (RateC 7)
 };
 
 // One pass over i = 1..m in increasing order; each sum starts from zero and adds its
@@ -38,7 +38,7 @@ struct CrossTerms {
 // m is a template argument so that the passes over the ethnoses are laid out in full.
 template <int m, class Num, class Constants>
 [[gnu::always_inline]] inline CrossTerms<Num> CrossTermsOf(const Constants& K, uint8_t a, const TableOf<Num>& y,
-                                                          bool contact) {
+                                                           bool contact) {
     const EthnosVectorOf<Num>&P = y[1], &S = y[2], &M = y[3], &O = y[4], &T = y[5], &C = y[6];
     CrossTerms<Num> x;
     for (int i = 1; i <= m; ++i) {
@@ -54,11 +54,11 @@ template <int m, class Num, class Constants>
         x.kmw = x.kmw + fromM;
         x.kswKmw = (fromS + x.kswKmw) + fromM;
         // a at least equal to i in M, P, O and T takes from i's State
-        x.won = x.won + K.KOwop[a][i] * Step(M[a] - M[i]) * Step(P[a] - P[i]) * Step(O[a] - O[i]) *
-                            Step(T[a] - T[i]) * O[i];
+        x.won = x.won +
+                K.KOwop[a][i] * Step(M[a] - M[i]) * Step(P[a] - P[i]) * Step(O[a] - O[i]) * Step(T[a] - T[i]) * O[i];
         // i at least equal to a in M, P, O and T takes from a's State
-        x.lost = x.lost + K.KOwom[a][i] * Step(M[i] - M[a]) * Step(P[i] - P[a]) * Step(O[i] - O[a]) *
-                              Step(T[i] - T[a]) * O[a];
+        x.lost = x.lost +
+                 K.KOwom[a][i] * Step(M[i] - M[a]) * Step(P[i] - P[a]) * Step(O[i] - O[a]) * Step(T[i] - T[a]) * O[a];
     }
     return x;
 }
@@ -68,8 +68,8 @@ template <int m, class Num, class Constants>
 // parameter: a call for each ethnos costs a run of several ethnoses a few per cent.
 template <int m, class Num, class Constants>
 [[gnu::always_inline]] inline void EvaluateEthnosRates(const Constants& K, uint8_t a, const TableOf<Num>& y,
-                                                    const TimeTerms& time, const EthnosVectorOf<Num>& trend,
-                                                    const RowSumsOf<Num>& sums, TableOf<Num>& rates) {
+                                                       const TimeTerms& time, const EthnosVectorOf<Num>& trend,
+                                                       const RowSumsOf<Num>& sums, TableOf<Num>& rates) {
     const Num p = y[1][a], s = y[2][a], mm = y[3][a], o = y[4][a], sci = y[5][a], c = y[6][a], l = y[7][a];
     const CrossTerms<Num> x = CrossTermsOf<m, Num>(K, a, y, time.contact);
     // Step(Sign(PTrend[a])): 1 while the P trend is rising (or flat), 0 while it falls.
@@ -78,12 +78,12 @@ template <int m, class Num, class Constants>
     const Num pAtLeastP0 = Step(p - K.P0[a]);
     const Num oAtLeastO1 = Step(o - K.O1[a]);
     // The terms that appear in two rates, once with + and once with -.
-    const Num kpo = K.KPo[a] * Step(K.KPo[a]) * Step(p) * p;            // P to O
-    const Num kmo = K.KMo[a] * Step(K.O0[a] - o) * time.early * mm;     // M to O
-    const Num kot1 = K.KOt1[a] * oAtLeastO1 * o;                        // O to T
-    const Num kot2 = K.KOt2[a] * EthnosFactor(a) * o;                   // off O and off T
-    const Num koc1 = K.KOc1[a] * o;                                     // O to C
-    const Num koc2 = K.KOc2[a] * EthnosFactor(a) * o;                   // off O and off C
+    const Num kpo = K.KPo[a] * Step(K.KPo[a]) * Step(p) * p;         // P to O
+    const Num kmo = K.KMo[a] * Step(K.O0[a] - o) * time.early * mm;  // M to O
+    const Num kot1 = K.KOt1[a] * oAtLeastO1 * o;                     // O to T
+    const Num kot2 = K.KOt2[a] * EthnosFactor(a) * o;                // off O and off T
+    const Num koc1 = K.KOc1[a] * o;                                  // O to C
+    const Num koc2 = K.KOc2[a] * EthnosFactor(a) * o;                // off O and off C
     const Num kpl = K.KPl[a] * p, kpc = K.KPc[a] * p, kml = K.KMl[a] * mm;
     const Num klo = K.KLo[a] * l, klc = K.KLc[a] * l;
 
@@ -156,9 +156,9 @@ template <int m, class Num, class Constants>
 // The rates of ethnoses first..last (all of them: 1..m, or one: a..a).
 template <int m, class Num, class Constants>
 [[gnu::always_inline]] inline void EvaluateEthnosesOf(const Constants& K, int first, int last,
-                                                    const TableOf<Num>& values, const TimeTerms& time,
-                                                    const EthnosVectorOf<Num>& trend, const RowSumsOf<Num>& sums,
-                                                    TableOf<Num>& rates) {
+                                                      const TableOf<Num>& values, const TimeTerms& time,
+                                                      const EthnosVectorOf<Num>& trend, const RowSumsOf<Num>& sums,
+                                                      TableOf<Num>& rates) {
     for (int a = first; a <= last; ++a) {
         EvaluateEthnosRates<m, Num>(K, static_cast<uint8_t>(a), values, time, trend, sums, rates);
     }

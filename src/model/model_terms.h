@@ -13,17 +13,17 @@ inline double Sign(double x) {  // -1, 0 or +1
     return 0;
 }
 inline double Step(double x) { return x >= 0 ? 1 : 0; }  // 1 for x >= 0, else 0 (gates open at equality)
-inline double EthnosFactor(uint8_t) { return 1; }       // 1 for every ethnos
+inline double EthnosFactor(uint8_t) { return 1; }        // 1 for every ethnos
 
 // What the rates take from the time alone: the same for every ethnos and every rate.
 struct TimeTerms {
-    double t = 0;             // the model time they belong to
-    bool contact = false;     // InContact: sin(t pi / 5) > 0.5
-    double ageing = 0;        // 1 - e^(-0.03 t)
-    double late = 0;          // Step(t - 600)
-    double early = 0;         // Step(600 - t)
-    double rampImpulse = 0;   // StartImpulse of ethnos 1: 0.001 t while t < 5
-    double flatImpulse = 0;   // StartImpulse of ethnos 2: 0.01 while t < 5; the others have none
+    double t = 0;            // the model time they belong to
+    bool contact = false;    // InContact: sin(t pi / 5) > 0.5
+    double ageing = 0;       // 1 - e^(-0.03 t)
+    double late = 0;         // Step(t - 600)
+    double early = 0;        // Step(600 - t)
+    double rampImpulse = 0;  // StartImpulse of ethnos 1: 0.001 t while t < 5
+    double flatImpulse = 0;  // StartImpulse of ethnos 2: 0.01 while t < 5; the others have none
 };
 
 // The sums over i = 1..m of row a of KPt, KMt and KMc: they change only with the
@@ -39,4 +39,3 @@ template <class Num>
 using EthnosVectorOf = OneBased<Num, MaxEthnoses>;
 template <class Num>
 using TableOf = OneBased<EthnosVectorOf<Num>, VariableCount>;  // [variable 1..7][ethnos 1..8]
-

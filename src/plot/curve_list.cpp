@@ -1,9 +1,9 @@
 #include "plot/curve_list.h"
 
-#include "plot/curve_styles.h"
 #include "model/model_data.h"
 #include "platform/framebuffer/bitmap_font.h"
 #include "platform/framebuffer/surface.h"
+#include "plot/curve_styles.h"
 
 namespace {
 

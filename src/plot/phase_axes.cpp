@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr double MarginShare = 0.05;    // of the range's width, on either side
-constexpr double FlatShare = 0.1;       // of a flat range's value, on either side
+constexpr double MarginShare = 0.05;  // of the range's width, on either side
+constexpr double FlatShare = 0.1;     // of a flat range's value, on either side
 constexpr double FlatAroundZero = 1;
 constexpr int SmallestGridExponent = -3;  // 0.001: the labels show three decimals at most
 constexpr double GridMultiples[] = {1, 2, 5};

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "plot/curve_styles.h"
 #include "model/model_data.h"
 #include "platform/framebuffer/surface.h"
+#include "plot/curve_styles.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 using CurveSelection = OneBased<bool, CurveCount>;  // [curve 1..8]: drawn or not
 
-constexpr uint16_t StartYScale = 70;       // the plot shows YScale / 5 pixels per unit of a value
+constexpr uint16_t StartYScale = 70;  // the plot shows YScale / 5 pixels per unit of a value
 constexpr CurveSelection StartCurveFlags = {{true, true, true, true, false, false, false, true}};
 
 struct PlotSettings {

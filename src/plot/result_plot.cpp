@@ -9,14 +9,14 @@
 #include <iterator>
 #include <vector>
 
-#include "plot/curve_styles.h"
 #include "platform/framebuffer/stroke_font.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_queue.h"
+#include "plot/curve_styles.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
-#include "toolkit/dialog_window.h"
 #include "text/number_text.h"
+#include "toolkit/dialog_window.h"
 #include "toolkit/raster_font.h"
 
 namespace {
@@ -29,12 +29,12 @@ constexpr double ValueGridSteps[] = {0.001, 0.002, 0.005, 0.01, 0.02, 0.025, 0.0
                                      0.5,   1,     2,     5,    10,   20,    50,   100, 150};
 constexpr int MinTimeGridPx = 30;
 constexpr int MinValueGridPx = 20;
-constexpr int ValueGridReachPx = 330;     // the grid reaches this far above the zero line
+constexpr int ValueGridReachPx = 330;  // the grid reaches this far above the zero line
 constexpr int PlotClientBottom = 370;
-constexpr int LabelSize = 4;              // the stroked font's size for the labels
+constexpr int LabelSize = 4;  // the stroked font's size for the labels
 constexpr int ValueLabelX = 560;
-constexpr int PageZeroAboveBottom = 20;   // the page's zero line above the window's bottom
-constexpr int PageDotSpacing = 10;        // dotted page grid lines: a dot every 10
+constexpr int PageZeroAboveBottom = 20;  // the page's zero line above the window's bottom
+constexpr int PageDotSpacing = 10;       // dotted page grid lines: a dot every 10
 constexpr uint8_t GridColour = 0, LabelColour = 7, MessageColour = 14, BodyColour = 8;
 constexpr int IntensityCurve = 8;
 constexpr const char* HeadingFont = "serif18.fnt";
@@ -42,7 +42,6 @@ constexpr const char* PageLabelFont = "sserif12.fnt";
 constexpr const char* PinnedRunTitleNote = ", pinned run dotted";
 constexpr int KeyLineX = 8, KeyLineY = 12;  // the ethnoses' key, below the time labels
 constexpr int KeyNumberGapPx = 8, KeyMarginPx = 3;
-
 
 // [SECTION] coordinates
 // Every real coordinate is limited to the 16-bit range before it becomes an integer, so
@@ -89,8 +88,8 @@ void DrawValueGrid(PrinterPage& page, PageFontState& pageFont, const ResultPlot&
         SetLineStyle(LineStyle::Dotted, LineThickness::Thin);
         const int y = PlotZeroY - Rounded(step * i * plot.PixelsPerUnit);
         DrawLine(0, y, PlotSpanPx, y);
-        const int16_t yp =
-            PageCoordinate(plot.PageWindowH - PageZeroAboveBottom - Rounded(step * i * plot.PageDotsPerUnit));
+        const int16_t yp = PageCoordinate(plot.PageWindowH - PageZeroAboveBottom -
+                                          Rounded(step * i * plot.PageDotsPerUnit));
         for (int k = 0; k <= w / PageDotSpacing; ++k) PutPagePixel(page, PageCoordinate(PageDotSpacing * k), yp, 1);
 
         const std::string label = RealToText(step * i);
@@ -286,7 +285,6 @@ void DrawPlotEnd(ScreenState& screen, const ResultPlot& plot, const RunRecord& r
         DrawTextAt(ScreenTarget, screen.font, 8, PlotZeroY + 3, "Run stopped at t = " + ValueText(*plot.StoppedAt));
     }
 }
-
 
 void DeactivatePlotWindow(ScreenState& screen, const ResultPlot& plot) {
     OpenWindow(screen, PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, plot.WindowTitle, BodyColour,

@@ -33,8 +33,8 @@
 
 // What the plot keeps between the steps of one run.
 struct ResultPlot {
-    std::string PlotTitle;                 // "The 1-st ethnos": the page's heading names it
-    std::string WindowTitle;               // the title bar's, without "Result: "
+    std::string PlotTitle;    // "The 1-st ethnos": the page's heading names it
+    std::string WindowTitle;  // the title bar's, without "Result: "
     uint8_t EthnosSelector = 1;
     uint16_t TimeScale = 1;
     double PixelsPerUnit = 0;              // screen pixels per unit of a model value
@@ -42,8 +42,8 @@ struct ResultPlot {
     int PageWindowW = 0, PageWindowH = 0;  // the page window inside the frame
     uint16_t PageColumn = 0, LastPageColumn = 0;
     OneBased<double, VariableCount> LastPlotValues;  // PlotValues of the step before; 0 at the start
-    EthnosVector LastIntensitySums;        // "All the ethnoses": P + S + M of each ethnos a step before
-    std::optional<double> StoppedAt;       // the time of a run a key stopped (the key is left for the wait)
+    EthnosVector LastIntensitySums;                  // "All the ethnoses": P + S + M of each ethnos a step before
+    std::optional<double> StoppedAt;                 // the time of a run a key stopped (the key is left for the wait)
 };
 
 // Before the run: a fresh plot of the time span in `settings`; its title says whether a

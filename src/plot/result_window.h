@@ -15,9 +15,9 @@
 constexpr int PlotWindowX = 20, PlotWindowY = 40;
 constexpr int PlotWindowWidth = 600, PlotWindowHeight = 370;
 constexpr int PlotClientX = PlotWindowX + 2, PlotClientY = PlotWindowY + 20;  // on the screen
-constexpr int PlotZeroY = 350;       // the values' zero line on the screen
-constexpr int PlotSpanPx = 600;      // the time span on the screen
-constexpr uint8_t AllEthnosesSelector = 0;  // F4; selectors 1..8 plot that ethnos
+constexpr int PlotZeroY = 350;                                                // the values' zero line on the screen
+constexpr int PlotSpanPx = 600;                                               // the time span on the screen
+constexpr uint8_t AllEthnosesSelector = 0;                                    // F4; selectors 1..8 plot that ethnos
 
 // A coordinate limited to the 16-bit range (nan as 0), so that it converts to int.
 inline double LimitedCoordinate(double value) {

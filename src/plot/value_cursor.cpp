@@ -8,14 +8,14 @@
 #include <string>
 #include <utility>
 
-#include "plot/curve_styles.h"
-#include "plot/result_window.h"
 #include "model/model_data.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_queue.h"
+#include "plot/curve_styles.h"
+#include "plot/result_window.h"
+#include "text/number_text.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/line_input.h"
-#include "text/number_text.h"
 #include "toolkit/raster_font.h"
 
 namespace {
@@ -27,10 +27,11 @@ namespace {
 // box growing upwards over the plot as far as it needs; when two lines of the usual font
 // do not hold them (8 ethnoses of values with a power of ten) the smaller font does.
 constexpr int TextTop = PlotZeroY + 2, TextBottom = PlotWindowHeight;
-constexpr const char* LineFont = WindowTitleFont, *SmallLineFont = PromptFont;
+constexpr const char *LineFont = WindowTitleFont, *SmallLineFont = PromptFont;
 constexpr int MostLinesInLineFont = 2;
 constexpr int TextLeft = 4, TextRight = PlotSpanPx - 4, TextGapPx = 10;
-constexpr uint8_t TextBoxColour = 8, TimeColour = 7, CursorColour = 7;  // the box on the window body, where the curves' colours read
+constexpr uint8_t TextBoxColour = 8, TimeColour = 7,
+                  CursorColour = 7;  // the box on the window body, where the curves' colours read
 constexpr int PageStepColumns = PlotSpanPx / 10;
 constexpr int IntensityCurve = 8;
 // The CSV's names of the curves, so the line reads as its header does.
@@ -210,8 +211,8 @@ bool TakeCursorKey(ScreenState& screen, ValueCursor& cursor, const RunHistory& h
     const LineThickness thickness = GetLineThickness();
     const RasterFont font = screen.font;
     ResetViewport();
-    const std::optional<int> column =
-        RowCount(history) == 0 ? std::nullopt : ColumnFor(cursor, LastColumn(history), key);
+    const std::optional<int> column = RowCount(history) == 0 ? std::nullopt
+                                                             : ColumnFor(cursor, LastColumn(history), key);
     RemoveCursor(cursor);
     const bool taken = column.has_value();
     if (taken) {

@@ -25,10 +25,10 @@
 
 struct ValueCursor {
     bool shown = false;
-    int column = 0;                     // client x of the line
-    int textTop = 0;                    // client y of the text box's top row; the line ends above it
-    std::vector<uint8_t> coveredColumn; // the pixels under the line, top to bottom
-    std::vector<uint8_t> coveredText;   // the pixels under the text box, row by row
+    int column = 0;                      // client x of the line
+    int textTop = 0;                     // client y of the text box's top row; the line ends above it
+    std::vector<uint8_t> coveredColumn;  // the pixels under the line, top to bottom
+    std::vector<uint8_t> coveredText;    // the pixels under the text box, row by row
 };
 
 // The texts of the cursor's line placed in the client area: one line below the zero line,
@@ -42,7 +42,7 @@ struct PlacedCursorText {
 struct CursorTextLayout {
     const char* font = nullptr;  // the raster font the texts are measured in
     int lines = 1;
-    int top = 0;                 // the text box: client rows top..370, columns 0..600
+    int top = 0;  // the text box: client rows top..370, columns 0..600
     std::vector<PlacedCursorText> texts;
 };
 

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int StripRows = 16;           // two passes of the 8-pin head
-constexpr int PrintedBlockCount = 6;    // blocks 0..5: every paper format at 120 x 144 dpi
+constexpr int StripRows = 16;         // two passes of the 8-pin head
+constexpr int PrintedBlockCount = 6;  // blocks 0..5: every paper format at 120 x 144 dpi
 
 // The commands around the passes, in one dialect. Both put the odd rows 2/216 inch below
 // the even rows and start the next strip 8/72 inch (24/216, 16 rows) below the last.

@@ -18,7 +18,7 @@
 namespace {
 
 // [SECTION] constants
-constexpr int StripRows = 16;        // rows of one strip: two print-head passes of 8
+constexpr int StripRows = 16;  // rows of one strip: two print-head passes of 8
 constexpr double CmPerInch = 2.54;
 constexpr double UnprintedCm = 1.2;  // paper height left outside the page
 constexpr int PaperFormatCount = 3;
@@ -87,7 +87,7 @@ void WriteDotBox(PrinterPage& page, int x1, int y1, int x2, int y2, uint8_t ink)
     // Block by block; in a block, a column of one dot (a steep line's run, a wide pen's
     // column) takes one byte a row, in a loop of its own.
     for (unsigned Y = static_cast<unsigned>(Y1); Y <= static_cast<unsigned>(Y2); ++b, r = 0) {
-        if (b > lastBlock) return;  // below the raster
+        if (b > lastBlock) return;                                                           // below the raster
         const unsigned end = std::min(rowsPerBlock, r + static_cast<unsigned>(Y2) + 1 - Y);  // rows r..end - 1
         Y += end - r;
         uint8_t* const block = page.PageBlocks[b].get();
@@ -194,7 +194,8 @@ public:
 
     void Add(int x1, int y1, int x2, int y2) {
         const int lane = (steep_ ? x1 : y1) - firstLane_;
-        const int from = std::min(steep_ ? y1 : x1, steep_ ? y2 : x2), to = std::max(steep_ ? y1 : x1, steep_ ? y2 : x2);
+        const int from = std::min(steep_ ? y1 : x1, steep_ ? y2 : x2),
+                  to = std::max(steep_ ? y1 : x1, steep_ ? y2 : x2);
         Run& run = runs_[lane];
         if (run.used && from <= run.to + 1 && to >= run.from - 1) {
             run.from = std::min(run.from, from);

@@ -4,19 +4,19 @@
 #include "shell/command_line.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "batch/batch_limits.h"
+#include "batch/csv_sweep.h"
 #include "constants/model_location.h"
 #include "constants/number_syntax.h"
 #include "text/shown_text.h"
-#include "batch/batch_limits.h"
-#include "batch/csv_sweep.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ struct Reading {
 // A whole number 1..limit of the option `name`, or a message that gives the range.
 bool ParseCount(const std::string& text, std::string_view name, uint32_t limit, uint32_t& value, std::string& error) {
     if (ParseWholeNumber(text, limit, value) && value >= 1 && value <= limit) return true;
-    error = std::string(name) + " takes a whole number from 1 to " + std::to_string(limit) + ", not '" + QuotedProgramField(text) + "'";
+    error = std::string(name) + " takes a whole number from 1 to " + std::to_string(limit) + ", not '" +
+            QuotedProgramField(text) + "'";
     return false;
 }
 
@@ -130,7 +131,8 @@ constexpr Option Options[] = {
      .store =
          [](const std::string& value, Reading& reading, std::string& error) {
              if (ParsePrinterDialect(value, reading.line.printerDialect)) return true;
-             error = "--printer-dialect takes " + std::string(PrinterDialectNames) + ", not '" + QuotedProgramField(value) + "'";
+             error = "--printer-dialect takes " + std::string(PrinterDialectNames) + ", not '" +
+                     QuotedProgramField(value) + "'";
              return false;
          }},
     {.name = "--csv",
@@ -195,17 +197,15 @@ constexpr Option Options[] = {
      .csvOnly = true,
      .usagePlace = 7,
      .help = "worker threads of a sweep (default: one per core)",
-     .store = [](const std::string& value, Reading& reading, std::string& error) {
-         return ParseCount(value, "--jobs", MaxSweepJobs, reading.line.jobs, error);
-     }},
+     .store = [](const std::string& value, Reading& reading,
+                 std::string& error) { return ParseCount(value, "--jobs", MaxSweepJobs, reading.line.jobs, error); }},
     {.name = "--every",
      .placeholder = "N",
      .csvOnly = true,
      .usagePlace = 8,
      .help = "with --csv: every Nth step's row, and the first and the last",
-     .store = [](const std::string& value, Reading& reading, std::string& error) {
-         return ParseCount(value, "--every", EveryLimit, reading.line.every, error);
-     }},
+     .store = [](const std::string& value, Reading& reading,
+                 std::string& error) { return ParseCount(value, "--every", EveryLimit, reading.line.every, error); }},
     {.name = "--sample",
      .placeholder = "KEY[E]=FROM:TO",
      .repeatable = true,
@@ -242,8 +242,8 @@ constexpr Option Options[] = {
      .store =
          [](const std::string& value, Reading& reading, std::string& error) {
              if (!ParseSeed(value, reading.line.seed)) {
-                 error = "--seed takes a whole number from 0 to 18446744073709551615, not '" + QuotedProgramField(value) +
-                         "'";
+                 error = "--seed takes a whole number from 0 to 18446744073709551615, not '" +
+                         QuotedProgramField(value) + "'";
                  return false;
              }
              reading.line.seedGiven = true;
@@ -389,8 +389,9 @@ bool CheckDesignOptions(const CommandLine& line, std::string& error) {
     for (size_t i = 0; i < line.samples.size(); ++i) {
         for (size_t k = 0; k < i; ++k) {
             if (SameSweepEntry(line.samples[k], line.samples[i])) {
-                error = line.samples[i].name + " is sampled twice: --sample " + QuotedProgramField(line.samples[k].text) +
-                        " and --sample " + QuotedProgramField(line.samples[i].text);
+                error = line.samples[i].name + " is sampled twice: --sample " +
+                        QuotedProgramField(line.samples[k].text) + " and --sample " +
+                        QuotedProgramField(line.samples[i].text);
                 return false;
             }
         }
@@ -399,8 +400,8 @@ bool CheckDesignOptions(const CommandLine& line, std::string& error) {
         error = "--sample needs --runs N, the number of points to draw";
         return false;
     }
-    const char* sampleOnly = line.sampleRuns != 0 ? "--runs"
-                             : line.seedGiven     ? "--seed"
+    const char* sampleOnly = line.sampleRuns != 0  ? "--runs"
+                             : line.seedGiven      ? "--seed"
                              : line.latinHypercube ? "--lhs"
                                                    : nullptr;
     if (!sample && sampleOnly != nullptr) {

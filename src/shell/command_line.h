@@ -6,23 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "plot/plot_settings.h"
-#include "constants/constant_settings.h"
-#include "constants/constant_sweep.h"
+#include "batch/csv_request.h"
 #include "batch/run_design.h"
 #include "batch/run_shard.h"
+#include "constants/constant_settings.h"
+#include "constants/constant_sweep.h"
+#include "plot/plot_settings.h"
 #include "printing/printer_dialect.h"
-#include "batch/csv_request.h"
 
 struct CommandLine {
-    bool headless = false;     // --headless: no window, the screen exists only in memory
-    bool hasKeys = false;      // --keys given
-    std::string keys;          // --keys SCRIPT
-    std::string printer;       // --printer PATH (empty: the default target)
+    bool headless = false;                                  // --headless: no window, the screen exists only in memory
+    bool hasKeys = false;                                   // --keys given
+    std::string keys;                                       // --keys SCRIPT
+    std::string printer;                                    // --printer PATH (empty: the default target)
     PrinterDialect printerDialect = DefaultPrinterDialect;  // --printer-dialect NAME
-    bool hasCsv = false;       // --csv given
-    std::string csvPath;       // --csv FILE ("-": standard output)
-    uint16_t timeScale = StartTimeScale;  // --time-scale N: the window's first time scale, or the --csv span
+    bool hasCsv = false;                                    // --csv given
+    std::string csvPath;                                    // --csv FILE ("-": standard output)
+    uint16_t timeScale = StartTimeScale;    // --time-scale N: the window's first time scale, or the --csv span
     std::vector<ConstantSetting> settings;  // --set KEY=VALUES, in the order given
     std::vector<SweepAxis> sweeps;          // --sweep KEY[E]=FROM:TO:N (--csv), the first varying slowest
     uint32_t jobs = 0;                      // --jobs N: worker threads of a sweep; 0: one per core
@@ -37,9 +37,9 @@ struct CommandLine {
     RunShard shard;                         // --shard K/N (--csv): the K-th of N slices of the runs
     std::string manifest;                   // --manifest FILE.json (--csv): what reproduces the output
     std::vector<std::string> arguments;     // every argument after the program's name, as given
-    std::string model;         // --model FILE (empty: New_Mod.cf of the current directory)
-    bool showHelp = false;     // --help
-    bool showVersion = false;  // --version
+    std::string model;                      // --model FILE (empty: New_Mod.cf of the current directory)
+    bool showHelp = false;                  // --help
+    bool showVersion = false;               // --version
 };
 
 // Reads argv; false with a message (for standard error) when the line is not understood.

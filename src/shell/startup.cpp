@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/csv_export.h"
 #include "commands/command_keys.h"
 #include "commands/command_table.h"
 #include "commands/graphics_screen.h"
@@ -23,7 +24,6 @@
 #include "printing/page_target.h"
 #include "printing/printer_output.h"
 #include "printing/printer_page.h"
-#include "batch/csv_export.h"
 #include "toolkit/raster_font.h"
 
 namespace {

@@ -18,9 +18,7 @@ constexpr bool StepRowKept(int stepCount, uint32_t every, bool runGoesOn) {
 }
 // Whether the row of the step before step `stepCount`, which overflowed, is kept now: it
 // was held back when the run went on from it.
-constexpr bool RowBeforeOverflowKept(int stepCount, uint32_t every) {
-    return !StepRowKept(stepCount - 1, every, true);
-}
+constexpr bool RowBeforeOverflowKept(int stepCount, uint32_t every) { return !StepRowKept(stepCount - 1, every, true); }
 // The rows a run keeps at most: step 0's, every `every`-th of its 4000 or 4001 steps, and
 // the last.
 constexpr size_t KeptRowsAtMost(uint32_t every) { return MaxRunSteps / every + 2; }

@@ -15,13 +15,13 @@ template <class Num>
 struct LaneGroup {
     LaneConstants<Num> K;
     RowSumsOf<Num> sums;
-    TableOf<Num> y;                           // the current values (ModelState P..L)
-    StepTablesOf<Num> tables;                 // the step's tables, as RunRecord's
+    TableOf<Num> y;            // the current values (ModelState P..L)
+    StepTablesOf<Num> tables;  // the step's tables, as RunRecord's
     EthnosVectorOf<Num> pRate, pTrend;
     double t = 0, h = 0;
     int stepCount = 0;
-    TimeTerms endTerms;                       // of the latest step's end, where the next starts
-    Num unreal = 0;  // after a step: 0 in each lane whose values are all real, else nan
+    TimeTerms endTerms;  // of the latest step's end, where the next starts
+    Num unreal = 0;      // after a step: 0 in each lane whose values are all real, else nan
 };
 
 using Portable = Lanes<8>;  // laid out by the generic target

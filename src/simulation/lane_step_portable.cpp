@@ -1,4 +1,5 @@
-// The step of a group of runs in the lanes of the generic target's vectors of 8 lanes, laid out as it can, laid out for each m.
+// The step of a group of runs in the lanes of the generic target's vectors of 8 lanes, laid out as it can, laid out for
+// each m.
 #include "simulation/lane_group.h"
 #include "simulation/lane_group_step.h"
 

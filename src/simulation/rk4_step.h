@@ -43,9 +43,8 @@ template <int m, class Num>
 // end, and t with that time. pRate gets the P rates at the start of the step.
 // The result is 0 where every new value is real (in each lane), else nan.
 template <int m, class Num, class Values, class Rates>
-[[gnu::always_inline]] inline Num TakeRk4Step(Values&& values, StepTablesOf<Num>& tables, double& t,
-                                              double h, TimeTerms& endTerms, EthnosVectorOf<Num>& pRate,
-                                              Rates&& rates) {
+[[gnu::always_inline]] inline Num TakeRk4Step(Values&& values, StepTablesOf<Num>& tables, double& t, double h,
+                                              TimeTerms& endTerms, EthnosVectorOf<Num>& pRate, Rates&& rates) {
     // A local time, which no store into the tables can change.
     double time = t;
     for (int v = 1; v <= VariableCount; ++v) {

@@ -11,12 +11,12 @@
 #include "model/model_data.h"
 
 struct RunHistory {
-    uint16_t TimeScale = 0;         // the span of the run
-    uint8_t EthnosSelector = 1;     // the ethnos plotted (0: all of them)
-    int m = 0;                      // ethnoses in the run
-    double Nn = 0, n0 = 0;          // the reference of the Pass. intensity
-    std::vector<double> Times;      // t of every row
-    std::vector<double> Values;     // P..L of ethnos 1, ..., of ethnos m, row by row (7 m a row)
+    uint16_t TimeScale = 0;      // the span of the run
+    uint8_t EthnosSelector = 1;  // the ethnos plotted (0: all of them)
+    int m = 0;                   // ethnoses in the run
+    double Nn = 0, n0 = 0;       // the reference of the Pass. intensity
+    std::vector<double> Times;   // t of every row
+    std::vector<double> Values;  // P..L of ethnos 1, ..., of ethnos m, row by row (7 m a row)
 };
 
 // An empty history for a run of `model` over `timeScale`, plotting `ethnosSelector`.

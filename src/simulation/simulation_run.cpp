@@ -9,9 +9,8 @@
 namespace {
 
 // The current-value vectors P..L of the working state, in curve order.
-constexpr EthnosVector ModelState::* StateVariables[VariableCount] = {
-    &ModelState::P, &ModelState::S, &ModelState::M, &ModelState::O,
-    &ModelState::T, &ModelState::C, &ModelState::L};
+constexpr EthnosVector ModelState::*StateVariables[VariableCount] = {
+    &ModelState::P, &ModelState::S, &ModelState::M, &ModelState::O, &ModelState::T, &ModelState::C, &ModelState::L};
 
 EthnosVector& CurrentValues(ModelState& state, int v) { return state.*StateVariables[v - 1]; }
 
@@ -22,11 +21,11 @@ template <int m>
 bool TakeStepOf(Model& model, RunRecord& run) {
     const ModelConstants& constants = model.Constants;
     ModelState& state = model.State;
-    const double unreal = TakeRk4Step<m>(
-        [&](int v) -> EthnosVector& { return CurrentValues(state, v); }, run.Tables, state.t, state.h,
-        run.EndTimeTerms, state.PRate, [&](const RunTable& values, const TimeTerms& time, RunTable& rates) {
-            EvaluateRatesOf<m>(constants, values, time, state.PTrend, run.Sums, rates);
-        });
+    const double unreal = TakeRk4Step<m>([&](int v) -> EthnosVector& { return CurrentValues(state, v); }, run.Tables,
+                                         state.t, state.h, run.EndTimeTerms, state.PRate,
+                                         [&](const RunTable& values, const TimeTerms& time, RunTable& rates) {
+                                             EvaluateRatesOf<m>(constants, values, time, state.PTrend, run.Sums, rates);
+                                         });
     ++run.StepCount;
     if (!(unreal == 0)) {
         run.Overflowed = true;

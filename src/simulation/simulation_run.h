@@ -19,22 +19,22 @@
 #include "model/model_equations.h"
 #include "simulation/rk4_step.h"
 
-constexpr uint16_t StartTimeScale = 1200;         // the time span of a run at program start
-constexpr int RunStepDivisor = 4000;              // h = time span / 4000
+constexpr uint16_t StartTimeScale = 1200;        // the time span of a run at program start
+constexpr int RunStepDivisor = 4000;             // h = time span / 4000
 constexpr int MaxRunSteps = RunStepDivisor + 1;  // a run makes 4000 steps or one more
 
 using RunTable = VariableTable;  // [variable 1..7][ethnos 1..8]
 
 struct RunRecord {
-    StepTablesOf<double> Tables;                    // StepStartState, K1..K4 and TrialState of the step
-    OneBased<double, VariableCount> PlotValues;     // the plotted ethnos after the latest step
-    uint16_t TimeScale = 0;                         // the span of this run
-    uint8_t EthnosSelector = 1;                     // the ethnos whose values are plotted
-    int StepCount = 0;                              // steps made so far
-    bool Overflowed = false;                        // a state value left the real range
-    double OverflowTime = 0;                        // the end time of the step where it did
-    RowSums Sums;                                   // the constants' row sums, taken at set-up
-    TimeTerms EndTimeTerms;                         // of the latest step's end, where the next starts
+    StepTablesOf<double> Tables;                 // StepStartState, K1..K4 and TrialState of the step
+    OneBased<double, VariableCount> PlotValues;  // the plotted ethnos after the latest step
+    uint16_t TimeScale = 0;                      // the span of this run
+    uint8_t EthnosSelector = 1;                  // the ethnos whose values are plotted
+    int StepCount = 0;                           // steps made so far
+    bool Overflowed = false;                     // a state value left the real range
+    double OverflowTime = 0;                     // the end time of the step where it did
+    RowSums Sums;                                // the constants' row sums, taken at set-up
+    TimeTerms EndTimeTerms;                      // of the latest step's end, where the next starts
 };
 
 // How a run whose rows were kept ended: whole, or at an overflow.

@@ -7,6 +7,7 @@ constexpr int UpperHalfStart = 0x80;
 // Codes 0x80..0xFF. 0x80..0xAF: А..Я, а..п; 0xB0..0xDF: shades, box drawing and blocks;
 // 0xE0..0xEF: р..я; 0xF0..0xFF: Ё ё Є є Ї ї Ў ў, degree, bullet, middle dot, root,
 // numero, currency sign, black square, no-break space.
+// clang-format off
 constexpr char16_t UpperHalf[128] = {
     // 0x80
     0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
@@ -33,12 +34,11 @@ constexpr char16_t UpperHalf[128] = {
     0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 }  // namespace
 
-char32_t Cp866Character(uint8_t code) {
-    return code < UpperHalfStart ? code : UpperHalf[code - UpperHalfStart];
-}
+char32_t Cp866Character(uint8_t code) { return code < UpperHalfStart ? code : UpperHalf[code - UpperHalfStart]; }
 
 void AppendUtf8(std::string& text, char32_t character) {
     if (character < 0x80) {

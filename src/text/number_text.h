@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <string>
 
-std::string IntToText(int value);  // "-32768", "0", "70": no leading zeros, no fill; 16-bit settings pass their signed reading
+std::string IntToText(
+    int value);  // "-32768", "0", "70": no leading zeros, no fill; 16-bit settings pass their signed reading
 // The integer part of x rounded to thousandths, ".", then as many of the three decimals
 // as the fraction of x itself needs. Made for values of 0 or more; a negative value gives
 // its integer part (or "0") and the point alone.

@@ -22,8 +22,8 @@ enum class WindowMode {
     Open,        // draws the whole window
     Deactivate,  // repaints title bar, frame and close box as inactive
 };
-constexpr uint8_t WindowFrameColour = 15;     // white: the active title bar
-constexpr uint8_t InactiveFrameColour = 13;   // light grey
+constexpr uint8_t WindowFrameColour = 15;    // white: the active title bar
+constexpr uint8_t InactiveFrameColour = 13;  // light grey
 constexpr const char* WindowTitleFont = "Sserif12.fnt";
 
 void ResetViewport();  // the whole screen, (0, 0)-(639, 479), clipping off

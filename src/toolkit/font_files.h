@@ -15,13 +15,13 @@ constexpr int KeptFontFileCount = 8;  // the four bundled fonts and a few of the
 
 // A font file as it was read: where, which file, of what size and time, and its bytes.
 struct KeptFontFile {
-    std::string path;               // as found; empty: a free place
+    std::string path;  // as found; empty: a free place
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     timespec modified{};
     std::vector<uint8_t> image;
-    uint64_t lastUse = 0;           // for giving up the least recently used
+    uint64_t lastUse = 0;  // for giving up the least recently used
 };
 
 // What a file or directory showed when it was looked at. A directory that gains, loses or
@@ -39,15 +39,15 @@ struct FontFileStamp {
 // A search of the font directories for a name, with the stamps of what decided it: the
 // current directory, the bundled data directory and the file found.
 struct FontSearch {
-    std::string name;               // as asked for; empty: a free place
+    std::string name;  // as asked for; empty: a free place
     std::string bundledDirectory;
     FontFileStamp current, bundled, file;
-    std::string path;               // the file found
+    std::string path;  // the file found
     uint64_t lastUse = 0;
 };
 
 struct FontFiles {
     KeptFontFile files[KeptFontFileCount];
     FontSearch searches[KeptFontFileCount];
-    uint64_t uses = 0;              // loads so far, the clock of lastUse
+    uint64_t uses = 0;  // loads so far, the clock of lastUse
 };

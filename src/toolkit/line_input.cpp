@@ -20,12 +20,12 @@ constexpr const char* CtrlSNote = "Ctrl+S saves the screen in a command wait, no
 
 // What one EditLine call holds while it runs: the line being edited.
 struct EditingLine {
-    int y = 0;                              // the line's top
-    std::string text;                       // characters accepted so far
-    int count = 0;                          // characters in text
-    int caretX = 0;                         // caret's left end: where the next character goes
+    int y = 0;                                   // the line's top
+    std::string text;                            // characters accepted so far
+    int count = 0;                               // characters in text
+    int caretX = 0;                              // caret's left end: where the next character goes
     int caretPositions[MaxEditLength + 1] = {};  // entry i: the caret x after i characters
-    int lineHeight = 0;                     // FontHeight of the font loaded last
+    int lineHeight = 0;                          // FontHeight of the font loaded last
     int maximumLength = 0;
     bool (*accepts)(uint8_t code) = AcceptedInField;  // the characters the field takes
 };
@@ -59,8 +59,7 @@ void TypeCharacter(const ScreenState& screen, EditingLine& line, uint8_t code) {
 void DeleteLastCharacter(const InputColourSet& colours, EditingLine& line) {
     RemoveCaret(colours, line);
     SetFillColour(colours.FieldColour);
-    FillBar(line.caretPositions[line.count - 1], line.y, line.caretPositions[line.count],
-            line.y + line.lineHeight + 1);
+    FillBar(line.caretPositions[line.count - 1], line.y, line.caretPositions[line.count], line.y + line.lineHeight + 1);
     --line.count;
     line.text.resize(static_cast<size_t>(line.count));
     MoveTo(line.caretPositions[line.count], line.y);
@@ -87,8 +86,7 @@ uint8_t ExtendedResult(uint8_t scanCode) {
 }  // namespace
 
 bool AcceptedInField(uint8_t code) {
-    return code == '.' || (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
-           (code >= 'a' && code <= 'z');
+    return code == '.' || (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
 }
 
 bool AcceptedInNumber(uint8_t code) {
@@ -163,8 +161,8 @@ uint8_t EditLineTaking(ScreenState& screen, bool (*accepts)(uint8_t code), int x
 
 }  // namespace
 
-uint8_t EditLine(ScreenState& screen, int x, int y, std::string_view prompt, std::string& text,
-                 uint8_t maximumLength, EditMode mode) {
+uint8_t EditLine(ScreenState& screen, int x, int y, std::string_view prompt, std::string& text, uint8_t maximumLength,
+                 EditMode mode) {
     return EditLineTaking(screen, AcceptedInField, x, y, prompt, text, maximumLength, mode);
 }
 

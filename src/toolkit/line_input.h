@@ -19,7 +19,7 @@
 #include "toolkit/screen_state.h"
 
 // EditResult codes.
-constexpr uint8_t EditEnter = 0;      // also the result of the display-only mode
+constexpr uint8_t EditEnter = 0;  // also the result of the display-only mode
 constexpr uint8_t EditUp = 1;
 constexpr uint8_t EditDown = 2;
 constexpr uint8_t EditLeft = 3;
@@ -30,8 +30,8 @@ constexpr uint8_t EditPgUp = 11;
 constexpr uint8_t EditPgDn = 12;
 constexpr uint8_t EditHome = 13;
 constexpr uint8_t EditEnd = 14;
-constexpr uint8_t EditF1 = 21;             // F1..F10 give 21..30, the command codes
-constexpr uint8_t EditOtherExtended = 255; // an extended key of no listed meaning
+constexpr uint8_t EditF1 = 21;              // F1..F10 give 21..30, the command codes
+constexpr uint8_t EditOtherExtended = 255;  // an extended key of no listed meaning
 
 // What EditLine does.
 enum class EditMode {
@@ -40,19 +40,19 @@ enum class EditMode {
     DisplayOnly,  // shows prompt and text, reads no key
 };
 
-constexpr int MaxEditLength = 40;      // the most characters a field takes
-constexpr int EditCellWidthPx = 10;    // field width per character
+constexpr int MaxEditLength = 40;    // the most characters a field takes
+constexpr int EditCellWidthPx = 10;  // field width per character
 constexpr const char* PromptFont = "Sserif10.fnt";
 constexpr const char* FieldFont = "Sserif12.fnt";
 
-bool AcceptedInField(uint8_t code);    // ".", "0".."9", "A".."Z", "a".."z"
-bool AcceptedInNumber(uint8_t code);   // "0".."9", ".", "+", "-", "E", "e": a number of the constants file
+bool AcceptedInField(uint8_t code);   // ".", "0".."9", "A".."Z", "a".."z"
+bool AcceptedInNumber(uint8_t code);  // "0".."9", ".", "+", "-", "E", "e": a number of the constants file
 // Edits `text` (in and out) after `prompt`, in the screen's font and input colours
 // (the font is left holding the field's font); characters the field does not take and
 // those beyond `maximumLength` are dropped from the initial text. Display-only mode
 // leaves `text` as it was passed.
-uint8_t EditLine(ScreenState& screen, int x, int y, std::string_view prompt, std::string& text,
-                 uint8_t maximumLength, EditMode mode);
+uint8_t EditLine(ScreenState& screen, int x, int y, std::string_view prompt, std::string& text, uint8_t maximumLength,
+                 EditMode mode);
 // The same for a number: the field takes the characters of AcceptedInNumber instead.
 uint8_t EditNumberLine(ScreenState& screen, int x, int y, std::string_view prompt, std::string& text,
                        uint8_t maximumLength, EditMode mode);

@@ -26,14 +26,14 @@ namespace {
 
 // [SECTION] file layout
 // The fields of a version 2 font file that are read; all little-endian.
-constexpr size_t PixelHeightAt = 88;    // 16 bits, the low byte used
+constexpr size_t PixelHeightAt = 88;  // 16 bits, the low byte used
 constexpr size_t FirstCodeAt = 95;
 constexpr size_t LastCodeAt = 96;
-constexpr size_t CharTableAt = 118;     // 4 bytes per code: width (16 bits), offset (16 bits)
+constexpr size_t CharTableAt = 118;  // 4 bytes per code: width (16 bits), offset (16 bits)
 constexpr size_t CharEntryBytes = 4;
-constexpr size_t EntryOffsetAt = 2;     // of the bitmap's offset within an entry
-constexpr int StripColumns = 8;         // a glyph bitmap is stored in column strips of 8
-constexpr uint8_t SpaceCode = 32;       // what codes outside the font's range draw as
+constexpr size_t EntryOffsetAt = 2;  // of the bitmap's offset within an entry
+constexpr int StripColumns = 8;      // a glyph bitmap is stored in column strips of 8
+constexpr uint8_t SpaceCode = 32;    // what codes outside the font's range draw as
 
 // A file changed this recently is read again at every load until it has settled: a
 // change within the same tick of the file's clock (2 s on FAT) would keep its time.
@@ -96,9 +96,7 @@ GlyphPlace LookUpGlyph(const RasterFont& font, uint8_t code) {
     return glyph;
 }
 
-uint8_t MappedCode(const RasterFont& font, uint8_t code) {
-    return font.mapCodePage ? MapCodePage(code) : code;
-}
+uint8_t MappedCode(const RasterFont& font, uint8_t code) { return font.mapCodePage ? MapCodePage(code) : code; }
 
 // [SECTION] the font files kept
 bool SameFileState(const KeptFontFile& kept, const struct stat& info) {
@@ -129,7 +127,7 @@ bool HasSettled(const struct stat& info) { return HasSettled(info.st_mtim); }
 // Keeps the bytes just read from `path`, in place of the file's older image or of the
 // least recently used, when the file has settled and did not change while it was read.
 void KeepFile(FontFiles& files, const std::string& path, const struct stat& before, const std::vector<uint8_t>& bytes) {
-    struct stat after{};
+    struct stat after {};
     if (!HasSettled(before) || stat(path.c_str(), &after) != 0) return;
     if (after.st_dev != before.st_dev || after.st_ino != before.st_ino || after.st_size != before.st_size ||
         after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {
@@ -144,8 +142,7 @@ void KeepFile(FontFiles& files, const std::string& path, const struct stat& befo
         if (kept.lastUse < place->lastUse) place = &kept;
     }
     try {
-        *place = KeptFontFile{path, before.st_dev, before.st_ino, before.st_size, before.st_mtim, bytes,
-                              ++files.uses};
+        *place = KeptFontFile{path, before.st_dev, before.st_ino, before.st_size, before.st_mtim, bytes, ++files.uses};
     } catch (const std::bad_alloc&) {
         *place = KeptFontFile{};  // not kept: the next load reads the file again
     }
@@ -153,7 +150,7 @@ void KeepFile(FontFiles& files, const std::string& path, const struct stat& befo
 
 // [SECTION] finding the files
 bool IsOpenableFile(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
@@ -173,7 +170,7 @@ FontFileStamp StampOf(const struct stat& info) {
 
 // The stamp of what `path` names (through links); nothing when it cannot be looked at.
 std::optional<FontFileStamp> StampOf(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     if (stat(path.c_str(), &info) != 0) return std::nullopt;
     return StampOf(info);
 }
@@ -262,7 +259,7 @@ void ReleaseImage(RasterFont& font) {
 
 bool LoadFont(RasterFont& font, FontFiles& files, std::string_view name, bool mapCodePage) {
     ReleaseImage(font);
-    struct stat info{};
+    struct stat info {};
     bool looked = false;  // info already holds the file's state
     const std::optional<std::string> path = FindFontFile(files, name, info, looked);
     if (!path) return false;

@@ -22,8 +22,8 @@
 #include "toolkit/font_files.h"
 
 constexpr int64_t MaxFontFileBytes = 1 << 20;  // no font is larger: a larger file is refused unread
-constexpr uint8_t StyleBold = 1;   // every inked pixel becomes two side by side; advance + 1
-constexpr uint8_t StyleSlant = 2;  // rows shift right by (height - 1 - row) div divisor
+constexpr uint8_t StyleBold = 1;               // every inked pixel becomes two side by side; advance + 1
+constexpr uint8_t StyleSlant = 2;              // rows shift right by (height - 1 - row) div divisor
 
 // Where a font draws: seven operations on a surface, each handed the surface: the
 // screen (the one device, its surface null) or a printer page (printing/page_target.h).
@@ -39,14 +39,14 @@ struct RenderTarget {
 };
 
 struct RasterFont {
-    std::vector<uint8_t> image;     // the whole font file as read; its size is the file's
-    bool loaded = false;            // image holds a font; false until a load succeeds
-    uint8_t firstCode = 0;          // first character code in the font (file byte 95)
-    uint8_t lastCode = 0;           // last character code (file byte 96)
-    uint8_t pixelHeight = 0;        // rows of every glyph (low byte of offset 88)
-    uint8_t styleFlags = 0;         // StyleBold, StyleSlant
-    uint8_t slantDivisor = 3;       // 1..255
-    bool mapCodePage = false;       // remap codes 0x80..0xFF (set by each successful load)
+    std::vector<uint8_t> image;  // the whole font file as read; its size is the file's
+    bool loaded = false;         // image holds a font; false until a load succeeds
+    uint8_t firstCode = 0;       // first character code in the font (file byte 95)
+    uint8_t lastCode = 0;        // last character code (file byte 96)
+    uint8_t pixelHeight = 0;     // rows of every glyph (low byte of offset 88)
+    uint8_t styleFlags = 0;      // StyleBold, StyleSlant
+    uint8_t slantDivisor = 3;    // 1..255
+    bool mapCodePage = false;    // remap codes 0x80..0xFF (set by each successful load)
 };
 
 extern const RenderTarget ScreenTarget;  // the screen surface, viewport-relative
@@ -58,7 +58,7 @@ extern const RenderTarget ScreenTarget;  // the screen surface, viewport-relativ
 // the program (100). A file that loaded is kept in `files` and read again only once its
 // size or modification time has changed (or while it changed in the last 3 seconds).
 bool LoadFont(RasterFont& font, FontFiles& files, std::string_view name, bool mapCodePage);
-int TextWidth(const RasterFont& font, std::string_view text);// sum of widths, bold not counted
+int TextWidth(const RasterFont& font, std::string_view text);                     // sum of widths, bold not counted
 void DrawChar(const RenderTarget& target, const RasterFont& font, uint8_t code);  // at the position, advancing it
 // DrawChar for each character; from the position, or from the top-left corner (x, y).
 void DrawText(const RenderTarget& target, const RasterFont& font, std::string_view text);
@@ -67,4 +67,4 @@ void DrawTextAt(const RenderTarget& target, const RasterFont& font, int x, int y
 void DrawTextCentred(const RenderTarget& target, const RasterFont& font, int left, int right, int y,
                      std::string_view text);
 void SetFontStyle(RasterFont& font, uint8_t flags, uint8_t slantDivisor);  // divisor 0 acts as 1
-uint8_t FontHeight(const RasterFont& font);                  // pixel height; 0 without a font
+uint8_t FontHeight(const RasterFont& font);                                // pixel height; 0 without a font

@@ -20,9 +20,7 @@ struct DrawingState {
     LineThickness thickness;
 };
 
-DrawingState SaveDrawingState() {
-    return {GetViewport(), GetColour(), GetLineStyle(), GetLineThickness()};
-}
+DrawingState SaveDrawingState() { return {GetViewport(), GetColour(), GetLineStyle(), GetLineThickness()}; }
 
 void RestoreDrawingState(const DrawingState& state) {
     SetViewport(state.viewport.left, state.viewport.top, state.viewport.right, state.viewport.bottom,

@@ -13,7 +13,7 @@
 struct ScreenNote {
     bool shown = false;
     int left = 0, top = 0, right = -1, bottom = -1;  // the box, screen coordinates
-    std::vector<uint8_t> covered;                   // the pixels under it, row by row
+    std::vector<uint8_t> covered;                    // the pixels under it, row by row
 };
 
 ScreenNote ShowScreenNote(ScreenState& screen, std::string_view text);

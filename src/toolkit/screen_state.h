@@ -17,7 +17,7 @@ struct InputColourSet {
 };
 
 struct ScreenState {
-    RasterFont font;                             // window titles, line input, help and print windows
-    FontFiles fontFiles;                         // the files that font loaded, kept
-    InputColourSet inputColours;                 // of the line input
+    RasterFont font;              // window titles, line input, help and print windows
+    FontFiles fontFiles;          // the files that font loaded, kept
+    InputColourSet inputColours;  // of the line input
 };

@@ -14,4 +14,4 @@ struct ScrollList {
 };
 
 ScrollList MakeScrollList(int count, int pageLines);  // the first line chosen and at the top
-void MoveInList(ScrollList& list, ListMove move);      // the chosen line moved, the view after it
+void MoveInList(ScrollList& list, ListMove move);     // the chosen line moved, the view after it

@@ -6,12 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "plot/plot_settings.h"
-#include "commands/program_state.h"
 #include "commands/plot_command.h"
-#include "plot/result_plot.h"
+#include "commands/program_state.h"
 #include "constants/constants_file_parser.h"
 #include "constants/model_reader.h"
+#include "fuzz_support.h"
 #include "model/model_data.h"
 #include "platform/console/console.h"
 #include "platform/console/console_internal.h"
@@ -19,8 +18,9 @@
 #include "platform/input/keyboard.h"
 #include "platform/keys/key_queue_internal.h"
 #include "platform/keys/key_script.h"
+#include "plot/plot_settings.h"
+#include "plot/result_plot.h"
 #include "simulation/simulation_run.h"
-#include "fuzz_support.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 namespace {
 
 // libFuzzer's options that name a file or a directory.
-constexpr const char* PathOptions[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=",
-                                       "-features_dir=", "-merge_control_file=", "-seed_inputs="};
+constexpr const char* PathOptions[] = {
+    "-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-features_dir=", "-merge_control_file=", "-seed_inputs="};
 
 std::string ScratchPath;
 std::vector<std::string> Arguments;  // the arguments as libFuzzer reads them

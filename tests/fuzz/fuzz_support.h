@@ -13,7 +13,7 @@
 // so the paths among them are made absolute first, and the inputs that fail are kept in
 // the starting directory unless -artifact_prefix says where.
 void EnterScratchDirectory(int* argc, char*** argv);
-std::string ReadSourceFile(const std::string& relativePath);  // a file of the source tree, whole
+std::string ReadSourceFile(const std::string& relativePath);                        // a file of the source tree, whole
 void WriteScratchFile(const std::string& name, const uint8_t* bytes, size_t size);  // in the current directory
 // `page` made afresh as the page the program prints (allocations never failing).
 void SetUpFuzzPage(PrinterPage& page);

@@ -7,8 +7,8 @@
 // field, 70 fits both scales, and F10 then leaves a dialog, the legend or any command-key
 // wait; the loop returns on F10. The number field of the Constants window takes F10 as
 // one more edit and is left by Esc alone, after which F10 leaves the window. A second
-// round covers a key wait (a paused print) that takes the first key. The script is never used up, so nothing in a sound session exits,
-// and libFuzzer reports any exit during an input as a finding.
+// round covers a key wait (a paused print) that takes the first key. The script is never used up, so nothing in a sound
+// session exits, and libFuzzer reports any exit during an input as a finding.
 //
 // INPUTS are key scripts, run up to 200 keys (a whole plot run costs milliseconds) and
 // without their shot: and page: directives. F9 finds no editor (none in the scratch
@@ -29,10 +29,10 @@
 #include "commands/command_keys.h"
 #include "commands/graphics_screen.h"
 #include "commands/help_window.h"
-#include "plot/plot_settings.h"
 #include "commands/program_state.h"
 #include "constants/constants_file_parser.h"
 #include "constants/model_reader.h"
+#include "fuzz_support.h"
 #include "model/model_data.h"
 #include "platform/console/console.h"
 #include "platform/console/console_internal.h"
@@ -43,12 +43,12 @@
 #include "platform/keys/key_script.h"
 #include "platform/keys/key_script_internal.h"
 #include "platform/printer/printer_port.h"
+#include "plot/plot_settings.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
 #include "shell/startup.h"
 #include "shell/startup_internal.h"
 #include "toolkit/raster_font.h"
-#include "fuzz_support.h"
 
 namespace {
 

@@ -12,23 +12,23 @@ constexpr uint8_t Esc = 0x1B;
 constexpr uint8_t CarriageReturn = 0x0D;
 constexpr uint8_t LineFeed = 0x0A;
 constexpr int PinCount = 8;
-constexpr int64_t PinPitch = 3;              // 1/216 inch: pins are 1/72 inch apart
-constexpr int64_t SpacingUnit = 3;           // ESC A counts in 1/72 inch
-constexpr int64_t StartingSpacing = 36;      // 1/6 inch until ESC 2 sets another
-constexpr uint8_t ClassicImageMode = 3;     // ESC * 3: 120 dots per inch in the classic dialect
-constexpr uint8_t EscpImageMode = 1;        // ESC * 1 (and ESC L): 120 dots per inch in ESC/P
+constexpr int64_t PinPitch = 3;          // 1/216 inch: pins are 1/72 inch apart
+constexpr int64_t SpacingUnit = 3;       // ESC A counts in 1/72 inch
+constexpr int64_t StartingSpacing = 36;  // 1/6 inch until ESC 2 sets another
+constexpr uint8_t ClassicImageMode = 3;  // ESC * 3: 120 dots per inch in the classic dialect
+constexpr uint8_t EscpImageMode = 1;     // ESC * 1 (and ESC L): 120 dots per inch in ESC/P
 
 // [SECTION] records
 // One pass of the head: where it stood and the column bytes it printed.
 struct Pass {
-    int64_t position = 0;      // 1/216 inch below the top
-    int64_t column = 0;        // first column
-    size_t offset = 0;         // first column byte in the stream
-    int64_t count = 0;         // columns
+    int64_t position = 0;  // 1/216 inch below the top
+    int64_t column = 0;    // first column
+    size_t offset = 0;     // first column byte in the stream
+    int64_t count = 0;     // columns
 };
 
 struct Head {
-    int64_t position = 0;               // 1/216 inch below the top
+    int64_t position = 0;  // 1/216 inch below the top
     int64_t column = 0;
     int64_t pendingSpacing = StartingSpacing;  // set by ESC A
     int64_t spacing = StartingSpacing;         // in force: what LF feeds
@@ -64,7 +64,7 @@ bool KnownIn(uint8_t command, bool classic) {
 
 std::string OtherDialect(PrinterDialect dialect) {
     return std::string(PrinterDialectName(dialect == PrinterDialect::Classic ? PrinterDialect::Escp
-                                                                              : PrinterDialect::Classic));
+                                                                             : PrinterDialect::Classic));
 }
 
 std::string CommandName(uint8_t command) {
@@ -73,8 +73,8 @@ std::string CommandName(uint8_t command) {
 }
 
 // Takes the passes into the picture; false when it would be too big to draw.
-bool DrawPasses(const std::vector<uint8_t>& stream, const std::vector<Pass>& passes,
-                PrintedPicture& picture, std::string& error) {
+bool DrawPasses(const std::vector<uint8_t>& stream, const std::vector<Pass>& passes, PrintedPicture& picture,
+                std::string& error) {
     int64_t width = 0, height = 0;
     for (const Pass& pass : passes) {
         width = std::max(width, pass.column + pass.count);
@@ -187,8 +187,8 @@ bool ReadPrinterStream(const std::vector<uint8_t>& stream, PrinterDialect dialec
                 const uint8_t expected = classic ? ClassicImageMode : EscpImageMode;
                 const std::string image = command == 'L' ? "ESC L" : "ESC * " + std::to_string(mode);
                 if (mode != expected) {
-                    error = At(start) + image + " is not known in the " + dialectName + " dialect (only bit-image mode " +
-                            std::to_string(expected) + ", 120 dots per inch)";
+                    error = At(start) + image + " is not known in the " + dialectName +
+                            " dialect (only bit-image mode " + std::to_string(expected) + ", 120 dots per inch)";
                     if (mode == (classic ? EscpImageMode : ClassicImageMode)) {
                         error += "; it is the mode of the " + OtherDialect(dialect) + " dialect";
                     }

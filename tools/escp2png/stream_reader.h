@@ -44,10 +44,10 @@ constexpr int MaxPictureSide = 65535;        // dots across or down
 constexpr int64_t MaxPictureDots = 1 << 26;  // dots in all
 
 struct PrintedPicture {
-    int width = 0;               // columns, 1/120 inch each: up to the last column printed
-    int height = 0;              // rows, 1/144 inch each: down to the lowest pin of any pass
-    std::vector<uint8_t> dots;   // width x height, row by row: 1 a black dot, 0 white
-    bool Dot(int x, int y) const;// false outside the picture
+    int width = 0;                 // columns, 1/120 inch each: up to the last column printed
+    int height = 0;                // rows, 1/144 inch each: down to the lowest pin of any pass
+    std::vector<uint8_t> dots;     // width x height, row by row: 1 a black dot, 0 white
+    bool Dot(int x, int y) const;  // false outside the picture
 };
 
 // The picture of `stream` read in `dialect`; false with a message naming the byte offset

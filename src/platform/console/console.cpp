@@ -6,15 +6,15 @@
 
 #include <cstdio>
 
-#include "text/shown_text.h"
 #include "platform/input/keyboard.h"
 #include "platform/keys/key_script.h"
+#include "text/shown_text.h"
 
 namespace {
 
 struct ConsoleState {
-    bool batch = false;            // --csv: reports to stderr, no key waits
-    std::string* capture = nullptr;// tests collect the output here
+    bool batch = false;              // --csv: reports to stderr, no key waits
+    std::string* capture = nullptr;  // tests collect the output here
 };
 
 ConsoleState Console;
@@ -79,8 +79,9 @@ uint8_t ConsoleReadKey() {
     if (isatty(STDIN_FILENO)) return ReadTerminalKey();
     // Console waits come while no window is open, so no key can come from anywhere.
     std::fflush(stdout);
-    std::fprintf(stderr, "ethnosim: no key can be read to go on (standard input is no terminal and no key "
-                         "script is given); going on\n");
+    std::fprintf(stderr,
+                 "ethnosim: no key can be read to go on (standard input is no terminal and no key "
+                 "script is given); going on\n");
     return 0;
 }
 

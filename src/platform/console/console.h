@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-void InitConsole();                          // standard output line-buffered: each line shows at once
-void ClearConsole();                         // clear sequence, only when stdout is a terminal
-void ConsoleWrite(std::string_view text);    // text at the cursor, shown as above
-void ConsoleWriteLine(std::string_view text);// text and a line break
+void InitConsole();                            // standard output line-buffered: each line shows at once
+void ClearConsole();                           // clear sequence, only when stdout is a terminal
+void ConsoleWrite(std::string_view text);      // text at the cursor, shown as above
+void ConsoleWriteLine(std::string_view text);  // text and a line break
 // A line on standard error in any mode, after what standard output holds, shown as above:
 // the messages and reports that quote the command line, whose bytes are as much the
 // user's as those of New_Mod.cf.
@@ -27,5 +27,5 @@ void ConsoleWriteSystemErrorLine(std::string_view text);
 // Waits for one key: the key script's, else the terminal's. Where none can come (standard
 // input no terminal, no key script) it says so on standard error and returns 0 at once.
 uint8_t ConsoleReadKey();
-void ConsoleAwaitKeyPress();  // ConsoleReadKey, after "Press any key to continue" on a terminal
-void SetConsoleBatchMode(bool on);           // writes to stderr, key waits return at once
+void ConsoleAwaitKeyPress();        // ConsoleReadKey, after "Press any key to continue" on a terminal
+void SetConsoleBatchMode(bool on);  // writes to stderr, key waits return at once

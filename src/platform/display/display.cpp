@@ -26,8 +26,8 @@ DisplayState Display;
 void EndProgramForWindow(int status) { EndProgram(status); }
 
 // What the window module reaches of the program.
-const SdlHostServices WindowServices = {PushKey, PushExtendedKey, KeyQueued, EndProgramForWindow, PaletteRgb,
-                                        ScreenPixels};
+const SdlHostServices WindowServices = {PushKey,    PushExtendedKey, KeyQueued, EndProgramForWindow,
+                                        PaletteRgb, ScreenPixels};
 
 const void* ConnectWindowModule(void* entry, int version) {
     return reinterpret_cast<SdlModuleEntry>(entry)(version, &WindowServices);

@@ -17,9 +17,9 @@ void CloseGraphicsScreen();                   // back to the text screen (the wi
 bool GraphicsScreenOpen();
 void ShutdownDisplay();
 
-void PresentNow();          // shows the surface as it is now
-void PresentThrottled();    // the same, at most about 60 times a second
+void PresentNow();        // shows the surface as it is now
+void PresentThrottled();  // the same, at most about 60 times a second
 // Waits until the window delivers at least one key into the queue (presenting first).
 // Headless: returns at once. A closed window ends the program like Exit.
 void WaitForWindowKeys();
-void PollWindowEvents();    // takes pending window events without waiting
+void PollWindowEvents();  // takes pending window events without waiting

@@ -102,8 +102,7 @@ void HandleEvent(const SDL_Event& event) {
         case SDL_KEYDOWN: QueueKeyDown(event.key.keysym); break;
         case SDL_TEXTINPUT: QueueTypedText(event.text.text); break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 SdlPresent();
             }
             break;
@@ -123,8 +122,8 @@ const char* SdlInit() {
     // Without a window system SDL falls back to drivers that show nothing; a user who
     // sees no window must be told, unless such a driver was asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const bool invisible = driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 ||
-                                                 SDL_strcmp(driver, "dummy") == 0);
+    const bool invisible = driver != nullptr &&
+                           (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
     if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
         SDL_Quit();
         return Failure("no window system found");
@@ -139,12 +138,12 @@ const char* SdlOpenWindow() {
         return nullptr;
     }
     const int scale = InitialScale();
-    Sdl.window = SDL_CreateWindow("ethnosim", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  ScreenWidth * scale, ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+    Sdl.window = SDL_CreateWindow("ethnosim", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
+                                  ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
     if (Sdl.window != nullptr) Sdl.renderer = SDL_CreateRenderer(Sdl.window, -1, 0);
     if (Sdl.renderer != nullptr) {
-        Sdl.texture = SDL_CreateTexture(Sdl.renderer, SDL_PIXELFORMAT_RGB888,
-                                        SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
+        Sdl.texture = SDL_CreateTexture(Sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
+                                        ScreenHeight);
     }
     if (Sdl.texture == nullptr) {
         const char* reason = Failure(SDL_GetError());
@@ -182,8 +181,8 @@ void SdlPresent() {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(Sdl.renderer, &width, &height);
     const int scale = std::max(1, std::min(width / ScreenWidth, height / ScreenHeight));
-    const SDL_Rect target{(width - ScreenWidth * scale) / 2, (height - ScreenHeight * scale) / 2,
-                          ScreenWidth * scale, ScreenHeight * scale};
+    const SDL_Rect target{(width - ScreenWidth * scale) / 2, (height - ScreenHeight * scale) / 2, ScreenWidth * scale,
+                          ScreenHeight * scale};
     SDL_SetRenderDrawColor(Sdl.renderer, 0, 0, 0, 255);
     SDL_RenderClear(Sdl.renderer);
     SDL_RenderCopy(Sdl.renderer, Sdl.texture, nullptr, &target);
@@ -203,13 +202,13 @@ void SdlPollEvents() {
     while (SDL_PollEvent(&event) != 0) HandleEvent(event);
 }
 
-const SdlBackend Backend = {SdlInit, SdlOpenWindow, SdlHideWindow, SdlShutdown, SdlPresent, SdlWaitForKeys,
-                            SdlPollEvents};
+const SdlBackend Backend = {SdlInit,    SdlOpenWindow,  SdlHideWindow, SdlShutdown,
+                            SdlPresent, SdlWaitForKeys, SdlPollEvents};
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const SdlBackend* EthnosimSdlBackend(
-    int version, const SdlHostServices* host) {
+extern "C" __attribute__((visibility("default"))) const SdlBackend* EthnosimSdlBackend(int version,
+                                                                                       const SdlHostServices* host) {
     if (version != SdlModuleVersion || host == nullptr) return nullptr;
     Host = *host;
     return &Backend;

@@ -8,28 +8,28 @@
 
 #include <cstdint>
 
-constexpr int SdlModuleVersion = 1;                           // both sides must agree on it
+constexpr int SdlModuleVersion = 1;                               // both sides must agree on it
 constexpr const char* SdlModuleEntryName = "EthnosimSdlBackend";  // the module's one exported symbol
 
 // What the window needs from the program.
 struct SdlHostServices {
-    void (*pushKey)(uint8_t code);             // an ordinary character into the key queue
-    void (*pushExtendedKey)(uint8_t scanCode); // 0 and the scan code into the key queue
-    bool (*keyQueued)();                       // a key byte is waiting in the queue
-    void (*endProgram)(int status);            // ends the program (does not return)
-    uint32_t (*paletteRgb)(int index);         // palette entry as 0xRRGGBB
-    const uint8_t* (*screenPixels)();          // 640 x 480 colour indexes, row by row
+    void (*pushKey)(uint8_t code);              // an ordinary character into the key queue
+    void (*pushExtendedKey)(uint8_t scanCode);  // 0 and the scan code into the key queue
+    bool (*keyQueued)();                        // a key byte is waiting in the queue
+    void (*endProgram)(int status);             // ends the program (does not return)
+    uint32_t (*paletteRgb)(int index);          // palette entry as 0xRRGGBB
+    const uint8_t* (*screenPixels)();           // 640 x 480 colour indexes, row by row
 };
 
 // The window's operations.
 struct SdlBackend {
-    const char* (*init)();                   // video subsystem; null, or why there is no window system
-    const char* (*openWindow)();             // creates or shows the window; null, or why not
+    const char* (*init)();        // video subsystem; null, or why there is no window system
+    const char* (*openWindow)();  // creates or shows the window; null, or why not
     void (*hideWindow)();
     void (*shutdown)();
-    void (*present)();                       // uploads the surface through the palette and shows it
-    void (*waitForKeys)();                   // blocks until a key has been queued
-    void (*pollEvents)();                    // handles what is pending, without waiting
+    void (*present)();      // uploads the surface through the palette and shows it
+    void (*waitForKeys)();  // blocks until a key has been queued
+    void (*pollEvents)();   // handles what is pending, without waiting
 };
 
 // The module's entry: its operations, once it has the program's services; null when the

@@ -11,7 +11,8 @@
 
 #include <string>
 
-constexpr const char* GuardedConstantsFileName = "New_Mod.cf";  // the constants file (constants/constants_file_parser.h)
+constexpr const char* GuardedConstantsFileName =
+    "New_Mod.cf";  // the constants file (constants/constants_file_parser.h)
 constexpr const char* ConstantsFileRefusal = "it is the constants file New_Mod.cf";  // the reason given
 
 // Whether writing `path` would write the constants file, or `modelFile`, the model's file

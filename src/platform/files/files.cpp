@@ -28,7 +28,7 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 bool Exists(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0;
 }
 
@@ -108,7 +108,7 @@ bool OpenCheckedTextFile(std::string_view name, const std::string& directory, Te
         failure = {ErrorNumberFor(systemError, FailedCall::Read, ErrorRead), place, std::strerror(systemError)};
         return false;
     }
-    struct stat info{};
+    struct stat info {};
     if (fstat(descriptor, &info) != 0) {
         const int systemError = errno;
         close(descriptor);
@@ -135,8 +135,7 @@ std::string TooLargeReason(WholeFileLimit limit) {
 }  // namespace
 
 std::optional<std::string> FindFile(std::string_view name, const std::string& directory) {
-    if (name.empty() || name.find('/') != std::string_view::npos ||
-        name.find('\0') != std::string_view::npos) {
+    if (name.empty() || name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
         return std::nullopt;
     }
     std::string exact = JoinPath(directory, name);
@@ -164,7 +163,7 @@ std::string ProgramFolder() {
 
 std::string BundledDataDirectory() {
     const auto isFolder = [](const std::string& path) {
-        struct stat info{};
+        struct stat info {};
         return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     };
     // The installation the program belongs to comes first, so that an installed program
@@ -201,7 +200,7 @@ bool ReadWholeFile(const std::string& path, WholeFileLimit limit, std::vector<ui
     // good); the kind of file is taken from the open descriptor, not from the name.
     const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) return failSystem(errno);
-    struct stat info{};
+    struct stat info {};
     if (fstat(descriptor, &info) != 0) {
         const int error = errno;
         close(descriptor);
@@ -213,7 +212,8 @@ bool ReadWholeFile(const std::string& path, WholeFileLimit limit, std::vector<ui
         return false;
     }
     const int flags = fcntl(descriptor, F_GETFL);
-    FILE* file = flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(descriptor, "rb") : nullptr;
+    FILE* file = flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(descriptor, "rb")
+                                                                                    : nullptr;
     if (file == nullptr) {
         const int error = errno;
         close(descriptor);
@@ -245,7 +245,8 @@ bool ReadWholeFile(const std::string& path, WholeFileLimit limit, std::vector<ui
 TextFile OpenTextFile(std::string_view name, const std::string& directory) {
     TextFile file;
     FileFailure failure;
-    if (!OpenCheckedTextFile(name, directory, file, failure)) RuntimeError(failure.number, failure.place, failure.reason);
+    if (!OpenCheckedTextFile(name, directory, file, failure))
+        RuntimeError(failure.number, failure.place, failure.reason);
     file.lineFeedEnds = !FileTextHoldsCr(file);
     return file;
 }
@@ -257,7 +258,6 @@ void AddToDigest(FileDigest& digest, const uint8_t* bytes, size_t count) {
     digest.value = value;
     digest.size += count;
 }
-
 
 bool ReadWholeTextFile(std::string_view name, const std::string& directory, TextFile& file, FileFailure& failure) {
     TextFile opened;

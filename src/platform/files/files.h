@@ -39,8 +39,8 @@ struct WholeFileLimit {
     uint64_t bytes = 0;     // the most that is read
     const char* kind = "";  // what the file is, for the refusal: "a model"
 };
-constexpr WholeFileLimit ModelFileLimit{16u << 20, "a model"};         // far past any model
-constexpr WholeFileLimit DesignFileLimit{256u << 20, "a design"};      // millions of points
+constexpr WholeFileLimit ModelFileLimit{16u << 20, "a model"};     // far past any model
+constexpr WholeFileLimit DesignFileLimit{256u << 20, "a design"};  // millions of points
 constexpr WholeFileLimit PrinterStreamLimit{256u << 20, "a printer stream"};
 bool ReadWholeFile(const std::string& path, WholeFileLimit limit, std::vector<uint8_t>& bytes, std::string& reason,
                    int& systemError);
@@ -49,8 +49,8 @@ bool ReadWholeFile(const std::string& path, WholeFileLimit limit, std::vector<ui
 // file changed since it was read (64-bit FNV-1a; a check against mistakes, not against
 // a forger).
 struct FileDigest {
-    uint64_t size = 0;                         // the bytes taken
-    uint64_t value = 0xcbf29ce484222325u;      // their digest so far
+    uint64_t size = 0;                     // the bytes taken
+    uint64_t value = 0xcbf29ce484222325u;  // their digest so far
 };
 void AddToDigest(FileDigest& digest, const uint8_t* bytes, size_t count);
 
@@ -84,8 +84,8 @@ struct FileFailure {
 // or where the file is larger than a model may be (ModelFileLimit; "read", 100).
 // For a caller that must go on after a failure.
 bool ReadWholeTextFile(std::string_view name, const std::string& directory, TextFile& file, FileFailure& failure);
-void CloseTextFile(TextFile& file);                  // closes it; safe on a closed one
-bool AtEndOfText(TextFile& file);        // the end of the file, or a Ctrl-Z next
+void CloseTextFile(TextFile& file);  // closes it; safe on a closed one
+bool AtEndOfText(TextFile& file);    // the end of the file, or a Ctrl-Z next
 // The next line, without its end, at most 255 characters; lineCut tells whether it had more.
 std::string ReadTextLine(TextFile& file);
 // Once the text has been read to its end: the bytes after it (after a Ctrl-Z) read into

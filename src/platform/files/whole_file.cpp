@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int MaxSeriesNumber = 99999;   // plot-99999.pdf: far beyond any real series
-constexpr int TemporaryAttempts = 100;   // exclusive creations tried before giving up
-constexpr int MaxWritesInProgress = 4;   // one at a time in the program; room to spare
+constexpr int MaxSeriesNumber = 99999;  // plot-99999.pdf: far beyond any real series
+constexpr int TemporaryAttempts = 100;  // exclusive creations tried before giving up
+constexpr int MaxWritesInProgress = 4;  // one at a time in the program; room to spare
 // The signals that end the program by default and are sent to end it on purpose: a
 // temporary file left by one of them would stay hidden for good.
 constexpr int CleanedUpSignals[] = {SIGHUP, SIGINT, SIGTERM};
@@ -148,9 +148,7 @@ size_t NameStart(const std::string& path) {
     return slash == std::string::npos ? 0 : slash + 1;
 }
 
-std::string SystemReason(int error, const char* otherwise) {
-    return error != 0 ? std::strerror(error) : otherwise;
-}
+std::string SystemReason(int error, const char* otherwise) { return error != 0 ? std::strerror(error) : otherwise; }
 
 // The hidden name beside `first` of a temporary file: ".plot.pdf.PID-N.tmp". The process
 // and the attempt make it unique, so the part of the name of `first` is cut short where
@@ -363,8 +361,7 @@ bool IsReadOnlyFile(const std::string& path) {
     return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT;
 }
 
-bool WriteWholeFile(const std::string& path, const FileContentWriter& writeContent, std::string& error,
-                    DiskSync sync) {
+bool WriteWholeFile(const std::string& path, const FileContentWriter& writeContent, std::string& error, DiskSync sync) {
     return WriteWholeFileProtectedAs(path, path, writeContent, error, sync);
 }
 
@@ -385,8 +382,8 @@ bool WriteWholeFileProtectedAs(const std::string& path, const std::string& prote
     return true;
 }
 
-bool WriteNewSeriesFile(const std::string& first, const FileContentWriter& writeContent,
-                        std::string& writtenName, std::string& error, SeriesNumbering numbering) {
+bool WriteNewSeriesFile(const std::string& first, const FileContentWriter& writeContent, std::string& writtenName,
+                        std::string& error, SeriesNumbering numbering) {
     writtenName.clear();
     error.clear();
     Temporary temporary;

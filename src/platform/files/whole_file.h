@@ -64,6 +64,5 @@ enum class SeriesNumbering { FirstBare, AllNumbered };
 std::string NextFreeSeriesName(const std::string& first, SeriesNumbering numbering = SeriesNumbering::FirstBare);
 // The content under the next free name of the series: true with that name, or false with
 // the system's reason (and no file left).
-bool WriteNewSeriesFile(const std::string& first, const FileContentWriter& writeContent,
-                        std::string& writtenName, std::string& error,
-                        SeriesNumbering numbering = SeriesNumbering::FirstBare);
+bool WriteNewSeriesFile(const std::string& first, const FileContentWriter& writeContent, std::string& writtenName,
+                        std::string& error, SeriesNumbering numbering = SeriesNumbering::FirstBare);

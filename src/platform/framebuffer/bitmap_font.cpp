@@ -157,7 +157,7 @@ static_assert(GlyphArtIsWellFormed(), "each art row holds eight 8-pixel glyphs")
 // leftmost pixel.
 using GlyphRows = std::array<uint8_t, BitmapGlyphSize>;
 
-constexpr std::array<GlyphRows, BlockCount * CodesPerBlock> GlyphBytes = [] {
+constexpr std::array<GlyphRows, BlockCount* CodesPerBlock> GlyphBytes = [] {
     std::array<GlyphRows, BlockCount * CodesPerBlock> bytes{};
     for (int block = 0; block < BlockCount; ++block) {
         for (int row = 0; row < BitmapGlyphSize; ++row) {

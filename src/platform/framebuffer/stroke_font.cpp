@@ -18,12 +18,12 @@ namespace {
 // edge, y downward from the cap line. Capitals and digits span rows 0..6 (7 units), small
 // letters rise from row 2, the baseline is the bottom of row 6 and descenders reach row 8.
 // At size 4 one unit is one pixel, so digits are 7 pixels high; a unit is size / 4 pixels.
-constexpr int UnitsPerSize = 4;   // size at which one unit is one pixel
-constexpr int BottomRow = 8;      // lowest row a stroke may use (descenders)
-constexpr int LineUnits = 10;     // a line of text: rows 0..8 and one row of spacing
-constexpr int SpaceAdvance = 4;   // units; also the advance of codes without a glyph
+constexpr int UnitsPerSize = 4;  // size at which one unit is one pixel
+constexpr int BottomRow = 8;     // lowest row a stroke may use (descenders)
+constexpr int LineUnits = 10;    // a line of text: rows 0..8 and one row of spacing
+constexpr int SpaceAdvance = 4;  // units; also the advance of codes without a glyph
 constexpr int MinSize = 1;
-constexpr int MaxSize = 256;      // far beyond the screen; keeps the arithmetic small
+constexpr int MaxSize = 256;  // far beyond the screen; keeps the arithmetic small
 
 // [SECTION] glyph table
 // A glyph's strokes are polylines: each point is two digits "xy" in units, points of one
@@ -32,7 +32,7 @@ constexpr int MaxSize = 256;      // far beyond the screen; keeps the arithmetic
 // 0 .. advance - 2 (checked below). Digits share one advance so that numbers line up.
 struct StrokeGlyph {
     char code;
-    int advance;          // units
+    int advance;  // units
     const char* strokes;
 };
 
@@ -167,8 +167,7 @@ constexpr bool GlyphTableIsSound() {
         seen[code] = true;
         bool inside = true;
         const bool parsed = WalkStrokes(glyph.strokes, [&](int x1, int y1, int x2, int y2) {
-            inside = inside && std::max(x1, x2) <= glyph.advance - 2 &&
-                     std::max(y1, y2) <= BottomRow;
+            inside = inside && std::max(x1, x2) <= glyph.advance - 2 && std::max(y1, y2) <= BottomRow;
         });
         if (!parsed || !inside) return false;
     }
@@ -202,9 +201,7 @@ int AdvanceUnits(char code) {
 int ClampSize(int size) { return std::clamp(size, MinSize, MaxSize); }
 
 // Units to pixels, rounded half up: round(units x size / 4).
-int64_t UnitsToPixels(int64_t units, int size) {
-    return (units * size + UnitsPerSize / 2) / UnitsPerSize;
-}
+int64_t UnitsToPixels(int64_t units, int size) { return (units * size + UnitsPerSize / 2) / UnitsPerSize; }
 
 // Every glyph advances by a whole number of pixels, so the width of a text is exactly
 // the sum of its glyphs' advances and the width of two texts is the sum of their widths.
@@ -220,12 +217,8 @@ void DrawDot(int x, int y, int side) {
 }
 
 void DrawGlyph(int left, int top, const StrokeGlyph& glyph, int size) {
-    const auto column = [&](int gridX) {
-        return left + static_cast<int>(UnitsToPixels(gridX, size));
-    };
-    const auto row = [&](int gridY) {
-        return top + static_cast<int>(UnitsToPixels(gridY, size));
-    };
+    const auto column = [&](int gridX) { return left + static_cast<int>(UnitsToPixels(gridX, size)); };
+    const auto row = [&](int gridY) { return top + static_cast<int>(UnitsToPixels(gridY, size)); };
     WalkStrokes(glyph.strokes, [&](int x1, int y1, int x2, int y2) {
         if (x1 == x2 && y1 == y2) {
             DrawDot(column(x1), row(y1), DotSidePixels(size));
@@ -267,6 +260,4 @@ int StrokedTextWidth(std::string_view text, int size) {
 }
 
 // For the tests: pixels of a line of text.
-int StrokedTextHeight(int size) {
-    return static_cast<int>(UnitsToPixels(LineUnits, ClampSize(size)));
-}
+int StrokedTextHeight(int size) { return static_cast<int>(UnitsToPixels(LineUnits, ClampSize(size))); }

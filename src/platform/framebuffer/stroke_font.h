@@ -7,4 +7,4 @@
 #include <string_view>
 
 void DrawStrokedText(int x, int y, std::string_view text, int size);
-int StrokedTextWidth(std::string_view text, int size);   // pixels
+int StrokedTextWidth(std::string_view text, int size);  // pixels

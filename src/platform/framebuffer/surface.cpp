@@ -13,11 +13,13 @@
 namespace {
 
 // The colours a freshly opened 16-colour screen shows before the program loads its own.
+// clang-format off
 constexpr PaletteEntry DefaultPalette[PaletteSize] = {
     {0, 0, 0},   {0, 0, 42},  {0, 42, 0},  {0, 42, 42},  {42, 0, 0},  {42, 0, 42},
     {42, 21, 0}, {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
     {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
 };
+// clang-format on
 
 // A 6-bit palette value as 8 bits: round(v x 255 / 63).
 uint32_t SixBitToEightBit(uint16_t value) { return ((value & 63u) * 255 + 31) / 63; }
@@ -47,7 +49,7 @@ struct SurfaceState {
     uint8_t fillColour = 15;
     LineStyle lineStyle = LineStyle::Solid;
     LineThickness thickness = LineThickness::Thin;
-    int currentX = 0, currentY = 0;  // viewport-relative
+    int currentX = 0, currentY = 0;     // viewport-relative
     ClipBox clip = ClipOf(Viewport{});  // of the viewport in force
 };
 
@@ -94,8 +96,8 @@ void WriteScreenPixel(const ClipBox& clip, int64_t x, int64_t y, uint8_t colour)
     if (y1 >= clip.top && y2 <= clip.bottom && y1 <= y2 && y2 - y1 < ShortRun) {
         uint8_t* const run = &Surface.pixels[y1][x];
         const int64_t last = (y2 - y1) * ScreenWidth;
-        run[0] = run[std::min<int64_t>(ScreenWidth, last)] = run[std::min<int64_t>(2 * ScreenWidth, last)] =
-            run[last] = colour;
+        run[0] = run[std::min<int64_t>(ScreenWidth, last)] = run[std::min<int64_t>(2 * ScreenWidth, last)] = run[last] =
+            colour;
         return;
     }
     y1 = std::max<int64_t>(y1, clip.top);

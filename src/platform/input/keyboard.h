@@ -7,8 +7,8 @@
 
 #include "platform/keys/key_queue.h"
 
-uint8_t ReadKey();    // waits for the next key byte and removes it
-bool KeyPressed();    // whether a key is waiting; never removes it
+uint8_t ReadKey();  // waits for the next key byte and removes it
+bool KeyPressed();  // whether a key is waiting; never removes it
 
 // A key read whole: a character, or KeyExtended and the scan code.
 struct CommandKey {

@@ -14,7 +14,7 @@ constexpr uint8_t KeyEsc = 27;
 constexpr uint8_t KeySpace = 32;
 
 // Scan codes of the extended keys (the byte after 0).
-constexpr uint8_t ScanF1 = 59;   // F1..F10 are 59..68
+constexpr uint8_t ScanF1 = 59;  // F1..F10 are 59..68
 constexpr uint8_t ScanF10 = 68;
 constexpr uint8_t ScanHome = 71;
 constexpr uint8_t ScanUp = 72;
@@ -27,7 +27,7 @@ constexpr uint8_t ScanPgDn = 81;
 constexpr uint8_t ScanF11 = 133;
 constexpr uint8_t ScanF12 = 134;
 
-void PushKey(uint8_t code);             // an ordinary character into the queue
-void PushExtendedKey(uint8_t scanCode); // 0 and the scan code into the queue
-bool KeyQueued();                       // a byte is in the queue (script and window not asked)
-uint8_t PopKey();                       // removes the oldest byte; only when KeyQueued()
+void PushKey(uint8_t code);              // an ordinary character into the queue
+void PushExtendedKey(uint8_t scanCode);  // 0 and the scan code into the queue
+bool KeyQueued();                        // a byte is in the queue (script and window not asked)
+uint8_t PopKey();                        // removes the oldest byte; only when KeyQueued()

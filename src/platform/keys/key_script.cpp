@@ -19,6 +19,7 @@ struct NamedKey {
     uint8_t scanCode;  // for extended keys
 };
 
+// clang-format off
 constexpr NamedKey NamedKeys[] = {
     {"F1", KeyExtended, ScanF1},          {"F2", KeyExtended, ScanF1 + 1},
     {"F3", KeyExtended, ScanF1 + 2},      {"F4", KeyExtended, ScanF1 + 3},
@@ -35,6 +36,7 @@ constexpr NamedKey NamedKeys[] = {
     {"End", KeyExtended, ScanEnd},        {"PgUp", KeyExtended, ScanPgUp},
     {"PgDn", KeyExtended, ScanPgDn},
 };
+// clang-format on
 
 enum class TokenKind { Named, Typed, Shot, Page, After };
 
@@ -48,20 +50,18 @@ struct Token {
 struct ScriptState {
     bool inUse = false;
     std::vector<Token> tokens;
-    size_t next = 0;          // the token at the head
-    size_t typedPosition = 0; // characters of a typed token already queued
-    long afterLeft = -1;      // tests still to go of the after: at the head (-1: not started)
+    size_t next = 0;           // the token at the head
+    size_t typedPosition = 0;  // characters of a typed token already queued
+    long afterLeft = -1;       // tests still to go of the after: at the head (-1: not started)
     PagePictureWriter pageWriter = nullptr;
     const void* page = nullptr;  // what pageWriter writes
-    std::string endNote;      // said after "key script ended"; empty: nothing
-    std::string modelFile;    // what --model names, never a picture; empty: none
+    std::string endNote;         // said after "key script ended"; empty: nothing
+    std::string modelFile;       // what --model names, never a picture; empty: none
 };
 
 ScriptState Script;
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 bool ParseToken(std::string_view text, Token& token, std::string& error) {
     for (const NamedKey& key : NamedKeys) {

@@ -18,7 +18,7 @@ constexpr int PictureNotWrittenStatus = 1;
 
 // Replaces the script; false with a message for a malformed directive.
 bool LoadKeyScript(std::string_view text, std::string& error);
-bool KeyScriptInUse();                 // a script was given (it may be used up)
+bool KeyScriptInUse();  // a script was given (it may be used up)
 // Words for the end of the script, e.g. where its keys were to come from; they hold for
 // the scripts loaded after it.
 void SetKeyScriptEndNote(std::string_view note);

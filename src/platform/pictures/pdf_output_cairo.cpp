@@ -77,8 +77,8 @@ const char* WriteDocument(std::FILE* file, int width, int height, int dotsPerInc
     const double pointsPerDotX = PointsPerInch / dotsPerInchX, pointsPerDotY = PointsPerInch / dotsPerInchY;
     PdfSink sink{file, 0};
     cairo_surface_t* mask = DotMask(width, height, rowAt, source);
-    cairo_surface_t* document = cairo_pdf_surface_create_for_stream(
-        WriteToSink, &sink, width * pointsPerDotX, height * pointsPerDotY);
+    cairo_surface_t* document = cairo_pdf_surface_create_for_stream(WriteToSink, &sink, width * pointsPerDotX,
+                                                                    height * pointsPerDotY);
     cairo_pdf_surface_set_metadata(document, CAIRO_PDF_METADATA_CREATOR, "ethnosim");
     cairo_t* page = cairo_create(document);
     cairo_set_source_rgb(page, 1, 1, 1);

@@ -1,7 +1,7 @@
 #include "platform/pictures/png_output.h"
 
-#include <array>
 #include <png.h>
+#include <array>
 
 #include <cerrno>
 #include <cstdio>
@@ -66,9 +66,8 @@ bool EncodePng(PngSink& sink, int width, int height, int colourType, int bitDept
         return false;
     }
     png_set_write_fn(png, &sink, WriteBytes, FlushBytes);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-                 bitDepth, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bitDepth, colourType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         fillRow(y, row.data());

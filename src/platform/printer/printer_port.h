@@ -14,16 +14,16 @@
 #include <cstdint>
 #include <string>
 
-std::string DefaultPrinterTarget();          // $ETHNOSIM_PRINTER or /dev/lp0
+std::string DefaultPrinterTarget();  // $ETHNOSIM_PRINTER or /dev/lp0
 // Never blocks; a failure is only remembered. `given`: the target came from --printer.
 void OpenPrinterPort(const std::string& target, bool given = false);
-bool PrinterPortOpen();                      // the target of the last OpenPrinterPort opened
-std::string PrinterPortTarget();             // the path given to the last OpenPrinterPort
-bool PrinterTargetGiven();                   // that path came from --printer
-std::string PrinterOpenError();              // why it did not open (the system's text); "" if open
-using PrinterWaitCheck = bool (*)();         // true: give up the write that waits
+bool PrinterPortOpen();               // the target of the last OpenPrinterPort opened
+std::string PrinterPortTarget();      // the path given to the last OpenPrinterPort
+bool PrinterTargetGiven();            // that path came from --printer
+std::string PrinterOpenError();       // why it did not open (the system's text); "" if open
+using PrinterWaitCheck = bool (*)();  // true: give up the write that waits
 // All bytes (true), false when `stop` gave up while the target took none (the rest is
 // not sent), or run-time error 160 naming the target and the reason; also 160 on a port
 // that never opened (callers check PrinterPortOpen first, so that is a missing check).
 bool WritePrinterBytes(const uint8_t* bytes, size_t count, PrinterWaitCheck stop = nullptr);
-void ClosePrinterPort();                     // the target is still remembered
+void ClosePrinterPort();  // the target is still remembered

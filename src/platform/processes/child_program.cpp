@@ -9,8 +9,7 @@
 
 extern char** environ;
 
-int RunChildProgram(const std::string& program, const std::vector<std::string>& arguments,
-                    bool searchPath) {
+int RunChildProgram(const std::string& program, const std::vector<std::string>& arguments, bool searchPath) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

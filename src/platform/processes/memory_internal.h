@@ -4,5 +4,5 @@
 
 #include <cstdint>
 
-void FailAllocationsAfter(int allowed);             // AllocateBlock fails after `allowed` more successes (negative: never)
+void FailAllocationsAfter(int allowed);  // AllocateBlock fails after `allowed` more successes (negative: never)
 void SetLargestFreeBlockForTesting(int64_t bytes);  // LargestFreeBlock reports `bytes` (negative: the real figure)
