@@ -35,3 +35,7 @@ using GroupStep = void (*)(LaneGroup<Num>&);
 GroupStep<Portable> PortableStepOf(int m);
 GroupStep<Avx2> Avx2StepOf(int m);
 GroupStep<Avx512> Avx512StepOf(int m);
+// The generic target's step of m = 6..8, compiled in a file of its own: the generic
+// vectors take the compiler longest, and one file for every m took nearly two minutes
+// under the sanitizers. PortableStepOf hands these m to it.
+GroupStep<Portable> PortableStepOfSixToEight(int m);
