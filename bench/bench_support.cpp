@@ -78,3 +78,7 @@ TemporaryFile::~TemporaryFile() {
 }
 
 bool TemporaryFile::Empty() const { return !path.empty() && truncate(path.c_str(), 0) == 0; }
+
+void OneCoreThenAll(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("one_core_or_all")->Arg(1)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+}

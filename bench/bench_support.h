@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include <benchmark/benchmark.h>
+
 #include "model/model_data.h"
 #include "printing/printer_page.h"
 
@@ -24,3 +26,8 @@ struct TemporaryFile {
     std::string path;    // empty when no file could be made
     bool Empty() const;  // truncates the file to 0 bytes; false when that fails
 };
+
+// The settings of a benchmark of one core beside all of them: arg 1 (one worker or job)
+// first, then arg 0 (one a core), each once, timed in seconds of real time. Applied with
+// BENCHMARK(...)->Apply(OneCoreThenAll).
+void OneCoreThenAll(benchmark::internal::Benchmark* benchmark);

@@ -63,13 +63,7 @@ void BM_Sweep1000Runs(benchmark::State& state) {
     if (allCores && OneCoreRunsPerSecond > 0) state.counters["speedup"] = runsPerSecond / OneCoreRunsPerSecond;
 }
 // Arg 1: one worker; arg 0: one worker per core. One core is measured first.
-BENCHMARK(BM_Sweep1000Runs)
-    ->ArgName("one_core_or_all")
-    ->Arg(1)
-    ->Arg(0)
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_Sweep1000Runs)->Apply(OneCoreThenAll);
 
 void BM_CsvRowsOfOneRun(benchmark::State& state) {
     Model model = TwoEthnosModel();

@@ -15,6 +15,7 @@
 
 #include "batch/csv_sweep.h"
 #include "batch/ordered_runs.h"
+#include "bench_support.h"
 
 namespace {
 
@@ -77,12 +78,6 @@ void BM_OrderedRunsOfSyntheticRows(benchmark::State& state) {
     if (allCores && OneWorkerRunsPerSecond > 0) state.counters["speedup"] = runsPerSecond / OneWorkerRunsPerSecond;
 }
 // Arg 1: one worker; arg 0: one worker per core. One worker is measured first.
-BENCHMARK(BM_OrderedRunsOfSyntheticRows)
-    ->ArgName("one_core_or_all")
-    ->Arg(1)
-    ->Arg(0)
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_OrderedRunsOfSyntheticRows)->Apply(OneCoreThenAll);
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "batch/csv_sweep.h"
+#include "bench_support.h"
 
 extern char** environ;
 
@@ -151,13 +152,7 @@ void BM_SweepProcess10000Runs(benchmark::State& state) {
     if (allCores && oneJobSeconds > 0) state.counters["speedup"] = oneJobSeconds / seconds;
 }
 // Arg 1: --jobs 1, measured first; arg 0: one job per core.
-BENCHMARK(BM_SweepProcess10000Runs)
-    ->ArgName("one_core_or_all")
-    ->Arg(1)
-    ->Arg(0)
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_SweepProcess10000Runs)->Apply(OneCoreThenAll);
 
 void BM_StartUpToHelpHeadless(benchmark::State& state) {
     TimeProcess(state, ProgramUnderTest(), {"--headless", "--keys", "F10"});
