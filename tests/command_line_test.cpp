@@ -118,6 +118,23 @@ TEST(CommandLineTest, ResearchOptionsAndWhatTheyNeed) {
         {{"--csv", "-", "--sample", "Nn=0:1", "--runs", "2", "--design", "p.csv"},
          "--sample and --design cannot be given together"},
         {{"--csv", "-", "--shard", "1/2"}, "--shard needs --sweep, --sample or --design"},
+        // Bands: the percentiles of a whole batch, of any kind.
+        {{"--csv", "-", "--sample", "KPii=0:1", "--runs", "40", "--bands", "5,50,95"}, nullptr},
+        {{"--csv", "-", "--sweep", "KPii=0:1:3", "--bands=min,2.5,max", "--manifest", "run.json"}, nullptr},
+        {{"--csv", "-", "--design", "p.csv", "--bands", "50", "--jobs", "8"}, nullptr},
+        {{"--bands", "50", "--sweep", "KPii=0:1:3"}, "--sweep needs --csv"},
+        {{"--bands", "50"}, "--bands needs --csv"},
+        {{"--csv", "-", "--bands", "50"},
+         "--bands needs --sweep, --sample or --design: the percentiles are taken over the runs of a batch"},
+        {{"--csv", "-", "--sweep", "KPii=0:1:3", "--bands", "50", "--shard", "1/2"},
+         "--bands cannot be given with --shard: percentiles of a shard are not those of the whole batch"},
+        {{"--csv", "-", "--design", "p.csv", "--shard", "1/1", "--bands", "50"},
+         "--bands cannot be given with --shard: percentiles of a shard are not those of the whole batch"},
+        {{"--csv", "-", "--sweep", "KPii=0:1:3", "--bands", "50", "--bands", "95"}, "--bands is given twice; it takes one P,..."},
+        {{"--csv", "-", "--sweep", "KPii=0:1:3", "--bands="}, "--bands takes percentiles 0..100, min or max"},
+        {{"--csv", "-", "--sweep", "KPii=0:1:3", "--bands", "5,150"}, "--bands 5,150: the percentile 150 lies outside 0..100"},
+        {{"--csv", "-", "--sweep", "KPii=0:1:3", "--bands", "5,p50"}, "--bands 5,p50: 'p50' is not a number"},
+        {{"--csv", "-", "--sweep", "KPii=0:1:3", "--bands", "25,75,25"}, "--bands 25,75,25: '25' repeats p25"},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -172,7 +189,9 @@ std::string Contents(const CommandLine& line) {
     for (const SweepAxis& axis : line.samples) text << " " << axis.text;
     text << " ] runs=" << line.sampleRuns << " seed=" << line.seed << " seedGiven=" << line.seedGiven
          << " lhs=" << line.latinHypercube << " design='" << line.designFile << "' sharded=" << line.sharded
-         << " shard=" << line.shard.index << "/" << line.shard.count << " manifest='" << line.manifest << "'";
+         << " shard=" << line.shard.index << "/" << line.shard.count << " manifest='" << line.manifest << "' bands=[";
+    for (const BandLevel& level : line.bands) text << " " << level.name << "=" << level.percent;
+    text << " ]";
     return text.str();
 }
 
@@ -210,6 +229,7 @@ const std::vector<OptionSample>& OptionSamples() {
         {"--lhs", nullptr, {"--csv", "-", "--sample", "Nn=0:1", "--runs", "2"}},
         {"--design", "points.csv", {"--csv", "-"}},
         {"--shard", "2/3", {"--csv", "-", "--sweep", "KPii=0:1:3"}},
+        {"--bands", "5,50,95", {"--csv", "-", "--sweep", "KPii=0:1:3"}},
         {"--manifest", "run.json", {"--csv", "-"}},
         {"--model", "other.cf", {}},
         {"--help", nullptr, {}},

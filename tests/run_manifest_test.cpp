@@ -1,6 +1,6 @@
 // The manifest of a batch run: the version, the arguments as given (JSON-escaped byte
-// for byte), the constants file and its SHA-256, the time span, --every, the design and
-// the shard, the runs written; never written over the constants file, the CSV (standard
+// for byte), the constants file and its SHA-256, the time span, --every, the bands, the
+// design and the shard, the runs written; never written over the constants file, the CSV (standard
 // output, when the CSV goes there) or the design file.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -103,6 +103,14 @@ TEST(RunManifestTest, DesignsSingleRunsAndTheModelFile) {
          "  \"runsWritten\": 1\n"},
         {{"--design", "points.csv"},
          "  \"constants\": {\"file\": \"New_Mod.cf\", \"sha256\": \"" + bundled + "\"},\n"
+         "  \"design\": {\"kind\": \"file\", \"runs\": 2, \"file\": \"points.csv\", \"sha256\": \"" +
+             Sha256HexOf(points) + "\", \"entries\": [\"Nn\", \"KPii[2]\"]},\n"
+         "  \"shard\": null,\n"
+         "  \"runsWritten\": 2\n"},
+        // The bands of a batch are named as the CSV's header names them; the runs are all made.
+        {{"--design", "points.csv", "--bands", "min,2.50,050"},
+         "  \"constants\": {\"file\": \"New_Mod.cf\", \"sha256\": \"" + bundled + "\"},\n"
+         "  \"bands\": [\"min\", \"p2.5\", \"p50\"],\n"
          "  \"design\": {\"kind\": \"file\", \"runs\": 2, \"file\": \"points.csv\", \"sha256\": \"" +
              Sha256HexOf(points) + "\", \"entries\": [\"Nn\", \"KPii[2]\"]},\n"
          "  \"shard\": null,\n"

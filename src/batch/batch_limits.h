@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "batch/band_levels.h"
 #include "batch/csv_sweep.h"
 #include "constants/constant_sweep.h"
 #include "platform/files/files.h"
@@ -27,5 +28,6 @@ constexpr NamedLimit BatchLimits[] = {
     {"jobs", MaxSweepJobs},              // worker threads of a sweep
     {"runs", MaxSweepRuns},              // the runs of a sweep or a sample
     {"model_bytes", ModelFileLimit.bytes},  // the size of a model file
+    {"bands", MaxBandLevels},           // the percentiles of one list of bands
 };
 // clang-format on

@@ -7,6 +7,7 @@
 #include "batch/csv_rows.h"
 #include "batch/csv_sweep.h"
 #include "batch/design_file.h"
+#include "batch/run_bands.h"
 #include "batch/run_manifest.h"
 #include "constants/model_reader.h"
 #include "platform/console/console.h"
@@ -57,16 +58,21 @@ bool IsBatchOfRuns(const CsvExport& request) {
     return !request.sweeps.empty() || !request.samples.empty() || !request.designFile.empty();
 }
 
-// The header and the rows of every run of the design (of the shard); the status of the runs.
+// The header and the rows of every run of the design (of the shard), or the bands of all
+// its runs; the status of the runs.
 int WriteDesignRows(const CsvExport& request, const RunDesign& design, const Model& model, ManifestFacts& facts,
                     CsvOutput& output) {
+    facts.design = &design;
+    if (!request.bands.empty()) {
+        facts.runs = {0, design.runs};
+        return WriteBandRows(request, design, model, output, facts.runsWritten);
+    }
     CsvText text;
     std::vector<std::string> leadingColumns = {"run"};
     for (const SweepAxis& axis : design.axes) leadingColumns.push_back(axis.name);
     AppendCsvHeader(text, leadingColumns, EthnosInUse(model.Constants));
     // Only the first shard has the header, so that the shards joined in order are the whole.
     if (!request.sharded || request.shard.index == 1) WriteCsvOutput(output, text.room.data(), text.size);
-    facts.design = &design;
     facts.runs = request.sharded ? ShardRuns(request.shard, design.runs) : RunRange{0, design.runs};
     return RunDesignSweep(request, design, facts.runs, model, output, facts.runsWritten);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/band_levels.h"
 #include "batch/run_design.h"
 #include "batch/run_shard.h"
 #include "constants/constant_settings.h"
@@ -28,6 +29,7 @@ struct CsvExport {
     std::string designFile;                 // --design FILE: the points of the runs (empty: none)
     bool sharded = false;                   // --shard given
     RunShard shard;                         // --shard K/N
+    std::vector<BandLevel> bands;           // --bands P,...: the percentiles of the runs instead of their rows
     std::string manifestPath;               // --manifest FILE (empty: none)
     std::vector<std::string> arguments;     // the command line after the program's name, for the manifest
 };

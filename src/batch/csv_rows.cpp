@@ -7,6 +7,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -52,11 +53,8 @@ char* WriteValuesRow(char* at, const double* row, int m, double Nn, double n0) {
             at = WriteNumber(at, row[v]);
         }
         *at++ = ',';
-        if (reference != 0) {
-            // I = (P + S + M) / (Nn t + n0)
-            const double intensity = ((row[0] + row[1]) + row[2]) / reference;
-            if (std::isfinite(intensity)) at = WriteNumber(at, intensity);
-        }
+        const double intensity = PassIntensity(row, reference);
+        if (!std::isnan(intensity)) at = WriteNumber(at, intensity);
     }
     *at++ = '\n';
     return at;
@@ -257,19 +255,28 @@ std::string ShortestText(double value) {
     return std::string(number, WriteNumber(number, value));
 }
 
+std::vector<std::string> CurveColumnNames(int m) {
+    std::vector<std::string> columns;
+    for (int e = 1; e <= m; ++e) {
+        for (const char* letter : ColumnLetters) columns.push_back(letter + std::to_string(e));
+    }
+    return columns;
+}
+
+double PassIntensity(const double* values, double reference) {
+    if (reference == 0) return std::numeric_limits<double>::quiet_NaN();
+    // I = (P + S + M) / (Nn t + n0)
+    const double intensity = ((values[0] + values[1]) + values[2]) / reference;
+    return std::isfinite(intensity) ? intensity : std::numeric_limits<double>::quiet_NaN();
+}
+
 void AppendCsvHeader(CsvText& text, const std::vector<std::string>& leadingColumns, int m) {
     for (const std::string& name : leadingColumns) {
         const bool quoted = name.find(',') != std::string::npos;
         AppendText(text, quoted ? "\"" + name + "\"," : name + ",");
     }
     AppendText(text, "t");
-    for (int e = 1; e <= m; ++e) {
-        for (const char* letter : ColumnLetters) {
-            AppendText(text, ",");
-            AppendText(text, letter);
-            AppendText(text, std::to_string(e));
-        }
-    }
+    for (const std::string& column : CurveColumnNames(m)) AppendText(text, "," + column);
     AppendText(text, "\n");
 }
 

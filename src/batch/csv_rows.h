@@ -37,6 +37,12 @@ constexpr uint32_t MaxRowThreads = 4;
 char* MakeRoom(CsvText& text, size_t bytes);  // where `bytes` more can be written at the end
 void AppendText(CsvText& text, std::string_view bytes);
 std::string ShortestText(double value);  // the shortest text that reads back as `value`
+// The curve columns of a row of m ethnoses after t: "P1", "S1", ... "L1", "I1", "P2", ...
+std::vector<std::string> CurveColumnNames(int m);
+// The Pass. intensity (P + S + M) / reference of an ethnos whose P, S and M are `values`,
+// reference = Nn t + n0; NaN where the CSV leaves it empty (a reference of 0, or a
+// quotient out of the real range).
+double PassIntensity(const double* values, double reference);
 // "t,P1,S1,M1,O1,T1,C1,L1,I1,P2,...", after the leading columns (a name holding a comma
 // is written in double quotes).
 void AppendCsvHeader(CsvText& text, const std::vector<std::string>& leadingColumns, int m);

@@ -125,6 +125,11 @@ std::string ManifestText(const CsvExport& request, const ManifestFacts& facts) {
     text.append(", \"sha256\": ").append(JsonString(facts.constantsSha256)).append("},\n");
     text.append("  ").append(NumberField("timeScale", request.timeScale)).append(",\n");
     text.append("  ").append(NumberField("every", request.every)).append(",\n");
+    if (!request.bands.empty()) {
+        std::vector<std::string> names;
+        for (const BandLevel& level : request.bands) names.push_back(JsonString(level.name));
+        text.append("  \"bands\": ").append(JsonList(names)).append(",\n");
+    }
     text.append("  \"design\": ").append(facts.design ? DesignObject(*facts.design) : "null").append(",\n");
     text.append("  \"shard\": ");
     if (request.sharded) {

@@ -288,6 +288,15 @@ constexpr Option Options[] = {
              reading.line.sharded = true;
              return true;
          }},
+    {.name = "--bands",
+     .placeholder = "P,...",
+     .csvOnly = true,
+     .usagePlace = 8,
+     .help = "with a sweep, a sample or a design: instead of the runs' rows,\n"
+             "one row per kept step with the percentiles P (0..100, min,\n"
+             "max) of every column over the runs (P1_p5,P1_p50,...)",
+     .store = [](const std::string& value, Reading& reading,
+                 std::string& error) { return ParseBandLevels(value, reading.line.bands, error); }},
     {.name = "--manifest",
      .placeholder = "FILE.json",
      .csvOnly = true,
@@ -415,6 +424,14 @@ bool CheckDesignOptions(const CommandLine& line, std::string& error) {
     }
     if (line.sharded && !grid && !sample && !file) {
         error = "--shard needs --sweep, --sample or --design: a single run is not cut into shards";
+        return false;
+    }
+    if (!line.bands.empty() && !grid && !sample && !file) {
+        error = "--bands needs --sweep, --sample or --design: the percentiles are taken over the runs of a batch";
+        return false;
+    }
+    if (!line.bands.empty() && line.sharded) {
+        error = "--bands cannot be given with --shard: percentiles of a shard are not those of the whole batch";
         return false;
     }
     return true;
@@ -550,6 +567,7 @@ CsvExport CsvExportOf(const CommandLine& line) {
     request.designFile = line.designFile;
     request.sharded = line.sharded;
     request.shard = line.shard;
+    request.bands = line.bands;
     request.manifestPath = line.manifest;
     request.arguments = line.arguments;
     return request;

@@ -35,6 +35,7 @@ struct CommandLine {
     std::string designFile;                 // --design FILE.csv (--csv): the points of the runs
     bool sharded = false;                   // --shard given
     RunShard shard;                         // --shard K/N (--csv): the K-th of N slices of the runs
+    std::vector<BandLevel> bands;           // --bands P,... (--csv): the percentiles of a batch instead of its rows
     std::string manifest;                   // --manifest FILE.json (--csv): what reproduces the output
     std::vector<std::string> arguments;     // every argument after the program's name, as given
     std::string model;                      // --model FILE (empty: New_Mod.cf of the current directory)
