@@ -1,9 +1,10 @@
 // Whole processes of the program, started as a user starts them and waited for, in a
 // folder of their own holding the bundled model: a --csv run to /dev/null (all its rows,
-// and only every 4000th step's, the first and the last), and a headless start up to the
-// help window that F10 closes. Beside them the start of a program that does nothing,
-// the cost of starting any process here. The program is the one of this build, or the
-// one ETHNOSIM_BENCH_PROGRAM names (to compare two builds).
+// and only every 4000th step's, the first and the last), the bands of a sample of 10,000
+// runs, and a headless start up to the help window that F10 closes. Beside them the
+// start of a program that does nothing, the cost of starting any process here. The
+// program is the one of this build, or the one ETHNOSIM_BENCH_PROGRAM names (to compare
+// two builds).
 // (The peak memory of a process is not taken here: a child started from this process
 // is charged with this process's memory until it execs; ./bench uses /usr/bin/time.)
 #include <benchmark/benchmark.h>
@@ -153,6 +154,16 @@ void BM_SweepProcess10000Runs(benchmark::State& state) {
 }
 // Arg 1: --jobs 1, measured first; arg 0: one job per core.
 BENCHMARK(BM_SweepProcess10000Runs)->Apply(OneCoreThenAll);
+
+// The bands of 10,000 runs with every row, on every core: the runs step together through
+// blocks of time and each row's percentiles are taken over all of them (its peak memory is
+// the ./benchmark table's).
+void BM_BandsProcess10000Runs(benchmark::State& state) {
+    TimeProcess(state, ProgramUnderTest(),
+                {"--csv", "/dev/null", "--sample", "KPii[1]=0.5:1.5", "--runs", "10000", "--bands", "5,25,50,75,95"});
+    state.counters["cores"] = AvailableCores();
+}
+BENCHMARK(BM_BandsProcess10000Runs)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 void BM_StartUpToHelpHeadless(benchmark::State& state) {
     TimeProcess(state, ProgramUnderTest(), {"--headless", "--keys", "F10"});
