@@ -28,10 +28,10 @@
 #include "batch/run_design.h"
 #include "model/model_data.h"
 
-// The room for the values of a block's rows, all runs together: the runs of a batch of a
-// million runs of 8 ethnoses fill it with one row (and the last step's); a smaller batch
-// with many.
-constexpr size_t BandValuesBudgetBytes = 64u << 20;
+// The room for the values of a block's rows, all runs together: 16 MB keeps a band of
+// 10,000 runs with every row within 64 MB in all (59 MB, where 64 MB took 109 MB and a
+// quarter less time); a batch too large for one row in it takes one row a block.
+constexpr size_t BandValuesBudgetBytes = 16u << 20;
 
 // The header "t,P1_p5,P1_p50,...,S1_p5,..." and the rows of the bands of every run of
 // `design`, made from `base` as the constants file and the settings left it, on
