@@ -303,6 +303,10 @@ void AppendModelRow(CsvText& text, const Model& model, std::string_view rowPrefi
 
 std::string OverflowText(double overflowTime) { return "Overflow at t = " + ShortestText(overflowTime); }
 
+std::string RunOverflowText(double overflowTime, uint64_t run) {
+    return OverflowText(overflowTime) + " in run " + std::to_string(run);
+}
+
 RowThreads::RowThreads() = default;
 
 RowThreads::~RowThreads() {

@@ -56,6 +56,8 @@ RunEnd AppendRunRows(CsvText& text, Model& model, uint16_t timeScale, uint32_t e
 // with `rowPrefix`: the row AppendRunRows writes for that state.
 void AppendModelRow(CsvText& text, const Model& model, std::string_view rowPrefix);
 std::string OverflowText(double overflowTime);  // "Overflow at t = X", X as the rows write it
+// "Overflow at t = X in run R": run R (from 1) of a batch, as the batch names it on standard error.
+std::string RunOverflowText(double overflowTime, uint64_t run);
 // Threads that format the rows of a single run, started ahead of it (while the model
 // is read), so that the run does not wait for them: they wait until WriteRunRows hands
 // them its rows. The destructor ends and joins threads that were never handed rows.

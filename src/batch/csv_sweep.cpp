@@ -116,8 +116,8 @@ int RunSweepInLanes(const CsvExport& sweep, const RunDesign& design, RunRange ra
             ++runsWritten;
             if (room.ends[lane].overflowed) {
                 if (progressShown) ClearSweepProgress(progress);
-                std::fprintf(messages, "%s in run %llu\n", OverflowText(room.ends[lane].overflowTime).c_str(),
-                             static_cast<unsigned long long>(room.firstRun + lane + 1));
+                std::fprintf(messages, "%s\n",
+                             RunOverflowText(room.ends[lane].overflowTime, room.firstRun + lane + 1).c_str());
                 status = 1;
             }
         }

@@ -248,8 +248,7 @@ int WriteBandRows(const CsvExport& request, const RunDesign& design, const Model
         for (uint64_t run = 0; run < runs.size(); ++run) {
             BandRun& kept = runs[run];
             if (kept.record.Overflowed && !kept.overflowTold) {
-                std::fprintf(stderr, "%s in run %llu\n", OverflowText(kept.record.OverflowTime).c_str(),
-                             static_cast<unsigned long long>(run + 1));
+                std::fprintf(stderr, "%s\n", RunOverflowText(kept.record.OverflowTime, run + 1).c_str());
                 kept.overflowTold = true;
                 status = 1;
             }
