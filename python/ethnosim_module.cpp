@@ -207,7 +207,7 @@ py::dict RunBatchOf(const ModuleErrors& errors, BatchRequest& request, const py:
     }
     if (result.failed) throw std::runtime_error(result.failure);
     for (const RunOverflow& overflow : result.overflows) {
-        Warn(errors.runOverflowWarning, OverflowText(overflow.time) + " in run " + std::to_string(overflow.run));
+        Warn(errors.runOverflowWarning, RunOverflowText(overflow.time, overflow.run));
     }
     return ColumnsDict(result.columns);
 }
