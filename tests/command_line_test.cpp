@@ -191,6 +191,8 @@ std::string Contents(const CommandLine& line) {
          << " lhs=" << line.latinHypercube << " design='" << line.designFile << "' sharded=" << line.sharded
          << " shard=" << line.shard.index << "/" << line.shard.count << " manifest='" << line.manifest << "' bands=[";
     for (const BandLevel& level : line.bands) text << " " << level.name << "=" << level.percent;
+    text << " ] sobol=[";
+    for (const SobolOutput& output : line.sobol) text << " " << output.name;
     text << " ]";
     return text.str();
 }
@@ -230,6 +232,7 @@ const std::vector<OptionSample>& OptionSamples() {
         {"--design", "points.csv", {"--csv", "-"}},
         {"--shard", "2/3", {"--csv", "-", "--sweep", "KPii=0:1:3"}},
         {"--bands", "5,50,95", {"--csv", "-", "--sweep", "KPii=0:1:3"}},
+        {"--sobol", "end(P1)", {"--csv", "-", "--sample", "Nn=0:1", "--runs", "32"}},
         {"--manifest", "run.json", {"--csv", "-"}},
         {"--model", "other.cf", {}},
         {"--help", nullptr, {}},
@@ -277,7 +280,7 @@ TEST(CommandLineTest, EveryOptionReadsTheSameInBothForms) {
 // --printer-dialect) are refused with --csv, wherever --csv stands; every other option
 // is taken with --csv.
 TEST(CommandLineTest, OptionsGivenTwiceAndWindowOptionsWithCsvAreRefused) {
-    const std::set<std::string> repeatable = {"--set", "--sweep", "--sample"};
+    const std::set<std::string> repeatable = {"--set", "--sweep", "--sample", "--sobol"};
     const std::set<std::string> window = {"--headless", "--keys", "--printer", "--printer-dialect"};
     for (const OptionSample& sample : OptionSamples()) {
         const std::string name = sample.name;

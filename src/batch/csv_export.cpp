@@ -9,6 +9,8 @@
 #include "batch/design_file.h"
 #include "batch/run_bands.h"
 #include "batch/run_manifest.h"
+#include "batch/sobol_indices.h"
+#include "batch/sobol_runs.h"
 #include "constants/model_reader.h"
 #include "platform/console/console.h"
 
@@ -33,6 +35,10 @@ bool MakeDesign(const CsvExport& request, RunDesign& design) {
         std::string error;
         return ReadDesignFile(request.designFile, design, error) || Refused(error);
     }
+    if (!request.sobol.empty()) {
+        design = SobolDesign(request.samples, request.sampleRuns, request.seed);
+        return true;
+    }
     design = request.samples.empty()
                  ? GridDesign(request.sweeps)
                  : SampleDesign(request.samples, request.sampleRuns, request.seed, request.latinHypercube);
@@ -48,6 +54,7 @@ bool ConstantsFit(const ModelReading& reading, const CsvExport& request, const R
     if (design == nullptr) return true;
     std::string error;
     if (!CheckDesignEntries(*design, reading.constants, error)) return Refused(error);
+    if (!CheckSobolOutputs(request.sobol, EthnosInUse(reading.constants), error)) return Refused(error);
     if (request.sharded && !CheckShardOfRuns(request.shard, design->runs, error)) return Refused(error);
     // A vector width the processor does not offer is said before any output is made.
     if (!CheckSweepLanes(error)) return Refused(error);
@@ -91,6 +98,29 @@ int WriteSingleRunRows(const CsvExport& request, Model& model, RowThreads& rowTh
     return 1;
 }
 
+// The sensitivity indices of the design's runs, written to the CSV only once every run
+// has all its outputs (the CSV is left as it was otherwise, and the manifest's facts
+// name no design, so that none is written), and shown as a table on the
+// console: on standard output, or on standard error when the CSV goes there.
+int WriteSobolIndices(const CsvExport& request, const RunDesign& design, const Model& model, ManifestFacts& facts) {
+    const SobolResult result = MakeSobolIndices(request, design, model);
+    for (const std::string& line : result.missing) std::fprintf(stderr, "%s\n", line.c_str());
+    if (!result.failure.empty()) return RefusalStatus(result.failure);
+    if (result.missingRuns > 0) return RefusalStatus(SobolMissingRefusal(result));
+    const std::string csv = SobolCsvText(result.table);
+    const int status = WriteCsvTo(request.path, ModelPathAsNamed(request.model), [&](CsvOutput& output) {
+        WriteCsvOutput(output, csv.data(), csv.size());
+        return 0;
+    });
+    if (status != 0) return status;
+    facts.design = &design;
+    facts.runs = {0, design.runs};
+    facts.runsWritten = design.runs;
+    const std::string table = SobolConsoleText(result.table);
+    std::fputs(table.c_str(), request.path == "-" ? stderr : stdout);
+    return 0;
+}
+
 }  // namespace
 
 int RunCsvExport(const CsvExport& request) {
@@ -110,10 +140,15 @@ int RunCsvExport(const CsvExport& request) {
     if (manifest && !ConstantsFileDigest(request.model, facts, error)) return RefusalStatus(error);
     Model model;
     model.Constants = reading.constants;
-    const int status = WriteCsvTo(request.path, ModelPathAsNamed(request.model), [&](CsvOutput& output) {
-        return IsBatchOfRuns(request) ? WriteDesignRows(request, design, model, facts, output)
-                                      : WriteSingleRunRows(request, model, rowThreads, facts, output);
-    });
+    const int status = !request.sobol.empty()
+                           ? WriteSobolIndices(request, design, model, facts)
+                           : WriteCsvTo(request.path, ModelPathAsNamed(request.model), [&](CsvOutput& output) {
+                                 return IsBatchOfRuns(request)
+                                            ? WriteDesignRows(request, design, model, facts, output)
+                                            : WriteSingleRunRows(request, model, rowThreads, facts, output);
+                             });
+    // Indices that were not written leave no manifest either.
+    if (!request.sobol.empty() && facts.design == nullptr) return status;
     // Now that the CSV has its name, a name that leads to it is known as it (a link made
     // before the CSV existed).
     if (manifest && !CheckManifestTarget(request, error)) return RefusalStatus(error);

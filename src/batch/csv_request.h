@@ -9,6 +9,7 @@
 #include "batch/band_levels.h"
 #include "batch/run_design.h"
 #include "batch/run_shard.h"
+#include "batch/sobol_outputs.h"
 #include "constants/constant_settings.h"
 #include "constants/constant_sweep.h"
 #include "constants/model_location.h"
@@ -30,6 +31,7 @@ struct CsvExport {
     bool sharded = false;                   // --shard given
     RunShard shard;                         // --shard K/N
     std::vector<BandLevel> bands;           // --bands P,...: the percentiles of the runs instead of their rows
+    std::vector<SobolOutput> sobol;         // --sobol OUTPUT...: the sensitivity indices instead of the rows
     std::string manifestPath;               // --manifest FILE (empty: none)
     std::vector<std::string> arguments;     // the command line after the program's name, for the manifest
 };

@@ -55,6 +55,7 @@ const char* DesignKindName(DesignKind kind) {
         case DesignKind::Uniform: return "uniform";
         case DesignKind::LatinHypercube: return "latin-hypercube";
         case DesignKind::Points: return "file";
+        case DesignKind::Sobol: return "sobol";
     }
     return "grid";
 }
@@ -83,7 +84,7 @@ void SetDesignRun(const RunDesign& design, uint64_t run, ModelConstants& constan
     values.assign(design.axes.size(), 0);
     for (size_t entry = 0; entry < design.axes.size(); ++entry) {
         const SweepAxis& axis = design.axes[entry];
-        values[entry] = design.kind == DesignKind::Points
+        values[entry] = design.kind == DesignKind::Points || design.kind == DesignKind::Sobol
                             ? design.points[run * design.axes.size() + entry]
                             : axis.from + (axis.to - axis.from) * SampleFraction(design, run, entry);
         SetSweptEntry(axis, values[entry], constants);

@@ -10,7 +10,8 @@
 //      from N - 1 down to 1 swapping places i and j = the next output below i + 1), taking
 //      outputs 1 .. A (N - 1); run r gets the stratum s at place r of entry a's order, and
 //      u = (s + the fraction of output A (N - 1) + r A + a + 1) / N;
-//  - the rows of a design file (design_file.h), one run a row.
+//  - the rows of a design file (design_file.h), one run a row;
+//  - the points of the sensitivity indices' design (sobol_indices.h), made beforehand.
 // A run's values follow from the design and the run's number alone, so the runs are made
 // in any order, on any number of threads, with the same values on every machine.
 
@@ -21,7 +22,7 @@
 #include "constants/constant_sweep.h"
 #include "model/model_data.h"
 
-enum class DesignKind { Grid, Uniform, LatinHypercube, Points };
+enum class DesignKind { Grid, Uniform, LatinHypercube, Points, Sobol };
 
 constexpr uint64_t DefaultDesignSeed = 1;  // --seed when none is given
 // Runs times entries that a Latin hypercube's strata or a design file's values may hold.
@@ -33,14 +34,14 @@ struct RunDesign {
     uint64_t runs = 1;                  // of the whole design
     uint64_t seed = DefaultDesignSeed;  // of a sample
     std::vector<uint32_t> strata;       // Latin hypercube: entry a's stratum of run r at [a * runs + r]
-    std::vector<double> points;         // design file: entry a of run r at [r * axes + a]
+    std::vector<double> points;         // design file, Sobol: entry a of run r at [r * axes + a]
     std::string file;                   // the design file as named
     std::string fileSha256;             // of its bytes as read
 };
 
 RunDesign GridDesign(const std::vector<SweepAxis>& axes);  // every point of the grid
 RunDesign SampleDesign(const std::vector<SweepAxis>& ranges, uint64_t runs, uint64_t seed, bool latinHypercube);
-const char* DesignKindName(DesignKind kind);  // "grid", "uniform", "latin-hypercube", "file"
+const char* DesignKindName(DesignKind kind);  // "grid", "uniform", "latin-hypercube", "file", "sobol"
 // False with a message naming the option when an entry lies beyond the m in force.
 bool CheckDesignEntries(const RunDesign& design, const ModelConstants& constants, std::string& error);
 // Sets every entry of `constants` to its value in run 0..runs-1; `values` gets them in order.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/csv_rows.h"
+#include "batch/sobol_indices.h"
 #include "constants/model_location.h"
 #include "platform/files/constants_file_guard.h"
 #include "platform/files/files.h"
@@ -71,6 +72,11 @@ std::string DesignObject(const RunDesign& design) {
             for (const SweepAxis& axis : design.axes) axes.push_back(AxisObject(axis, false));
             object.append(", \"axes\": ").append(JsonList(axes));
             break;
+        case DesignKind::Sobol:
+            object.append(", ").append(NumberField("seed", design.seed));
+            for (const SweepAxis& axis : design.axes) axes.push_back(AxisObject(axis, false));
+            object.append(", \"axes\": ").append(JsonList(axes));
+            break;
         case DesignKind::Points:
             object.append(", \"file\": ").append(JsonString(design.file));
             object.append(", \"sha256\": ").append(JsonString(design.fileSha256));
@@ -129,6 +135,13 @@ std::string ManifestText(const CsvExport& request, const ManifestFacts& facts) {
         std::vector<std::string> names;
         for (const BandLevel& level : request.bands) names.push_back(JsonString(level.name));
         text.append("  \"bands\": ").append(JsonList(names)).append(",\n");
+    }
+    if (!request.sobol.empty()) {
+        std::vector<std::string> names;
+        for (const SobolOutput& output : request.sobol) names.push_back(JsonString(output.name));
+        text.append("  \"sobol\": {\"outputs\": ").append(JsonList(names)).append(", ");
+        text.append(NumberField("baseRuns", request.sampleRuns)).append(", ");
+        text.append(NumberField("resamples", SobolResamples)).append("},\n");
     }
     text.append("  \"design\": ").append(facts.design ? DesignObject(*facts.design) : "null").append(",\n");
     text.append("  \"shard\": ");

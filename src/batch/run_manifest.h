@@ -2,10 +2,11 @@
 // The manifest of a batch run (--manifest FILE.json): what makes its CSV again. The
 // program and its version, the arguments as given, the constants file and the SHA-256 of
 // its bytes as read, the time span and --every, the levels of --bands (only when given),
-// the design (the grid's axes; a sample's ranges, runs, seed and kind; or the design file
-// and its SHA-256), the shard, and the runs written. A JSON object, written whole
-// (platform/files/whole_file.h) once the CSV is complete; never over the constants file,
-// the CSV (standard output too, when the CSV goes there) or the design file.
+// the outputs of --sobol with N and the bootstrap's resamples (only when given), the
+// design (the grid's axes; a sample's ranges, runs, seed and kind; a Sobol' design's
+// ranges, runs and seed; or the design file and its SHA-256), the shard, and the runs written. A JSON object, written
+// whole (platform/files/whole_file.h) once the CSV is complete; never over the constants file, the CSV (standard output
+// too, when the CSV goes there) or the design file.
 
 #include <cstdint>
 #include <string>

@@ -14,6 +14,7 @@
 
 #include "batch/batch_limits.h"
 #include "batch/csv_sweep.h"
+#include "batch/sobol_indices.h"
 #include "constants/model_location.h"
 #include "constants/number_syntax.h"
 #include "text/shown_text.h"
@@ -297,6 +298,28 @@ constexpr Option Options[] = {
              "max) of every column over the runs (P1_p5,P1_p50,...)",
      .store = [](const std::string& value, Reading& reading,
                  std::string& error) { return ParseBandLevels(value, reading.line.bands, error); }},
+    {.name = "--sobol",
+     .placeholder = "OUTPUT",
+     .repeatable = true,
+     .csvOnly = true,
+     .usagePlace = 8,
+     .help = "with --sample ranges and --runs N: instead of the runs' rows,\n"
+             "the sensitivity indices S1 and ST of OUTPUT to each range,\n"
+             "with 95 % intervals; OUTPUT is end(X), max(X), argmax(X) or\n"
+             "mean(X) of a column X (P1, I2, ...) over every step; repeatable;\n"
+             "N (k + 2) runs on a Sobol' sequence for k ranges",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             SobolOutput output;
+             if (!ParseSobolOutput(value, output, error)) return false;
+             for (const SobolOutput& before : reading.line.sobol) {
+                 if (before.name != output.name) continue;
+                 error = "--sobol " + output.name + " is asked for twice";
+                 return false;
+             }
+             reading.line.sobol.push_back(output);
+             return true;
+         }},
     {.name = "--manifest",
      .placeholder = "FILE.json",
      .csvOnly = true,
@@ -437,6 +460,30 @@ bool CheckDesignOptions(const CommandLine& line, std::string& error) {
     return true;
 }
 
+// --sobol takes a sample of its own: its ranges and N, every step of each run, all the
+// runs of the design in one CSV of indices.
+bool CheckSobolOptions(const CommandLine& line, bool everyGiven, std::string& error) {
+    if (line.sobol.empty()) return true;
+    const char* other = !line.sweeps.empty()       ? "--sweep"
+                        : !line.designFile.empty() ? "--design"
+                        : !line.bands.empty()      ? "--bands"
+                        : line.sharded             ? "--shard"
+                        : line.latinHypercube      ? "--lhs"
+                        : everyGiven               ? "--every"
+                                                   : nullptr;
+    if (other != nullptr) {
+        error = std::string("--sobol cannot be given with ") + other +
+                ": its runs are the Sobol' design over the --sample ranges, each output taken over every step, "
+                "and the CSV holds the indices of all of them";
+        return false;
+    }
+    if (line.samples.empty()) {
+        error = "--sobol needs --sample ranges and --runs N: the indices are those of the entries of the ranges";
+        return false;
+    }
+    return CheckSobolDesign(line.samples, line.sampleRuns, error);
+}
+
 // What the options given together must agree on, once all of them are read: the options
 // that need --csv, those of the window that --csv has none of, the sweeps among
 // themselves, then the time scale and its mode. A line with several of these mistakes is
@@ -469,7 +516,10 @@ bool CheckCombination(const Reading& reading, const OptionsGiven& given, std::st
         error = "the sweeps make more than " + std::to_string(MaxSweepRuns) + " runs (the N of all --sweep multiplied)";
         return false;
     }
-    return CheckDesignOptions(line, error) && CheckTimeScale(reading, error);
+    const auto every = std::ranges::find(Options, std::string_view("--every"), &Option::name);
+    return CheckDesignOptions(line, error) &&
+           CheckSobolOptions(line, given[static_cast<size_t>(every - std::begin(Options))], error) &&
+           CheckTimeScale(reading, error);
 }
 
 // [SECTION] reading, usage and help
@@ -568,6 +618,7 @@ CsvExport CsvExportOf(const CommandLine& line) {
     request.sharded = line.sharded;
     request.shard = line.shard;
     request.bands = line.bands;
+    request.sobol = line.sobol;
     request.manifestPath = line.manifest;
     request.arguments = line.arguments;
     return request;

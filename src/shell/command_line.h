@@ -9,6 +9,7 @@
 #include "batch/csv_request.h"
 #include "batch/run_design.h"
 #include "batch/run_shard.h"
+#include "batch/sobol_outputs.h"
 #include "constants/constant_settings.h"
 #include "constants/constant_sweep.h"
 #include "plot/plot_settings.h"
@@ -36,6 +37,7 @@ struct CommandLine {
     bool sharded = false;                   // --shard given
     RunShard shard;                         // --shard K/N (--csv): the K-th of N slices of the runs
     std::vector<BandLevel> bands;           // --bands P,... (--csv): the percentiles of a batch instead of its rows
+    std::vector<SobolOutput> sobol;         // --sobol OUTPUT... (--csv): the sensitivity indices of a sample's runs
     std::string manifest;                   // --manifest FILE.json (--csv): what reproduces the output
     std::vector<std::string> arguments;     // every argument after the program's name, as given
     std::string model;                      // --model FILE (empty: New_Mod.cf of the current directory)
