@@ -14,6 +14,8 @@ _Curves = dict[str, npt.NDArray[np.float64]]
 _Columns = dict[str, npt.NDArray[Any]]
 # A shard: (K, N), the K-th of N slices of the runs.
 _Shard = tuple[int, int]
+# The table of sobol(): output and entry (texts), S1 ... ST_high (floats), a row per output and entry.
+_SobolTable = dict[str, list[str] | npt.NDArray[np.float64]]
 
 __version__: str
 LIMITS: dict[str, int]
@@ -95,3 +97,12 @@ def sweep_runs(
     design: _Path | None = None,
 ) -> int: ...
 def runs(models: Sequence[Model], time_scale: int = 1200, every: int = 1, jobs: int | None = None) -> _Columns: ...
+def sobol(
+    model: Model,
+    ranges: Mapping[str, tuple[float, float]],
+    outputs: str | Sequence[str],
+    runs: int = 1024,
+    seed: int = 1,
+    time_scale: int = 1200,
+    jobs: int | None = None,
+) -> _SobolTable: ...

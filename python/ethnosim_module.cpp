@@ -5,6 +5,7 @@
 // [SECTION] the model
 // [SECTION] runs and sweeps
 // [SECTION] the CSV of a sweep
+// [SECTION] sensitivity indices
 // [SECTION] the module
 
 #include <pybind11/numpy.h>
@@ -26,6 +27,8 @@
 #include "batch/design_file.h"
 #include "batch/run_design.h"
 #include "batch/run_shard.h"
+#include "batch/sobol_indices.h"
+#include "batch/sobol_runs.h"
 #include "batch_runs.h"
 #include "constant_access.h"
 #include "constants/constant_sweep.h"
@@ -516,6 +519,79 @@ py::bytes SweepCsv(const ModuleErrors& errors, const Model& given, const BatchAr
     return py::reinterpret_steal<py::bytes>(bytes);
 }
 
+// [SECTION] sensitivity indices
+
+// The outputs of --sobol, each read and checked as the command line does.
+std::vector<SobolOutput> SobolOutputs(const Model& model, const py::object& outputs) {
+    std::vector<SobolOutput> read;
+    for (const std::string& text : OptionTexts(outputs, "outputs", "max(P1)")) {
+        SobolOutput output;
+        std::string error;
+        if (!ParseSobolOutput(text, output, error)) throw py::value_error(error);
+        for (const SobolOutput& before : read) {
+            if (before.name == output.name) throw py::value_error("--sobol " + text + " is asked for twice");
+        }
+        read.push_back(std::move(output));
+    }
+    if (read.empty()) throw py::value_error("sobol() takes one output or more, such as max(P1)");
+    std::string error;
+    if (!CheckSobolOutputs(read, EthnosInUse(model.Constants), error)) throw py::value_error(error);
+    return read;
+}
+
+// The table of --sobol as a dict keyed by the CSV's header: output and entry as lists of
+// texts, the indices and their intervals as numpy arrays (NaN where the CSV is empty).
+py::dict SobolColumns(const SobolTable& table) {
+    py::list outputs, entries;
+    const size_t rows = table.indices.size();
+    py::array_t<double> columns[6] = {py::array_t<double>(rows), py::array_t<double>(rows), py::array_t<double>(rows),
+                                      py::array_t<double>(rows), py::array_t<double>(rows), py::array_t<double>(rows)};
+    for (size_t row = 0; row < rows; ++row) {
+        outputs.append(table.outputs[row / table.entries.size()]);
+        entries.append(table.entries[row % table.entries.size()]);
+        const SobolIndex& index = table.indices[row];
+        const double values[6] = {index.first, index.firstLow, index.firstHigh,
+                                  index.total, index.totalLow, index.totalHigh};
+        for (int c = 0; c < 6; ++c) columns[c].mutable_at(row) = values[c];
+    }
+    py::dict result;
+    result["output"] = outputs;
+    result["entry"] = entries;
+    const char* names[6] = {"S1", "S1_low", "S1_high", "ST", "ST_low", "ST_high"};
+    for (int c = 0; c < 6; ++c) result[names[c]] = columns[c];
+    return result;
+}
+
+py::dict Sobol(const ModuleErrors& errors, const Model& given, const py::dict& ranges, const py::object& outputs,
+               int64_t runs, uint64_t seed, const py::object& timeScale, const py::object& jobs) {
+    const Model model = given;  // as in Run: the runs read a copy of their own
+    CsvExport request;
+    request.samples = SampleRanges(model, ranges);
+    request.sobol = SobolOutputs(model, outputs);
+    if (runs < 1 || static_cast<uint64_t>(runs) > MaxSweepRuns) {
+        throw py::value_error("runs takes a whole number from 1 to " + std::to_string(MaxSweepRuns) + ", not " +
+                              std::to_string(runs));
+    }
+    request.sampleRuns = static_cast<uint64_t>(runs);
+    request.seed = seed;
+    std::string error;
+    if (!CheckSobolDesign(request.samples, request.sampleRuns, error)) throw py::value_error(error);
+    request.timeScale = TimeScaleArgument(timeScale);
+    request.jobs = JobsArgument(jobs);
+    if (!CheckSweepLanes(error)) throw py::value_error(error);
+    SobolResult result;
+    {
+        py::gil_scoped_release released;
+        const RunDesign design = SobolDesign(request.samples, request.sampleRuns, request.seed);
+        // The module keeps its own standard error: no progress line.
+        result = MakeSobolIndices(request, design, model, {stderr, SignalCheck()});
+    }
+    if (!result.failure.empty()) throw std::runtime_error(result.failure);
+    for (const std::string& line : result.missing) Warn(errors.runOverflowWarning, line);
+    if (result.missingRuns > 0) throw std::runtime_error(SobolMissingRefusal(result));
+    return SobolColumns(result.table);
+}
+
 // [SECTION] the module
 
 // A function of the module as Python calls it: `call` with the module's classes of
@@ -717,6 +793,18 @@ PYBIND11_MODULE(ethnosim, module) {
         "The number of runs of the batch that sweep_csv() makes with these arguments and no\n"
         "shard, checked as sweep_csv() checks them (ValueError with the program's message): the\n"
         "most shards it can be cut into.");
+    module.def("sobol", WithErrors(errors, Sobol), py::arg("model"), py::arg("ranges"), py::arg("outputs"),
+               py::arg("runs") = 1024, py::arg("seed") = 1, py::arg("time_scale") = 1200, py::arg("jobs") = py::none(),
+               "The variance-based sensitivity indices of outputs of a run to the ranges, as --sobol does.\n\n"
+               "ranges: {\"KPii[1]\": (FROM, TO), ...} as in sample(); outputs: \"max(P1)\" or a list of them,\n"
+               "end(X), max(X), argmax(X) or mean(X) of a column X over every step. The runs (k + 2)\n"
+               "runs of Saltelli's design (k ranges) on GSL's Sobol' sequence are made on `jobs` threads with the\n"
+               "interpreter lock released; seed draws the bootstrap's resamples. Returns the table of\n"
+               "--sobol --csv: a dict keyed by its header, output and entry (lists of texts, a row per\n"
+               "output and entry), S1, S1_low, S1_high, ST, ST_low, ST_high (numpy arrays, NaN where the\n"
+               "CSV is empty), the program's numbers to the last bit. A run that overflows or leaves an\n"
+               "output without a value is named in a RunOverflowWarning, then RuntimeError; Ctrl-C\n"
+               "stops the runs with KeyboardInterrupt.");
     module.def("runs", WithErrors(errors, Runs), py::arg("models"), py::arg("time_scale") = 1200, py::arg("every") = 1,
                py::arg("jobs") = py::none(),
                "Runs a list of models of the same m as sweep() runs a grid: a dict of numpy arrays,\n"
