@@ -1,12 +1,11 @@
 // Whole processes of the program, started as a user starts them and waited for, in a
 // folder of their own holding the bundled model: a --csv run to /dev/null (all its rows,
 // and only every 4000th step's, the first and the last), the bands of a sample of 10,000
-// runs, and a headless start up to the help window that F10 closes. Beside them the
-// start of a program that does nothing, the cost of starting any process here. The
-// program is the one of this build, or the one ETHNOSIM_BENCH_PROGRAM names (to compare
-// two builds).
-// (The peak memory of a process is not taken here: a child started from this process
-// is charged with this process's memory until it execs; ./bench uses /usr/bin/time.)
+// runs, the sensitivity indices of 8 ranges (10,240 runs), and a headless start up to the help window that F10 closes.
+// Beside them the start of a program that does nothing, the cost of starting any process here. The program is the one
+// of this build, or the one ETHNOSIM_BENCH_PROGRAM names (to compare two builds). (The peak memory of a process is not
+// taken here: a child started from this process is charged with this process's memory until it execs; ./bench uses
+// /usr/bin/time.)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -164,6 +163,23 @@ void BM_BandsProcess10000Runs(benchmark::State& state) {
     state.counters["cores"] = AvailableCores();
 }
 BENCHMARK(BM_BandsProcess10000Runs)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// The sensitivity indices of four outputs to 8 ranges of the bundled model, N = 1024: the
+// 10,240 runs of the design with every step tallied, on every core, then 1000 resamples.
+void BM_SobolProcess8Ranges(benchmark::State& state) {
+    std::vector<std::string> arguments = {"--csv", "/dev/null", "--runs", "1024"};
+    for (const char* range :
+         {"KPm[1]=0.004:0.006", "KPm[2]=0.008:0.012", "KPsp[1]=0.003:0.005", "KPo[1]=0.003:0.004",
+          "KPe[1]=0.0001:0.0003", "KPp[1]=0.0008:0.0012", "KPii[1]=1.5:2.5", "KPc[1]=0.0008:0.0012"}) {
+        arguments.insert(arguments.end(), {"--sample", range});
+    }
+    for (const char* output : {"max(P1)", "argmax(P1)", "end(O2)", "mean(I1)"}) {
+        arguments.insert(arguments.end(), {"--sobol", output});
+    }
+    TimeProcess(state, ProgramUnderTest(), arguments);
+    state.counters["cores"] = AvailableCores();
+}
+BENCHMARK(BM_SobolProcess8Ranges)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_StartUpToHelpHeadless(benchmark::State& state) {
     TimeProcess(state, ProgramUnderTest(), {"--headless", "--keys", "F10"});
