@@ -575,7 +575,9 @@ py::dict Sobol(const ModuleErrors& errors, const Model& given, const py::dict& r
     request.sampleRuns = static_cast<uint64_t>(runs);
     request.seed = seed;
     std::string error;
-    if (!CheckSobolDesign(request.samples, request.sampleRuns, error)) throw py::value_error(error);
+    if (!CheckSobolDesign(request.samples, request.sampleRuns, request.sobol.size(), error)) {
+        throw py::value_error(error);
+    }
     request.timeScale = TimeScaleArgument(timeScale);
     request.jobs = JobsArgument(jobs);
     if (!CheckSweepLanes(error)) throw py::value_error(error);

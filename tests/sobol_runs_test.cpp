@@ -80,6 +80,32 @@ TEST(SobolRunsTest, TheCsvHoldsARowPerOutputAndEntryTheSameBytesForAnyJobs) {
     EXPECT_NE(manifest.find("\"runsWritten\": 128"), std::string::npos) << manifest;
 }
 
+// In the fixture P grows as e^(-KPt t) whatever KMl: KMl[1] has no share of end(P1), to
+// the last bit, and argmax(P1) is the end of every run, so it has no indices. The bytes
+// are the same in the vector lanes and one run at a time.
+TEST(SobolRunsTest, AnEntryThatTheOutputDoesNotReadHasNoShareOfItInAnyLanes) {
+    ScratchDirectory scratch;
+    scratch.Write("New_Mod.cf", SourceFile("tests/fixtures/constants/overflow.cf"));
+    const std::string batch =
+        "--csv - --time-scale 100 --sample 'KPt[1,1]=-0.01:-0.001' --sample KMl[1]=0:1 "
+        "--runs 32 --sobol 'end(P1)' --sobol 'argmax(P1)'";
+    const ProgramResult lanes = RunEthnosim(scratch.path, batch);
+    ASSERT_EQ(lanes.status, 0) << lanes.errors;
+    const ProgramResult alone = RunEthnosim(scratch.path, batch + " --jobs 3", "ETHNOSIM_LANES=scalar");
+    ASSERT_EQ(alone.status, 0) << alone.errors;
+    EXPECT_EQ(lanes.output, alone.output) << "the lanes and the scalar runs differ";
+    const std::vector<std::string> rows = Lines(lanes.output);
+    ASSERT_EQ(rows.size(), 5u) << lanes.output;
+    EXPECT_EQ(rows[2], "end(P1),KMl[1],0,0,0,0,0,0");
+    EXPECT_EQ(rows[3], "argmax(P1),\"KPt[1,1]\",,,,,,");
+    EXPECT_EQ(rows[4], "argmax(P1),KMl[1],,,,,,");
+    // ST of KPt[1,1] is 1 (all of the variance), within the interval of 32 points.
+    const std::vector<std::string> fields = Split(rows[1], ',');
+    ASSERT_EQ(fields.size(), 9u) << rows[1];
+    EXPECT_LE(std::strtod(fields[7].c_str(), nullptr), 1) << rows[1];
+    EXPECT_GE(std::strtod(fields[8].c_str(), nullptr), 1) << rows[1];
+}
+
 TEST(SobolRunsTest, RunsWithoutAnOutputAreNamedAndTheCsvIsLeftAsItWas) {
     struct Case {
         std::string arguments;
@@ -123,6 +149,13 @@ TEST(SobolRunsTest, EveryRefusalSaysWhy) {
             twentyOne += " --sample " + std::string(key) + "[" + std::to_string(e) + "]=0:1";
     }
     twentyOne += " --sample KPe[1]=0:1 --sample KPe[2]=0:1 --sample KPe[3]=0:1 --sample KPe[4]=0:1 --sample KPe[5]=0:1";
+    std::string seventeenOutputs;
+    for (int e = 1; e <= 8; ++e) {
+        for (const char* statistic : {"end", "max"}) {
+            seventeenOutputs += " --sobol '" + std::string(statistic) + "(P" + std::to_string(e) + ")'";
+        }
+    }
+    seventeenOutputs += " --sobol 'mean(P1)' --sample KPm[1]=0:1 --runs 333333";
     // clang-format off
     const Case cases[] = {
         {"--sobol 'end(X9)'" + sample, "--sobol end(X9): X names no column: P S M O T C L or I and an ethnos 1..8, such as P1"},
@@ -139,6 +172,7 @@ TEST(SobolRunsTest, EveryRefusalSaysWhy) {
          "16000000 values)"},
         {"--sobol 'end(P1)'" + twentyOne + " --runs 32",
          "--sobol takes at most 20 --sample ranges, not 21: GSL's Sobol' sequence has at most 40 dimensions, two for each range"},
+        {seventeenOutputs, "--sobol: 17 outputs of 999999 runs are more than 16000000 values: ask for fewer outputs at a time"},
         {"--sobol 'end(P1)'", "--sobol needs --sample ranges and --runs N: the indices are those of the entries of the ranges"},
         {"--sobol 'end(P1)' --sample KPm[1]=0:1", "--sample needs --runs N"},
         {"--sobol 'end(P1)' --sweep KPm[1]=0:1:3", "--sobol cannot be given with --sweep: its runs are the Sobol' design"},

@@ -24,6 +24,17 @@ constexpr auto CheckPeriod = std::chrono::milliseconds(50);
 
 // [SECTION] one estimate
 
+// Whether the values of f_A and f_B at the rows drawn are not all the same.
+bool Varies(const double* a, const double* b, uint64_t baseRuns, const double* weights) {
+    const double* first = nullptr;
+    for (uint64_t j = 0; j < baseRuns; ++j) {
+        if (weights[j] == 0) continue;
+        if (first == nullptr) first = a + j;
+        if (a[j] != *first || b[j] != *first) return true;
+    }
+    return false;
+}
+
 // The estimates of every entry from the rows j of the matrices, row j weighing
 // weights[j] (1 for the estimate itself, the times it was drawn for a resample).
 void EstimateFromRows(const double* f, uint64_t baseRuns, size_t entries, const double* weights, double* first,
@@ -39,7 +50,8 @@ void EstimateFromRows(const double* f, uint64_t baseRuns, size_t entries, const 
         const double fromA = a[j] - mean, fromB = b[j] - mean;
         squares += weights[j] * (fromA * fromA + fromB * fromB);
     }
-    const double variance = squares / static_cast<double>(2 * n);
+    // Values that are all the same have no variance, though their mean may be rounded off them.
+    const double variance = Varies(a, b, n, weights) ? squares / static_cast<double>(2 * n) : 0;
     for (size_t i = 0; i < entries; ++i) {
         const double* ab = f + (2 + i) * n;
         double firstSum = 0, totalSum = 0;
@@ -105,7 +117,7 @@ void TakeResamples(const std::vector<double>& outputs, size_t outputCount, const
 
 uint64_t SobolRunCount(size_t entries, uint64_t baseRuns) { return baseRuns * (entries + 2); }
 
-bool CheckSobolDesign(const std::vector<SweepAxis>& ranges, uint64_t baseRuns, std::string& error) {
+bool CheckSobolDesign(const std::vector<SweepAxis>& ranges, uint64_t baseRuns, size_t outputs, std::string& error) {
     const size_t mostRanges = MaxSobolDimensions() / 2;
     if (ranges.size() > mostRanges) {
         error = "--sobol takes at most " + std::to_string(mostRanges) + " --sample ranges, not " +
@@ -129,6 +141,11 @@ bool CheckSobolDesign(const std::vector<SweepAxis>& ranges, uint64_t baseRuns, s
         error = "--sobol: --runs " + std::to_string(baseRuns) + " of " + std::to_string(ranges.size()) +
                 " ranges makes " + std::to_string(runs) + " runs (N (k + 2)), more than a batch takes (" +
                 std::to_string(MaxSweepRuns) + " runs, " + std::to_string(MaxDesignValues) + " values)";
+        return false;
+    }
+    if (runs * outputs > MaxDesignValues) {
+        error = "--sobol: " + std::to_string(outputs) + " outputs of " + std::to_string(runs) + " runs are more than " +
+                std::to_string(MaxDesignValues) + " values: ask for fewer outputs at a time";
         return false;
     }
     return true;

@@ -16,7 +16,8 @@
 // (the mean of f_ABi - f_A tends to 0), but an output far from 0 that varies little
 // (a time of 600 +- 5) no longer has its mean times that tending-to-0 difference in the
 // estimate, which made such an index scatter over +-100. An output that does not vary
-// (V = 0) has no indices (NaN).
+// (every f_A and f_B the same) has no indices (NaN), and no interval where a resample
+// draws only such rows.
 //
 // Each index has a 95 % bootstrap interval: SobolResamples times, the N rows j are drawn
 // anew with replacement, row d of resample b being BelowBound(SplitMix64 output
@@ -46,8 +47,9 @@ struct SobolIndex {
 uint64_t SobolRunCount(size_t entries, uint64_t baseRuns);  // N (k + 2)
 // False with a message naming --sobol for more ranges than the sequence has dimensions
 // for, a range of zero width, fewer than MinSobolBaseRuns points, or a design past the
-// limits of a batch (MaxSweepRuns runs, MaxDesignValues values).
-bool CheckSobolDesign(const std::vector<SweepAxis>& ranges, uint64_t baseRuns, std::string& error);
+// limits of a batch (MaxSweepRuns runs; MaxDesignValues values of the entries, and of
+// the `outputs` of its runs).
+bool CheckSobolDesign(const std::vector<SweepAxis>& ranges, uint64_t baseRuns, size_t outputs, std::string& error);
 // The runs of the design, each with its values of the entries (kind Sobol, seed that of
 // the bootstrap).
 RunDesign SobolDesign(const std::vector<SweepAxis>& ranges, uint64_t baseRuns, uint64_t seed);

@@ -481,7 +481,7 @@ bool CheckSobolOptions(const CommandLine& line, bool everyGiven, std::string& er
         error = "--sobol needs --sample ranges and --runs N: the indices are those of the entries of the ranges";
         return false;
     }
-    return CheckSobolDesign(line.samples, line.sampleRuns, error);
+    return CheckSobolDesign(line.samples, line.sampleRuns, line.sobol.size(), error);
 }
 
 // What the options given together must agree on, once all of them are read: the options
