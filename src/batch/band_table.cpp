@@ -220,6 +220,11 @@ void KeepRows(const BlockShape& shape, const LaneRows& rows, const std::vector<M
     for (size_t held = 0; held < shape.columns.size(); ++held) {
         const int e = shape.ethnoses[held], v = shape.variables[held];
         double* into = values + ValueIndex(shape, slot, held, firstRun);
+        if (v <= VariableCount && rows.lanes == (1u << n) - 1) {
+            // Every lane's row: the lanes' values lie side by side.
+            std::copy_n(rows.values[v] + (e - 1) * rows.width, n, into);
+            continue;
+        }
         for (int lane = 0; lane < n; ++lane) {
             if ((rows.lanes >> lane & 1u) == 0) continue;
             if (v <= VariableCount) {
@@ -333,6 +338,12 @@ void RankRow(const BlockShape& shape, const double* values, size_t slot, size_t 
         }
     }
     std::vector<RankedValue>& order = room.order;
+    if (present == 0) {
+        // A row that no run reached (the last step's row of a block that has none): the
+        // order of the row before is kept for the next.
+        room.sorted.clear();
+        return;
+    }
     size_t kept = 0;
     for (const RankedValue& ranked : order) {
         const double value = gathered[ranked.run];
