@@ -332,6 +332,8 @@ void RankRow(const BlockShape& shape, const double* values, size_t slot, size_t 
     const double* line = values + ValueIndex(shape, slot, column, 0);
     for (uint64_t first = 0; first < shape.runs; first += CacheLineValues, line += lineStride) {
         const uint64_t count = std::min(CacheLineValues, shape.runs - first);
+        // The next row's line of the column, on its way while this row is sorted.
+        __builtin_prefetch(line + shape.columns.size() * CacheLineValues);
         for (uint64_t k = 0; k < count; ++k) {
             gathered[first + k] = line[k];
             present += std::isnan(line[k]) ? 0 : 1;
