@@ -10,6 +10,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <limits>
 #include <mutex>
 #include <span>
@@ -36,7 +37,9 @@ constexpr uint64_t CacheLineValues = 8;
 
 // Threads started once for a whole table and kept across its blocks: each phase (the
 // runs of a block, then its rows) hands out the indices 0..count-1 to them and to the
-// calling thread, which asks `stop` between its own indices and while it waits.
+// calling thread, which asks `stop` between its own indices and while it waits. A
+// worker's failure (no memory for its rooms) stops the phase and is thrown again on the
+// calling thread.
 struct BandWorkers {
     std::mutex mutex;
     std::condition_variable phaseBegun, phaseDone;
@@ -45,16 +48,23 @@ struct BandWorkers {
     size_t count = 0;
     std::atomic<size_t> next{0};
     std::atomic<bool> stopped{false};
-    uint64_t phase = 0;     // counts the phases begun
-    uint32_t busy = 0;      // threads still in the phase
-    bool finished = false;  // the threads leave
+    std::exception_ptr failure;  // the first exception of a worker's index
+    uint64_t phase = 0;          // counts the phases begun
+    uint32_t busy = 0;           // threads still in the phase
+    bool finished = false;       // the threads leave
 };
 
 void TakeIndices(BandWorkers& workers, uint32_t worker) {
-    while (!workers.stopped.load(std::memory_order_relaxed)) {
-        const size_t index = workers.next.fetch_add(1);
-        if (index >= workers.count) break;
-        workers.work(worker, index);
+    try {
+        while (!workers.stopped.load(std::memory_order_relaxed)) {
+            const size_t index = workers.next.fetch_add(1);
+            if (index >= workers.count) break;
+            workers.work(worker, index);
+        }
+    } catch (...) {
+        std::lock_guard lock(workers.mutex);
+        if (!workers.failure) workers.failure = std::current_exception();
+        workers.stopped.store(true);
     }
 }
 
@@ -135,6 +145,7 @@ bool RunPhase(BandWorkers& workers, size_t count, const BandStop& stop, const Wo
         }
     }
     WaitForPhase(workers, stop);
+    if (workers.failure) std::rethrow_exception(workers.failure);
     return !workers.stopped.load();
 }
 
