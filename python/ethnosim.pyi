@@ -106,3 +106,14 @@ def sobol(
     time_scale: int = 1200,
     jobs: int | None = None,
 ) -> _SobolTable: ...
+def bands(
+    model: Model,
+    ranges: Mapping[str, tuple[float, float]],
+    runs: int = 1000,
+    seed: int = 1,
+    lhs: bool = True,
+    percentiles: Sequence[float | str] = (5, 25, 50, 75, 95),
+    every: int = 1,
+    time_scale: int = 1200,
+    jobs: int | None = None,
+) -> _Curves: ...

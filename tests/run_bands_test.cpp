@@ -50,7 +50,7 @@ std::string BandsOf(const ScratchDirectory& scratch, size_t valuesBudgetBytes, u
 TEST(RunBandsTest, TheBytesAreTheSameForAnyBlocksAndAnyWorkers) {
     ScratchDirectory scratch;
     scratch.Write("New_Mod.cf", SourceFile("data/New_Mod.cf"));
-    const size_t rowBytes = 9 * 17 * sizeof(double);  // the runs' t and curve values at one row
+    const size_t rowBytes = 9 * 16 * sizeof(double);  // the runs' curve values at one row
     const std::string whole = BandsOf(scratch, BandValuesBudgetBytes, 1);
     // t = 0, the 108 multiples of 37 and the last step.
     ASSERT_EQ(std::count(whole.begin(), whole.end(), '\n'), 1 + 1 + 108 + 1);
