@@ -19,8 +19,8 @@
 #include "model/model_data.h"
 #include "plot/plot_settings.h"
 
-constexpr uint64_t BandRuns = 1000;                // the points of the bands' hypercube
-constexpr uint64_t BandSeed = DefaultDesignSeed;   // its seed, as --seed 1
+constexpr uint64_t BandRuns = 1000;                 // the points of the bands' hypercube
+constexpr uint64_t BandSeed = DefaultDesignSeed;    // its seed, as --seed 1
 constexpr double BandPercents[] = {5, 25, 75, 95};  // the levels of the table, in its order
 constexpr const char* NoUncertainConstantsNote = "No uncertain constants: U in the Constants window (F11) marks them";
 
@@ -37,7 +37,7 @@ const SweepAxis* FindUncertainRange(const Uncertainty& uncertainty, const Consta
 bool MarkUncertain(Uncertainty& uncertainty, const ConstantEntry& entry, std::string_view label,
                    std::string_view rangeText);
 void UnmarkUncertain(Uncertainty& uncertainty, const ConstantEntry& entry);  // the bands go with the last mark
-void ClearUncertainty(Uncertainty& uncertainty);                            // F9: no marks, bands off
+void ClearUncertainty(Uncertainty& uncertainty);                             // F9: no marks, bands off
 bool ToggleBands(Uncertainty& uncertainty);  // B: bands on or off; false, and off, without a mark
 // The text U offers for `value`: value -10 % : value +10 %, rounded to six significant
 // digits (fewer where the text would pass `maximumLength`), each number in its shortest form.
@@ -54,5 +54,5 @@ enum class PlotBands { None, Made, Stopped };
 // With bands on: the bands of that plot made into `uncertainty.bands` from `model`, `stop`
 // asked while the runs are made; a stopped table is dropped.
 PlotBands MakePlotBands(Uncertainty& uncertainty, const Model& model, const CurveSelection& curveFlags,
-                   uint8_t ethnosSelector, uint16_t timeScale, const BandStop& stop);
+                        uint8_t ethnosSelector, uint16_t timeScale, const BandStop& stop);
 std::string BandsTitleNote();  // ", bands of 1000 runs, seed 1": the plot's title says so

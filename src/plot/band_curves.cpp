@@ -105,27 +105,25 @@ void DrawBandCurves(const ResultPlot& plot, PrinterPage& page, const BandTable& 
     if (bands.levelCount != BandLevels) return;
     for (const size_t column : DrawingOrder(bands)) {
         const uint8_t colour = BandColour(plot, bands.columns[column]);
-        const BandTarget screen{
-            [&](double t) { return PlotColumnOf(t, plot.TimeScale); },
-            [&](double value) { return PlotRowOf(value * plot.PixelsPerUnit); },
-            [&](int x, const ColumnSpans& spans) {
-                if (x < 0 || x > PlotSpanPx) return;
-                const auto put = [&](int px, int py) { PutPixel(px, py, colour); };
-                FillPattern(x, spans.outer, PlotClientBottom, false, BandScreenDither, put);
-                FillPattern(x, spans.inner, PlotClientBottom, true, BandScreenDither, put);
-            }};
+        const BandTarget screen{[&](double t) { return PlotColumnOf(t, plot.TimeScale); },
+                                [&](double value) { return PlotRowOf(value * plot.PixelsPerUnit); },
+                                [&](int x, const ColumnSpans& spans) {
+                                    if (x < 0 || x > PlotSpanPx) return;
+                                    const auto put = [&](int px, int py) { PutPixel(px, py, colour); };
+                                    FillPattern(x, spans.outer, PlotClientBottom, false, BandScreenDither, put);
+                                    FillPattern(x, spans.inner, PlotClientBottom, true, BandScreenDither, put);
+                                }};
         DrawColumnBands(bands, column, screen);
-        const BandTarget paper{
-            [&](double t) { return PlotPageColumnOf(plot, t); },
-            [&](double value) { return PlotPageRowOf(plot, value * plot.PageDotsPerUnit); },
-            [&](int x, const ColumnSpans& spans) {
-                if (x < 0 || x > plot.PageWindowW) return;
-                const auto put = [&](int px, int py) {
-                    PutPagePixel(page, static_cast<int16_t>(px), static_cast<int16_t>(py), 1);
-                };
-                FillPattern(x, spans.outer, plot.PageWindowH, false, BandPageDither, put);
-                FillPattern(x, spans.inner, plot.PageWindowH, true, BandPageDither, put);
-            }};
+        const BandTarget paper{[&](double t) { return PlotPageColumnOf(plot, t); },
+                               [&](double value) { return PlotPageRowOf(plot, value * plot.PageDotsPerUnit); },
+                               [&](int x, const ColumnSpans& spans) {
+                                   if (x < 0 || x > plot.PageWindowW) return;
+                                   const auto put = [&](int px, int py) {
+                                       PutPagePixel(page, static_cast<int16_t>(px), static_cast<int16_t>(py), 1);
+                                   };
+                                   FillPattern(x, spans.outer, plot.PageWindowH, false, BandPageDither, put);
+                                   FillPattern(x, spans.inner, plot.PageWindowH, true, BandPageDither, put);
+                               }};
         DrawColumnBands(bands, column, paper);
     }
 }
