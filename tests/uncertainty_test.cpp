@@ -95,6 +95,53 @@ TEST(UncertaintyTest, BandsNeedAMarkAndGoWithTheLast) {
     EXPECT_FALSE(u.bandsOn);
 }
 
+// A plot drawn again with the same constants, ranges, span and curves takes the bands
+// made last; a change of any of them makes them anew, and a stopped table is not kept.
+TEST(UncertaintyTest, TheSameInputsKeepTheirBandsAndAChangeMakesThemAgain) {
+    Model base;
+    base.Constants.m = 1;
+    base.Constants.InitP[1] = 5;
+    base.Constants.KPe[1] = 0.005;
+    base.Constants.n0 = 1;
+    CurveSelection flags{};
+    flags[1] = true;
+    const struct {
+        const char* change;
+        bool remade;
+        void (*apply)(Model& model, Uncertainty& u, CurveSelection& flags, uint16_t& span);
+        // clang-format off
+    } cases[] = {
+        {"nothing", false, [](Model&, Uncertainty&, CurveSelection&, uint16_t&) {}},
+        {"a constant", true, [](Model& m, Uncertainty&, CurveSelection&, uint16_t&) { m.Constants.KPm[1] = 1e-3; }},
+        {"an initial value", true, [](Model& m, Uncertainty&, CurveSelection&, uint16_t&) { m.Constants.InitS[1] = 1; }},
+        {"a range", true, [](Model&, Uncertainty& u, CurveSelection&, uint16_t&) { u.ranges[0].to = 0.007; }},
+        {"the curves", true, [](Model&, Uncertainty&, CurveSelection& f, uint16_t&) { f[2] = true; }},
+        {"the span", true, [](Model&, Uncertainty&, CurveSelection&, uint16_t& span) { span = 600; }},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        Uncertainty u;
+        ASSERT_TRUE(MarkUncertain(u, Entry("KPe", 1), "KPe[1]", "0.004:0.006"));
+        ToggleBands(u);
+        ASSERT_EQ(MakePlotBands(u, base, flags, 1, 1200, {}), PlotBands::Made);
+        u.bands.runs = 7;  // marks the table made
+        Model model = base;
+        CurveSelection changedFlags = flags;
+        uint16_t span = 1200;
+        c.apply(model, u, changedFlags, span);
+        ASSERT_EQ(MakePlotBands(u, model, changedFlags, 1, span, {}), PlotBands::Made) << c.change;
+        EXPECT_EQ(u.bands.runs, c.remade ? BandRuns : 7u) << c.change;
+    }
+    Uncertainty u;
+    ASSERT_TRUE(MarkUncertain(u, Entry("KPe", 1), "KPe[1]", "0.004:0.006"));
+    ToggleBands(u);
+    EXPECT_EQ(MakePlotBands(u, base, flags, 1, 1200, [] { return true; }), PlotBands::Stopped);
+    EXPECT_FALSE(u.madeOf.has_value());
+    EXPECT_TRUE(u.bands.times.empty());
+    ToggleBands(u);
+    EXPECT_EQ(MakePlotBands(u, base, flags, 1, 1200, {}), PlotBands::None);  // bands off
+}
+
 TEST(UncertaintyTest, ThePlotAsksForTheColumnsOfItsDrawnCurves) {
     CurveSelection flags{};
     flags[1] = flags[3] = flags[8] = true;

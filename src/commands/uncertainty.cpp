@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <tuple>
+#include <utility>
 
 #include "batch/csv_rows.h"
 #include "constants/constant_keys.h"
@@ -31,6 +32,42 @@ std::string RoundedText(double value, int digits) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*g", digits, value);
     return ShortestText(std::strtod(text, nullptr));
+}
+
+// Every number of the two sets of constants the same (every entry of every key, as the
+// key table lists them, m included).
+bool SameConstants(const ModelConstants& a, const ModelConstants& b) {
+    for (const ConstantKey& key : ConstantKeyTable()) {
+        switch (key.kind) {
+            case ConstantKind::EthnosCount:
+                if (a.m != b.m) return false;
+                break;
+            case ConstantKind::Scalar:
+                if (ConstantNumber(a, key, 0, 0) != ConstantNumber(b, key, 0, 0)) return false;
+                break;
+            case ConstantKind::Vector:
+                for (int row = 1; row <= MaxEthnoses; ++row)
+                    if (ConstantNumber(a, key, row, 0) != ConstantNumber(b, key, row, 0)) return false;
+                break;
+            case ConstantKind::Matrix:
+                for (int row = 1; row <= MaxEthnoses; ++row)
+                    for (int column = 1; column <= MaxEthnoses; ++column)
+                        if (ConstantNumber(a, key, row, column) != ConstantNumber(b, key, row, column)) return false;
+                break;
+        }
+    }
+    return true;
+}
+
+bool SameRanges(const std::vector<SweepAxis>& a, const std::vector<SweepAxis>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SweepAxis& x, const SweepAxis& y) {
+        return SameSweepEntry(x, y) && x.from == y.from && x.to == y.to;
+    });
+}
+
+bool SameInputs(const BandInputs& a, const BandInputs& b) {
+    return a.timeScale == b.timeScale && a.columns == b.columns && SameRanges(a.ranges, b.ranges) &&
+           SameConstants(a.constants, b.constants);
 }
 
 }  // namespace
@@ -104,13 +141,18 @@ BandRequest PlotBandRequest(int m, const CurveSelection& curveFlags, uint8_t eth
 
 PlotBands MakePlotBands(Uncertainty& uncertainty, const Model& model, const CurveSelection& curveFlags,
                         uint8_t ethnosSelector, uint16_t timeScale, const BandStop& stop) {
-    uncertainty.bands = BandTable{};
     if (!uncertainty.bandsOn || uncertainty.ranges.empty()) return PlotBands::None;
     const BandRequest request = PlotBandRequest(EthnosInUse(model.Constants), curveFlags, ethnosSelector, timeScale);
     // No curve drawn, nothing to band (the table would take every column for none).
     if (request.columns.empty()) return PlotBands::None;
+    BandInputs inputs{model.Constants, uncertainty.ranges, timeScale, request.columns};
+    if (uncertainty.madeOf && SameInputs(*uncertainty.madeOf, inputs)) return PlotBands::Made;
+    uncertainty.madeOf.reset();
     uncertainty.bands = MakeBandTable(request, BandDesign(uncertainty), model, stop);
-    if (!uncertainty.bands.stopped) return PlotBands::Made;
+    if (!uncertainty.bands.stopped) {
+        uncertainty.madeOf = std::move(inputs);
+        return PlotBands::Made;
+    }
     uncertainty.bands = BandTable{};
     return PlotBands::Stopped;
 }

@@ -8,6 +8,7 @@
 // marks hold until F9 reads the constants file again; without marks the bands are off.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,10 +25,19 @@ constexpr uint64_t BandSeed = DefaultDesignSeed;    // its seed, as --seed 1
 constexpr double BandPercents[] = {5, 25, 75, 95};  // the levels of the table, in its order
 constexpr const char* NoUncertainConstantsNote = "No uncertain constants: U in the Constants window (F11) marks them";
 
+// What a band table was made of: the same again gives the same table, which is kept.
+struct BandInputs {
+    ModelConstants constants;
+    std::vector<SweepAxis> ranges;
+    uint16_t timeScale = 0;
+    std::vector<int> columns;
+};
+
 struct Uncertainty {
-    std::vector<SweepAxis> ranges;  // the marked entries with their ranges, in the constants file's order
-    bool bandsOn = false;           // B; never on without a range
-    BandTable bands;                // the last plot's bands, when it drew them (for its cursor)
+    std::vector<SweepAxis> ranges;     // the marked entries with their ranges, in the constants file's order
+    bool bandsOn = false;              // B; never on without a range
+    BandTable bands;                   // the last bands made whole (the cursor of a plot that drew them reads them)
+    std::optional<BandInputs> madeOf;  // what `bands` was made of; none while there are none
 };
 
 // The range marked on `entry`, or nullptr.
@@ -52,7 +62,9 @@ BandRequest PlotBandRequest(int m, const CurveSelection& curveFlags, uint8_t eth
 // because `stop` stopped them.
 enum class PlotBands { None, Made, Stopped };
 // With bands on: the bands of that plot made into `uncertainty.bands` from `model`, `stop`
-// asked while the runs are made; a stopped table is dropped.
+// asked while the runs are made; a stopped table is dropped. The table of the same
+// constants, ranges, span and curves as the last is that one again, not made anew (a plot
+// drawn again after Esc, F6 or F12).
 PlotBands MakePlotBands(Uncertainty& uncertainty, const Model& model, const CurveSelection& curveFlags,
                         uint8_t ethnosSelector, uint16_t timeScale, const BandStop& stop);
 std::string BandsTitleNote();  // ", bands of 1000 runs, seed 1": the plot's title says so
