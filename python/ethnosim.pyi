@@ -95,3 +95,14 @@ def sweep_runs(
     design: _Path | None = None,
 ) -> int: ...
 def runs(models: Sequence[Model], time_scale: int = 1200, every: int = 1, jobs: int | None = None) -> _Columns: ...
+def bands(
+    model: Model,
+    ranges: Mapping[str, tuple[float, float]],
+    runs: int = 1000,
+    seed: int = 1,
+    lhs: bool = True,
+    percentiles: Sequence[float | str] = (5, 25, 50, 75, 95),
+    every: int = 1,
+    time_scale: int = 1200,
+    jobs: int | None = None,
+) -> _Curves: ...

@@ -20,6 +20,9 @@
 #include <utility>
 #include <vector>
 
+#include "band_arrays.h"
+#include "batch/band_levels.h"
+#include "batch/band_table.h"
 #include "batch/batch_limits.h"
 #include "batch/csv_rows.h"
 #include "batch/csv_sweep.h"
@@ -394,10 +397,8 @@ py::dict Design(const ModuleErrors& errors, const Model& given, const py::object
     return RunDesignOf(errors, model, design, timeScale, every, jobs, shard);
 }
 
-py::dict Sample(const ModuleErrors& errors, const Model& given, const py::dict& ranges, int64_t runs, uint64_t seed,
-                bool latinHypercube, const py::object& timeScale, const py::object& every, const py::object& jobs,
-                const py::object& shard) {
-    const Model model = given;
+// The design of sample() and bands(): `runs` points in the box of the ranges.
+RunDesign SampleDesignOf(const Model& model, const py::dict& ranges, int64_t runs, uint64_t seed, bool latinHypercube) {
     const std::vector<SweepAxis> axes = SampleRanges(model, ranges);
     if (runs < 1 || static_cast<uint64_t>(runs) > MaxSweepRuns) {
         throw py::value_error("runs takes a whole number from 1 to " + std::to_string(MaxSweepRuns) + ", not " +
@@ -412,6 +413,14 @@ py::dict Sample(const ModuleErrors& errors, const Model& given, const py::dict& 
         py::gil_scoped_release released;  // the strata of a large hypercube take a while
         design = SampleDesign(axes, static_cast<uint64_t>(runs), seed, latinHypercube);
     }
+    return design;
+}
+
+py::dict Sample(const ModuleErrors& errors, const Model& given, const py::dict& ranges, int64_t runs, uint64_t seed,
+                bool latinHypercube, const py::object& timeScale, const py::object& every, const py::object& jobs,
+                const py::object& shard) {
+    const Model model = given;
+    const RunDesign design = SampleDesignOf(model, ranges, runs, seed, latinHypercube);
     return RunDesignOf(errors, model, design, timeScale, every, jobs, shard);
 }
 
@@ -435,6 +444,60 @@ py::dict Runs(const ModuleErrors& errors, const std::vector<Model>& models, cons
         leading.assign(1, static_cast<double>(run + 1));
     };
     return RunBatchOf(errors, request, timeScale, every, jobs);
+}
+
+// The levels of bands(): numbers 0..100, "min" or "max", read as --bands reads its list
+// (its messages, ValueError).
+std::vector<BandLevel> BandLevelsArgument(const py::object& percentiles) {
+    if (!IsSequence(percentiles)) {
+        throw py::type_error("percentiles takes a list of numbers 0..100 (or \"min\", \"max\"), not " +
+                             py::repr(percentiles).cast<std::string>());
+    }
+    std::string text;
+    for (const py::handle level : percentiles) {
+        if (!text.empty()) text.push_back(',');
+        text.append(py::isinstance<py::str>(level) ? level.cast<std::string>() : NumberText(level));
+    }
+    std::vector<BandLevel> levels;
+    std::string error;
+    if (!ParseBandLevels(text, levels, error)) throw py::value_error(error);
+    return levels;
+}
+
+// The percentile bands of a sample, as --bands writes them: made with the interpreter
+// lock released, Ctrl-C stopping the runs (KeyboardInterrupt), the overflows told as warnings.
+py::dict Bands(const ModuleErrors& errors, const Model& given, const py::dict& ranges, int64_t runs, uint64_t seed,
+               bool latinHypercube, const py::object& percentiles, const py::object& every, const py::object& timeScale,
+               const py::object& jobs) {
+    const Model model = given;
+    const std::vector<BandLevel> levels = BandLevelsArgument(percentiles);
+    BandRequest request;
+    request.timeScale = TimeScaleArgument(timeScale);
+    request.every = CountArgument(every, "every", EveryLimit);
+    request.jobs = JobsArgument(jobs);
+    for (const BandLevel& level : levels) request.percents.push_back(level.percent);
+    std::string error;
+    if (!CheckSweepLanes(error)) throw py::value_error(error);
+    const RunDesign design = SampleDesignOf(model, ranges, runs, seed, latinHypercube);
+    SignalCheck check;
+    bool interrupted = false;
+    BandTable table;
+    {
+        py::gil_scoped_release released;
+        table = MakeBandTable(request, design, model, [&] {
+            try {
+                check();
+            } catch (const CallStopped&) {
+                interrupted = true;
+            }
+            return interrupted;
+        });
+    }
+    if (interrupted) throw CallStopped();
+    for (const BandOverflow& overflow : table.overflows) {
+        Warn(errors.runOverflowWarning, RunOverflowText(overflow.t, overflow.run + 1));
+    }
+    return BandArrays(table, levels);
 }
 
 // [SECTION] the CSV of a sweep
@@ -721,4 +784,16 @@ PYBIND11_MODULE(ethnosim, module) {
                py::arg("jobs") = py::none(),
                "Runs a list of models of the same m as sweep() runs a grid: a dict of numpy arrays,\n"
                "run (1, 2, ... in the list's order), then t, P1, ...");
+    module.def("bands", WithErrors(errors, Bands), py::arg("model"), py::arg("ranges"), py::arg("runs") = 1000,
+               py::arg("seed") = 1, py::arg("lhs") = true, py::arg("percentiles") = py::make_tuple(5, 25, 50, 75, 95),
+               py::arg("every") = 1, py::arg("time_scale") = 1200, py::arg("jobs") = py::none(),
+               "The percentile bands of a sample's runs, as --sample ... --bands P,... writes them.\n\n"
+               "The runs are those of sample() with the same ranges, runs, seed and lhs. At the row at\n"
+               "t = 0, every `every`-th step's row and the last, each percentile (numpy's default,\n"
+               "\"linear\"; \"min\" and \"max\" as 0 and 100) of the values of the runs that have one\n"
+               "there. Returns a dict of numpy arrays: t, then P1_p5, P1_p25, ... S1_p5, ... as\n"
+               "--bands names its columns, every value the program's to the last bit (NaN where it\n"
+               "leaves the field empty). The runs go on with the interpreter lock released, on `jobs`\n"
+               "threads (None: one per core); Ctrl-C stops them: KeyboardInterrupt. A run that\n"
+               "overflows is named in a RunOverflowWarning and gives no values from that step on.");
 }

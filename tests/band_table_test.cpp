@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -160,6 +162,67 @@ TEST(BandTableTest, EveryValueIsThePercentileOfTheRunsThatHaveARow) {
                                     label + ", t = " + std::to_string(table.times[row]) + ", column " +
                                         std::to_string(columns[held]) + ", level " + std::to_string(level));
                 }
+            }
+        }
+    }
+}
+
+// The blocks of a batch's bands, all together, made with these lanes and this room.
+struct MadeBlocks {
+    std::vector<double> times, levels;
+    std::vector<BandOverflow> overflows;
+};
+
+MadeBlocks BlocksOf(const BandRequest& request, const RunDesign& design, const Model& base, const char* lanes,
+                    size_t valuesBudgetBytes) {
+    MadeBlocks made;
+    const size_t rowValues = base.Constants.m * (VariableCount + 1) * request.percents.size();
+    setenv(LanesVariable, lanes, 1);
+    EXPECT_TRUE(MakeBandBlocks(
+        request, design, base, {},
+        [&](const BandBlock& block) {
+            made.times.insert(made.times.end(), block.times, block.times + block.rows);
+            made.levels.insert(made.levels.end(), block.levels, block.levels + block.rows * rowValues);
+            made.overflows.insert(made.overflows.end(), block.overflows, block.overflows + block.overflowCount);
+            return true;
+        },
+        valuesBudgetBytes));
+    unsetenv(LanesVariable);
+    return made;
+}
+
+std::vector<uint64_t> BitsOf(const std::vector<double>& values) {
+    std::vector<uint64_t> bits;
+    for (double value : values) bits.push_back(std::bit_cast<uint64_t>(value));
+    return bits;
+}
+
+TEST(BandTableTest, TheLanesGiveTheScalarStepsNumbersToTheLastBitInBlocksOfAnySize) {
+    const Model base = ModelOf("data/New_Mod.cf");
+    // 33 runs: groups of 8 or 4 and a last one part full; runs 1 to 10 overflow, at
+    // different times, beside runs that go on.
+    const RunDesign design = GridDesign(AxesOf({"KPp[1]=-30:0:11", "KPo[1]=-1:1:3"}, false));
+    BandRequest request;
+    request.every = 9;
+    request.percents = {0, 10, 50, 97.5};
+    request.jobs = 4;
+    const MadeBlocks scalar = BlocksOf(request, design, base, "scalar", BandValuesBudgetBytes);
+    ASSERT_GT(scalar.overflows.size(), 0u);
+    const size_t rowBytes = 33 * 16 * sizeof(double);
+    std::vector<std::string> kinds;
+    for (LaneKind kind : {LaneKind::Portable, LaneKind::Avx2, LaneKind::Avx512}) {
+        if (LaneKindOffered(kind)) kinds.push_back(LaneKindName(kind));
+    }
+    for (const std::string& kind : kinds) {
+        for (size_t valuesBudgetBytes : {rowBytes, 7 * rowBytes, BandValuesBudgetBytes}) {
+            const MadeBlocks lanes = BlocksOf(request, design, base, kind.c_str(), valuesBudgetBytes);
+            const std::string label = kind + ", room of " + std::to_string(valuesBudgetBytes / rowBytes) + " rows";
+            EXPECT_EQ(lanes.times, scalar.times) << label;
+            EXPECT_TRUE(BitsOf(lanes.levels) == BitsOf(scalar.levels)) << label;
+            ASSERT_EQ(lanes.overflows.size(), scalar.overflows.size()) << label;
+            for (size_t k = 0; k < scalar.overflows.size(); ++k) {
+                EXPECT_EQ(lanes.overflows[k].run, scalar.overflows[k].run) << label;
+                EXPECT_EQ(lanes.overflows[k].t, scalar.overflows[k].t) << label;
             }
         }
     }

@@ -163,6 +163,76 @@ TEST(LaneRunTest, RowsOfEveryNthStepAreTheRowsOfTheRunsText) {
     }
 }
 
+// The rows of a group's lanes, each as the bits of its t and its values of ethnoses 1..m.
+struct GroupRows {
+    std::vector<std::vector<std::vector<uint64_t>>> lanes;
+    LaneRowsTaker Taker(int m) {
+        return [this, m](const LaneRows& rows) {
+            for (size_t lane = 0; lane < lanes.size(); ++lane) {
+                if ((rows.lanes >> lane & 1u) == 0) continue;
+                std::vector<uint64_t> bits = {std::bit_cast<uint64_t>(rows.t)};
+                for (int v = 1; v <= VariableCount; ++v) {
+                    for (int e = 1; e <= m; ++e) {
+                        bits.push_back(std::bit_cast<uint64_t>(LaneValue(rows, v, e, static_cast<int>(lane))));
+                    }
+                }
+                lanes[lane].push_back(bits);
+            }
+        };
+    }
+};
+
+TEST(LaneRunTest, GroupsMadeInStretchesInOneRoomAreTheGroupsMadeAtOnce) {
+    for (LaneKind kind : OfferedKinds()) {
+        const int width = LaneCount(kind);
+        for (int m : {2, 8}) {
+            for (int stretch : {1, 37, 1500}) {
+                SCOPED_TRACE(std::string(LaneKindName(kind)) + ", m = " + std::to_string(m) + ", stretches of " +
+                             std::to_string(stretch));
+                // Two groups, the second part full, taking turns in one room as a worker's do.
+                std::vector<Model> models[2];
+                for (int run = 0; run < width + (width + 1) / 2; ++run) {
+                    models[run < width ? 0 : 1].push_back(BusyModel(m, run));
+                }
+                LaneRoomHandle room = MakeLaneRoom(kind);
+                LaneGroupKept kept[2];
+                GroupRows rows[2];
+                for (int group = 0; group < 2; ++group) {
+                    rows[group].lanes.resize(models[group].size());
+                    StartLaneGroup(*room, models[group], TestTimeScale, kept[group], rows[group].Taker(m));
+                }
+                bool going[2] = {true, true};
+                for (int lastStep = stretch; going[0] || going[1]; lastStep += stretch) {
+                    for (int group = 0; group < 2; ++group) {
+                        if (!going[group]) continue;
+                        going[group] = StepLaneGroupUntil(*room, models[group], TestTimeScale, 7, lastStep, kept[group],
+                                                          rows[group].Taker(m));
+                        EXPECT_LE(kept[group].stepCount, lastStep);
+                    }
+                }
+                for (int group = 0; group < 2; ++group) {
+                    std::vector<Model> alone = models[group];
+                    std::vector<RunEnd> ends(alone.size());
+                    GroupRows expected;
+                    expected.lanes.resize(alone.size());
+                    RunLaneGroup(
+                        kind, alone, TestTimeScale, 7,
+                        [&](int lane, const Model& model) {
+                            expected.lanes[static_cast<size_t>(lane)].push_back(StateBits(model));
+                        },
+                        ends);
+                    for (size_t lane = 0; lane < alone.size(); ++lane) {
+                        EXPECT_EQ(kept[group].ends[lane].overflowed, ends[lane].overflowed) << "lane " << lane;
+                        EXPECT_EQ(kept[group].ends[lane].overflowTime, ends[lane].overflowTime) << "lane " << lane;
+                        EXPECT_TRUE(rows[group].lanes[lane] == expected.lanes[lane])
+                            << "group " << group << ", lane " << lane;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(LaneRunTest, TheLanesVariableNamesAWidthTheProcessorOffers) {
     LaneKind kind = LaneKind::Portable;
     std::string error;

@@ -9,8 +9,11 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <limits>
 #include <mutex>
+#include <span>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -18,12 +21,16 @@
 #include "batch/csv_sweep.h"
 #include "batch/percentiles.h"
 #include "simulation/kept_rows.h"
+#include "simulation/lane_run.h"
 
 namespace {
 
 constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
 // How often the calling thread asks `stop` while it waits for the workers.
 constexpr auto StopPeriod = std::chrono::milliseconds(2);
+// The values of a cache line: a block's rows hold each column's runs from the start of a
+// line, and each worker writes whole lines, so no two workers write into one line.
+constexpr uint64_t CacheLineValues = 8;
 
 // [SECTION] the workers
 
@@ -133,42 +140,45 @@ bool RunPhase(BandWorkers& workers, size_t count, const BandStop& stop, const Wo
 
 // [SECTION] the block's table
 
-// A run between blocks: its working state and its record.
-struct BandRun {
-    ModelState state;
-    RunRecord record;
-    bool goesOn = true;         // steps are left for a later block
-    bool overflowTold = false;  // its overflow was handed on
-};
-
-// The layout of a block: for each row, each held column's values of the runs side by
-// side, as the percentiles read them.
+// The layout of a block: the runs in lines of CacheLineValues, and for each line, row and
+// held column the line's values side by side. A task of the runs writes its line's rows
+// one after another, a task of the rows reads a column's values line by line.
 struct BlockShape {
     uint64_t runs = 0;
-    std::vector<int> columns;   // the held columns, places in CurveColumnNames(m)
-    size_t slots = 0;           // rows a block may hold: rowsPerBlock and the last step's
-    uint64_t rowsPerBlock = 0;  // the kept steps that are multiples of every
+    uint64_t runStride = 0;                // runs, rounded up to whole cache lines of values
+    std::vector<int> columns;              // the held columns, places in CurveColumnNames(m)
+    std::vector<int> variables, ethnoses;  // of each held column: 1..7 (8: the Pass. intensity) and 1..m
+    size_t slots = 0;                      // rows a block may hold: rowsPerBlock and the last step's
+    uint64_t rowsPerBlock = 0;             // the kept steps that are multiples of every
     uint64_t stepsPerBlock = 0;
     uint32_t every = 1;
 };
 
 size_t ValueIndex(const BlockShape& shape, size_t slot, size_t column, uint64_t run) {
-    return (slot * shape.columns.size() + column) * shape.runs + run;
+    const uint64_t line = run / CacheLineValues;
+    return ((line * shape.slots + slot) * shape.columns.size() + column) * CacheLineValues + run % CacheLineValues;
+}
+
+std::vector<int> HeldColumns(const BandRequest& request, int m) {
+    const int columnCount = m * (VariableCount + 1);
+    std::vector<int> columns = request.columns;
+    for (int column = 0; request.columns.empty() && column < columnCount; ++column) columns.push_back(column);
+    assert(std::is_sorted(columns.begin(), columns.end()) && columns.front() >= 0 && columns.back() < columnCount &&
+           "a band's columns are places in CurveColumnNames(m), ascending");
+    return columns;
 }
 
 BlockShape ShapeOf(const BandRequest& request, uint64_t runs, int m, size_t valuesBudgetBytes) {
     BlockShape shape;
     shape.runs = runs;
-    const int columnCount = m * (VariableCount + 1);
-    if (request.columns.empty()) {
-        for (int column = 0; column < columnCount; ++column) shape.columns.push_back(column);
-    } else {
-        shape.columns = request.columns;
+    shape.runStride = (runs + CacheLineValues - 1) / CacheLineValues * CacheLineValues;
+    shape.columns = HeldColumns(request, m);
+    for (const int column : shape.columns) {
+        shape.variables.push_back(1 + column % (VariableCount + 1));
+        shape.ethnoses.push_back(1 + column / (VariableCount + 1));
     }
-    assert(std::is_sorted(shape.columns.begin(), shape.columns.end()) && shape.columns.front() >= 0 &&
-           shape.columns.back() < columnCount && "a band's columns are places in CurveColumnNames(m), ascending");
     shape.every = request.every;
-    const uint64_t rowBytes = static_cast<uint64_t>(shape.columns.size()) * runs * sizeof(double);
+    const uint64_t rowBytes = static_cast<uint64_t>(shape.columns.size()) * shape.runStride * sizeof(double);
     const uint64_t keptRows = KeptRowsAtMost(request.every);
     shape.rowsPerBlock = std::clamp<uint64_t>(valuesBudgetBytes / rowBytes, 1, keptRows);
     shape.slots = static_cast<size_t>(shape.rowsPerBlock) + 1;
@@ -183,94 +193,186 @@ size_t SlotOfStep(const BlockShape& shape, uint64_t block, uint64_t step) {
     return static_cast<size_t>(step % shape.every == 0 ? row : row + 1);
 }
 
-// The held columns' values of the model's state as it is now, into the run's place of
-// `slot`; its t into the worker's times.
-void KeepValues(const BlockShape& shape, const Model& model, uint64_t run, size_t slot, std::vector<double>& values,
-                std::vector<double>& times) {
-    const ModelState& state = model.State;
-    times[slot] = state.t;
-    const double reference = model.Constants.Nn * state.t + model.Constants.n0;
-    for (size_t held = 0; held < shape.columns.size(); ++held) {
-        const int e = 1 + shape.columns[held] / (VariableCount + 1), v = 1 + shape.columns[held] % (VariableCount + 1);
-        double value = 0;
-        if (v <= VariableCount) {
-            value = StateTable(state, v)[e];
-        } else {
-            const double ethnos[3] = {StateTable(state, 1)[e], StateTable(state, 2)[e], StateTable(state, 3)[e]};
-            value = PassIntensity(ethnos, reference);
-        }
-        values[ValueIndex(shape, slot, held, run)] = value;
-    }
-}
-
 // [SECTION] the runs of a block
 
-// What a worker thread keeps from run to run: a model whose swept entries are set for
-// each run it takes (every run sets the same entries), the entries' values, and the t of
-// the rows its runs reached in the block.
+// A group of runs between blocks (lane_run.h): consecutive runs, in the lanes of the kind.
+struct BandGroup {
+    LaneGroupKept kept;
+    uint64_t firstRun = 0;
+    bool goesOn = true;  // steps are left for a later block
+};
+
+// What a worker thread keeps from group to group: its lanes, the models whose swept
+// entries are set for each group it takes (every run sets the same entries), the
+// entries' values, and the t of the rows its groups reached in the block.
 struct BandWorker {
-    Model model;
+    LaneRoomHandle room;
+    std::vector<Model> models;
     std::vector<double> entryValues;
     std::vector<double> times;
 };
 
-// Run `run`, which goes on, makes the steps of block `block` from where it was left,
-// keeping the values of the rows the block holds; the first block sets the run up and
-// keeps its row at t = 0.
-void MakeBlockOfRun(const BandRequest& request, const RunDesign& design, const BlockShape& shape, uint64_t block,
-                    uint64_t run, BandRun& kept, BandWorker& worker, std::vector<double>& values) {
-    Model& model = worker.model;
-    SetDesignRun(design, run, model.Constants, worker.entryValues);
-    RunRecord& record = kept.record;
-    if (block == 0) {
-        model.State = ModelState{};  // as a sweep's run starts: nothing of the worker's run before
-        CopyInitialValues(model);
-        SetUpRun(model, record, request.timeScale, 1);
-        KeepValues(shape, model, run, 0, values, worker.times);
-    } else {
-        model.State = kept.state;
-    }
-    const uint64_t blockEnd = (block + 1) * shape.stepsPerBlock;  // the first step of the next block
-    while (RunStepDue(model, record) && static_cast<uint64_t>(record.StepCount) + 1 < blockEnd) {
-        if (!TakeRunStep(model, record)) break;
-        const uint64_t step = static_cast<uint64_t>(record.StepCount);
-        if (StepRowKept(record.StepCount, shape.every, RunStepDue(model, record))) {
-            KeepValues(shape, model, run, SlotOfStep(shape, block, step), values, worker.times);
+// The held columns of the rows of a step, for the lanes whose rows they are, into their
+// runs' places of `slot`; the I column from P, S and M and each run's reference.
+void KeepRows(const BlockShape& shape, const LaneRows& rows, const std::vector<Model>& models, uint64_t firstRun,
+              size_t slot, double* values) {
+    const int n = static_cast<int>(models.size());
+    for (size_t held = 0; held < shape.columns.size(); ++held) {
+        const int e = shape.ethnoses[held], v = shape.variables[held];
+        double* into = values + ValueIndex(shape, slot, held, firstRun);
+        for (int lane = 0; lane < n; ++lane) {
+            if ((rows.lanes >> lane & 1u) == 0) continue;
+            if (v <= VariableCount) {
+                into[lane] = LaneValue(rows, v, e, lane);
+                continue;
+            }
+            const ModelConstants& constants = models[static_cast<size_t>(lane)].Constants;
+            const double ethnos[3] = {LaneValue(rows, 1, e, lane), LaneValue(rows, 2, e, lane),
+                                      LaneValue(rows, 3, e, lane)};
+            into[lane] = PassIntensity(ethnos, constants.Nn * rows.t + constants.n0);
         }
     }
-    kept.state = model.State;
-    kept.goesOn = !record.Overflowed && RunStepDue(model, record);
+}
+
+// Group `group` makes the steps of block `block` from where it was left, keeping the
+// values of the rows the block holds (NaN where a run has none); the first block starts
+// the group and keeps its row at t = 0.
+void MakeBlockOfGroup(const BandRequest& request, const RunDesign& design, const BlockShape& shape, uint64_t block,
+                      BandGroup& group, BandWorker& worker, double* values) {
+    const size_t n = static_cast<size_t>(group.kept.runs);
+    // A run's rows of a block fill its slots from the first on (the last step's follows the
+    // multiple before it): the slots it does not reach are left empty afterwards.
+    size_t reached[MaxLanes] = {};
+    if (group.goesOn) {
+        const std::span<Model> models(worker.models.data(), n);
+        for (size_t lane = 0; lane < n; ++lane) {
+            SetDesignRun(design, group.firstRun + lane, models[lane].Constants, worker.entryValues);
+        }
+        const LaneRowsTaker rows = [&](const LaneRows& made) {
+            // The row before an overflow lies between the kept steps: no band has it.
+            if (made.beforeOverflow) return;
+            const size_t slot = SlotOfStep(shape, block, static_cast<uint64_t>(made.stepCount));
+            worker.times[slot] = made.t;
+            KeepRows(shape, made, worker.models, group.firstRun, slot, values);
+            for (size_t lane = 0; lane < n; ++lane) {
+                if ((made.lanes >> lane & 1u) != 0) reached[lane] = slot + 1;
+            }
+        };
+        if (block == 0) {
+            // As a sweep's run starts: nothing of the worker's run before.
+            for (Model& model : models) model.State = ModelState{};
+            StartLaneGroup(*worker.room, models, request.timeScale, group.kept, rows);
+        }
+        const uint64_t lastStep = (block + 1) * shape.stepsPerBlock - 1;
+        group.goesOn = StepLaneGroupUntil(*worker.room, models, request.timeScale, request.every,
+                                          static_cast<int>(std::min<uint64_t>(lastStep, MaxRunSteps)), group.kept,
+                                          rows);
+    }
+    for (size_t lane = 0; lane < n; ++lane) {
+        for (size_t slot = reached[lane]; slot < shape.slots; ++slot) {
+            for (size_t held = 0; held < shape.columns.size(); ++held) {
+                values[ValueIndex(shape, slot, held, group.firstRun + lane)] = NoValue;
+            }
+        }
+    }
 }
 
 // [SECTION] the rows of a block
 
-// What a worker thread keeps from cell to cell: the values present, and the places of
-// their order statistics that the levels read.
-struct PercentileRoom {
-    std::vector<double> values;
-    std::vector<size_t> places;
+// The values of a row and column in increasing order, each with its run: the order of
+// one row is where the next row's sort starts, for a run's values move little from step
+// to step.
+struct RankedValue {
+    double value;
+    uint32_t run;
 };
 
-// The percentiles of every level at one row and held column, from the runs that have a
-// value there, into `levels` (NaN: no value).
-void TakePercentiles(const BandRequest& request, const BlockShape& shape, const std::vector<double>& values,
-                     size_t slot, size_t column, PercentileRoom& room, double* levels) {
-    std::vector<double>& present = room.values;
-    present.clear();
-    const double* runValues = values.data() + ValueIndex(shape, slot, column, 0);
-    for (uint64_t run = 0; run < shape.runs; ++run) {
-        if (!std::isnan(runValues[run])) present.push_back(runValues[run]);
+// What a task of the rows keeps: the order it left its column in, for the next block.
+struct RankRoom {
+    std::vector<RankedValue> order;
+    std::vector<double> gathered, sorted;  // the column's values in run order, and sorted
+};
+
+// Sorts `ranked` by value where it is nearly in order already (moves in proportion to
+// the values out of place); a row far from its order is sorted whole instead.
+void SortFromOrder(std::vector<RankedValue>& ranked) {
+    const size_t movesAtMost = 8 * ranked.size() + 64;
+    size_t moves = 0;
+    for (size_t k = 1; k < ranked.size(); ++k) {
+        const RankedValue item = ranked[k];
+        size_t at = k;
+        while (at > 0 && ranked[at - 1].value > item.value) {
+            ranked[at] = ranked[at - 1];
+            --at;
+        }
+        ranked[at] = item;
+        moves += k - at;
+        if (moves > movesAtMost) {
+            std::sort(ranked.begin(), ranked.end(),
+                      [](const RankedValue& a, const RankedValue& b) { return a.value < b.value; });
+            return;
+        }
     }
-    if (present.empty()) {
-        std::fill(levels, levels + request.percents.size(), NoValue);
-        return;
+}
+
+// The runs' values of one row and held column in increasing order, in `room`, from the
+// order the room holds (that of a row before): the runs that have a value, every run
+// once. The column's values are gathered line by line first, so the order reads them
+// near at hand.
+void RankRow(const BlockShape& shape, const double* values, size_t slot, size_t column, RankRoom& room) {
+    std::vector<double>& gathered = room.gathered;
+    gathered.resize(shape.runs);
+    size_t present = 0;
+    const size_t lineStride = shape.slots * shape.columns.size() * CacheLineValues;
+    const double* line = values + ValueIndex(shape, slot, column, 0);
+    for (uint64_t first = 0; first < shape.runs; first += CacheLineValues, line += lineStride) {
+        const uint64_t count = std::min(CacheLineValues, shape.runs - first);
+        for (uint64_t k = 0; k < count; ++k) {
+            gathered[first + k] = line[k];
+            present += std::isnan(line[k]) ? 0 : 1;
+        }
     }
-    room.places.clear();
-    for (const double percent : request.percents) PercentilePlaces(present.size(), percent, room.places);
-    PlaceOrderStatistics(present.data(), present.size(), room.places);
-    for (size_t k = 0; k < request.percents.size(); ++k) {
-        levels[k] = PercentileOfSorted(present.data(), present.size(), request.percents[k]);
+    std::vector<RankedValue>& order = room.order;
+    size_t kept = 0;
+    for (const RankedValue& ranked : order) {
+        const double value = gathered[ranked.run];
+        if (!std::isnan(value)) order[kept++] = {value, ranked.run};
     }
+    order.resize(kept);
+    if (kept != present) {
+        // A run that had no value at the row before has one now: the order begins afresh.
+        order.clear();
+        for (uint64_t run = 0; run < shape.runs; ++run) {
+            if (!std::isnan(gathered[run])) order.push_back({gathered[run], static_cast<uint32_t>(run)});
+        }
+    }
+    SortFromOrder(order);
+    room.sorted.resize(order.size());
+    for (size_t k = 0; k < order.size(); ++k) room.sorted[k] = order[k].value;
+}
+
+// The levels of the rows first..end-1 of one held column, into `levels`.
+void RankColumn(const BandRequest& request, const BlockShape& shape, const double* values, size_t first, size_t end,
+                size_t column, RankRoom& room, std::vector<double>& levels) {
+    const size_t levelCount = request.percents.size(), heldColumns = shape.columns.size();
+    for (size_t slot = first; slot < end; ++slot) {
+        RankRow(shape, values, slot, column, room);
+        const std::vector<double>& sorted = room.sorted;
+        double* into = levels.data() + (slot * heldColumns + column) * levelCount;
+        for (size_t k = 0; k < levelCount; ++k) {
+            into[k] = sorted.empty() ? NoValue : PercentileOfSorted(sorted.data(), sorted.size(), request.percents[k]);
+        }
+    }
+}
+
+// The kind of lanes: as the sweep takes it, the widest the processor offers or the one
+// ETHNOSIM_LANES names; a name that is none (the command line refuses it before) gives
+// the widest.
+LaneKind BandLaneKind() {
+    LaneKind kind = WidestLaneKind();
+    std::string error;
+    if (!LaneKindFromText(std::getenv(LanesVariable), kind, error)) kind = WidestLaneKind();
+    return kind;
 }
 
 }  // namespace
@@ -282,36 +384,59 @@ bool MakeBandBlocks(const BandRequest& request, const RunDesign& design, const M
     assert(request.every >= 1 && "every keeps every Nth row, N from 1");
     const int m = EthnosInUse(base.Constants);
     const BlockShape shape = ShapeOf(request, design.runs, m, valuesBudgetBytes);
+    const LaneKind kind = BandLaneKind();
+    const uint64_t width = static_cast<uint64_t>(LaneCount(kind));
     const uint32_t jobs = request.jobs != 0 ? request.jobs : std::min(AvailableCores(), MaxSweepJobs);
+    const uint64_t groupCount = (design.runs + width - 1) / width;
+    // The groups of a task fill whole cache lines of a row's values.
+    const size_t groupsPerTask = static_cast<size_t>(std::max<uint64_t>(1, CacheLineValues / width));
     const uint32_t workerCount = static_cast<uint32_t>(std::clamp<uint64_t>(jobs, 1,
-                                                                            std::max<uint64_t>(design.runs, 1)));
+                                                                            std::max<uint64_t>(groupCount, 1)));
     const size_t heldColumns = shape.columns.size();
     const size_t levelCount = request.percents.size();
+    // The rows' tasks: each held column in a few stretches of rows, enough of them for
+    // every worker, each stretch sorting on from the order of the row before.
+    const size_t stretches = std::clamp<size_t>((2 * workerCount + heldColumns - 1) / heldColumns, 1, shape.slots);
+    const size_t stretchRows = (shape.slots + stretches - 1) / stretches;
 
-    std::vector<BandRun> runs(design.runs);
-    std::vector<BandWorker> workerRooms(workerCount, BandWorker{base, {}, std::vector<double>(shape.slots)});
-    std::vector<PercentileRoom> percentileRooms(workerCount);
-    std::vector<double> values(shape.slots * heldColumns * shape.runs);
+    std::vector<BandGroup> groups(groupCount);
+    for (uint64_t group = 0; group < groupCount; ++group) {
+        groups[group].firstRun = group * width;
+        groups[group].kept.runs = static_cast<int>(std::min<uint64_t>(width, design.runs - group * width));
+    }
+    std::vector<BandWorker> workerRooms(workerCount);
+    for (BandWorker& worker : workerRooms) {
+        worker.room = MakeLaneRoom(kind);
+        worker.models.assign(static_cast<size_t>(width), base);
+        worker.times.assign(shape.slots, NoValue);
+    }
+    std::vector<RankRoom> rankRooms(heldColumns * stretches);
+    std::vector<double> valueRoom(shape.slots * heldColumns * shape.runStride + CacheLineValues);
+    double* const values = valueRoom.data() + (CacheLineValues - reinterpret_cast<uintptr_t>(valueRoom.data()) /
+                                                                     sizeof(double) % CacheLineValues);
     std::vector<double> levels(shape.slots * heldColumns * levelCount);
-    std::vector<double> times(shape.slots), rowTimes, rowLevels;
+    std::vector<double> rowTimes, rowLevels;
     std::vector<BandOverflow> overflows;
+    std::vector<bool> overflowTold(design.runs);
 
     BandWorkers workers;
     StartWorkers(workers, workerCount);
     WorkersJoined joined{workers};
     bool runsGoOn = design.runs > 0;
     for (uint64_t block = 0; runsGoOn; ++block) {
-        std::fill(values.begin(), values.end(), NoValue);
         for (BandWorker& worker : workerRooms) std::fill(worker.times.begin(), worker.times.end(), NoValue);
-        const bool stepped = RunPhase(workers, runs.size(), stop, [&](uint32_t worker, size_t run) {
-            if (!runs[run].goesOn) return;
-            MakeBlockOfRun(request, design, shape, block, run, runs[run], workerRooms[worker], values);
-        });
+        const bool stepped = RunPhase(
+            workers, (groups.size() + groupsPerTask - 1) / groupsPerTask, stop, [&](uint32_t worker, size_t task) {
+                const size_t end = std::min(groups.size(), (task + 1) * groupsPerTask);
+                for (size_t group = task * groupsPerTask; group < end; ++group) {
+                    MakeBlockOfGroup(request, design, shape, block, groups[group], workerRooms[worker], values);
+                }
+            });
         if (!stepped) return false;
-        const bool ranked = RunPhase(workers, shape.slots * heldColumns, stop, [&](uint32_t worker, size_t cell) {
-            const size_t slot = cell / heldColumns, column = cell % heldColumns;
-            TakePercentiles(request, shape, values, slot, column, percentileRooms[worker],
-                            levels.data() + cell * levelCount);
+        const bool ranked = RunPhase(workers, rankRooms.size(), stop, [&](uint32_t, size_t task) {
+            const size_t column = task / stretches, first = task % stretches * stretchRows;
+            RankColumn(request, shape, values, first, std::min(first + stretchRows, shape.slots), column,
+                       rankRooms[task], levels);
         });
         if (!ranked) return false;
         // A row that some run reached has its t from that run: every run's t at a step is the same.
@@ -329,13 +454,15 @@ bool MakeBandBlocks(const BandRequest& request, const RunDesign& design, const M
         }
         overflows.clear();
         runsGoOn = false;
-        for (uint64_t run = 0; run < runs.size(); ++run) {
-            BandRun& kept = runs[run];
-            if (kept.record.Overflowed && !kept.overflowTold) {
-                overflows.push_back({run, kept.record.OverflowTime});
-                kept.overflowTold = true;
+        for (const BandGroup& group : groups) {
+            for (int lane = 0; lane < group.kept.runs; ++lane) {
+                const uint64_t run = group.firstRun + static_cast<uint64_t>(lane);
+                if (group.kept.ends[lane].overflowed && !overflowTold[run]) {
+                    overflows.push_back({run, group.kept.ends[lane].overflowTime});
+                    overflowTold[run] = true;
+                }
             }
-            runsGoOn = runsGoOn || kept.goesOn;
+            runsGoOn = runsGoOn || group.goesOn;
         }
         const BandBlock made{rowTimes.size(), rowTimes.data(), rowLevels.data(), overflows.data(), overflows.size()};
         if (!take(made)) return false;
@@ -350,11 +477,7 @@ BandTable MakeBandTable(const BandRequest& request, const RunDesign& design, con
     table.m = EthnosInUse(base.Constants);
     table.runs = design.runs;
     table.levelCount = request.percents.size();
-    if (request.columns.empty()) {
-        for (int column = 0; column < table.m * (VariableCount + 1); ++column) table.columns.push_back(column);
-    } else {
-        table.columns = request.columns;
-    }
+    table.columns = HeldColumns(request, table.m);
     const size_t rowValues = table.columns.size() * table.levelCount;
     table.stopped = !MakeBandBlocks(request, design, base, stop, [&](const BandBlock& block) {
         table.times.insert(table.times.end(), block.times, block.times + block.rows);

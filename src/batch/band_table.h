@@ -5,13 +5,18 @@
 // percentiles.h takes them). The screen's bands and the Python module's bands() read it;
 // --bands writes the same numbers as CSV rows.
 //
-// The runs go on together through blocks of time: what lasts of each run is kept between
-// blocks, and in a block every run makes its steps of the block and leaves the values of
-// its kept rows in the block's table; then every row's percentiles are taken and the rows
-// handed on, and the next block begins. The blocks are as long as a fixed room for the
-// values allows, so the memory is that of the runs' states and of that room, whatever
-// every. Each value and each percentile comes from its run and its step alone, so the
-// numbers are the same for any number of workers and any room.
+// The runs go on together through blocks of time, in groups in the vector lanes
+// (lane_run.h: the widest kind, or the one ETHNOSIM_LANES names; a name that is none, which
+// the command line refuses, gives the widest): what lasts of each group is kept between
+// blocks, and in a block every group makes its steps of the block and leaves the values
+// of the chosen columns at its kept rows in the block's table; then every row's
+// percentiles are taken, each column sorted on from the order of the row before, and the
+// rows handed on, and the next block begins. The workers are started once and kept
+// across the blocks. The blocks are as long as a fixed room for the values allows, so the
+// memory is that of the runs' states and of that room, whatever every. Each value and each
+// percentile comes from its run and its step alone, the lanes' values being the scalar
+// step's to the last bit, so the numbers are the same for any number of workers, any
+// room and any lanes.
 //
 // A run that overflows gives no values from the step that overflowed on: a band at a step
 // is taken over the runs that have a value there, a column with no value at a step (the
@@ -58,8 +63,8 @@ struct BandTable {
 using BandStop = std::function<bool()>;
 
 // The room for the values of a block's rows, all runs together: 16 MB keeps a band of
-// 10,000 runs with every row within 64 MB in all; a batch too large for one row in it
-// takes one row a block.
+// 10,000 runs with every row within 64 MB in all (41 MB); a batch too large for one row
+// in it takes one row a block.
 constexpr size_t BandValuesBudgetBytes = 16u << 20;
 
 // One block's rows as the engine hands them on: `rows` rows in step order, row r's t at

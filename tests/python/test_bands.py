@@ -1,16 +1,18 @@
 """--bands: the percentiles of a batch's runs at every kept step, against numpy's own
-percentile of the same runs' rows as --csv writes them."""
+percentile of the same runs' rows as --csv writes them; and the module's bands(), the
+program's numbers to the last bit."""
 
 import csv
 import io
 import math
 import os
+import warnings
 
 import numpy
 import pytest
 
 import ethnosim
-from support import BUNDLED_MODEL, SOURCE_DIR
+from support import BUNDLED_MODEL, SOURCE_DIR, assert_same_columns, read_csv_columns
 
 OVERFLOW_MODEL = SOURCE_DIR / "tests" / "fixtures" / "constants" / "overflow.cf"
 
@@ -113,3 +115,47 @@ def test_the_most_levels_of_a_list_are_the_modules_limit(program):
     done = program.run(*batch, "--bands", ",".join(levels))
     assert done.returncode == 1
     assert f": more than {limit} percentiles" in done.stderr
+
+
+@pytest.mark.parametrize("model_path, ranges, arguments, options", [
+    (BUNDLED_MODEL, {"KPii[1]": (0.5, 1.5), "Nn": (0, 0.003)}, {"runs": 40, "seed": 3, "every": 100},
+     ["--lhs", "--every", 100, "--bands", "5,25,50,75,95"]),
+    (BUNDLED_MODEL, {"KPm[2]": (0.5, 2)}, {"runs": 25, "lhs": False, "percentiles": ("min", 2.5, 62.5, "max"),
+                                           "every": 7, "time_scale": 600, "jobs": 3},
+     ["--every", 7, "--time-scale", 600, "--bands", "min,2.5,62.5,max"]),
+    # Every run overflows near t = 706: the rows end there, each overflow told as the program tells it.
+    (OVERFLOW_MODEL, {"P": (0.5, 1)}, {"runs": 6, "every": 50, "percentiles": (50,)},
+     ["--lhs", "--every", 50, "--bands", "50"]),
+])
+def test_the_modules_bands_are_the_programs_to_the_last_bit(program, model_path, ranges, arguments, options):
+    model = ethnosim.read_model(model_path)
+    seed = arguments.get("seed", 1)
+    samples = [option for entry, (low, high) in ranges.items() for option in ("--sample", f"{entry}={low}:{high}")]
+    done = program.run("--model", model_path, "--csv", "-", *samples, "--runs", arguments["runs"], "--seed", seed,
+                       *options)
+    with warnings.catch_warnings(record=True) as told:
+        warnings.simplefilter("always")
+        bands = ethnosim.bands(model, ranges, **arguments)
+    assert_same_columns(bands, read_csv_columns(done.stdout))
+    assert [str(warning.message) for warning in told] == done.stderr.splitlines()
+    assert done.returncode == (1 if told else 0)
+
+
+def test_the_modules_bands_are_numpys_percentiles_of_the_samples_rows():
+    model = ethnosim.read_model(BUNDLED_MODEL)
+    ranges = {"KPii[1]": (0.5, 1.5), "KMo[2]": (0.001, 0.01)}
+    levels = (5, 25, 50, 75, 95)
+    bands = ethnosim.bands(model, ranges, runs=30, seed=7, every=250)
+    rows = ethnosim.sample(model, ranges, runs=30, seed=7, lhs=True, every=250)
+    curves = [name for name in rows if name not in ("run", "t", *ranges)]
+    assert len(bands["t"]) == 1 + 4000 // 250 + 1
+    for row, t in enumerate(bands["t"]):
+        at = rows["t"] == t
+        assert at.sum() == 30
+        for curve in curves:
+            values = rows[curve][at]
+            values = values[~numpy.isnan(values)]
+            for level in levels:
+                got = bands[f"{curve}_p{level}"][row]
+                expected = numpy.percentile(values, level) if len(values) else math.nan
+                assert got == expected or (math.isnan(got) and math.isnan(expected)), f"{curve}_p{level} at t = {t}"

@@ -28,6 +28,7 @@ LONG_CALLS = {
     "sample": 'ethnosim.sample(model, {"KPii[1]": (1, 3)}, runs=300000, every=4000)',
     "sweep_csv": 'ethnosim.sweep_csv(model, "KPii[1]=1:3:300000", every=4000)',
     "sweep_csv of a sample": 'ethnosim.sweep_csv(model, samples="KPii[1]=1:3", runs=300000, every=4000)',
+    "bands": 'ethnosim.bands(model, {"KPii[1]": (1, 3)}, runs=100000)',
 }
 
 INTERRUPTED = """

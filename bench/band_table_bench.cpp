@@ -1,0 +1,66 @@
+// BM_BandTable: the band table the screen draws at every key of the Constants window:
+// 1000 runs of a Latin hypercube sample, every row (4000 steps and t = 0), the 8 curve
+// columns of ethnos 1, the levels 5, 25, 75 and 95, on one worker per core. Arg 2: the
+// bundled model (two ethnoses); arg 8: the busy model of eight ethnoses. "cpu_ms" is the
+// processor time of all threads for one table.
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "batch/band_table.h"
+#include "batch/csv_sweep.h"
+#include "bench_support.h"
+#include "constants/constant_sweep.h"
+#include "constants/model_reader.h"
+#include "platform/files/files.h"
+
+namespace {
+
+constexpr uint64_t BandRuns = 1000;
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+void BM_BandTable(benchmark::State& state) {
+    const int m = static_cast<int>(state.range(0));
+    Model model = BusyModel(m);
+    if (m == 2) {
+        TextFile file;
+        FileFailure failure;
+        if (!ReadWholeTextFile(ConstantsFileName, std::string(ETHNOSIM_SOURCE_DIR) + "/data", file, failure)) {
+            state.SkipWithError(("the bundled model cannot be read: " + failure.reason).c_str());
+            return;
+        }
+        model.Constants = ReadModelText(ModelConstants{}, file, {}, [](const std::string&) {}).constants;
+    }
+    std::vector<SweepAxis> ranges(1);
+    std::string error;
+    if (!ParseSampleAxis("KPii[1]=0.5:1.5", ranges[0], error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const RunDesign design = SampleDesign(ranges, BandRuns, 1, true);
+    BandRequest request;
+    request.percents = {5, 25, 75, 95};
+    request.columns = {0, 1, 2, 3, 4, 5, 6, 7};
+    size_t rows = 0;
+    const double cpuBefore = ProcessCpuSeconds();
+    for (auto _ : state) {
+        const BandTable table = MakeBandTable(request, design, model);
+        rows = table.times.size();
+        benchmark::DoNotOptimize(table.values.data());
+    }
+    // The processor time of all threads: the work itself, which a shared machine's load
+    // does not stretch as it does the real time.
+    state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpuBefore) * 1000 / static_cast<double>(state.iterations());
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["cores"] = AvailableCores();
+}
+BENCHMARK(BM_BandTable)->Arg(2)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
