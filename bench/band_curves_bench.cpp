@@ -1,7 +1,8 @@
 // The bands on the screen: from a Right in the Constants window to the bands of 1000 runs
 // made again and drawn under the run's plot, the window over it, for the bundled model
 // (2 ethnoses) and for 8 ethnoses; a window with 10 Rights beside one with none gives the
-// cost of one key, (with - without) / 10. Beside it the drawing of a plot's bands alone.
+// cost of one key, (with - without) / 10 (the closing takes the bands of the last key
+// again). Beside it the drawing of a plot's bands alone.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -61,7 +62,8 @@ void BM_ConstantsWindowRightsWithBands(benchmark::State& state) {
     std::string error;
     for (auto _ : state) {
         state.PauseTiming();
-        program.CurrentModel = start;  // every repetition from the same value
+        program.CurrentModel = start;      // every repetition from the same value,
+        program.Uncertain.madeOf.reset();  // the bands made anew when the window opens
         LoadKeyScript(keys, error);
         state.ResumeTiming();
         benchmark::DoNotOptimize(ShowConstantsWindow(program));
