@@ -2,9 +2,11 @@
 // 1000 runs of a Latin hypercube sample, every row (4000 steps and t = 0), the 8 curve
 // columns of ethnos 1, the levels 5, 25, 75 and 95, on one worker per core. Arg 2: the
 // bundled model (two ethnoses); arg 8: the busy model of eight ethnoses. "cpu_ms" is the
-// processor time of all threads for one table.
+// processor time of all threads for one table. BM_BandTableStop: how soon a stop is
+// answered.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -62,5 +64,38 @@ void BM_BandTable(benchmark::State& state) {
     state.counters["cores"] = AvailableCores();
 }
 BENCHMARK(BM_BandTable)->Arg(2)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// How soon a stop is answered: the table of arg ethnoses as above, its stop answering true
+// from 20 ms on (the screen's key that waits), timed from that first true to the return.
+void BM_BandTableStop(benchmark::State& state) {
+    const int m = static_cast<int>(state.range(0));
+    const Model model = BusyModel(m);
+    std::vector<SweepAxis> ranges(1);
+    std::string error;
+    if (!ParseSampleAxis("KPii[1]=0.5:1.5", ranges[0], error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const RunDesign design = SampleDesign(ranges, BandRuns, 1, true);
+    BandRequest request;
+    request.percents = {5, 25, 75, 95};
+    request.columns = {0, 1, 2, 3, 4, 5, 6, 7};
+    bool stopped = true;
+    for (auto _ : state) {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        Clock::time_point answered{};
+        const BandTable table = MakeBandTable(request, design, model, [&] {
+            if (Clock::now() - start < std::chrono::milliseconds(20)) return false;
+            if (answered == Clock::time_point{}) answered = Clock::now();
+            return true;
+        });
+        const Clock::time_point returned = Clock::now();
+        stopped = stopped && table.stopped;
+        state.SetIterationTime(std::chrono::duration<double>(returned - answered).count());
+    }
+    if (!stopped) state.SkipWithError("the table was made before its stop");
+}
+BENCHMARK(BM_BandTableStop)->Arg(2)->Arg(8)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
