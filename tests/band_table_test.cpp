@@ -1,6 +1,8 @@
 // The band table of a batch against its runs made one by one: every value the exact
 // percentile of the runs' values at that row, for all columns or a few, any levels, any
-// every, and runs that overflow; a stop keeps the rows made before it.
+// every, and runs that overflow; the lanes give the scalar step's numbers in blocks of
+// any size; a stop keeps the rows made before it, and one that throws leaves with its
+// exception.
 #include "batch/band_table.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -247,6 +250,9 @@ TEST(BandTableTest, AStopKeepsTheRowsMadeBeforeIt) {
     EXPECT_TRUE(std::equal(stopped.times.begin(), stopped.times.end(), whole.times.begin()));
     const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
     EXPECT_TRUE(std::equal(stopped.values.begin(), stopped.values.end(), whole.values.begin(), same));
+    // A stop that throws (the module's Ctrl-C) leaves with its exception, the workers joined.
+    EXPECT_THROW(MakeBandTable(request, design, base, []() -> bool { throw std::runtime_error("stopped"); }),
+                 std::runtime_error);
 }
 
 }  // namespace

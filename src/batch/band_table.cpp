@@ -10,6 +10,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <limits>
 #include <mutex>
 #include <span>
@@ -36,7 +37,9 @@ constexpr uint64_t CacheLineValues = 8;
 
 // Threads started once for a whole table and kept across its blocks: each phase (the
 // runs of a block, then its rows) hands out the indices 0..count-1 to them and to the
-// calling thread, which asks `stop` between its own indices and while it waits.
+// calling thread, which asks `stop` between its own indices and while it waits. A
+// worker's failure (no memory for its rooms) stops the phase and is thrown again on the
+// calling thread.
 struct BandWorkers {
     std::mutex mutex;
     std::condition_variable phaseBegun, phaseDone;
@@ -45,16 +48,23 @@ struct BandWorkers {
     size_t count = 0;
     std::atomic<size_t> next{0};
     std::atomic<bool> stopped{false};
-    uint64_t phase = 0;     // counts the phases begun
-    uint32_t busy = 0;      // threads still in the phase
-    bool finished = false;  // the threads leave
+    std::exception_ptr failure;  // the first exception of a worker's index
+    uint64_t phase = 0;          // counts the phases begun
+    uint32_t busy = 0;           // threads still in the phase
+    bool finished = false;       // the threads leave
 };
 
 void TakeIndices(BandWorkers& workers, uint32_t worker) {
-    while (!workers.stopped.load(std::memory_order_relaxed)) {
-        const size_t index = workers.next.fetch_add(1);
-        if (index >= workers.count) break;
-        workers.work(worker, index);
+    try {
+        while (!workers.stopped.load(std::memory_order_relaxed)) {
+            const size_t index = workers.next.fetch_add(1);
+            if (index >= workers.count) break;
+            workers.work(worker, index);
+        }
+    } catch (...) {
+        std::lock_guard lock(workers.mutex);
+        if (!workers.failure) workers.failure = std::current_exception();
+        workers.stopped.store(true);
     }
 }
 
@@ -135,6 +145,7 @@ bool RunPhase(BandWorkers& workers, size_t count, const BandStop& stop, const Wo
         }
     }
     WaitForPhase(workers, stop);
+    if (workers.failure) std::rethrow_exception(workers.failure);
     return !workers.stopped.load();
 }
 
@@ -220,6 +231,11 @@ void KeepRows(const BlockShape& shape, const LaneRows& rows, const std::vector<M
     for (size_t held = 0; held < shape.columns.size(); ++held) {
         const int e = shape.ethnoses[held], v = shape.variables[held];
         double* into = values + ValueIndex(shape, slot, held, firstRun);
+        if (v <= VariableCount && rows.lanes == (1u << n) - 1) {
+            // Every lane's row: the lanes' values lie side by side.
+            std::copy_n(rows.values[v] + (e - 1) * rows.width, n, into);
+            continue;
+        }
         for (int lane = 0; lane < n; ++lane) {
             if ((rows.lanes >> lane & 1u) == 0) continue;
             if (v <= VariableCount) {
@@ -327,12 +343,20 @@ void RankRow(const BlockShape& shape, const double* values, size_t slot, size_t 
     const double* line = values + ValueIndex(shape, slot, column, 0);
     for (uint64_t first = 0; first < shape.runs; first += CacheLineValues, line += lineStride) {
         const uint64_t count = std::min(CacheLineValues, shape.runs - first);
+        // The next row's line of the column, on its way while this row is sorted.
+        __builtin_prefetch(line + shape.columns.size() * CacheLineValues);
         for (uint64_t k = 0; k < count; ++k) {
             gathered[first + k] = line[k];
             present += std::isnan(line[k]) ? 0 : 1;
         }
     }
     std::vector<RankedValue>& order = room.order;
+    if (present == 0) {
+        // A row that no run reached (the last step's row of a block that has none): the
+        // order of the row before is kept for the next.
+        room.sorted.clear();
+        return;
+    }
     size_t kept = 0;
     for (const RankedValue& ranked : order) {
         const double value = gathered[ranked.run];
