@@ -14,6 +14,9 @@
 
 namespace {
 
+constexpr const char* BandsStoppedNote = "Bands stopped by a key";
+constexpr const char* BandsNoMemoryNote = "No memory for the bands";
+
 enum class KeyTest { StopsAtKey, None };
 
 // The run drawn step by step; the plot that drew it, for the finish.
@@ -29,7 +32,8 @@ ResultPlot DrawRun(ProgramState& program, double yScale, uint8_t ethnosSelector,
     ResultPlot plot = DrawPlotWindowAndGrids(program.Screen, program.Page, program.PageFont, program.Settings, yScale,
                                              ethnosSelector, program.PinnedRun.has_value(), titleNote);
     plot.BandsShown = bands == PlotBands::Made;
-    plot.BandsStopped = bands == PlotBands::Stopped;
+    if (bands == PlotBands::Stopped) plot.BandsNote = BandsStoppedNote;
+    if (bands == PlotBands::NoMemory) plot.BandsNote = BandsNoMemoryNote;
     // The bands lie under everything the plot draws after its grids.
     if (plot.BandsShown) DrawBandCurves(plot, program.Page, program.Uncertain.bands);
     if (ethnosSelector == AllEthnosesSelector) DrawEthnosKey(program.Screen, EthnosInUse(model.Constants));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <tuple>
 #include <utility>
 
@@ -148,7 +149,14 @@ PlotBands MakePlotBands(Uncertainty& uncertainty, const Model& model, const Curv
     BandInputs inputs{model.Constants, uncertainty.ranges, timeScale, request.columns};
     if (uncertainty.madeOf && SameInputs(*uncertainty.madeOf, inputs)) return PlotBands::Made;
     uncertainty.madeOf.reset();
-    uncertainty.bands = MakeBandTable(request, BandDesign(uncertainty), model, stop);
+    uncertainty.bands = BandTable{};
+    try {
+        uncertainty.bands = MakeBandTable(request, BandDesign(uncertainty), model, stop);
+    } catch (const std::bad_alloc&) {
+        // The plot goes on without them, and says why; the next plot tries again.
+        uncertainty.bands = BandTable{};
+        return PlotBands::NoMemory;
+    }
     if (!uncertainty.bands.stopped) {
         uncertainty.madeOf = std::move(inputs);
         return PlotBands::Made;

@@ -59,8 +59,8 @@ RunDesign BandDesign(const Uncertainty& uncertainty);
 // under "All the ethnoses" the Pass. intensity of each of the m ethnoses.
 BandRequest PlotBandRequest(int m, const CurveSelection& curveFlags, uint8_t ethnosSelector, uint16_t timeScale);
 // What MakePlotBands made: no bands (off, or no curve drawn), bands to draw, or none
-// because `stop` stopped them.
-enum class PlotBands { None, Made, Stopped };
+// because `stop` stopped them or there was no memory for them.
+enum class PlotBands { None, Made, Stopped, NoMemory };
 // With bands on: the bands of that plot made into `uncertainty.bands` from `model`, `stop`
 // asked while the runs are made; a stopped table is dropped. The table of the same
 // constants, ranges, span and curves as the last is that one again, not made anew (a plot

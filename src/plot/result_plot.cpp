@@ -40,8 +40,7 @@ constexpr int IntensityCurve = 8;
 constexpr const char* HeadingFont = "serif18.fnt";
 constexpr const char* PageLabelFont = "sserif12.fnt";
 constexpr const char* PinnedRunTitleNote = ", pinned run dotted";
-constexpr const char* BandsStoppedText = "Bands stopped by a key";
-constexpr int BandsStoppedX = 320;
+constexpr int BandsNoteX = 320;
 constexpr int KeyLineX = 8, KeyLineY = 12;  // the ethnoses' key, below the time labels
 constexpr int KeyNumberGapPx = 8, KeyMarginPx = 3;
 
@@ -293,7 +292,7 @@ void DrawPlotEnd(ScreenState& screen, const ResultPlot& plot, const RunRecord& r
     } else if (plot.StoppedAt) {
         DrawTextAt(ScreenTarget, screen.font, 8, PlotZeroY + 3, "Run stopped at t = " + ValueText(*plot.StoppedAt));
     }
-    if (plot.BandsStopped) DrawTextAt(ScreenTarget, screen.font, BandsStoppedX, PlotZeroY + 3, BandsStoppedText);
+    if (!plot.BandsNote.empty()) DrawTextAt(ScreenTarget, screen.font, BandsNoteX, PlotZeroY + 3, plot.BandsNote);
 }
 
 void DeactivatePlotWindow(ScreenState& screen, const ResultPlot& plot) {

@@ -46,7 +46,7 @@ struct ResultPlot {
     EthnosVector LastIntensitySums;                  // "All the ethnoses": P + S + M of each ethnos a step before
     std::optional<double> StoppedAt;                 // the time of a run a key stopped (the key is left for the wait)
     bool BandsShown = false;                         // the bands of the plot's curves lie under them
-    bool BandsStopped = false;                       // a key stopped their making: the plot has none
+    std::string BandsNote;                           // why a plot with bands on has none ("Bands stopped by a key")
 };
 
 // Before the run: a fresh plot of the time span in `settings`; its title says whether a
@@ -64,8 +64,8 @@ void DrawEthnosKey(ScreenState& screen, int m);
 void DrawPlotStep(ResultPlot& plot, PrinterPage& page, const PlotSettings& settings, const Model& model,
                   const RunRecord& run);
 // After the run: why an overflowed run or one stopped by a key ends, written below its
-// curves ("Overflow at t = 117.6", "Run stopped at t = 299.7"), and beside it that a key
-// stopped the bands ("Bands stopped by a key").
+// curves ("Overflow at t = 117.6", "Run stopped at t = 299.7"), and beside it why the
+// plot has no bands although they are on (its BandsNote).
 void DrawPlotEnd(ScreenState& screen, const ResultPlot& plot, const RunRecord& run);
 // The title bar and frame of the plot's window as inactive, as its wait leaves them.
 void DeactivatePlotWindow(ScreenState& screen, const ResultPlot& plot);
