@@ -134,17 +134,26 @@ bool RunPhase(BandWorkers& workers, size_t count, const BandStop& stop, const Wo
         ++workers.phase;
     }
     workers.phaseBegun.notify_all();
-    auto asked = std::chrono::steady_clock::now();
-    while (!workers.stopped.load(std::memory_order_relaxed)) {
-        const size_t index = workers.next.fetch_add(1);
-        if (index >= count) break;
-        work(0, index);
-        if (stop && std::chrono::steady_clock::now() - asked >= StopPeriod) {
-            if (stop()) workers.stopped.store(true);
-            asked = std::chrono::steady_clock::now();
+    try {
+        auto asked = std::chrono::steady_clock::now();
+        while (!workers.stopped.load(std::memory_order_relaxed)) {
+            const size_t index = workers.next.fetch_add(1);
+            if (index >= count) break;
+            work(0, index);
+            if (stop && std::chrono::steady_clock::now() - asked >= StopPeriod) {
+                if (stop()) workers.stopped.store(true);
+                asked = std::chrono::steady_clock::now();
+            }
         }
+        WaitForPhase(workers, stop);
+    } catch (...) {
+        // A stop or an index of this thread that throws: the workers leave the phase before
+        // the exception leaves the frames whose values they read.
+        workers.stopped.store(true);
+        std::unique_lock lock(workers.mutex);
+        workers.phaseDone.wait(lock, [&] { return workers.busy == 0; });
+        throw;
     }
-    WaitForPhase(workers, stop);
     if (workers.failure) std::rethrow_exception(workers.failure);
     return !workers.stopped.load();
 }
