@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,11 @@ TEST(UncertaintyTest, TheSameInputsKeepTheirBandsAndAChangeMakesThemAgain) {
     ASSERT_TRUE(MarkUncertain(u, Entry("KPe", 1), "KPe[1]", "0.004:0.006"));
     ToggleBands(u);
     EXPECT_EQ(MakePlotBands(u, base, flags, 1, 1200, [] { return true; }), PlotBands::Stopped);
+    EXPECT_FALSE(u.madeOf.has_value());
+    EXPECT_TRUE(u.bands.times.empty());
+    // No memory for them (here the stop's allocation fails) leaves no bands and the program going.
+    ASSERT_EQ(MakePlotBands(u, base, flags, 1, 1200, {}), PlotBands::Made);
+    EXPECT_EQ(MakePlotBands(u, base, flags, 1, 600, []() -> bool { throw std::bad_alloc(); }), PlotBands::NoMemory);
     EXPECT_FALSE(u.madeOf.has_value());
     EXPECT_TRUE(u.bands.times.empty());
     ToggleBands(u);
