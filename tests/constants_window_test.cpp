@@ -14,6 +14,7 @@
 #include "commands/constants_window_internal.h"
 #include "commands/plot_command.h"
 #include "commands/program_state.h"
+#include "commands/uncertainty.h"
 #include "constants/constant_keys.h"
 #include "constants/constants_file_parser.h"
 #include "constants/model_saver.h"
@@ -65,6 +66,37 @@ protected:
         return ShowConstantsWindow(program);
     }
 };
+
+// U on KPm[1] (the second line) opens its range, the value +-10 % offered; Enter takes a
+// range, other text is edited again, Esc leaves the entry unmarked, U again unmarks it.
+TEST_F(ConstantsWindowTest, UMarksTheChosenEntryWithARangeAndUAgainUnmarksIt) {
+    const std::string wipe =
+        "Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace";
+    const struct {
+        std::string keys;
+        const char* range;  // of KPm[1]; nullptr: unmarked
+        // clang-format off
+    } cases[] = {
+        {"U Enter", "0.0045:0.0055"},
+        {"U Esc", nullptr},
+        {"U Enter U", nullptr},
+        {"U Enter U U Enter", "0.0045:0.0055"},
+        {"U " + wipe + " 1e-3:.25 Enter", "0.001:0.25"},
+        {"U " + wipe + " 1:2:3 Enter Backspace Backspace Enter", "1:2"},  // edited again, then taken
+        {"U " + wipe + " 5 Enter Esc", nullptr},
+        {"U Enter Right", "0.0045:0.0055"},  // a changed value keeps its range
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        Constants = bundled;
+        program.Uncertain = Uncertainty{};
+        EXPECT_EQ(Window("Down " + c.keys + " Esc F10"), CommandExit) << c.keys;
+        const SweepAxis* range = FindUncertainRange(program.Uncertain, Entry("KPm", 1));
+        ASSERT_EQ(range != nullptr, c.range != nullptr) << c.keys;
+        EXPECT_EQ(range ? RangeText(*range) : "", c.range ? c.range : "") << c.keys;
+        EXPECT_LE(program.Uncertain.ranges.size(), 1u) << c.keys;
+    }
+}
 
 TEST_F(ConstantsWindowTest, LinesFollowTheKeyTableWithTheEthnosRowOfEveryMatrix) {
     for (int m : {2, 8}) {
@@ -306,6 +338,34 @@ TEST_F(ConstantsWindowProgramTest, AfterTheWindowIsClosedEnterInADialogDrawsTheP
         Run(std::string("F2 ") + c.closing + " " + c.keys + " shot:after.png F10");
         EXPECT_EQ(Differences(Shot("after.png"), Shot("plot.png"), false), 0) << c.closing << " " << c.keys;
     }
+}
+
+// A marked entry has a green bar beside its line and, chosen, its range on the window's
+// lowest line; F9's reading of the file drops the marks and with them the bands.
+TEST_F(ConstantsWindowProgramTest, MarksShowBesideTheirLinesAndGoWithTheFilesReading) {
+    Run("F2 shot:file.png F11 Down shot:plain.png U Enter shot:marked.png Down shot:down.png U Enter B Esc F9 "
+        "shot:read.png F10",
+        "", "env -u EDITOR VISUAL=true");
+    constexpr uint32_t Green = 0x00C600;
+    constexpr int ClientX = WindowAreaLeft + 2, ClientY = WindowAreaTop + 20;
+    const auto greenIn = [](const Picture& shot, int x1, int y1, int x2, int y2) {
+        int green = 0;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) green += shot.At(x, y) == Green;
+        return green;
+    };
+    const Picture plain = Shot("plain.png"), marked = Shot("marked.png"), down = Shot("down.png");
+    // The bar left of the second line's label, 17 pixels a line from y 2.
+    const int barTop = ClientY + 2 + 17 + 3, barBottom = ClientY + 2 + 17 + 13;
+    EXPECT_EQ(greenIn(plain, ClientX, barTop, ClientX + 2, barBottom), 0);
+    EXPECT_EQ(greenIn(marked, ClientX, barTop, ClientX + 2, barBottom), 3 * 11);
+    EXPECT_EQ(greenIn(down, ClientX, barTop, ClientX + 2, barBottom), 3 * 11);
+    // The range on the lowest line while its entry is chosen, not once another is.
+    const int lowestTop = ClientY + 176 + 26;
+    EXPECT_EQ(greenIn(plain, ClientX, lowestTop, ClientX + 185, lowestTop + 12), 0);
+    EXPECT_GT(greenIn(marked, ClientX, lowestTop, ClientX + 185, lowestTop + 12), 30);
+    EXPECT_EQ(greenIn(down, ClientX + 4, lowestTop, ClientX + 185, lowestTop + 12), 0);
+    EXPECT_EQ(Differences(Shot("file.png"), Shot("read.png"), false), 0);
 }
 
 TEST_F(ConstantsWindowProgramTest, TheConstantEditorsReadingDropsTheChange) {

@@ -108,6 +108,49 @@ TEST_F(ExplorationKeysTest, CtrlSWhereItSavesNothingSaysWhy) {
     }
 }
 
+// B draws the bands of the marked constants under the plot and takes them away again;
+// the window's title says so.
+TEST_F(ExplorationKeysTest, BDrawsTheBandsOfTheUncertainConstantsAndBAgainTakesThemAway) {
+    ProgramResult result = Run(
+        "F2 shot:plain.png F11 Down U Enter Esc shot:marked.png B shot:bands.png B "
+        "shot:off.png F11 B shot:window.png Esc shot:closed.png F10");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const Picture plain = Shot("plain.png"), bands = Shot("bands.png");
+    EXPECT_TRUE(SamePictures(Shot("marked.png"), plain));  // a mark alone draws no band
+    EXPECT_TRUE(SamePictures(Shot("off.png"), plain));
+    EXPECT_FALSE(SameBox(bands, plain, 22, 60, 621, 430));  // the client area
+    EXPECT_FALSE(SameBox(bands, plain, 22, 41, 621, 58));   // the title
+    EXPECT_TRUE(SamePictures(Shot("closed.png"), bands));   // B in the window, then closed
+    EXPECT_TRUE(SameBox(Shot("window.png"), bands, 22, 310, 621, 430));
+}
+
+// A key pressed while the bands are made stops them and is taken as usual: the plot has
+// no bands and says so below its curves.
+TEST_F(ExplorationKeysTest, AKeyStopsTheBandsAndIsTakenAsUsual) {
+    ProgramResult result = Run("F2 F11 Down U Enter Down shot:unbanded.png Up B after:0 Down shot:stopped.png F10");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const Picture unbanded = Shot("unbanded.png"), stopped = Shot("stopped.png");
+    EXPECT_TRUE(SameBox(stopped, unbanded, 0, 0, 639, 60 + 352));            // Down moved the window's choice down
+    EXPECT_FALSE(SameBox(stopped, unbanded, 22 + 320, 60 + 353, 621, 430));  // "Bands stopped by a key"
+}
+
+// Without marked constants B says in a note how to mark them, in a plot's wait and in
+// the Constants window; the next key takes the note away.
+TEST_F(ExplorationKeysTest, BWithoutUncertainConstantsSaysThatUMarksThem) {
+    for (const char* open : {"F2", "F2 F11"}) {
+        SCOPED_TRACE(open);
+        ProgramResult result = Run(std::string(open) + " shot:before.png B shot:noted.png Down Up shot:after.png F10");
+        ASSERT_EQ(result.status, 0) << result.errors;
+        const Picture before = Shot("before.png"), noted = Shot("noted.png");
+        EXPECT_TRUE(SameBox(noted, before, 0, 0, 639, 449));
+        int yellow = 0;
+        for (int y = 450; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) yellow += noted.At(x, y) == Yellow && before.At(x, y) != Yellow;
+        EXPECT_GT(yellow, 100);  // a line of text
+        EXPECT_TRUE(SameBox(Shot("after.png"), before, 0, 440, 639, 479));
+    }
+}
+
 TEST_F(ExplorationKeysTest, HShowsTheKeysForExploringAndLeavesTheHelpWindowAsItIs) {
     ProgramResult result = Run("shot:help.png H shot:keys.png Esc F1 shot:again.png h shot:lower.png F10");
     ASSERT_EQ(result.status, 0) << result.errors;

@@ -6,6 +6,7 @@
 #include "commands/command_keys.h"
 #include "commands/graphics_screen.h"
 #include "commands/plot_command.h"
+#include "commands/uncertainty.h"
 #include "constants/model_location.h"
 #include "constants/model_reader.h"
 #include "platform/console/console.h"
@@ -63,7 +64,8 @@ uint8_t RunConstantEditor(ProgramState& program) {
     const ModelReading reading = ReadModelOnConsole(program.CurrentModel.Constants, file, program.CommandLineSettings);
     CloseTextFile(file);
     program.CurrentModel.Constants = reading.constants;
-    program.ChangedConstants.clear();  // the file's values are in force again
+    program.ChangedConstants.clear();     // the file's values are in force again
+    ClearUncertainty(program.Uncertain);  // and no entry is marked uncertain
     program.ModelFileAsRead = reading.fileStamp;
     StartGraphics();
     ResetViewport();

@@ -11,6 +11,7 @@
 
 #include "commands/command_keys.h"
 #include "commands/plot_command.h"
+#include "commands/uncertainty.h"
 #include "constants/constant_keys.h"
 #include "constants/model_saver.h"
 #include "constants/number_syntax.h"
@@ -21,6 +22,7 @@
 #include "toolkit/dialog_window.h"
 #include "toolkit/line_input.h"
 #include "toolkit/raster_font.h"
+#include "toolkit/screen_note.h"
 #include "toolkit/scroll_list.h"
 
 namespace {
@@ -37,10 +39,15 @@ constexpr int LabelX = 4, ValueX = 74, ValueFieldLength = 10;
 constexpr int FieldHeightPx = 20;  // the line input's field
 constexpr int ScrollBarLeft = WindowWidth - 3;
 constexpr uint8_t BodyColour = 8, ChosenColour = 1, LabelColour = 14, ValueColour = 15, ChangedColour = 11;
-constexpr uint8_t MessageColour = 13, ScrollTrackColour = 0, ScrollThumbColour = 13;
+constexpr uint8_t MessageColour = 13, ScrollTrackColour = 0, ScrollThumbColour = 13, MarkColour = 9;
+// The mark of an uncertain entry: a short bar left of its label.
+constexpr int MarkLeftPx = 0, MarkRightPx = 2, MarkTopPx = 3, MarkBottomPx = 13;
+// U's range field spans the message lines below its prompt.
+constexpr int RangeFieldX = LabelX, RangeFieldLength = 18;
 constexpr const char* LabelFont = PromptFont;  // the line input's prompt font beside its field font
 constexpr const char* ValueFont = FieldFont;
-constexpr const char* KeysMessage = "Right Left: x1.1, + -: x1.01\ndigits, Enter: type; S: save";
+constexpr const char* KeysMessage =
+    "Right Left: x1.1, + -: x1.01\ndigits, Enter: type; S: save\nU: uncertain; B: bands";
 
 constexpr double BigStep = 1.1, SmallStep = 1.01;
 
@@ -51,6 +58,7 @@ struct ConstantsWindow {
     ScrollList list;
     std::string message = KeysMessage;  // below the lines: the keys, or what saving did
     bool closing = false;               // Esc was pressed: back to the plot's wait
+    ScreenNote note;                    // B's without marked constants, until the next key
 };
 
 // [SECTION] lines
@@ -128,6 +136,11 @@ void DrawEntryLines(const ConstantsWindow& window, ProgramState& program) {
     SetFontStyle(screen.font, 0, 0);
     SetColour(LabelColour);
     for (int line = first; line < end; ++line) DrawLabel(screen, window, line);
+    SetFillColour(MarkColour);
+    for (int line = first; line < end; ++line) {
+        if (!FindUncertainRange(program.Uncertain, window.entries[static_cast<size_t>(line)])) continue;
+        FillBar(MarkLeftPx, LineTop(window, line) + MarkTopPx, MarkRightPx, LineTop(window, line) + MarkBottomPx);
+    }
     LoadFont(screen.font, screen.fontFiles, ValueFont, true);
     for (int line = first; line < end; ++line) {
         const ConstantEntry& entry = window.entries[static_cast<size_t>(line)];
@@ -149,14 +162,26 @@ void DrawScrollBar(const ScrollList& list) {
     FillBar(ScrollBarLeft, thumbTop, WindowWidth - 1, thumbBottom);
 }
 
-void DrawMessage(ScreenState& screen, const std::string& message) {
+int MessageLineTop(int line) { return MessageTopPx + line * MessageLineStepPx; }
+
+// The message over the lines below the list; the chosen entry's range, when it is
+// uncertain, on the last of them instead.
+void DrawMessage(ScreenState& screen, const std::string& message, const SweepAxis* chosenRange) {
     LoadFont(screen.font, screen.fontFiles, LabelFont, true);
     SetFontStyle(screen.font, 0, 0);
     SetColour(MessageColour);
     const std::vector<std::string> lines = WrappedLines(screen, message, WindowWidth - 2 * LabelX);
-    for (size_t i = 0; i < lines.size() && i < MessageLines; ++i) {
-        DrawTextAt(ScreenTarget, screen.font, LabelX, MessageTopPx + static_cast<int>(i) * MessageLineStepPx, lines[i]);
+    const size_t messageLines = chosenRange ? MessageLines - 1 : MessageLines;
+    for (size_t i = 0; i < lines.size() && i < messageLines; ++i) {
+        DrawTextAt(ScreenTarget, screen.font, LabelX, MessageLineTop(static_cast<int>(i)), lines[i]);
     }
+    if (!chosenRange) return;
+    SetColour(MarkColour);
+    DrawTextAt(ScreenTarget, screen.font, LabelX, MessageLineTop(MessageLines - 1), "Range " + RangeText(*chosenRange));
+}
+
+const ConstantEntry& ChosenEntry(const ConstantsWindow& window) {
+    return window.entries[static_cast<size_t>(window.list.chosen)];
 }
 
 std::string WindowTitle(const ConstantsWindow& window) {
@@ -172,7 +197,9 @@ void DrawConstantsWindow(const ConstantsWindow& window, ProgramState& program) {
                WindowMode::Open);
     if (window.list.count > 0) DrawEntryLines(window, program);
     DrawScrollBar(window.list);
-    DrawMessage(screen, window.message);
+    const SweepAxis* range = window.list.count > 0 ? FindUncertainRange(program.Uncertain, ChosenEntry(window))
+                                                   : nullptr;
+    DrawMessage(screen, window.message, range);
 }
 
 // The run of the current constants plotted whole, and the window drawn again over it.
@@ -224,6 +251,49 @@ void TypeChosenValue(ProgramState& program, ConstantsWindow& window, std::string
     DrawConstantsWindow(window, program);
 }
 
+// U on an unmarked entry: its range typed in the message lines, the value +-10 % offered;
+// Enter with a range FROM:TO marks it, Enter with anything else edits it again, Esc
+// leaves it unmarked. U on a marked entry unmarks it. Either change draws the plot again.
+void MarkChosen(ProgramState& program, ConstantsWindow& window) {
+    const ConstantEntry& entry = ChosenEntry(window);
+    window.message = KeysMessage;
+    if (FindUncertainRange(program.Uncertain, entry)) {
+        UnmarkUncertain(program.Uncertain, entry);
+        ShowRunUnderWindow(program, window);
+        return;
+    }
+    ScreenState& screen = program.Screen;
+    const std::string label = ConstantEntryLabel(entry);
+    std::string typed = DefaultRangeText(ChosenValue(program, window), RangeFieldLength);
+    for (;;) {
+        SetFillColour(BodyColour);
+        FillBar(0, MessageTopPx, WindowWidth - 1, WindowHeight - 1);
+        LoadFont(screen.font, screen.fontFiles, LabelFont, true);
+        SetFontStyle(screen.font, 0, 0);
+        SetColour(MarkColour);
+        DrawTextAt(ScreenTarget, screen.font, LabelX, MessageLineTop(0), "Range of " + label + ", FROM:TO");
+        screen.inputColours.FieldColour = ChosenColour;
+        const uint8_t code = EditRangeLine(screen, RangeFieldX, MessageLineTop(1), "", typed, RangeFieldLength,
+                                           EditMode::KeepText);
+        screen.inputColours.FieldColour = BodyColour;
+        if (code == EditEsc) break;
+        if (code == EditEnter && MarkUncertain(program.Uncertain, entry, label, typed)) {
+            ShowRunUnderWindow(program, window);
+            return;
+        }
+    }
+    DrawConstantsWindow(window, program);
+}
+
+// B: the bands on or off and the plot drawn again; without marks a note says how to make some.
+void SwitchBands(ProgramState& program, ConstantsWindow& window) {
+    if (!ToggleBands(program.Uncertain)) {
+        window.note = ShowScreenNote(program.Screen, NoUncertainConstantsNote);
+        return;
+    }
+    ShowRunUnderWindow(program, window);
+}
+
 void SaveChanges(ProgramState& program, ConstantsWindow& window) {
     const SaveOutcome outcome = SaveConstantChanges(program.ModelFile, program.ModelFileAsRead,
                                                     program.CurrentModel.Constants, program.ChangedConstants);
@@ -251,6 +321,7 @@ bool IsListMove(uint8_t scanCode, ListMove& move) {
 
 // The window's own keys; false for the keys of the command wait (Esc, the command keys).
 bool TakeWindowKey(ProgramState& program, ConstantsWindow& window, CommandKey key) {
+    RemoveScreenNote(window.note);
     if (key.code == KeyExtended) {
         ListMove move = ListMove::Up;
         if (IsListMove(key.scanCode, move)) {
@@ -267,6 +338,10 @@ bool TakeWindowKey(ProgramState& program, ConstantsWindow& window, CommandKey ke
         case '-': SetChosenValue(program, window, ChosenValue(program, window) / SmallStep); return true;
         case 'S':
         case 's': SaveChanges(program, window); return true;
+        case 'U':
+        case 'u': MarkChosen(program, window); return true;
+        case 'B':
+        case 'b': SwitchBands(program, window); return true;
         case KeyEnter: TypeChosenValue(program, window, ""); return true;
         case KeyEsc: window.closing = true; return false;
         default: break;

@@ -10,7 +10,12 @@
 // value by 1.1 and divide it by 1.1, + and - by 1.01; a digit or "." starts typing a
 // value in place of it, Enter an empty field (for a negative value: "-" is the key that
 // divides), and Enter in the field sets a number of the constants file's syntax, other
-// text is edited again, Esc in the field leaves the value as it was. S saves the values
+// text is edited again, Esc in the field leaves the value as it was. U marks the chosen
+// entry as uncertain: its range FROM:TO is typed in the lines below the list, the value
+// -10 % : +10 % offered, Enter taking a range and editing other text again, Esc leaving
+// the entry unmarked; U on a marked entry unmarks it. A marked entry has a bar beside
+// its line and, chosen, its range on the window's lowest line. B switches the bands of
+// the uncertain constants (commands/uncertainty.h) under the plot. S saves the values
 // changed since the file was read into the model file and shows what it did. Esc (or
 // F11 again) closes the window and leaves the plot in its command wait, as the command
 // that Esc and the Enter of the legend or a scale dialog come back to; every other

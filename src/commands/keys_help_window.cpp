@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int KeysX = 40, KeysY = 70, KeysWidth = 540, KeysHeight = 272, KeysShadow = 14;
+constexpr int KeysX = 40, KeysY = 70, KeysWidth = 540, KeysHeight = 310, KeysShadow = 14;
 constexpr uint8_t BodyColour = 8, KeyLabelColour = 14, MeaningColour = 15, HeadingColour = 11;
 constexpr int KeyLabelX = 5, MeaningX = 120, LineStep = 19;
 constexpr const char* KeyLabelFont = "Sserif12.fnt";
@@ -23,6 +23,7 @@ constexpr KeyLine KeyLines[] = {
     {"", "In a command wait"},
     {"F11", "Constants of the plotted ethnos: change one and watch"},
     {"F12", "Pin this run: later plots draw it dotted (again: unpin)"},
+    {"B", "Bands of 1000 runs over the uncertain constants (again: off)"},
     {"P", "Phase plot: one curve against another"},
     {"Left Right", "Cursor in a plot: t and the values of the curves"},
     {"PgUp PgDn", "Cursor by a tenth; Home End: to the ends"},
@@ -32,6 +33,7 @@ constexpr KeyLine KeyLines[] = {
     {"Up Down", "Choose a constant; PgUp PgDn Home End by pages"},
     {"Right Left", "Times 1.1 / divided by 1.1;  + -  by 1.01"},
     {"0..9 .", "Type a value, Enter sets it"},
+    {"U", "Uncertain: type its range FROM:TO (again: certain)"},
     {"S", "Save the changed values into the constants file"},
     {"Esc", "Close the window; the values stay in force"},
 };

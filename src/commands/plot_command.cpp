@@ -1,13 +1,21 @@
 #include "commands/plot_command.h"
 
+#include <string>
+
 #include "commands/command_keys.h"
+#include "commands/uncertainty.h"
 #include "platform/input/keyboard.h"
+#include "plot/band_curves.h"
 #include "plot/pinned_curves.h"
 #include "plot/result_plot.h"
 #include "plot/value_cursor.h"
 #include "simulation/simulation_run.h"
+#include "toolkit/screen_note.h"
 
 namespace {
+
+constexpr const char* BandsStoppedNote = "Bands stopped by a key";
+constexpr const char* BandsNoMemoryNote = "No memory for the bands";
 
 enum class KeyTest { StopsAtKey, None };
 
@@ -16,8 +24,18 @@ ResultPlot DrawRun(ProgramState& program, double yScale, uint8_t ethnosSelector,
     Model& model = program.CurrentModel;
     RunRecord& run = program.LastRun;
     CopyInitialValues(model);
+    // The bands are made before the window opens, so that its title says whether they are
+    // drawn; a key stops their making and is left for the run and the wait, as it would be.
+    const PlotBands bands = MakePlotBands(program.Uncertain, model, program.Settings.CurveFlags, ethnosSelector,
+                                          program.Settings.TimeScale, [] { return KeyPressed(); });
+    const std::string titleNote = bands == PlotBands::Made ? BandsTitleNote() : std::string();
     ResultPlot plot = DrawPlotWindowAndGrids(program.Screen, program.Page, program.PageFont, program.Settings, yScale,
-                                             ethnosSelector, program.PinnedRun.has_value());
+                                             ethnosSelector, program.PinnedRun.has_value(), titleNote);
+    plot.BandsShown = bands == PlotBands::Made;
+    if (bands == PlotBands::Stopped) plot.BandsNote = BandsStoppedNote;
+    if (bands == PlotBands::NoMemory) plot.BandsNote = BandsNoMemoryNote;
+    // The bands lie under everything the plot draws after its grids.
+    if (plot.BandsShown) DrawBandCurves(plot, program.Page, program.Uncertain.bands);
     if (ethnosSelector == AllEthnosesSelector) DrawEthnosKey(program.Screen, EthnosInUse(model.Constants));
     // The pinned run lies under the run's curves, which are drawn over it as they grow.
     if (program.PinnedRun) DrawPinnedCurves(plot, *program.PinnedRun, program.Settings.CurveFlags);
@@ -56,8 +74,9 @@ uint8_t PlotCommandOf(uint8_t ethnosSelector) {
     return static_cast<uint8_t>(CommandEthnosPlot + ethnosSelector - 1);
 }
 
-uint8_t FinishPlot(const ResultPlot& plot, ProgramState& program) {
+uint8_t FinishPlot(const ResultPlot& finishedPlot, ProgramState& program) {
     ScreenState& screen = program.Screen;
+    ResultPlot plot = finishedPlot;  // B draws it again, with or without bands
     DrawPlotEnd(screen, plot, program.LastRun);
     // The key that stopped the run is the wait's first. Esc goes back to the command
     // before; with none to go back to (the first plot after the start) it only stopped
@@ -69,10 +88,22 @@ uint8_t FinishPlot(const ResultPlot& plot, ProgramState& program) {
             opening.keyRead.reset();
     }
     ValueCursor cursor;
+    ScreenNote note;  // B's, without marked constants
     const uint8_t code = WaitForCommandKey(
         program,
         [&](CommandKey key) {
-            return TakeCursorKey(screen, cursor, program.LastHistory, program.Settings.CurveFlags, key);
+            RemoveScreenNote(note);
+            const BandTable* bands = plot.BandsShown ? &program.Uncertain.bands : nullptr;
+            if (TakeCursorKey(screen, cursor, program.LastHistory, program.Settings.CurveFlags, key, bands)) {
+                return true;
+            }
+            if (key.code != 'B' && key.code != 'b') return false;
+            if (!ToggleBands(program.Uncertain)) {
+                note = ShowScreenNote(screen, NoUncertainConstantsNote);
+                return true;
+            }
+            plot = PlotWholeRun(program, program.Settings.YScale, plot.EthnosSelector);
+            return true;
         },
         opening);
     DeactivatePlotWindow(screen, plot);

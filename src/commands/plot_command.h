@@ -21,7 +21,11 @@ ResultPlot PlotWholeRun(ProgramState& program, double yScale, uint8_t ethnosSele
 // so that Esc, and Enter in the legend or a scale dialog, come back to the plot.
 uint8_t PlotCommandOf(uint8_t ethnosSelector);
 // After the run: its end drawn, then the next command; the arrow keys, Home, End, PgUp
-// and PgDn move the values cursor over the run (plot/value_cursor.h) meanwhile.
+// and PgDn move the values cursor over the run (plot/value_cursor.h) meanwhile, and B
+// switches the bands (commands/uncertainty.h) and draws the plot again, or without
+// uncertain constants says in a note that U marks them. With bands on, every plot makes
+// them before it opens its window (a key stops that, the plot then drawn without them)
+// and draws them under its curves (plot/band_curves.h).
 // The key that stopped a run is read first: an Esc with no command before it to go back
 // to only stopped the run, and the plot waits on; any other key is read as the wait reads it.
 uint8_t FinishPlot(const ResultPlot& plot, ProgramState& program);

@@ -40,6 +40,7 @@ constexpr int IntensityCurve = 8;
 constexpr const char* HeadingFont = "serif18.fnt";
 constexpr const char* PageLabelFont = "sserif12.fnt";
 constexpr const char* PinnedRunTitleNote = ", pinned run dotted";
+constexpr int BandsNoteX = 320;
 constexpr int KeyLineX = 8, KeyLineY = 12;  // the ethnoses' key, below the time labels
 constexpr int KeyNumberGapPx = 8, KeyMarginPx = 3;
 
@@ -51,9 +52,7 @@ int Rounded(double value) { return static_cast<int>(std::round(LimitedCoordinate
 int16_t PageCoordinate(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
 
 // Page y of a value, given its already scaled offset above the zero line.
-int16_t PageY(const ResultPlot& plot, double scaled) {
-    return PageCoordinate(plot.PageWindowH - PageZeroAboveBottom - Truncated(scaled));
-}
+int16_t PageY(const ResultPlot& plot, double scaled) { return PageCoordinate(PlotPageRowOf(plot, scaled)); }
 
 // [SECTION] window and grids
 void DrawTimeGrid(PrinterPage& page, PageFontState& pageFont, const ResultPlot& plot) {
@@ -201,16 +200,25 @@ double ChooseValueGridStep(double pixelsPerUnit) {
     return std::end(ValueGridSteps)[-1];
 }
 
+int PlotPageColumnOf(const ResultPlot& plot, double t) {
+    return Truncated(t / static_cast<double>(plot.TimeScale) * plot.PageWindowW);
+}
+
+int PlotPageRowOf(const ResultPlot& plot, double scaledValue) {
+    return plot.PageWindowH - PageZeroAboveBottom - Truncated(scaledValue);
+}
+
 // [SECTION] window and grids
 ResultPlot DrawPlotWindowAndGrids(ScreenState& screen, PrinterPage& page, PageFontState& pageFont,
                                   const PlotSettings& settings, double yScale, uint8_t ethnosSelector,
-                                  bool pinnedRunShown) {
+                                  bool pinnedRunShown, std::string_view titleNote) {
     ResultPlot plot;
     plot.EthnosSelector = ethnosSelector;
     plot.TimeScale = settings.TimeScale;
     plot.PlotTitle = PlotTitleFor(ethnosSelector);
     plot.WindowTitle = plot.PlotTitle;
     if (pinnedRunShown) plot.WindowTitle.append(PinnedRunTitleNote);
+    plot.WindowTitle.append(titleNote);
     std::string title = "Result: ";
     title.append(plot.WindowTitle);
     OpenWindow(screen, PlotWindowX, PlotWindowY, PlotWindowWidth, PlotWindowHeight, 8, title, BodyColour,
@@ -262,9 +270,9 @@ void DrawEthnosKey(ScreenState& screen, int m) {
 
 void DrawPlotStep(ResultPlot& plot, PrinterPage& page, const PlotSettings& settings, const Model& model,
                   const RunRecord& run) {
-    const double t = model.State.t, span = plot.TimeScale;
+    const double t = model.State.t;
     plot.LastPageColumn = plot.PageColumn;
-    plot.PageColumn = static_cast<uint16_t>(std::max(0, Truncated(t / span * plot.PageWindowW)));
+    plot.PageColumn = static_cast<uint16_t>(std::max(0, PlotPageColumnOf(plot, t)));
     const int x1 = PlotColumnOf(t - model.State.h, plot.TimeScale);
     const int x2 = PlotColumnOf(t, plot.TimeScale);
     SetLineStyle(LineStyle::Solid, LineThickness::Thin);
@@ -284,6 +292,7 @@ void DrawPlotEnd(ScreenState& screen, const ResultPlot& plot, const RunRecord& r
     } else if (plot.StoppedAt) {
         DrawTextAt(ScreenTarget, screen.font, 8, PlotZeroY + 3, "Run stopped at t = " + ValueText(*plot.StoppedAt));
     }
+    if (!plot.BandsNote.empty()) DrawTextAt(ScreenTarget, screen.font, BandsNoteX, PlotZeroY + 3, plot.BandsNote);
 }
 
 void DeactivatePlotWindow(ScreenState& screen, const ResultPlot& plot) {

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/model_data.h"
 #include "plot/plot_settings.h"
@@ -44,20 +45,27 @@ struct ResultPlot {
     OneBased<double, VariableCount> LastPlotValues;  // PlotValues of the step before; 0 at the start
     EthnosVector LastIntensitySums;                  // "All the ethnoses": P + S + M of each ethnos a step before
     std::optional<double> StoppedAt;                 // the time of a run a key stopped (the key is left for the wait)
+    bool BandsShown = false;                         // the bands of the plot's curves lie under them
+    std::string BandsNote;                           // why a plot with bands on has none ("Bands stopped by a key")
 };
 
 // Before the run: a fresh plot of the time span in `settings`; its title says whether a
-// pinned run is drawn under it.
+// pinned run is drawn under it, and ends in `titleNote` (the bands' ", bands of 1000 runs").
 ResultPlot DrawPlotWindowAndGrids(ScreenState& screen, PrinterPage& page, PageFontState& pageFont,
                                   const PlotSettings& settings, double yScale, uint8_t ethnosSelector,
-                                  bool pinnedRunShown = false);
+                                  bool pinnedRunShown = false, std::string_view titleNote = {});
+// The page window's column of time t and its row of a value (v x PageDotsPerUnit taken),
+// as the plot draws its curves into the page.
+int PlotPageColumnOf(const ResultPlot& plot, double t);
+int PlotPageRowOf(const ResultPlot& plot, double scaledValue);
 // Before the run of "All the ethnoses": the key line, the numbers 1..m in their colours.
 void DrawEthnosKey(ScreenState& screen, int m);
 // After every step of the run: the chosen curves of `settings`, from the model and the run.
 void DrawPlotStep(ResultPlot& plot, PrinterPage& page, const PlotSettings& settings, const Model& model,
                   const RunRecord& run);
 // After the run: why an overflowed run or one stopped by a key ends, written below its
-// curves ("Overflow at t = 117.6", "Run stopped at t = 299.7").
+// curves ("Overflow at t = 117.6", "Run stopped at t = 299.7"), and beside it why the
+// plot has no bands although they are on (its BandsNote).
 void DrawPlotEnd(ScreenState& screen, const ResultPlot& plot, const RunRecord& run);
 // The title bar and frame of the plot's window as inactive, as its wait leaves them.
 void DeactivatePlotWindow(ScreenState& screen, const ResultPlot& plot);

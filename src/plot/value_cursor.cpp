@@ -4,6 +4,8 @@
 #include "plot/value_cursor_internal.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,6 +36,9 @@ constexpr uint8_t TextBoxColour = 8, TimeColour = 7,
                   CursorColour = 7;  // the box on the window body, where the curves' colours read
 constexpr int PageStepColumns = PlotSpanPx / 10;
 constexpr int IntensityCurve = 8;
+constexpr int ColumnsPerEthnos = 8;  // the band table's places: P S M O T C L I of each ethnos
+constexpr size_t BandLevels = 4, BandLowLevel = 0, BandHighLevel = 3;  // 5, 25, 75, 95: the 5-95 % band
+constexpr int BandDigits = 3;
 // The CSV's names of the curves, so the line reads as its header does.
 constexpr const char* CurveLetters[CurveCount + 1] = {"", "P", "S", "M", "O", "T", "C", "L", "I"};
 
@@ -53,6 +58,30 @@ std::string NamedValue(const std::string& name, double value) {
     return text;
 }
 
+// A band's end to three significant digits, its zeros kept ("4.40"): a band is no finer.
+std::string BandEndText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%#.*g", BandDigits, value);
+    std::string shown = text;
+    if (!shown.empty() && shown.back() == '.') shown.pop_back();
+    return shown;
+}
+
+// " [2.91 4.40]": the 5-95 % band of variable v of `ethnos` in the table's row at time t,
+// or nothing where the table holds no such curve or no value there.
+std::string BandText(const BandTable& bands, double t, int variable, int ethnos) {
+    const int place = (ethnos - 1) * ColumnsPerEthnos + variable - 1;
+    const auto held = std::find(bands.columns.begin(), bands.columns.end(), place);
+    if (held == bands.columns.end() || bands.times.empty() || bands.levelCount != BandLevels) return {};
+    // The table's row of the latest t at or before the cursor's (row 0 before the first).
+    const auto after = std::upper_bound(bands.times.begin(), bands.times.end(), t);
+    const size_t row = after == bands.times.begin() ? 0 : static_cast<size_t>(after - bands.times.begin() - 1);
+    const size_t column = static_cast<size_t>(held - bands.columns.begin());
+    const double low = BandValue(bands, row, column, BandLowLevel), high = BandValue(bands, row, column, BandHighLevel);
+    if (!std::isfinite(low) || !std::isfinite(high)) return {};
+    return " [" + BandEndText(low) + " " + BandEndText(high) + "]";
+}
+
 }  // namespace
 
 // [SECTION] the text line
@@ -61,7 +90,8 @@ std::string NamedValue(const std::string& name, double value) {
 // ethnoses" I1..Im, each ethnos's Pass. intensity. A Pass. intensity without a value
 // (its reference 0) is left out, as the CSV leaves its field empty.
 std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& history,
-                                                             const CurveSelection& curveFlags, int column) {
+                                                             const CurveSelection& curveFlags, int column,
+                                                             const BandTable* bands) {
     std::vector<std::pair<std::string, uint8_t>> texts;
     const size_t row = RowAtColumn(history, column);
     std::string time = "t = ";
@@ -73,13 +103,17 @@ std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& h
             if (!HistoryValue(history, row, IntensityCurve, k, value)) continue;
             std::string name = CurveLetters[IntensityCurve];
             name.append(IntToText(k));
-            texts.emplace_back(NamedValue(name, value), CurveColour(k));
+            std::string text = NamedValue(name, value);
+            if (bands) text.append(BandText(*bands, history.Times[row], IntensityCurve, k));
+            texts.emplace_back(text, CurveColour(k));
         }
         return texts;
     }
     for (int v = 1; v <= CurveCount; ++v) {
         if (!curveFlags[v] || !HistoryValue(history, row, v, history.EthnosSelector, value)) continue;
-        texts.emplace_back(NamedValue(CurveLetters[v], value), CurveColour(v));
+        std::string text = NamedValue(CurveLetters[v], value);
+        if (bands) text.append(BandText(*bands, history.Times[row], v, history.EthnosSelector));
+        texts.emplace_back(text, CurveColour(v));
     }
     return texts;
 }
@@ -156,8 +190,10 @@ void PutBack(const ClientBox& box, const std::vector<uint8_t>& covered) {
     }
 }
 
-void DrawCursor(ScreenState& screen, ValueCursor& cursor, const RunHistory& history, const CurveSelection& curveFlags) {
-    const CursorTextLayout layout = LayOutCursorTexts(screen, CursorLineTexts(history, curveFlags, cursor.column));
+void DrawCursor(ScreenState& screen, ValueCursor& cursor, const RunHistory& history, const CurveSelection& curveFlags,
+                const BandTable* bands) {
+    const CursorTextLayout layout = LayOutCursorTexts(screen,
+                                                      CursorLineTexts(history, curveFlags, cursor.column, bands));
     cursor.textTop = layout.top;
     cursor.coveredColumn = CoveredPixels(CursorLineBox(cursor.column, cursor.textTop));
     cursor.coveredText = CoveredPixels(TextBox(cursor.textTop));
@@ -204,7 +240,7 @@ std::optional<int> ColumnFor(const ValueCursor& cursor, int lastColumn, CommandK
 }  // namespace
 
 bool TakeCursorKey(ScreenState& screen, ValueCursor& cursor, const RunHistory& history,
-                   const CurveSelection& curveFlags, CommandKey key) {
+                   const CurveSelection& curveFlags, CommandKey key, const BandTable* bands) {
     const Viewport viewport = GetViewport();
     const uint8_t colour = GetColour();
     const LineStyle style = GetLineStyle();
@@ -217,7 +253,7 @@ bool TakeCursorKey(ScreenState& screen, ValueCursor& cursor, const RunHistory& h
     const bool taken = column.has_value();
     if (taken) {
         cursor.column = std::clamp(*column, 0, LastColumn(history));
-        DrawCursor(screen, cursor, history, curveFlags);
+        DrawCursor(screen, cursor, history, curveFlags, bands);
     }
     SetViewport(viewport.left, viewport.top, viewport.right, viewport.bottom, viewport.clip);
     SetColour(colour);

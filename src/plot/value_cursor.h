@@ -9,15 +9,18 @@
 // was drawn.
 //
 // KEYS: Left and Right move it by one column, PgUp and PgDn by a tenth of the width
-// (60 columns), Home and End to the ends. The first of them puts it in the middle of the
-// span (Home and End at their ends); it never passes the column of the run's last row,
-// so a run stopped early is read only where it has values. Column x reads the row of
-// time x / 600 x TimeScale (simulation/run_history.h RowAtTime).
+// (60 columns), Home and End to the ends.
+// With the plot's bands (plot/band_curves.h), each curve's value is followed by its
+// 5-95 % band at that time, to three significant digits: "P 3.64032 [2.91 4.40]". The first of them puts it in the
+// middle of the span (Home and End at their ends); it never passes the column of the run's last row, so a run stopped
+// early is read only where it has values. Column x reads the row of time x / 600 x TimeScale (simulation/run_history.h
+// RowAtTime).
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "batch/band_table.h"
 #include "platform/input/keyboard.h"
 #include "plot/plot_settings.h"
 #include "simulation/run_history.h"
@@ -48,5 +51,6 @@ struct CursorTextLayout {
 
 // A cursor key moves (or starts) the cursor over `history` and returns true; any other
 // key takes the cursor away and returns false, for the wait to read it as usual.
+// `bands`: the bands drawn under the plot, or nullptr.
 bool TakeCursorKey(ScreenState& screen, ValueCursor& cursor, const RunHistory& history,
-                   const CurveSelection& curveFlags, CommandKey key);
+                   const CurveSelection& curveFlags, CommandKey key, const BandTable* bands = nullptr);

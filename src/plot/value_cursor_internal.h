@@ -7,14 +7,17 @@
 #include <utility>
 #include <vector>
 
+#include "batch/band_table.h"
 #include "plot/plot_settings.h"
 #include "plot/value_cursor.h"
 #include "simulation/run_history.h"
 #include "toolkit/screen_state.h"
 
 // The texts of the cursor's line at client column 0..600, each with its colour: "t = 600",
-// then the drawn curves' letters and values ("P 4.09512").
+// then the drawn curves' letters and values ("P 4.09512"), with `bands` each value's
+// 5-95 % band after it ("P 4.09512 [2.91 4.40]").
 std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& history,
-                                                             const CurveSelection& curveFlags, int column);
+                                                             const CurveSelection& curveFlags, int column,
+                                                             const BandTable* bands = nullptr);
 // The same texts placed in the client area, the font chosen left in the screen's font.
 CursorTextLayout LayOutCursorTexts(ScreenState& screen, const std::vector<std::pair<std::string, uint8_t>>& texts);

@@ -93,6 +93,8 @@ bool AcceptedInNumber(uint8_t code) {
     return (code >= '0' && code <= '9') || code == '.' || code == '+' || code == '-' || code == 'E' || code == 'e';
 }
 
+bool AcceptedInRange(uint8_t code) { return AcceptedInNumber(code) || code == ':'; }
+
 namespace {
 
 uint8_t EditLineTaking(ScreenState& screen, bool (*accepts)(uint8_t code), int x, int y, std::string_view prompt,
@@ -169,6 +171,11 @@ uint8_t EditLine(ScreenState& screen, int x, int y, std::string_view prompt, std
 uint8_t EditNumberLine(ScreenState& screen, int x, int y, std::string_view prompt, std::string& text,
                        uint8_t maximumLength, EditMode mode) {
     return EditLineTaking(screen, AcceptedInNumber, x, y, prompt, text, maximumLength, mode);
+}
+
+uint8_t EditRangeLine(ScreenState& screen, int x, int y, std::string_view prompt, std::string& text,
+                      uint8_t maximumLength, EditMode mode) {
+    return EditLineTaking(screen, AcceptedInRange, x, y, prompt, text, maximumLength, mode);
 }
 
 uint8_t EditShortField(ScreenState& screen, int x, int y, std::string_view prompt, std::string& text) {

@@ -47,6 +47,7 @@ constexpr const char* FieldFont = "Sserif12.fnt";
 
 bool AcceptedInField(uint8_t code);   // ".", "0".."9", "A".."Z", "a".."z"
 bool AcceptedInNumber(uint8_t code);  // "0".."9", ".", "+", "-", "E", "e": a number of the constants file
+bool AcceptedInRange(uint8_t code);   // those of a number and ":": a range FROM:TO
 // Edits `text` (in and out) after `prompt`, in the screen's font and input colours
 // (the font is left holding the field's font); characters the field does not take and
 // those beyond `maximumLength` are dropped from the initial text. Display-only mode
@@ -56,5 +57,8 @@ uint8_t EditLine(ScreenState& screen, int x, int y, std::string_view prompt, std
 // The same for a number: the field takes the characters of AcceptedInNumber instead.
 uint8_t EditNumberLine(ScreenState& screen, int x, int y, std::string_view prompt, std::string& text,
                        uint8_t maximumLength, EditMode mode);
+// The same for a range FROM:TO: the field takes the characters of AcceptedInRange.
+uint8_t EditRangeLine(ScreenState& screen, int x, int y, std::string_view prompt, std::string& text,
+                      uint8_t maximumLength, EditMode mode);
 // A five-character field that keeps its text standing: the scale dialogs' field.
 uint8_t EditShortField(ScreenState& screen, int x, int y, std::string_view prompt, std::string& text);
