@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,22 @@ double ProcessCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// The screen's bands: 1000 points of a Latin hypercube over KPii[1], seed 1.
+RunDesign ScreenBandDesign() {
+    std::vector<SweepAxis> ranges(1);
+    std::string error;
+    if (!ParseSampleAxis("KPii[1]=0.5:1.5", ranges[0], error)) throw std::logic_error(error);
+    return SampleDesign(ranges, BandRuns, 1, true);
+}
+
+// The screen's request: the 8 curve columns of ethnos 1, the levels 5, 25, 75 and 95.
+BandRequest ScreenBandRequest() {
+    BandRequest request;
+    request.percents = {5, 25, 75, 95};
+    request.columns = {0, 1, 2, 3, 4, 5, 6, 7};
+    return request;
+}
+
 void BM_BandTable(benchmark::State& state) {
     const int m = static_cast<int>(state.range(0));
     Model model = BusyModel(m);
@@ -40,16 +57,8 @@ void BM_BandTable(benchmark::State& state) {
         }
         model.Constants = ReadModelText(ModelConstants{}, file, {}, [](const std::string&) {}).constants;
     }
-    std::vector<SweepAxis> ranges(1);
-    std::string error;
-    if (!ParseSampleAxis("KPii[1]=0.5:1.5", ranges[0], error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    const RunDesign design = SampleDesign(ranges, BandRuns, 1, true);
-    BandRequest request;
-    request.percents = {5, 25, 75, 95};
-    request.columns = {0, 1, 2, 3, 4, 5, 6, 7};
+    const RunDesign design = ScreenBandDesign();
+    const BandRequest request = ScreenBandRequest();
     size_t rows = 0;
     const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
@@ -70,16 +79,8 @@ BENCHMARK(BM_BandTable)->Arg(2)->Arg(8)->UseRealTime()->Unit(benchmark::kMillise
 void BM_BandTableStop(benchmark::State& state) {
     const int m = static_cast<int>(state.range(0));
     const Model model = BusyModel(m);
-    std::vector<SweepAxis> ranges(1);
-    std::string error;
-    if (!ParseSampleAxis("KPii[1]=0.5:1.5", ranges[0], error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    const RunDesign design = SampleDesign(ranges, BandRuns, 1, true);
-    BandRequest request;
-    request.percents = {5, 25, 75, 95};
-    request.columns = {0, 1, 2, 3, 4, 5, 6, 7};
+    const RunDesign design = ScreenBandDesign();
+    const BandRequest request = ScreenBandRequest();
     bool stopped = true;
     for (auto _ : state) {
         using Clock = std::chrono::steady_clock;

@@ -30,6 +30,14 @@ bool SameBox(const Picture& a, const Picture& b, int x1, int y1, int x2, int y2)
     return true;
 }
 
+// The pixels of the note line (rows 450..479) that are yellow in `noted` and were not in `before`.
+int NewYellowPixelsOfTheNoteLine(const Picture& before, const Picture& noted) {
+    int yellow = 0;
+    for (int y = 450; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) yellow += noted.At(x, y) == Yellow && before.At(x, y) != Yellow;
+    return yellow;
+}
+
 class ExplorationKeysTest : public ::testing::Test {
 protected:
     ScratchDirectory scratch;
@@ -99,10 +107,7 @@ TEST_F(ExplorationKeysTest, CtrlSWhereItSavesNothingSaysWhy) {
         ASSERT_EQ(result.status, 0) << result.errors;
         const Picture before = Shot("before.png"), noted = Shot("noted.png");
         EXPECT_TRUE(SameBox(noted, before, 0, 0, 639, 449));
-        int yellow = 0;
-        for (int y = 450; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) yellow += noted.At(x, y) == Yellow && before.At(x, y) != Yellow;
-        EXPECT_GT(yellow, 100);  // a line of text
+        EXPECT_GT(NewYellowPixelsOfTheNoteLine(before, noted), 100);  // a line of text
         EXPECT_TRUE(SamePictures(Shot("after.png"), before));
         EXPECT_FALSE(Exists(scratch.path + "/ethnosim-1.png"));
     }
@@ -143,10 +148,7 @@ TEST_F(ExplorationKeysTest, BWithoutUncertainConstantsSaysThatUMarksThem) {
         ASSERT_EQ(result.status, 0) << result.errors;
         const Picture before = Shot("before.png"), noted = Shot("noted.png");
         EXPECT_TRUE(SameBox(noted, before, 0, 0, 639, 449));
-        int yellow = 0;
-        for (int y = 450; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) yellow += noted.At(x, y) == Yellow && before.At(x, y) != Yellow;
-        EXPECT_GT(yellow, 100);  // a line of text
+        EXPECT_GT(NewYellowPixelsOfTheNoteLine(before, noted), 100);  // a line of text
         EXPECT_TRUE(SameBox(Shot("after.png"), before, 0, 440, 639, 479));
     }
 }
