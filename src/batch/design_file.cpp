@@ -12,49 +12,6 @@ namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-// The fields of one line: unquoted, or in double quotes with "" for a quote. False with
-// the reason for a quote that does not close, or text after a closing quote.
-bool SplitFields(std::string_view line, std::vector<std::string>& fields, std::string& error) {
-    fields.clear();
-    size_t at = 0;
-    for (;;) {
-        std::string field;
-        if (at < line.size() && line[at] == '"') {
-            for (++at;; ++at) {
-                if (at >= line.size()) {
-                    error = "a quoted field does not end (no closing \")";
-                    return false;
-                }
-                if (line[at] == '"') {
-                    if (at + 1 < line.size() && line[at + 1] == '"') {
-                        field.push_back('"');
-                        ++at;
-                        continue;
-                    }
-                    ++at;
-                    break;
-                }
-                field.push_back(line[at]);
-            }
-            if (at < line.size() && line[at] != ',') {
-                error = "text after the closing quote of field " + std::to_string(fields.size() + 1);
-                return false;
-            }
-        } else {
-            const size_t end = std::min(line.find(',', at), line.size());
-            field = std::string(line.substr(at, end - at));
-            if (field.find('"') != std::string::npos) {
-                error = "a quote inside field " + std::to_string(fields.size() + 1) + " that does not begin with one";
-                return false;
-            }
-            at = end;
-        }
-        fields.push_back(std::move(field));
-        if (at >= line.size()) return true;
-        ++at;  // the comma
-    }
-}
-
 // The header: one entry per field, each a key that can be swept, each named once.
 bool ReadHeader(const std::vector<std::string>& fields, RunDesign& design, std::string& error) {
     for (size_t column = 0; column < fields.size(); ++column) {
@@ -130,7 +87,7 @@ bool ReadDesignText(std::string_view text, RunDesign& design, std::string& error
             error = "more than " + std::to_string(MaxDesignValues) + " values";
             return false;
         }
-        if (!SplitFields(line, fields, reason) ||
+        if (!SplitCsvFields(line, fields, reason) ||
             !(header ? ReadHeader(fields, design, reason) : ReadRow(fields, design, reason))) {
             error = "line " + std::to_string(lineNumber) + ": " + reason;
             return false;
@@ -151,6 +108,47 @@ bool ReadDesignText(std::string_view text, RunDesign& design, std::string& error
 }
 
 }  // namespace
+
+bool SplitCsvFields(std::string_view line, std::vector<std::string>& fields, std::string& error) {
+    fields.clear();
+    size_t at = 0;
+    for (;;) {
+        std::string field;
+        if (at < line.size() && line[at] == '"') {
+            for (++at;; ++at) {
+                if (at >= line.size()) {
+                    error = "a quoted field does not end (no closing \")";
+                    return false;
+                }
+                if (line[at] == '"') {
+                    if (at + 1 < line.size() && line[at + 1] == '"') {
+                        field.push_back('"');
+                        ++at;
+                        continue;
+                    }
+                    ++at;
+                    break;
+                }
+                field.push_back(line[at]);
+            }
+            if (at < line.size() && line[at] != ',') {
+                error = "text after the closing quote of field " + std::to_string(fields.size() + 1);
+                return false;
+            }
+        } else {
+            const size_t end = std::min(line.find(',', at), line.size());
+            field = std::string(line.substr(at, end - at));
+            if (field.find('"') != std::string::npos) {
+                error = "a quote inside field " + std::to_string(fields.size() + 1) + " that does not begin with one";
+                return false;
+            }
+            at = end;
+        }
+        fields.push_back(std::move(field));
+        if (at >= line.size()) return true;
+        ++at;  // the comma
+    }
+}
 
 bool ReadDesignFile(const std::string& path, RunDesign& design, std::string& error) {
     design = RunDesign{};

@@ -10,7 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "batch/run_design.h"
+
+// The fields of one line of a CSV input file: unquoted, or in double quotes with "" for
+// a quote. False with the reason for a quote that does not close, or text after a
+// closing quote.
+bool SplitCsvFields(std::string_view line, std::vector<std::string>& fields, std::string& error);
 
 // Reads the file into a design of its points, with the digest of its bytes; false with
 // the message when it cannot be read or is not such a file.
