@@ -193,6 +193,8 @@ std::string Contents(const CommandLine& line) {
     for (const BandLevel& level : line.bands) text << " " << level.name << "=" << level.percent;
     text << " ] sobol=[";
     for (const SobolOutput& output : line.sobol) text << " " << output.name;
+    text << " ] data='" << line.dataFile << "' payoff=" << line.payoff << " weights=[";
+    for (const PayoffWeight& weight : line.weights) text << " " << weight.column << "=" << weight.weight;
     text << " ]";
     return text.str();
 }
@@ -233,6 +235,9 @@ const std::vector<OptionSample>& OptionSamples() {
         {"--shard", "2/3", {"--csv", "-", "--sweep", "KPii=0:1:3"}},
         {"--bands", "5,50,95", {"--csv", "-", "--sweep", "KPii=0:1:3"}},
         {"--sobol", "end(P1)", {"--csv", "-", "--sample", "Nn=0:1", "--runs", "32"}},
+        {"--data", "obs.csv", {"--csv", "-", "--payoff"}},
+        {"--payoff", nullptr, {"--csv", "-", "--data", "obs.csv"}},
+        {"--weight", "P1=2", {"--csv", "-", "--payoff", "--data", "obs.csv"}},
         {"--manifest", "run.json", {"--csv", "-"}},
         {"--model", "other.cf", {}},
         {"--help", nullptr, {}},
@@ -280,7 +285,7 @@ TEST(CommandLineTest, EveryOptionReadsTheSameInBothForms) {
 // --printer-dialect) are refused with --csv, wherever --csv stands; every other option
 // is taken with --csv.
 TEST(CommandLineTest, OptionsGivenTwiceAndWindowOptionsWithCsvAreRefused) {
-    const std::set<std::string> repeatable = {"--set", "--sweep", "--sample", "--sobol"};
+    const std::set<std::string> repeatable = {"--set", "--sweep", "--sample", "--sobol", "--weight"};
     const std::set<std::string> window = {"--headless", "--keys", "--printer", "--printer-dialect"};
     for (const OptionSample& sample : OptionSamples()) {
         const std::string name = sample.name;

@@ -7,6 +7,8 @@
 #include "batch/csv_rows.h"
 #include "batch/csv_sweep.h"
 #include "batch/design_file.h"
+#include "batch/observations.h"
+#include "batch/payoff_runs.h"
 #include "batch/run_bands.h"
 #include "batch/run_manifest.h"
 #include "batch/sobol_indices.h"
@@ -98,6 +100,41 @@ int WriteSingleRunRows(const CsvExport& request, Model& model, RowThreads& rowTh
     return 1;
 }
 
+// The observations of --payoff for the model as the file and the settings left it, with
+// the weights of their columns; false after its message.
+bool ReadPayoffData(const CsvExport& request, const Model& model, PayoffData& data) {
+    Observations observations;
+    std::string error;
+    if (!ReadObservationsFile(request.dataFile, EthnosInUse(model.Constants), request.timeScale, observations, error) ||
+        !MakePayoffData(std::move(observations), request.weights, data, error)) {
+        return Refused(error);
+    }
+    return true;
+}
+
+// The payoff of every run of the design (of the shard), a row a run, the header only in
+// the first shard; or, for a single run, "payoff" and its value. 1 after an overflow.
+int WritePayoffRows(const CsvExport& request, const RunDesign& design, const Model& base, const PayoffData& data,
+                    ManifestFacts& facts, CsvOutput& output) {
+    facts.payoff = &data;
+    if (!IsBatchOfRuns(request)) {
+        Model model = base;
+        RunEnd end;
+        const std::string text = "payoff\n" + PayoffText(RunPayoff(data, model, request.timeScale, end)) + "\n";
+        WriteCsvOutput(output, text.data(), text.size());
+        facts.runs = {0, 1};
+        facts.runsWritten = 1;
+        if (!end.overflowed) return 0;
+        std::fprintf(stderr, "%s\n", OverflowText(end.overflowTime).c_str());
+        return 1;
+    }
+    facts.design = &design;
+    const std::string header = PayoffHeader(design);
+    if (!request.sharded || request.shard.index == 1) WriteCsvOutput(output, header.data(), header.size());
+    facts.runs = request.sharded ? ShardRuns(request.shard, design.runs) : RunRange{0, design.runs};
+    return RunPayoffSweep(request, design, facts.runs, base, data, output, facts.runsWritten);
+}
+
 // The sensitivity indices of the design's runs, written to the CSV only once every run
 // has all its outputs (the CSV is left as it was otherwise, and the manifest's facts
 // name no design, so that none is written), and shown as a table on the
@@ -133,14 +170,21 @@ int RunCsvExport(const CsvExport& request) {
     // A single run's rows are formatted on the processors there are; the threads start
     // while the model is read.
     RowThreads rowThreads;
-    if (!IsBatchOfRuns(request)) StartRowThreads(rowThreads, AvailableCores(), request.every);
+    if (!IsBatchOfRuns(request) && !request.payoff) StartRowThreads(rowThreads, AvailableCores(), request.every);
     const ModelReading reading = ReadModel(request.model, ModelConstants{}, request.settings, ShowReportOnConsole);
     if (!ConstantsFit(reading, request, IsBatchOfRuns(request) ? &design : nullptr)) return 1;
     ManifestFacts facts;
     if (manifest && !ConstantsFileDigest(request.model, facts, error)) return RefusalStatus(error);
     Model model;
     model.Constants = reading.constants;
-    const int status = !request.sobol.empty()
+    PayoffData payoffData;
+    if (request.payoff && !ReadPayoffData(request, model, payoffData)) return 1;
+    const int status = request.payoff
+                           ? WriteCsvTo(request.path, ModelPathAsNamed(request.model),
+                                        [&](CsvOutput& output) {
+                                            return WritePayoffRows(request, design, model, payoffData, facts, output);
+                                        })
+                       : !request.sobol.empty()
                            ? WriteSobolIndices(request, design, model, facts)
                            : WriteCsvTo(request.path, ModelPathAsNamed(request.model), [&](CsvOutput& output) {
                                  return IsBatchOfRuns(request)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch/band_levels.h"
+#include "batch/payoff.h"
 #include "batch/run_design.h"
 #include "batch/run_shard.h"
 #include "batch/sobol_outputs.h"
@@ -32,6 +33,9 @@ struct CsvExport {
     RunShard shard;                         // --shard K/N
     std::vector<BandLevel> bands;           // --bands P,...: the percentiles of the runs instead of their rows
     std::vector<SobolOutput> sobol;         // --sobol OUTPUT...: the sensitivity indices instead of the rows
+    std::string dataFile;                   // --data FILE: the observations of --payoff (empty: none)
+    bool payoff = false;                    // --payoff: each run's payoff instead of its rows
+    std::vector<PayoffWeight> weights;      // --weight COLUMN=W, in the order given
     std::string manifestPath;               // --manifest FILE (empty: none)
     std::vector<std::string> arguments;     // the command line after the program's name, for the manifest
 };

@@ -50,8 +50,8 @@ bool ReadHeader(const std::vector<std::string>& fields, int m, Observations& dat
         const auto before = std::ranges::find(data.columns, column);
         if (before != data.columns.end()) {
             const size_t first = static_cast<size_t>(before - data.columns.begin());
-            error = name + " is named twice, in columns " + std::to_string(first + 1 + (first >= timeField)) +
-                    " and " + std::to_string(field + 1);
+            error = name + " is named twice, in columns " + std::to_string(first + 1 + (first >= timeField)) + " and " +
+                    std::to_string(field + 1);
             return false;
         }
         data.names.push_back(name);
@@ -155,8 +155,9 @@ bool ReadObservationsText(std::string_view text, int m, uint16_t timeScale, Obse
         return false;
     }
     if (lineNumber == 0) {
-        error = "the file is empty (the first line names t and the observed columns: t,P1,I1; a row follows for "
-                "each time)";
+        error =
+            "the file is empty (the first line names t and the observed columns: t,P1,I1; a row follows for "
+            "each time)";
         return false;
     }
     if (lineNumber == 1) {
@@ -166,8 +167,7 @@ bool ReadObservationsText(std::string_view text, int m, uint16_t timeScale, Obse
     return SortRows(data, error);
 }
 
-bool ReadObservationsFile(const std::string& path, int m, uint16_t timeScale, Observations& data,
-                          std::string& error) {
+bool ReadObservationsFile(const std::string& path, int m, uint16_t timeScale, Observations& data, std::string& error) {
     data = Observations{};
     data.file = path;
     std::vector<uint8_t> bytes;

@@ -28,7 +28,6 @@ inline double ObservedValue(const Observations& data, size_t row, size_t column)
 }
 
 // Reads the file for a model of m ethnoses run over `timeScale`; false with the message.
-bool ReadObservationsFile(const std::string& path, int m, uint16_t timeScale, Observations& data,
-                          std::string& error);
+bool ReadObservationsFile(const std::string& path, int m, uint16_t timeScale, Observations& data, std::string& error);
 // The same for the file's text; the message without "--data FILE: ".
 bool ReadObservationsText(std::string_view text, int m, uint16_t timeScale, Observations& data, std::string& error);

@@ -100,6 +100,8 @@ bool CheckManifestTarget(const CsvExport& request, std::string& error) {
         reason = "it is the CSV file";
     } else if (!request.designFile.empty() && SameTarget(path, request.designFile)) {
         reason = "it is the design file";
+    } else if (!request.dataFile.empty() && SameTarget(path, request.dataFile)) {
+        reason = "it is the data file";
     } else {
         return true;
     }
@@ -142,6 +144,17 @@ std::string ManifestText(const CsvExport& request, const ManifestFacts& facts) {
         text.append("  \"sobol\": {\"outputs\": ").append(JsonList(names)).append(", ");
         text.append(NumberField("baseRuns", request.sampleRuns)).append(", ");
         text.append(NumberField("resamples", SobolResamples)).append("},\n");
+    }
+    if (facts.payoff != nullptr) {
+        const Observations& observations = facts.payoff->observations;
+        text.append("  \"payoff\": {\"data\": ").append(JsonString(observations.file));
+        text.append(", \"sha256\": ").append(JsonString(observations.fileSha256)).append(", \"weights\": {");
+        for (size_t column = 0; column < observations.names.size(); ++column) {
+            if (column > 0) text.append(", ");
+            text.append(JsonString(observations.names[column])).append(": ");
+            text.append(ShortestText(facts.payoff->weights[column]));
+        }
+        text.append("}},\n");
     }
     text.append("  \"design\": ").append(facts.design ? DesignObject(*facts.design) : "null").append(",\n");
     text.append("  \"shard\": ");

@@ -6,20 +6,23 @@
 // design (the grid's axes; a sample's ranges, runs, seed and kind; a Sobol' design's
 // ranges, runs and seed; or the design file and its SHA-256), the shard, and the runs written. A JSON object, written
 // whole (platform/files/whole_file.h) once the CSV is complete; never over the constants file, the CSV (standard output
-// too, when the CSV goes there) or the design file.
+// too, when the CSV goes there), the design file or the data file. With --payoff, the data
+// file, its SHA-256 and the weights of its columns as the payoff took them.
 
 #include <cstdint>
 #include <string>
 
 #include "batch/csv_request.h"
+#include "batch/payoff.h"
 #include "batch/run_design.h"
 #include "batch/run_shard.h"
 
 struct ManifestFacts {
-    std::string constantsFile;          // as found
-    std::string constantsSha256;        // of its bytes
-    const RunDesign* design = nullptr;  // nullptr: a single run
-    RunRange runs;                      // of the CSV, from 0
+    std::string constantsFile;           // as found
+    std::string constantsSha256;         // of its bytes
+    const RunDesign* design = nullptr;   // nullptr: a single run
+    const PayoffData* payoff = nullptr;  // --payoff's data and weights; nullptr: none
+    RunRange runs;                       // of the CSV, from 0
     uint64_t runsWritten = 0;
 };
 

@@ -320,6 +320,51 @@ constexpr Option Options[] = {
              reading.line.sobol.push_back(output);
              return true;
          }},
+    {.name = "--data",
+     .placeholder = "FILE.csv",
+     .csvOnly = true,
+     .usagePlace = 8,
+     .help = "observations for --payoff: a header t and curve columns (P1,\n"
+             "I2, ...), a row per time, a blank field where none was made",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             if (value.empty()) {
+                 error = "--data needs a file name";
+                 return false;
+             }
+             reading.line.dataFile = value;
+             return true;
+         }},
+    {.name = "--payoff",
+     .csvOnly = true,
+     .usagePlace = 8,
+     .help = "with --data: instead of the rows, the payoff of the run, the sum\n"
+             "of weight x (run - observed)^2 over the observations; with a\n"
+             "sweep, a sample or a design, a row per run: run,VALUES,payoff",
+     .store =
+         [](const std::string&, Reading& reading, std::string&) {
+             reading.line.payoff = true;
+             return true;
+         }},
+    {.name = "--weight",
+     .placeholder = "COLUMN=W",
+     .repeatable = true,
+     .csvOnly = true,
+     .usagePlace = 8,
+     .help = "the payoff's weight of a column of the data (0 or more; by\n"
+             "default 1 / the population variance of its observations)",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             PayoffWeight weight;
+             if (!ParsePayoffWeight(value, weight, error)) return false;
+             for (const PayoffWeight& before : reading.line.weights) {
+                 if (before.column != weight.column) continue;
+                 error = "--weight " + QuotedProgramField(weight.column) + " is asked for twice";
+                 return false;
+             }
+             reading.line.weights.push_back(weight);
+             return true;
+         }},
     {.name = "--manifest",
      .placeholder = "FILE.json",
      .csvOnly = true,
@@ -484,6 +529,30 @@ bool CheckSobolOptions(const CommandLine& line, bool everyGiven, std::string& er
     return CheckSobolDesign(line.samples, line.sampleRuns, line.sobol.size(), error);
 }
 
+// --payoff compares each run with --data over every step, and writes one number a run.
+bool CheckPayoffOptions(const CommandLine& line, bool everyGiven, std::string& error) {
+    if (!line.payoff) {
+        const char* alone = !line.dataFile.empty() ? "--data" : !line.weights.empty() ? "--weight" : nullptr;
+        if (alone == nullptr) return true;
+        error = std::string(alone) + " needs --payoff: the observations are there to compare the runs with";
+        return false;
+    }
+    if (line.dataFile.empty()) {
+        error = "--payoff needs --data FILE.csv: the observations the runs are compared with";
+        return false;
+    }
+    const char* other = !line.bands.empty()   ? "--bands"
+                        : !line.sobol.empty() ? "--sobol"
+                        : everyGiven          ? "--every"
+                                              : nullptr;
+    if (other != nullptr) {
+        error = std::string("--payoff cannot be given with ") + other +
+                ": the payoff of a run is taken over every step, and the CSV holds one payoff a run";
+        return false;
+    }
+    return true;
+}
+
 // What the options given together must agree on, once all of them are read: the options
 // that need --csv, those of the window that --csv has none of, the sweeps among
 // themselves, then the time scale and its mode. A line with several of these mistakes is
@@ -519,6 +588,7 @@ bool CheckCombination(const Reading& reading, const OptionsGiven& given, std::st
     const auto every = std::ranges::find(Options, std::string_view("--every"), &Option::name);
     return CheckDesignOptions(line, error) &&
            CheckSobolOptions(line, given[static_cast<size_t>(every - std::begin(Options))], error) &&
+           CheckPayoffOptions(line, given[static_cast<size_t>(every - std::begin(Options))], error) &&
            CheckTimeScale(reading, error);
 }
 
@@ -619,6 +689,9 @@ CsvExport CsvExportOf(const CommandLine& line) {
     request.shard = line.shard;
     request.bands = line.bands;
     request.sobol = line.sobol;
+    request.dataFile = line.dataFile;
+    request.payoff = line.payoff;
+    request.weights = line.weights;
     request.manifestPath = line.manifest;
     request.arguments = line.arguments;
     return request;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch/csv_request.h"
+#include "batch/payoff.h"
 #include "batch/run_design.h"
 #include "batch/run_shard.h"
 #include "batch/sobol_outputs.h"
@@ -38,6 +39,9 @@ struct CommandLine {
     RunShard shard;                         // --shard K/N (--csv): the K-th of N slices of the runs
     std::vector<BandLevel> bands;           // --bands P,... (--csv): the percentiles of a batch instead of its rows
     std::vector<SobolOutput> sobol;         // --sobol OUTPUT... (--csv): the sensitivity indices of a sample's runs
+    std::string dataFile;                   // --data FILE.csv (--csv): observations to compare the runs with
+    bool payoff = false;                    // --payoff (--csv): each run's payoff against the data instead of its rows
+    std::vector<PayoffWeight> weights;      // --weight COLUMN=W... (--csv): the payoff's weights of columns
     std::string manifest;                   // --manifest FILE.json (--csv): what reproduces the output
     std::vector<std::string> arguments;     // every argument after the program's name, as given
     std::string model;                      // --model FILE (empty: New_Mod.cf of the current directory)
