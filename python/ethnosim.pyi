@@ -45,6 +45,12 @@ class Model:
 
 def read_model(path: _Path) -> Model: ...
 def run(model: Model, time_scale: int = 1200, every: int = 1) -> _Curves: ...
+def payoff(
+    model: Model,
+    data: _Path | Mapping[str, Sequence[float | None] | npt.ArrayLike],
+    weights: Mapping[str, float] | None = None,
+    time_scale: int = 1200,
+) -> float: ...
 def sweep(
     model: Model,
     grid: Mapping[str, npt.ArrayLike],

@@ -28,6 +28,9 @@
 #include "batch/csv_rows.h"
 #include "batch/csv_sweep.h"
 #include "batch/design_file.h"
+#include "batch/observations.h"
+#include "batch/payoff.h"
+#include "batch/payoff_runs.h"
 #include "batch/run_design.h"
 #include "batch/run_shard.h"
 #include "batch/sobol_indices.h"
@@ -657,6 +660,82 @@ py::dict Sobol(const ModuleErrors& errors, const Model& given, const py::dict& r
     return SobolColumns(result.table);
 }
 
+// [SECTION] payoffs
+
+// The observations of a dict {"t": [...], "P1": [...]} (NaN or None where a column was not
+// observed), as the text of a data file, so that they are checked as --data checks its file.
+std::string ObservationsText(const py::dict& data) {
+    std::vector<std::string> names;
+    std::vector<std::vector<py::object>> columns;
+    for (const auto& [key, values] : data) {
+        if (!py::isinstance<py::str>(key)) throw py::type_error("data's keys are column names (t, P1, I2, ...)");
+        names.push_back(key.cast<std::string>());
+        columns.emplace_back();
+        for (const py::handle value : py::iter(values))
+            columns.back().push_back(py::reinterpret_borrow<py::object>(value));
+        if (columns.back().size() != columns.front().size()) {
+            throw py::value_error("data's columns have different lengths: " + names.front() + " " +
+                                  std::to_string(columns.front().size()) + ", " + names.back() + " " +
+                                  std::to_string(columns.back().size()));
+        }
+    }
+    std::string text;
+    for (size_t c = 0; c < names.size(); ++c) text += (c > 0 ? "," : "") + names[c];
+    text += "\n";
+    const size_t rows = columns.empty() ? 0 : columns.front().size();
+    for (size_t row = 0; row < rows; ++row) {
+        for (size_t c = 0; c < names.size(); ++c) {
+            if (c > 0) text += ",";
+            const py::object& value = columns[c][row];
+            if (value.is_none()) continue;
+            const double number = value.cast<double>();
+            if (!std::isnan(number)) text += std::isfinite(number) ? ShortestText(number) : "inf";
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+PayoffData PayoffDataOf(const Model& model, const py::object& data, const py::object& weights, uint16_t span) {
+    Observations observations;
+    std::string error;
+    const int m = EthnosInUse(model.Constants);
+    if (py::isinstance<py::dict>(data)) {
+        if (!ReadObservationsText(ObservationsText(data.cast<py::dict>()), m, span, observations, error)) {
+            throw py::value_error("data: " + error);
+        }
+    } else if (!ReadObservationsFile(PathArgument(data), m, span, observations, error)) {
+        throw py::value_error(error.substr(2));  // "data FILE: ...", without the option's dashes
+    }
+    std::vector<PayoffWeight> given;
+    if (!weights.is_none()) {
+        for (const auto& [key, value] : weights.cast<py::dict>()) {
+            PayoffWeight weight;
+            const std::string text = py::str(key).cast<std::string>() + "=" + NumberText(value);
+            if (!ParsePayoffWeight(text, weight, error)) throw py::value_error(error.substr(2));
+            given.push_back(weight);
+        }
+    }
+    PayoffData payoff;
+    if (!MakePayoffData(std::move(observations), given, payoff, error)) throw py::value_error(error.substr(2));
+    return payoff;
+}
+
+double Payoff(const ModuleErrors& errors, const Model& model, const py::object& data, const py::object& weights,
+              const py::object& timeScale) {
+    const uint16_t span = TimeScaleArgument(timeScale);
+    const PayoffData payoff = PayoffDataOf(model, data, weights, span);
+    Model copy = model;  // copied with the interpreter lock held, as run() copies it
+    RunEnd end;
+    double value = 0;
+    {
+        py::gil_scoped_release released;
+        value = RunPayoff(payoff, copy, span, end);
+    }
+    if (end.overflowed) Warn(errors.runOverflowWarning, OverflowText(end.overflowTime));
+    return value;
+}
+
 // [SECTION] the module
 
 // A function of the module as Python calls it: `call` with the module's classes of
@@ -792,6 +871,17 @@ PYBIND11_MODULE(ethnosim, module) {
                "The values are those the CSV writes, to the last bit.\n\n"
                "Raises RunOverflow (an ArithmeticError) when a value becomes too large for the\n"
                "arithmetic; its .time is the time of that step and its .rows the rows before it.");
+    module.def("payoff", WithErrors(errors, Payoff), py::arg("model"), py::arg("data"), py::arg("weights") = py::none(),
+               py::arg("time_scale") = 1200,
+               "The payoff of one run of the model against observations, as --payoff gives it.\n\n"
+               "data: the path of a data file (a header t and curve columns, P1, I2, ...) or a dict\n"
+               "{\"t\": [...], \"P1\": [...]}, NaN or None where a column was not observed; checked as\n"
+               "--data checks its file (ValueError). weights: {\"P1\": 2, ...}, as --weight; a column\n"
+               "without one weighs 1 / the population variance of its observed values (1 for a\n"
+               "single value or equal values). Returns the sum of weight x (run - observed)^2 over\n"
+               "the observations, the run's values interpolated linearly between its steps: the\n"
+               "program's number to the last bit. inf where the run has no value for an\n"
+               "observation; an overflow is also told as a RunOverflowWarning.");
     module.def("sweep", WithErrors(errors, Sweep), py::arg("model"), py::arg("grid"), py::arg("time_scale") = 1200,
                py::arg("every") = 1, py::arg("jobs") = py::none(), py::arg("shard") = py::none(),
                "Runs every point of a grid of constants, as --sweep does.\n\n"

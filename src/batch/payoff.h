@@ -42,12 +42,12 @@ bool MakePayoffData(Observations observations, const std::vector<PayoffWeight>& 
 
 // What a run's rows so far leave of its payoff.
 struct PayoffTally {
-    size_t nextRow = 0;           // the first observation row whose time no row has reached
-    bool started = false;         // a row was tallied
-    double previousTime = 0;      // the latest row's t
-    std::vector<double> previous; // its values of the data's columns
-    std::vector<double> current;  // room for the next row's
-    std::vector<double> between;  // room for the values interpolated between the two
+    size_t nextRow = 0;            // the first observation row whose time no row has reached
+    bool started = false;          // a row was tallied
+    double previousTime = 0;       // the latest row's t
+    std::vector<double> previous;  // its values of the data's columns
+    std::vector<double> current;   // room for the next row's
+    std::vector<double> between;   // room for the values interpolated between the two
     double sum = 0;
 };
 

@@ -98,7 +98,8 @@ int RunPayoffSweep(const CsvExport& request, const RunDesign& design, RunRange r
             ++runsWritten;
             if (!room.ends[lane].overflowed) continue;
             if (progressShown) ClearSweepProgress(progress);
-            std::fprintf(messages, "%s\n", RunOverflowText(room.ends[lane].overflowTime, room.firstRun + lane + 1).c_str());
+            std::fprintf(messages, "%s\n",
+                         RunOverflowText(room.ends[lane].overflowTime, room.firstRun + lane + 1).c_str());
             status = 1;
         }
     };
