@@ -2,12 +2,13 @@
 last bit, and the same as numpy computes it from the run's CSV and the data."""
 
 import math
+import subprocess
 
 import numpy as np
 import pytest
 
 import ethnosim
-from support import BUNDLED_MODEL, read_csv_columns
+from support import BUNDLED_MODEL, SOURCE_DIR, read_csv_columns
 
 # Observations between the steps and at t = 0, one column with a single value, a blank.
 DATA = "t,P1,I2,S1\n0,0.005,7,\n300,7.8,,1.2\n777.7,2.5,3,1.1\n1200,0.8,1,11\n"
@@ -61,3 +62,10 @@ def test_payoff_is_inf_after_an_overflow_and_bad_data_is_refused():
     ]:
         with pytest.raises(ValueError, match=message):
             ethnosim.payoff(model, data, weights)
+
+
+def test_the_shipped_observations_are_made_again_by_their_tool(program):
+    out = program.folder / "observations.csv"
+    subprocess.run([str(SOURCE_DIR / "tools" / "make-observations"), "--program", program.path, "--out", str(out)],
+                   check=True, stdin=subprocess.DEVNULL, timeout=120)
+    assert out.read_bytes() == (SOURCE_DIR / "data" / "examples" / "observations.csv").read_bytes()
