@@ -140,6 +140,30 @@ TEST(RunManifestTest, DesignsSingleRunsAndTheModelFile) {
     }
 }
 
+// The CSV is never written over a file the batch reads: the design file or the data file,
+// by its name or by a link to it.
+TEST(RunManifestTest, CsvNeverWrittenOverTheDesignOrTheDataFile) {
+    const ModelFolder folder;
+    folder.scratch.Write("points.csv", "Nn\n0.001\n");
+    folder.scratch.Write("obs.csv", "t,P1\n0,0.005\n");
+    ASSERT_EQ(symlink("obs.csv", (folder.scratch.path + "/obs-link.csv").c_str()), 0);
+    const struct {
+        const char* options;
+        const char* error;
+    } cases[] = {
+        {"--csv points.csv --design points.csv", "cannot write the CSV to points.csv: it is the design file"},
+        {"--csv obs.csv --payoff --data obs.csv", "cannot write the CSV to obs.csv: it is the data file"},
+        {"--csv obs-link.csv --payoff --data obs.csv", "cannot write the CSV to obs-link.csv: it is the data file"},
+    };
+    for (const auto& c : cases) {
+        const ProgramResult run = folder.Run(c.options);
+        EXPECT_EQ(run.status, 1) << c.options;
+        EXPECT_EQ(run.errors, std::string("ethnosim: ") + c.error + "\n") << c.options;
+        EXPECT_EQ(folder.scratch.Read("points.csv"), "Nn\n0.001\n") << c.options;
+        EXPECT_EQ(folder.scratch.Read("obs.csv"), "t,P1\n0,0.005\n") << c.options;
+    }
+}
+
 TEST(RunManifestTest, NeverWrittenOverTheConstantsFileTheCsvOrTheDesignFile) {
     const ModelFolder folder;
     folder.scratch.Write("points.csv", "Nn\n0.001\n");

@@ -164,6 +164,7 @@ int RunCsvExport(const CsvExport& request) {
     SetConsoleBatchMode(true);
     std::string error;
     const bool manifest = !request.manifestPath.empty();
+    if (!CheckCsvTarget(request, error)) return RefusalStatus(error);
     if (manifest && !CheckManifestTarget(request, error)) return RefusalStatus(error);
     RunDesign design;
     if (IsBatchOfRuns(request) && !MakeDesign(request, design)) return 1;

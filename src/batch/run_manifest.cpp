@@ -109,6 +109,20 @@ bool CheckManifestTarget(const CsvExport& request, std::string& error) {
     return false;
 }
 
+bool CheckCsvTarget(const CsvExport& request, std::string& error) {
+    if (request.path == "-") return true;
+    const char* reason = nullptr;
+    if (!request.designFile.empty() && SameTarget(request.path, request.designFile)) {
+        reason = "it is the design file";
+    } else if (!request.dataFile.empty() && SameTarget(request.path, request.dataFile)) {
+        reason = "it is the data file";
+    } else {
+        return true;
+    }
+    error = "cannot write the CSV to " + ShownSystemText(request.path) + ": " + reason;
+    return false;
+}
+
 bool ConstantsFileDigest(const ModelLocation& model, ManifestFacts& facts, std::string& error) {
     facts.constantsFile = ModelFilePath(model);
     std::vector<uint8_t> bytes;

@@ -28,8 +28,11 @@ struct ManifestFacts {
 
 // False with a message when the manifest would write the constants file, the CSV (a file
 // by its name or another name of it; standard output, when the CSV goes there) or the
-// design file.
+// design file or the data file.
 bool CheckManifestTarget(const CsvExport& request, std::string& error);
+// False with a message when the CSV would be written over a file the batch reads: the
+// design file or the data file (by its name or another name of it).
+bool CheckCsvTarget(const CsvExport& request, std::string& error);
 // The digest of the model's file as it is now; false with the message when it cannot be read.
 bool ConstantsFileDigest(const ModelLocation& model, ManifestFacts& facts, std::string& error);
 std::string ManifestText(const CsvExport& request, const ManifestFacts& facts);  // the JSON, ending in a line break
