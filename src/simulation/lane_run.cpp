@@ -101,8 +101,12 @@ void RestoreGroup(const LaneGroupKept& kept, LaneGroup<Num>& g) {
 
 template <class Num>
 LaneRows RowsOf(const TableOf<Num>& table, double t, int stepCount, uint32_t lanes, bool beforeOverflow) {
+    static_assert(sizeof(Num) == WidthOf<Num> * sizeof(double), "a lane vector holds its doubles alone");
     LaneRows rows;
-    for (int v = 1; v <= VariableCount; ++v) rows.values[v] = &table[v][1].v[0];
+    // A lane vector is W doubles, lane 0 first, and the ethnoses' vectors lie one after
+    // another: the doubles of a variable are read in place (an element of a vector has no
+    // address of its own for every compiler, the vector itself has).
+    for (int v = 1; v <= VariableCount; ++v) rows.values[v] = reinterpret_cast<const double*>(&table[v][1].v);
     rows.width = WidthOf<Num>;
     rows.t = t, rows.stepCount = stepCount, rows.lanes = lanes, rows.beforeOverflow = beforeOverflow;
     return rows;
