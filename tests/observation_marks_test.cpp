@@ -180,8 +180,8 @@ TEST(ObservationsAtStartTest, ABadDataFileEndsTheProgramWithItsMessage) {
         {".", 1, "ethnosim: --data .: "},
     };
     for (const auto& c : cases) {
-        const ProgramResult result = RunEthnosim(scratch.path, std::string("--headless --data ") + c.file +
-                                                                   " --keys " + Quoted("F2 F10"));
+        const ProgramResult result = RunEthnosim(scratch.path, std::string("--headless --data ") + c.file + " --keys " +
+                                                                   Quoted("F2 F10"));
         EXPECT_EQ(result.status, c.status) << c.file << ": " << result.errors;
         EXPECT_EQ(result.errors.rfind(c.error, 0), 0u) << c.file << ": " << result.errors;
     }
