@@ -1,11 +1,14 @@
 #include "commands/plot_command.h"
 
+#include <cstdio>
 #include <string>
 
+#include "batch/payoff.h"
 #include "commands/command_keys.h"
 #include "commands/uncertainty.h"
 #include "platform/input/keyboard.h"
 #include "plot/band_curves.h"
+#include "plot/observation_marks.h"
 #include "plot/pinned_curves.h"
 #include "plot/result_plot.h"
 #include "plot/value_cursor.h"
@@ -19,6 +22,21 @@ constexpr const char* BandsNoMemoryNote = "No memory for the bands";
 
 enum class KeyTest { StopsAtKey, None };
 
+// ", payoff 12.3": the payoff of the run about to be drawn against the observations, in
+// three significant digits, from a run of its own (the window has no --weight: the
+// variances' weights). The model is left at its initial values again for the plot's run.
+std::string PayoffTitleNote(const Observations& observed, Model& model, uint16_t timeScale) {
+    PayoffData data;
+    std::string error;
+    if (!MakePayoffData(observed, {}, data, error)) return {};
+    RunEnd end;
+    const double payoff = RunPayoff(data, model, timeScale, end);
+    CopyInitialValues(model);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", payoff);
+    return std::string(", payoff ") + text;
+}
+
 // The run drawn step by step; the plot that drew it, for the finish.
 ResultPlot DrawRun(ProgramState& program, double yScale, uint8_t ethnosSelector, KeyTest keyTest) {
     Model& model = program.CurrentModel;
@@ -28,7 +46,8 @@ ResultPlot DrawRun(ProgramState& program, double yScale, uint8_t ethnosSelector,
     // drawn; a key stops their making and is left for the run and the wait, as it would be.
     const PlotBands bands = MakePlotBands(program.Uncertain, model, program.Settings.CurveFlags, ethnosSelector,
                                           program.Settings.TimeScale, [] { return KeyPressed(); });
-    const std::string titleNote = bands == PlotBands::Made ? BandsTitleNote() : std::string();
+    std::string titleNote = bands == PlotBands::Made ? BandsTitleNote() : std::string();
+    if (program.Observed) titleNote.append(PayoffTitleNote(*program.Observed, model, program.Settings.TimeScale));
     ResultPlot plot = DrawPlotWindowAndGrids(program.Screen, program.Page, program.PageFont, program.Settings, yScale,
                                              ethnosSelector, program.PinnedRun.has_value(), titleNote);
     plot.BandsShown = bands == PlotBands::Made;
@@ -50,6 +69,11 @@ ResultPlot DrawRun(ProgramState& program, double yScale, uint8_t ethnosSelector,
         if (!TakeRunStep(model, run)) break;
         AppendRunHistory(history, model);
         DrawPlotStep(plot, program.Page, program.Settings, model, run);
+    }
+    // The observations lie over the curves, so that none of them hides a mark.
+    if (program.Observed) {
+        DrawObservationMarks(plot, program.Page, *program.Observed, program.Settings.CurveFlags,
+                             EthnosInUse(model.Constants));
     }
     if (keyTest == KeyTest::StopsAtKey && !run.Overflowed && RunStepDue(model, run)) plot.StoppedAt = model.State.t;
     return plot;
@@ -94,7 +118,8 @@ uint8_t FinishPlot(const ResultPlot& finishedPlot, ProgramState& program) {
         [&](CommandKey key) {
             RemoveScreenNote(note);
             const BandTable* bands = plot.BandsShown ? &program.Uncertain.bands : nullptr;
-            if (TakeCursorKey(screen, cursor, program.LastHistory, program.Settings.CurveFlags, key, bands)) {
+            const Observations* observed = program.Observed ? &*program.Observed : nullptr;
+            if (TakeCursorKey(screen, cursor, program.LastHistory, program.Settings.CurveFlags, key, bands, observed)) {
                 return true;
             }
             if (key.code != 'B' && key.code != 'b') return false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/observations.h"
 #include "commands/uncertainty.h"
 #include "constants/constant_settings.h"
 #include "constants/model_location.h"
@@ -34,6 +35,7 @@ struct ProgramState {
     RunRecord LastRun;                                 // the record of the last plot's run
     RunHistory LastHistory;                            // the values of the last plot's run, row by row
     std::optional<RunHistory> PinnedRun;               // F12: the run every plot also draws, dotted
+    std::optional<Observations> Observed;              // --data: marked on every plot, the title's payoff
     Uncertainty Uncertain;                             // U's uncertain constants, B's bands and the last plot's
     ModelLocation ModelFile;                           // which file holds the model: New_Mod.cf here, or --model's
     std::vector<ConstantSetting> CommandLineSettings;  // --set, read again after every reading of the file

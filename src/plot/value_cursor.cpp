@@ -14,6 +14,7 @@
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_queue.h"
 #include "plot/curve_styles.h"
+#include "plot/observation_marks.h"
 #include "plot/result_window.h"
 #include "text/number_text.h"
 #include "toolkit/dialog_window.h"
@@ -82,6 +83,15 @@ std::string BandText(const BandTable& bands, double t, int variable, int ethnos)
     return " [" + BandEndText(low) + " " + BandEndText(high) + "]";
 }
 
+// " obs 3.5": the observation of the curve whose time maps to the cursor's column, or nothing.
+std::string ObservationText(const Observations* observed, const RunHistory& history, int column, int variable,
+                            int ethnos) {
+    if (!observed) return {};
+    const std::optional<double> value = ObservationAtColumn(*observed, history.TimeScale, column, variable, ethnos);
+    if (!value) return {};
+    return " obs " + ValueText(*value);
+}
+
 }  // namespace
 
 // [SECTION] the text line
@@ -91,7 +101,7 @@ std::string BandText(const BandTable& bands, double t, int variable, int ethnos)
 // (its reference 0) is left out, as the CSV leaves its field empty.
 std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& history,
                                                              const CurveSelection& curveFlags, int column,
-                                                             const BandTable* bands) {
+                                                             const BandTable* bands, const Observations* observed) {
     std::vector<std::pair<std::string, uint8_t>> texts;
     const size_t row = RowAtColumn(history, column);
     std::string time = "t = ";
@@ -105,6 +115,7 @@ std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& h
             name.append(IntToText(k));
             std::string text = NamedValue(name, value);
             if (bands) text.append(BandText(*bands, history.Times[row], IntensityCurve, k));
+            text.append(ObservationText(observed, history, column, IntensityCurve, k));
             texts.emplace_back(text, CurveColour(k));
         }
         return texts;
@@ -113,6 +124,7 @@ std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& h
         if (!curveFlags[v] || !HistoryValue(history, row, v, history.EthnosSelector, value)) continue;
         std::string text = NamedValue(CurveLetters[v], value);
         if (bands) text.append(BandText(*bands, history.Times[row], v, history.EthnosSelector));
+        text.append(ObservationText(observed, history, column, v, history.EthnosSelector));
         texts.emplace_back(text, CurveColour(v));
     }
     return texts;
@@ -191,9 +203,9 @@ void PutBack(const ClientBox& box, const std::vector<uint8_t>& covered) {
 }
 
 void DrawCursor(ScreenState& screen, ValueCursor& cursor, const RunHistory& history, const CurveSelection& curveFlags,
-                const BandTable* bands) {
-    const CursorTextLayout layout = LayOutCursorTexts(screen,
-                                                      CursorLineTexts(history, curveFlags, cursor.column, bands));
+                const BandTable* bands, const Observations* observed) {
+    const CursorTextLayout layout = LayOutCursorTexts(screen, CursorLineTexts(history, curveFlags, cursor.column, bands,
+                                                                              observed));
     cursor.textTop = layout.top;
     cursor.coveredColumn = CoveredPixels(CursorLineBox(cursor.column, cursor.textTop));
     cursor.coveredText = CoveredPixels(TextBox(cursor.textTop));
@@ -240,7 +252,8 @@ std::optional<int> ColumnFor(const ValueCursor& cursor, int lastColumn, CommandK
 }  // namespace
 
 bool TakeCursorKey(ScreenState& screen, ValueCursor& cursor, const RunHistory& history,
-                   const CurveSelection& curveFlags, CommandKey key, const BandTable* bands) {
+                   const CurveSelection& curveFlags, CommandKey key, const BandTable* bands,
+                   const Observations* observed) {
     const Viewport viewport = GetViewport();
     const uint8_t colour = GetColour();
     const LineStyle style = GetLineStyle();
@@ -253,7 +266,7 @@ bool TakeCursorKey(ScreenState& screen, ValueCursor& cursor, const RunHistory& h
     const bool taken = column.has_value();
     if (taken) {
         cursor.column = std::clamp(*column, 0, LastColumn(history));
-        DrawCursor(screen, cursor, history, curveFlags, bands);
+        DrawCursor(screen, cursor, history, curveFlags, bands, observed);
     }
     SetViewport(viewport.left, viewport.top, viewport.right, viewport.bottom, viewport.clip);
     SetColour(colour);

@@ -15,12 +15,16 @@
 // middle of the span (Home and End at their ends); it never passes the column of the run's last row, so a run stopped
 // early is read only where it has values. Column x reads the row of time x / 600 x TimeScale (simulation/run_history.h
 // RowAtTime).
+// With observations (--data, plot/observation_marks.h), a curve's value (and band) is
+// followed by the observation of that curve whose time maps to the cursor's column, where
+// there is one: "P 3.64032 obs 3.5".
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "batch/band_table.h"
+#include "batch/observations.h"
 #include "platform/input/keyboard.h"
 #include "plot/plot_settings.h"
 #include "simulation/run_history.h"
@@ -51,6 +55,7 @@ struct CursorTextLayout {
 
 // A cursor key moves (or starts) the cursor over `history` and returns true; any other
 // key takes the cursor away and returns false, for the wait to read it as usual.
-// `bands`: the bands drawn under the plot, or nullptr.
+// `bands`: the bands drawn under the plot, or nullptr; `observed`: the plot's observations, or nullptr.
 bool TakeCursorKey(ScreenState& screen, ValueCursor& cursor, const RunHistory& history,
-                   const CurveSelection& curveFlags, CommandKey key, const BandTable* bands = nullptr);
+                   const CurveSelection& curveFlags, CommandKey key, const BandTable* bands = nullptr,
+                   const Observations* observed = nullptr);

@@ -322,10 +322,10 @@ constexpr Option Options[] = {
          }},
     {.name = "--data",
      .placeholder = "FILE.csv",
-     .csvOnly = true,
      .usagePlace = 8,
-     .help = "observations for --payoff: a header t and curve columns (P1,\n"
-             "I2, ...), a row per time, a blank field where none was made",
+     .help = "observations for --payoff, or marked on the window's plots: a\n"
+             "header t and curve columns (P1, I2, ...), a row per time, a\n"
+             "blank field where none was made",
      .store =
          [](const std::string& value, Reading& reading, std::string& error) {
              if (value.empty()) {
@@ -532,7 +532,10 @@ bool CheckSobolOptions(const CommandLine& line, bool everyGiven, std::string& er
 // --payoff compares each run with --data over every step, and writes one number a run.
 bool CheckPayoffOptions(const CommandLine& line, bool everyGiven, std::string& error) {
     if (!line.payoff) {
-        const char* alone = !line.dataFile.empty() ? "--data" : !line.weights.empty() ? "--weight" : nullptr;
+        // The window marks --data on its plots; only the CSV needs --payoff for it.
+        const char* alone = !line.dataFile.empty() && line.hasCsv ? "--data"
+                            : !line.weights.empty()               ? "--weight"
+                                                                  : nullptr;
         if (alone == nullptr) return true;
         error = std::string(alone) + " needs --payoff: the observations are there to compare the runs with";
         return false;

@@ -3,9 +3,11 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch/csv_export.h"
+#include "batch/observations.h"
 #include "commands/command_keys.h"
 #include "commands/command_table.h"
 #include "commands/graphics_screen.h"
@@ -43,6 +45,20 @@ void ReadStartModel(ProgramState& program, const CommandLine& line) {
     program.CurrentModel.Constants = reading.constants;
     program.CommandLineSettings = line.settings;
     program.ModelFileAsRead = reading.fileStamp;  // what S in the Constants window saves into
+}
+
+// --data: the observations every plot marks, read for the start model's ethnoses and the
+// start span; a file refused is a bad command line, reported before the window opens.
+void ReadStartObservations(ProgramState& program, const CommandLine& line) {
+    if (line.dataFile.empty()) return;
+    Observations data;
+    std::string error;
+    if (!ReadObservationsFile(line.dataFile, EthnosInUse(program.CurrentModel.Constants), line.timeScale, data,
+                              error)) {
+        ConsoleWriteErrorLine("ethnosim: " + error);
+        EndProgram(1);
+    }
+    program.Observed = std::move(data);
 }
 
 // Step 1 of the start-up: keyboard, console, printer stream (or the page files' series,
@@ -105,6 +121,7 @@ int RunProgram(const CommandLine& line) {
     ClearConsole();
     SetUpProgramPage(program.Page);  // 120 x 144 dots per inch, standard paper; without memory: exit 2
     ReadStartModel(program, line);
+    ReadStartObservations(program, line);
     StartGraphics();
     SetViewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, false);  // the whole screen, no clipping
     SetFillColour(7);
