@@ -60,18 +60,11 @@ bool ReadRow(const std::vector<std::string>& fields, RunDesign& design, std::str
 
 // The design of the file's text; `error` without the file's name.
 bool ReadDesignText(std::string_view text, RunDesign& design, std::string& error) {
-    if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
     std::vector<std::string> fields;
     uint64_t lineNumber = 0;
     std::string reason;
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        // Empty lines at the end of the file (an editor's last line break) are passed over.
-        if (line.empty() && lineNumber > 0 && text.find_first_not_of("\r\n") == std::string_view::npos) break;
-        ++lineNumber;
+    std::string_view line;
+    while (NextCsvLine(text, lineNumber, line)) {
         if (line.empty()) {
             error = "line " + std::to_string(lineNumber) +
                     (lineNumber == 1 ? ": no header (the first line names the entries: KPm[1],KPii[2])"
@@ -108,6 +101,18 @@ bool ReadDesignText(std::string_view text, RunDesign& design, std::string& error
 }
 
 }  // namespace
+
+bool NextCsvLine(std::string_view& text, uint64_t& lineNumber, std::string_view& line) {
+    if (lineNumber == 0 && text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
+    if (text.empty()) return false;
+    const size_t end = text.find('\n');
+    line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.empty() && lineNumber > 0 && text.find_first_not_of("\r\n") == std::string_view::npos) return false;
+    ++lineNumber;
+    return true;
+}
 
 bool SplitCsvFields(std::string_view line, std::vector<std::string>& fields, std::string& error) {
     fields.clear();

@@ -7,6 +7,7 @@
 // doubled); lines end with LF or CR LF; a UTF-8 byte order mark at the start is passed
 // over. A bad header or row ends the reading with "--design FILE: line N: ...".
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,11 @@
 // a quote. False with the reason for a quote that does not close, or text after a
 // closing quote.
 bool SplitCsvFields(std::string_view line, std::vector<std::string>& fields, std::string& error);
+// The next line of a CSV file's text into `line`, without its line end (\n or \r\n),
+// `lineNumber` counting the lines from 1; a byte order mark before the first is passed
+// over. False at the end of the text, and at empty lines that only end it (an editor's
+// last line break).
+bool NextCsvLine(std::string_view& text, uint64_t& lineNumber, std::string_view& line);
 
 // Reads the file into a design of its points, with the digest of its bytes; false with
 // the message when it cannot be read or is not such a file.

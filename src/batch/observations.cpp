@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 // Far past any observations: 30 times of 64 columns take a few kilobytes.
 constexpr WholeFileLimit ObservationsFileLimit{64u << 20, "a data file"};
 constexpr size_t MaxObservationRows = 1u << 20;
@@ -128,19 +127,12 @@ bool ReadObservationsText(std::string_view text, int m, uint16_t timeScale, Obse
     data.columns.clear();
     data.times.clear();
     data.values.clear();
-    if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
     std::vector<std::string> fields;
     uint64_t lineNumber = 0;
     size_t timeField = 0;
     std::string reason;
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        // Empty lines at the end of the file (an editor's last line break) are passed over.
-        if (line.empty() && lineNumber > 0 && text.find_first_not_of("\r\n") == std::string_view::npos) break;
-        ++lineNumber;
+    std::string_view line;
+    while (NextCsvLine(text, lineNumber, line)) {
         const bool header = lineNumber == 1;
         if (line.empty()) {
             reason = header ? "no header (the first line names t and the observed columns: t,P1,I1)" : "an empty row";
