@@ -270,11 +270,12 @@ double PassIntensity(const double* values, double reference) {
     return std::isfinite(intensity) ? intensity : std::numeric_limits<double>::quiet_NaN();
 }
 
+std::string CsvNameField(const std::string& name) {
+    return name.find(',') == std::string::npos ? name : "\"" + name + "\"";
+}
+
 void AppendCsvHeader(CsvText& text, const std::vector<std::string>& leadingColumns, int m) {
-    for (const std::string& name : leadingColumns) {
-        const bool quoted = name.find(',') != std::string::npos;
-        AppendText(text, quoted ? "\"" + name + "\"," : name + ",");
-    }
+    for (const std::string& name : leadingColumns) AppendText(text, CsvNameField(name) + ",");
     AppendText(text, "t");
     for (const std::string& column : CurveColumnNames(m)) AppendText(text, "," + column);
     AppendText(text, "\n");

@@ -46,6 +46,8 @@ double PassIntensity(const double* values, double reference);
 // "t,P1,S1,M1,O1,T1,C1,L1,I1,P2,...", after the leading columns (a name holding a comma
 // is written in double quotes).
 void AppendCsvHeader(CsvText& text, const std::vector<std::string>& leadingColumns, int m);
+// A column name as a CSV field: in double quotes when it holds a comma (KPw[1,2]).
+std::string CsvNameField(const std::string& name);
 // One run of `model` from its initial values over `timeScale`: the row at t = 0, the row
 // of every `every`-th step, and the last row, each begun with `rowPrefix`. With `output`,
 // the text is written there whenever it holds CsvPieceBytes, and emptied: the buffer

@@ -18,6 +18,7 @@
 #include "simulation/kept_rows.h"
 #include "simulation/lane_run.h"
 #include "simulation/simulation_run.h"
+#include "text/shortest_number.h"
 
 namespace {
 
@@ -42,48 +43,53 @@ size_t RunBytesAtMost(const CsvExport& sweep, const RunDesign& design, const Mod
     return rows * (prefix + numbers * RowNumberBytes + 1);
 }
 
-// A group of runs made together (lane_run.h: in vector lanes, or one run for the scalar
-// step), one for each slot of the pool: the models, copied afresh from the sweep's model
-// for every group, the rows and the ends of its runs, each run's rows in a text of its
-// own. Kept per slot, not per worker, so that a thousand workers cost no more than the pool.
-struct GroupRoom {
-    std::vector<Model> models;
-    std::vector<CsvText> texts;
-    std::vector<RunEnd> ends;
-    std::vector<std::string> prefixes;
-    std::vector<double> values;
-    uint64_t firstRun = 0;
-};
-
-void MakeSweepGroup(const CsvExport& sweep, const RunDesign& design, const Model& base, LaneKind kind, GroupRoom& room,
-                    uint64_t firstRun, uint64_t endRun) {
-    const size_t n = static_cast<size_t>(std::min<uint64_t>(LaneCount(kind), endRun - firstRun));
-    room.firstRun = firstRun;
-    room.models.assign(n, base);
-    room.texts.resize(n);
-    room.ends.resize(n);
-    room.prefixes.resize(n);
+// The rows of a sweep's group: each run's rows, begun with its number and its values.
+void MakeSweepGroup(const CsvExport& sweep, const RunDesign& design, const Model& base, LaneKind kind,
+                    uint64_t firstRun, uint64_t endRun, SweepGroupRoom& room) {
+    const size_t n = StartSweepGroup(base, kind, firstRun, endRun, room);
+    std::vector<std::string> prefixes(n);
     for (size_t lane = 0; lane < n; ++lane) {
-        const uint64_t run = firstRun + lane;
-        SetDesignRun(design, run, room.models[lane].Constants, room.values);
-        room.prefixes[lane] = std::to_string(run + 1) + ",";
-        for (double value : room.values) room.prefixes[lane] += ShortestText(value) + ",";
-        room.texts[lane].size = 0;
+        SetDesignRun(design, firstRun + lane, room.models[lane].Constants, room.entryValues);
+        prefixes[lane] = RunPrefix(firstRun + lane, room.entryValues);
         MakeRoom(room.texts[lane], RunBytesAtMost(sweep, design, base));
     }
     RunLaneGroup(
         kind, room.models, sweep.timeScale, sweep.every,
-        [&](int lane, const Model& model) { AppendModelRow(room.texts[lane], model, room.prefixes[lane]); }, room.ends);
+        [&](int lane, const Model& model) { AppendModelRow(room.texts[lane], model, prefixes[lane]); }, room.ends);
 }
 
-// [SECTION] the sweep
+}  // namespace
 
-// The runs of the range in groups of LaneCount(kind), each group a block of the pool.
-int RunSweepInLanes(const CsvExport& sweep, const RunDesign& design, RunRange range, const Model& base,
-                    CsvOutput& output, LaneKind kind, uint32_t jobs, uint32_t cores, uint64_t& runsWritten,
-                    const SweepCaller& caller) {
+size_t StartSweepGroup(const Model& base, LaneKind kind, uint64_t firstRun, uint64_t endRun, SweepGroupRoom& room) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(LaneCount(kind), endRun - firstRun));
+    room.firstRun = firstRun;
+    room.models.assign(n, base);
+    room.texts.resize(n);
+    for (CsvText& text : room.texts) text.size = 0;
+    room.ends.assign(n, RunEnd{});
+    return n;
+}
+
+std::string RunPrefix(uint64_t run, const std::vector<double>& entryValues) {
+    std::string prefix = std::to_string(run + 1) + ",";
+    for (double value : entryValues) prefix += ShortestText(value) + ",";
+    return prefix;
+}
+
+bool SweepLaneKind(const SweepCaller& caller, LaneKind& kind) {
+    std::string error;
+    if (LaneKindFromText(std::getenv(LanesVariable), kind, error)) return true;
+    std::fprintf(caller.messages != nullptr ? caller.messages : stderr, "ethnosim: %s: %s\n", LanesVariable,
+                 error.c_str());
+    return false;
+}
+
+int RunSweepGroups(const CsvExport& sweep, RunRange range, LaneKind kind, CsvOutput& output, uint64_t& runsWritten,
+                   const SweepCaller& caller, const SweepGroupMaker& make) {
     FILE* messages = caller.messages != nullptr ? caller.messages : stderr;
     const bool progressShown = caller.messages == nullptr;
+    const uint32_t cores = AvailableCores();
+    const uint32_t jobs = sweep.jobs != 0 ? sweep.jobs : std::min(cores, MaxSweepJobs);
     const uint64_t runs = range.end - range.first;
     runsWritten = 0;
     const uint64_t width = static_cast<uint64_t>(LaneCount(kind));
@@ -92,7 +98,7 @@ int RunSweepInLanes(const CsvExport& sweep, const RunDesign& design, RunRange ra
     request.runs = groups;
     request.workers = static_cast<uint32_t>(std::clamp<uint64_t>(jobs, 1, std::min<uint64_t>(groups, MaxSweepJobs)));
     request.blocks = RunBlocksFor(request.workers, cores);
-    std::vector<GroupRoom> rooms(std::min<uint64_t>(request.blocks, groups));
+    std::vector<SweepGroupRoom> rooms(std::min<uint64_t>(request.blocks, groups));
     // A failed write that is kept rather than ending the program (a CSV written whole)
     // stops the runs: the rows after it would be dropped.
     std::atomic<bool> writeFailed{false};
@@ -102,12 +108,12 @@ int RunSweepInLanes(const CsvExport& sweep, const RunDesign& design, RunRange ra
             block.failure = "the CSV cannot be written";
             return;
         }
-        MakeSweepGroup(sweep, design, base, kind, rooms[block.slot], range.first + group * width, range.end);
+        make(range.first + group * width, std::min(range.first + (group + 1) * width, range.end), rooms[block.slot]);
     };
     int status = 0;
     SweepProgress progress;  // shown once the runs start, on standard error alone
     request.deliver = [&](RunBlock& block) {
-        const GroupRoom& room = rooms[block.slot];
+        const SweepGroupRoom& room = rooms[block.slot];
         for (size_t lane = 0; lane < room.texts.size(); ++lane) {
             // A failed write ends the program here (its end action joins the workers
             // first), or is kept in the output and stops the runs.
@@ -140,8 +146,6 @@ int RunSweepInLanes(const CsvExport& sweep, const RunDesign& design, RunRange ra
     return status;
 }
 
-}  // namespace
-
 uint32_t AvailableCores() {
     cpu_set_t cores;
     CPU_ZERO(&cores);
@@ -168,19 +172,17 @@ int RunDesignSweep(const CsvExport& sweep, const RunDesign& design, RunRange ran
                    CsvOutput& output, uint64_t& runsWritten, const SweepCaller& caller) {
     const uint32_t cores = AvailableCores();
     const uint32_t jobs = sweep.jobs != 0 ? sweep.jobs : std::min(cores, MaxSweepJobs);
-    const char* lanes = std::getenv(LanesVariable);
     LaneKind kind = LaneKind::Scalar;
-    std::string laneError;
-    if (!LaneKindFromText(lanes, kind, laneError)) {
-        std::fprintf(caller.messages != nullptr ? caller.messages : stderr, "ethnosim: %s: %s\n", LanesVariable,
-                     laneError.c_str());
-        return 1;
-    }
+    if (!SweepLaneKind(caller, kind)) return 1;
     // The widest groups the processor offers, where their rows fit the budget; a width
     // named in the environment is taken as it is, for comparisons.
+    const char* lanes = std::getenv(LanesVariable);
     const bool chosenHere = lanes == nullptr || *lanes == '\0';
     const uint32_t blocks = RunBlocksFor(std::min<uint32_t>(jobs, MaxSweepJobs), cores);
     const size_t rowsInFlight = static_cast<size_t>(LaneCount(kind)) * blocks * RunBytesAtMost(sweep, design, base);
     if (chosenHere && rowsInFlight > SweepRowsBudgetBytes) kind = LaneKind::Scalar;
-    return RunSweepInLanes(sweep, design, range, base, output, kind, jobs, cores, runsWritten, caller);
+    return RunSweepGroups(sweep, range, kind, output, runsWritten, caller,
+                          [&](uint64_t firstRun, uint64_t endRun, SweepGroupRoom& room) {
+                              MakeSweepGroup(sweep, design, base, kind, firstRun, endRun, room);
+                          });
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "batch/csv_output.h"
 #include "batch/csv_request.h"
@@ -17,6 +18,7 @@
 #include "batch/run_design.h"
 #include "batch/run_shard.h"
 #include "model/model_data.h"
+#include "simulation/lane_run.h"
 
 constexpr uint32_t MaxSweepJobs = MaxRunWorkers;
 
@@ -42,3 +44,30 @@ int RunDesignSweep(const CsvExport& sweep, const RunDesign& design, RunRange ran
                    CsvOutput& output, uint64_t& runsWritten, const SweepCaller& caller = {});
 // False with a message when ETHNOSIM_LANES names no vector width this processor offers.
 bool CheckSweepLanes(std::string& error);
+
+// The sweep's groups, pool and ordered writing, for a batch that writes other rows than
+// every run's (the payoffs, one row a run). A group's room, one for each slot of the pool
+// and used again from group to group: the models, copied afresh from the batch's model
+// for every group, the design's values of a run, and each run's text and end, which the
+// sweep writes in run order, naming each overflow.
+struct SweepGroupRoom {
+    uint64_t firstRun = 0;
+    std::vector<Model> models;
+    std::vector<double> entryValues;
+    std::vector<CsvText> texts;
+    std::vector<RunEnd> ends;
+};
+// Makes the runs firstRun..endRun-1 (a group of at most LaneCount(kind)) into the room's
+// texts and ends, on a worker thread.
+using SweepGroupMaker = std::function<void(uint64_t firstRun, uint64_t endRun, SweepGroupRoom& room)>;
+// The room set up for the group's n runs: n models of `base`, empty texts; returns n.
+size_t StartSweepGroup(const Model& base, LaneKind kind, uint64_t firstRun, uint64_t endRun, SweepGroupRoom& room);
+// "R,VALUES,": the start of a row of run `run` (0-based) whose entries have `entryValues`.
+std::string RunPrefix(uint64_t run, const std::vector<double>& entryValues);
+// The vector unit ETHNOSIM_LANES asks for; false after its message (to the caller's messages).
+bool SweepLaneKind(const SweepCaller& caller, LaneKind& kind);
+// The runs of `range` in groups of LaneCount(kind), made by `make` on sweep.jobs threads
+// (0: one per core) and written in run order, with the sweep's progress line and stop.
+// Returns the exit status: 0, or 1 after an overflow or a run that could not be made.
+int RunSweepGroups(const CsvExport& sweep, RunRange range, LaneKind kind, CsvOutput& output, uint64_t& runsWritten,
+                   const SweepCaller& caller, const SweepGroupMaker& make);

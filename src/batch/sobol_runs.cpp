@@ -89,11 +89,6 @@ std::vector<double> RowNumbers(const SobolIndex& index) {
     return {index.first, index.firstLow, index.firstHigh, index.total, index.totalLow, index.totalHigh};
 }
 
-// A name as a CSV field: in double quotes when it holds a comma (KPw[1,2]).
-std::string CsvField(const std::string& name) {
-    return name.find(',') == std::string::npos ? name : "\"" + name + "\"";
-}
-
 }  // namespace
 
 SobolResult MakeSobolIndices(const CsvExport& request, const RunDesign& design, const Model& base,
@@ -147,7 +142,7 @@ std::string SobolCsvText(const SobolTable& table) {
     char number[CsvNumberRoom];
     for (size_t o = 0; o < table.outputs.size(); ++o) {
         for (size_t e = 0; e < table.entries.size(); ++e) {
-            text += table.outputs[o] + "," + CsvField(table.entries[e]);
+            text += table.outputs[o] + "," + CsvNameField(table.entries[e]);
             for (const double value : RowNumbers(table.indices[o * table.entries.size() + e])) {
                 text += ',';
                 if (std::isfinite(value)) text.append(number, WriteShortestNumber(number, value));
