@@ -28,16 +28,6 @@
 
 namespace {
 
-Model ModelOf(const std::string& sourcePath) {
-    ScratchDirectory scratch;
-    scratch.Write("New_Mod.cf", SourceFile(sourcePath));
-    Model model;
-    model.Constants = ReadModel(ModelLocationOf(scratch.path + "/New_Mod.cf"), ModelConstants{}, {},
-                                [](const std::string&) {})
-                          .constants;
-    return model;
-}
-
 std::vector<SweepAxis> AxesOf(const std::vector<std::string>& texts, bool sample) {
     std::vector<SweepAxis> axes(texts.size());
     std::string error;
@@ -115,7 +105,7 @@ TEST(BandTableTest, EveryValueIsThePercentileOfTheRunsThatHaveARow) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        const Model base = ModelOf(c.model);
+        const Model base = ModelOfSourceFile(c.model);
         const std::vector<SweepAxis> axes = AxesOf(c.axes, c.sample);
         const RunDesign design = c.sample ? SampleDesign(axes, 9, 11, false) : GridDesign(axes);
         BandRequest request;
@@ -201,7 +191,7 @@ std::vector<uint64_t> BitsOf(const std::vector<double>& values) {
 }
 
 TEST(BandTableTest, TheLanesGiveTheScalarStepsNumbersToTheLastBitInBlocksOfAnySize) {
-    const Model base = ModelOf("data/New_Mod.cf");
+    const Model base = ModelOfSourceFile("data/New_Mod.cf");
     // 33 runs: groups of 8 or 4 and a last one part full; runs 1 to 10 overflow, at
     // different times, beside runs that go on.
     const RunDesign design = GridDesign(AxesOf({"KPp[1]=-30:0:11", "KPo[1]=-1:1:3"}, false));
@@ -232,7 +222,7 @@ TEST(BandTableTest, TheLanesGiveTheScalarStepsNumbersToTheLastBitInBlocksOfAnySi
 }
 
 TEST(BandTableTest, AStopKeepsTheRowsMadeBeforeIt) {
-    const Model base = ModelOf("data/New_Mod.cf");
+    const Model base = ModelOfSourceFile("data/New_Mod.cf");
     const RunDesign design = SampleDesign(AxesOf({"KPii[1]=0.5:1.5"}, true), 300, 5, true);
     BandRequest request;
     request.percents = {5, 50, 95};

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "constants/model_location.h"
+#include "constants/model_reader.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_queue.h"
 #include "platform/keys/key_queue_internal.h"
@@ -126,4 +128,14 @@ std::vector<std::string> Split(const std::string& text, char separator) {
         if (end == std::string::npos) return parts;
         start = end + 1;
     }
+}
+
+Model ModelOfSourceFile(const std::string& path) {
+    ScratchDirectory scratch;
+    scratch.Write("New_Mod.cf", SourceFile(path));
+    Model model;
+    model.Constants = ReadModel(ModelLocationOf(scratch.path + "/New_Mod.cf"), ModelConstants{}, {},
+                                [](const std::string&) {})
+                          .constants;
+    return model;
 }

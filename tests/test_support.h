@@ -45,6 +45,9 @@ std::string Quoted(const std::string& word);  // one shell word
 // A file of the source tree by its path below the root (data/New_Mod.cf); a file that
 // cannot be read fails the test.
 std::string SourceFile(const std::string& path);
+// The model of a constants file of the source tree (data/New_Mod.cf) as the program
+// reads it, its report dropped.
+Model ModelOfSourceFile(const std::string& path);
 // The pieces of `text` between the separators, an empty one after a last separator
 // (the CSV's lines: the last is empty).
 std::vector<std::string> Split(const std::string& text, char separator);
