@@ -37,5 +37,9 @@ struct CsvExport {
     bool payoff = false;                    // --payoff: each run's payoff instead of its rows
     std::vector<PayoffWeight> weights;      // --weight COLUMN=W, in the order given
     std::string manifestPath;               // --manifest FILE (empty: none)
+    bool fit = false;                       // --fit: the free entries fitted to the data (path empty: no CSV)
+    std::vector<SweepAxis> free;            // --free KEY[E]=FROM:TO: the entries fitted and their boxes
+    std::string fitOut;                     // --fit-out FILE: the model with the fitted values (empty: none)
+    uint64_t maxEvaluations = 0;            // --max-evaluations N; 0: the fit's default
     std::vector<std::string> arguments;     // the command line after the program's name, for the manifest
 };
