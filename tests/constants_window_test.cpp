@@ -10,16 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "batch/constant_fit.h"
+#include "batch/observations.h"
+#include "batch/payoff.h"
+#include "batch/payoff_points.h"
 #include "commands/command_keys.h"
 #include "commands/constants_window_internal.h"
 #include "commands/plot_command.h"
 #include "commands/program_state.h"
+#include "commands/uncertain_fit.h"
 #include "commands/uncertainty.h"
 #include "constants/constant_keys.h"
 #include "constants/constants_file_parser.h"
 #include "constants/model_saver.h"
 #include "platform/keys/key_script.h"
 #include "platform/keys/key_script_internal.h"
+#include "simulation/lane_run.h"
 #include "simulation/run_history.h"
 #include "test_support.h"
 
@@ -60,6 +66,16 @@ protected:
         bundled = Constants;
     }
     void TearDown() override { DropKeyScript(); }
+    // The observations of data/examples/observations.csv, made from a run of the bundled
+    // model with KPm[1] and KPo[1] up by 20 %.
+    void Observe() {
+        Observations observed;
+        std::string error;
+        ASSERT_TRUE(ReadObservationsText(SourceFile("data/examples/observations.csv"), Constants.m, Settings.TimeScale,
+                                         observed, error))
+            << error;
+        program.Observed = observed;
+    }
     uint8_t Window(const std::string& keys) {
         std::string error;
         EXPECT_TRUE(LoadKeyScript(keys, error)) << error;
@@ -96,6 +112,132 @@ TEST_F(ConstantsWindowTest, UMarksTheChosenEntryWithARangeAndUAgainUnmarksIt) {
         EXPECT_EQ(range ? RangeText(*range) : "", c.range ? c.range : "") << c.keys;
         EXPECT_LE(program.Uncertain.ranges.size(), 1u) << c.keys;
     }
+}
+
+// F fits the marked entries from the values in force: the fit of FitEntries with the
+// same entries, boxes, start, seed and variances' weights, its values put into the
+// constants as changes. An Esc that counts as waiting after N of the fit's key tests
+// stops it there, the best point of its first N + 1 rounds kept, as a watch that stops
+// at that round keeps it; another key neither stops it nor stays for the window.
+TEST_F(ConstantsWindowTest, FKeepsTheFitOfTheMarkedEntriesAndEscStopsItAtItsBestSoFar) {
+    Observe();
+    const std::vector<ConstantEntry> entries = ConstantsWindowEntries(Constants, 1);
+    int kpo = 0;
+    while (ConstantEntryLabel(entries[static_cast<size_t>(kpo)]) != "KPo[1]") ++kpo;
+    std::string toKpo;
+    for (int line = 1; line < kpo; ++line) toKpo += " Down";
+    std::string wipe;  // over the longest range offered, "0.00315:0.00385"
+    for (int i = 0; i < 16; ++i) wipe += " Backspace";
+    Window("Down U" + wipe + " 0.004:0.008 Enter" + toKpo + " U" + wipe + " 0.0028:0.0056 Enter Esc F10");
+    ASSERT_EQ(program.Uncertain.ranges.size(), 2u);
+    const ModelConstants marked = Constants;
+
+    PayoffData data;
+    std::string error;
+    ASSERT_TRUE(MakePayoffData(*program.Observed, {}, data, error)) << error;
+    const auto directFit = [&](uint64_t stopAtRound) {
+        Model base = model;
+        base.Constants = marked;
+        PayoffPoints payoffs(base, data, program.Uncertain.ranges, {Settings.TimeScale, 0, WidestLaneKind()});
+        const std::vector<double> start{marked.KPm[1], marked.KPo[1]};
+        uint64_t rounds = 0;
+        return FitEntries(payoffs, start, {1, 0}, [&](const FitProgress&) { return ++rounds != stopAtRound; });
+    };
+    const struct {
+        const char* keys;
+        uint64_t stopAtRound;                                                                // 0: never
+    } cases[] = {{"F", 0}, {"F after:0 Esc", 1}, {"F after:2 Esc", 3}, {"F after:1 x", 0}};  // x is dropped
+    for (const auto& c : cases) {
+        Constants = marked;
+        program.ChangedConstants.clear();
+        const FitResult expected = directFit(c.stopAtRound);
+        ASSERT_EQ(expected.stopped, c.stopAtRound != 0) << c.keys;
+        ASSERT_LT(expected.payoff, expected.startPayoff) << c.keys;
+        Window(std::string(c.keys) + " Esc F10");
+        EXPECT_EQ(Constants.KPm[1], expected.values[0]) << c.keys;
+        EXPECT_EQ(Constants.KPo[1], expected.values[1]) << c.keys;
+        EXPECT_EQ(Constants.KPm[2], marked.KPm[2]) << c.keys;
+        ASSERT_EQ(program.ChangedConstants.size(), 2u) << c.keys;
+        EXPECT_TRUE(Same(program.ChangedConstants[0], Entry("KPm", 1))) << c.keys;
+        EXPECT_TRUE(Same(program.ChangedConstants[1], Entry("KPo", 1))) << c.keys;
+    }
+}
+
+// F's fit is the command line's --fit --seed 1 with the ranges as --free boxes: the
+// values of its table, to the last bit.
+TEST_F(ConstantsWindowTest, FFitsAsTheCommandLinesFitWithTheRangesAsItsBoxes) {
+    Observe();
+    Window("Down U Enter Down Down Down U Enter F Esc F10");
+    ScratchDirectory scratch;
+    scratch.Write("New_Mod.cf", SourceFile("data/New_Mod.cf"));
+    scratch.Write("observations.csv", SourceFile("data/examples/observations.csv"));
+    const ProgramResult fit = RunEthnosim(scratch.path, "--fit --data observations.csv --seed 1 --free " +
+                                                            Quoted("KPm[1]=0.0045:0.0055") + " --free " +
+                                                            Quoted("KPo[1]=0.00315:0.00385"));
+    ASSERT_EQ(fit.status, 0) << fit.errors;
+    const std::vector<std::string> lines = Split(fit.output, '\n');
+    ASSERT_GE(lines.size(), 3u) << fit.output;
+    const auto fitted = [](const std::string& line) {  // "KPm[1]  0.005  0.0060012  ...": the third word
+        std::vector<std::string> words;
+        for (const std::string& word : Split(line, ' '))
+            if (!word.empty()) words.push_back(word);
+        return words.size() > 2 ? words[2] : "";
+    };
+    EXPECT_EQ(fitted(lines[1]), Shortest(Constants.KPm[1])) << fit.output;
+    EXPECT_EQ(fitted(lines[2]), Shortest(Constants.KPo[1])) << fit.output;
+    EXPECT_NE(Constants.KPm[1], bundled.KPm[1]);
+}
+
+// F has nothing to fit without observations, without marks or with a range that is no
+// box, and says what is missing.
+TEST_F(ConstantsWindowTest, FWithoutObservationsOrMarksFitsNothingAndSaysWhy) {
+    const std::string backwards = "The range of KPm[1] to fit: FROM must be below TO";
+    const struct {
+        bool observed;
+        const char* marking;  // the keys of U on KPm[1]; empty: unmarked
+        std::string note;
+    } cases[] = {
+        {false, "U Enter", NoObservationsNote},
+        {true, "", NoEntriesToFitNote},
+        {false, "", NoObservationsNote},
+        {true,
+         "U Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace "
+         "Backspace Backspace Backspace Backspace 0.006:0.004 Enter",
+         backwards},
+        {true,
+         "U Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace Backspace "
+         "Backspace Backspace Backspace Backspace 0.005:0.005 Enter",
+         backwards},
+    };
+    for (const auto& c : cases) {
+        Constants = bundled;
+        program.Observed.reset();
+        program.Uncertain = Uncertainty{};
+        program.ChangedConstants.clear();
+        if (c.observed) Observe();
+        if (c.marking[0] != '\0') Window(std::string("Down ") + c.marking + " Esc F10");
+        std::string note;
+        EXPECT_FALSE(FitUncertainEntries(program, {}, note)) << c.note;
+        EXPECT_EQ(note, c.note);
+        Window("Down F Esc F10");
+        EXPECT_EQ(Constants.KPm[1], bundled.KPm[1]) << c.note;
+        EXPECT_TRUE(program.ChangedConstants.empty()) << c.note;
+    }
+}
+
+TEST_F(ConstantsWindowTest, TheFitsMessagesGiveItsEntriesEvaluationsAndPayoffs) {
+    FitResult fit;
+    fit.startPayoff = 41.23;
+    fit.payoff = 0.87349;
+    fit.evaluations = 412;
+    FitResult stopped = fit;
+    stopped.stopped = true;
+    const double values[] = {1, 2};
+    EXPECT_EQ(FitProgressText(3, FitProgress{212, 0.87349, values}),
+              "Fitting 3 entries: 212 evaluations, payoff 0.873");
+    EXPECT_EQ(FitOutcomeText(3, fit), "Fitted 3 entries: payoff 41.2 -> 0.873, 412 evaluations");
+    EXPECT_EQ(FitOutcomeText(1, fit), "Fitted 1 entry: payoff 41.2 -> 0.873, 412 evaluations");
+    EXPECT_EQ(FitOutcomeText(2, stopped), "Fit stopped by Esc: payoff 41.2 -> 0.873, 412 evaluations");
 }
 
 TEST_F(ConstantsWindowTest, LinesFollowTheKeyTableWithTheEthnosRowOfEveryMatrix) {

@@ -5,16 +5,20 @@
 #include "commands/constants_window_internal.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "commands/command_keys.h"
 #include "commands/plot_command.h"
+#include "commands/uncertain_fit.h"
 #include "commands/uncertainty.h"
 #include "constants/constant_keys.h"
 #include "constants/model_saver.h"
 #include "constants/number_syntax.h"
+#include "platform/display/display.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/input/keyboard.h"
 #include "plot/result_plot.h"
@@ -47,9 +51,11 @@ constexpr int RangeFieldX = LabelX, RangeFieldLength = 18;
 constexpr const char* LabelFont = PromptFont;  // the line input's prompt font beside its field font
 constexpr const char* ValueFont = FieldFont;
 constexpr const char* KeysMessage =
-    "Right Left: x1.1, + -: x1.01\ndigits, Enter: type; S: save\nU: uncertain; B: bands";
+    "Right Left: x1.1, + -: x1.01\ndigits, Enter: type; S: save\nU: uncertain; B: bands; F: fit";
 
 constexpr double BigStep = 1.1, SmallStep = 1.01;
+// A fit's progress is drawn at most this often: enough to see it go, little of its time.
+constexpr std::chrono::milliseconds FitProgressInterval{50};
 
 // What the window keeps while it is open.
 struct ConstantsWindow {
@@ -58,7 +64,7 @@ struct ConstantsWindow {
     ScrollList list;
     std::string message = KeysMessage;  // below the lines: the keys, or what saving did
     bool closing = false;               // Esc was pressed: back to the plot's wait
-    ScreenNote note;                    // B's without marked constants, until the next key
+    ScreenNote note;                    // B's and F's when they have nothing to work on, until the next key
 };
 
 // [SECTION] lines
@@ -294,6 +300,40 @@ void SwitchBands(ProgramState& program, ConstantsWindow& window) {
     ShowRunUnderWindow(program, window);
 }
 
+// F: the marked entries fitted to the observations, the message lines saying how far the
+// fit has come (drawn and shown in the window at most 20 times a second); Esc stops it
+// with the best point so far, and other keys are dropped meanwhile, so that a key typed
+// by mistake loses no fit. The fitted values become changes and the run is drawn again,
+// its title giving its payoff; the message lines say what the fit did.
+void FitMarked(ProgramState& program, ConstantsWindow& window) {
+    using Clock = std::chrono::steady_clock;
+    const size_t entries = program.Uncertain.ranges.size();
+    Clock::time_point drawn{};  // long ago: the first round's progress is drawn at once
+    const FitWatch watch = [&](const FitProgress& progress) {
+        if (Clock::now() - drawn >= FitProgressInterval) {
+            window.message = FitProgressText(entries, progress);
+            DrawConstantsWindow(window, program);
+            PresentNow();
+            drawn = Clock::now();
+        }
+        while (KeyPressed()) {
+            if (ReadCommandKey().code == KeyEsc) return false;
+        }
+        return true;
+    };
+    std::string note;
+    const std::optional<FitResult> fit = FitUncertainEntries(program, watch, note);
+    if (!fit) {
+        window.message = KeysMessage;
+        DrawConstantsWindow(window, program);
+        window.note = ShowScreenNote(program.Screen, note);
+        return;
+    }
+    PutFittedValues(program, *fit);
+    window.message = FitOutcomeText(entries, *fit);
+    ShowRunUnderWindow(program, window);
+}
+
 void SaveChanges(ProgramState& program, ConstantsWindow& window) {
     const SaveOutcome outcome = SaveConstantChanges(program.ModelFile, program.ModelFileAsRead,
                                                     program.CurrentModel.Constants, program.ChangedConstants);
@@ -342,6 +382,8 @@ bool TakeWindowKey(ProgramState& program, ConstantsWindow& window, CommandKey ke
         case 'u': MarkChosen(program, window); return true;
         case 'B':
         case 'b': SwitchBands(program, window); return true;
+        case 'F':
+        case 'f': FitMarked(program, window); return true;
         case KeyEnter: TypeChosenValue(program, window, ""); return true;
         case KeyEsc: window.closing = true; return false;
         default: break;

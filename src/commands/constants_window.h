@@ -15,12 +15,17 @@
 // -10 % : +10 % offered, Enter taking a range and editing other text again, Esc leaving
 // the entry unmarked; U on a marked entry unmarks it. A marked entry has a bar beside
 // its line and, chosen, its range on the window's lowest line. B switches the bands of
-// the uncertain constants (commands/uncertainty.h) under the plot. S saves the values
-// changed since the file was read into the model file and shows what it did. Esc (or
-// F11 again) closes the window and leaves the plot in its command wait, as the command
-// that Esc and the Enter of the legend or a scale dialog come back to; every other
-// command key (F1..F12, P, H) closes it, leaves the plot inactive as its wait would, and
-// is carried out. Ctrl+S saves the screen as in every command wait.
+// the uncertain constants (commands/uncertainty.h) under the plot. F fits the marked
+// entries to the --data observations within their ranges (commands/uncertain_fit.h), the
+// message lines telling its evaluations and least payoff as it goes, Esc stopping it
+// with the best point so far; the fitted values become changes, the run is drawn again
+// and the message lines say what the fit did (without observations or marks a note says
+// what is missing). S saves the values changed since the file was read into the model
+// file and shows what it did. Esc (or F11 again) closes the window and leaves the plot
+// in its command wait, as the command that Esc and the Enter of the legend or a scale
+// dialog come back to; every other command key (F1..F12, P, H) closes it, leaves the plot
+// inactive as its wait would, and is carried out. Ctrl+S saves the screen as in every
+// command wait.
 
 #include <cstdint>
 

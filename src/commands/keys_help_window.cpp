@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int KeysX = 40, KeysY = 70, KeysWidth = 540, KeysHeight = 310, KeysShadow = 14;
+constexpr int KeysX = 40, KeysY = 70, KeysWidth = 540, KeysHeight = 329, KeysShadow = 14;
 constexpr uint8_t BodyColour = 8, KeyLabelColour = 14, MeaningColour = 15, HeadingColour = 11;
 constexpr int KeyLabelX = 5, MeaningX = 120, LineStep = 19;
 constexpr const char* KeyLabelFont = "Sserif12.fnt";
@@ -34,6 +34,7 @@ constexpr KeyLine KeyLines[] = {
     {"Right Left", "Times 1.1 / divided by 1.1;  + -  by 1.01"},
     {"0..9 .", "Type a value, Enter sets it"},
     {"U", "Uncertain: type its range FROM:TO (again: certain)"},
+    {"F", "Fit the uncertain constants to the --data observations"},
     {"S", "Save the changed values into the constants file"},
     {"Esc", "Close the window; the values stay in force"},
 };
