@@ -195,7 +195,9 @@ std::string Contents(const CommandLine& line) {
     for (const SobolOutput& output : line.sobol) text << " " << output.name;
     text << " ] data='" << line.dataFile << "' payoff=" << line.payoff << " weights=[";
     for (const PayoffWeight& weight : line.weights) text << " " << weight.column << "=" << weight.weight;
-    text << " ]";
+    text << " ] fit=" << line.fit << " free=[";
+    for (const SweepAxis& axis : line.free) text << " " << axis.text;
+    text << " ] fitOut='" << line.fitOut << "' maxEvaluations=" << line.maxEvaluations;
     return text.str();
 }
 
@@ -222,6 +224,10 @@ const std::vector<OptionSample>& OptionSamples() {
         {"--printer", "out.prn", {}},
         {"--printer-dialect", "escp", {}},
         {"--csv", "-", {}},
+        {"--fit", nullptr, {"--data", "obs.csv", "--free", "KPm=0:1"}},
+        {"--free", "KPo=0:1", {"--fit", "--data", "obs.csv", "--free", "KPm=0:1"}},
+        {"--fit-out", "fitted.cf", {"--fit", "--data", "obs.csv", "--free", "KPm=0:1"}},
+        {"--max-evaluations", "50", {"--fit", "--data", "obs.csv", "--free", "KPm=0:1"}},
         {"--time-scale", "600", {}},
         {"--set", "m=3", {}},
         {"--sweep", "KPii=0:1:3", {"--csv", "-"}},
@@ -285,7 +291,7 @@ TEST(CommandLineTest, EveryOptionReadsTheSameInBothForms) {
 // --printer-dialect) are refused with --csv, wherever --csv stands; every other option
 // is taken with --csv.
 TEST(CommandLineTest, OptionsGivenTwiceAndWindowOptionsWithCsvAreRefused) {
-    const std::set<std::string> repeatable = {"--set", "--sweep", "--sample", "--sobol", "--weight"};
+    const std::set<std::string> repeatable = {"--set", "--sweep", "--sample", "--sobol", "--weight", "--free"};
     const std::set<std::string> window = {"--headless", "--keys", "--printer", "--printer-dialect"};
     for (const OptionSample& sample : OptionSamples()) {
         const std::string name = sample.name;
@@ -323,6 +329,82 @@ TEST(CommandLineTest, OptionsGivenTwiceAndWindowOptionsWithCsvAreRefused) {
             }
         }
     }
+}
+
+// --fit is a batch of its own: the options of a batch that it takes, those it refuses.
+TEST(CommandLineTest, FitAndWhatItTakes) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* error;  // nullptr: accepted
+    };
+    const std::vector<std::string> fit = {"--fit", "--data", "obs.csv", "--free", "KPm[1]=0.003:0.009"};
+    // clang-format off
+    const Case cases[] = {
+        {{"--free=KPo=1e-3:2e-3", "--seed", "7", "--jobs", "3", "--weight", "P1=2", "--manifest", "m.json",
+          "--fit-out", "fitted.cf", "--max-evaluations", "10000000", "--time-scale", "20000", "--csv", "-",
+          "--every", "5", "--set", "m=2"}, nullptr},
+        {{"--sweep", "KPii=0:1:3"}, "--fit cannot be given with --sweep: the fit makes its own runs"},
+        {{"--sample", "KPii=0:1", "--runs", "3"}, "--fit cannot be given with --sample"},
+        {{"--design", "p.csv"}, "--fit cannot be given with --design"},
+        {{"--payoff"}, "--fit cannot be given with --payoff"},
+        {{"--sobol", "end(P1)"}, "--fit cannot be given with --sobol"},
+        {{"--shard", "1/2"}, "--fit cannot be given with --shard"},
+        {{"--bands", "50"}, "--fit cannot be given with --bands"},
+        {{"--lhs"}, "--fit cannot be given with --lhs"},
+        {{"--every", "3"}, "--every needs --csv: with --fit it thins the rows of the fitted run"},
+        {{"--headless"}, "--headless has no effect with --fit: a --fit run has no window, no keys and no printer"},
+        {{"--free", "KPm=0:1"}, "KPm[1] is freed twice: --free KPm[1]=0.003:0.009 and --free KPm=0:1"},
+        {{"--free", "KPo=0.004:0.002"}, "--free KPo=0.004:0.002: FROM must be below TO"},
+        {{"--free", "KPo=1:1"}, "--free KPo=1:1: FROM must be below TO"},
+        {{"--free", "KPo=0:1:3"}, "--free KPo=0:1:3: the option is written KEY[E]=FROM:TO"},
+        {{"--free", "m=1:3"}, "--free m=1:3: m cannot be swept"},
+        {{"--free", "KPo[9]=0:1"}, "--free KPo[9]=0:1: entry 9 is out of 1..8"},
+        {{"--fit-out", "-"}, "--fit-out needs a file name (it is written whole, never to standard output)"},
+        {{"--max-evaluations", "0"}, "--max-evaluations takes a whole number from 1 to 10000000, not '0'"},
+        {{"--time-scale", "65536"}, "--time-scale takes a whole number from 1 to 65535 with --csv"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        std::vector<std::string> words = fit;
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        CommandLine line;
+        std::string error;
+        const bool parsed = Parse(words, line, error);
+        const std::string shown = testing::PrintToString(words);
+        EXPECT_EQ(parsed, c.error == nullptr) << shown << ": " << error;
+        if (!parsed) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << shown << ": " << error;
+        }
+    }
+    // What it needs beside it, and what needs it.
+    const std::pair<std::vector<std::string>, std::string> needs[] = {
+        {{"--fit", "--free", "KPm=0:1"}, "--fit needs --data FILE.csv"},
+        {{"--fit", "--data", "obs.csv"}, "--fit needs --free KEY[E]=FROM:TO"},
+        {{"--free", "KPm=0:1"}, "--free needs --fit"},
+        {{"--csv", "-", "--fit-out", "f.cf"}, "--fit-out needs --fit"},
+        {{"--max-evaluations", "9"}, "--max-evaluations needs --fit"},
+    };
+    for (const auto& [words, message] : needs) {
+        CommandLine line;
+        std::string error;
+        EXPECT_FALSE(Parse(words, line, error)) << testing::PrintToString(words);
+        EXPECT_EQ(error.rfind(message, 0), 0u) << error;
+    }
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(Parse({"--fit", "--data", "obs.csv", "--free", "KPm=0.003:0.009", "--free", "KPo[2]=1:2",
+                       "--max-evaluations", "80", "--fit-out", "f.cf"},
+                      line, error))
+        << error;
+    const CsvExport request = CsvExportOf(line);
+    EXPECT_TRUE(request.fit);
+    EXPECT_TRUE(request.path.empty());  // no CSV
+    ASSERT_EQ(request.free.size(), 2u);
+    EXPECT_EQ(request.free[1].name, "KPo[2]");
+    EXPECT_EQ(request.free[0].from, 0.003);
+    EXPECT_EQ(request.free[0].to, 0.009);
+    EXPECT_EQ(request.maxEvaluations, 80u);
+    EXPECT_EQ(request.fitOut, "f.cf");
 }
 
 TEST(CommandLineTest, AcceptedLinesAndWhatTheyHold) {
@@ -597,17 +679,22 @@ TEST(CommandLineTest, HelpNamesEveryCommandKeyAndEveryKeyOfAScript) {
 }
 
 // Each option once on the usage line; inside the bracket of --csv only those refused
-// without it, and marked "..." only those whose every use counts: given twice, they hold
-// both values, or (a sweep) are refused as swept twice.
+// without it, inside that of --fit only those refused without it, and marked "..." only those whose every use counts:
+// given twice, they hold both values, or (a sweep) are refused as swept twice.
 TEST(CommandLineTest, UsageLineShowsEveryOptionOnceAndWhatItNeeds) {
     const std::string usage = UsageLine();
     EXPECT_EQ(usage.rfind("usage: ethnosim [", 0), 0u) << usage;
     const size_t csvStart = usage.find("[--csv ");
     ASSERT_NE(csvStart, std::string::npos) << usage;
     const std::string csvBracket = Bracket(usage, csvStart);
+    const size_t fitStart = usage.find("[--fit [");
+    ASSERT_NE(fitStart, std::string::npos) << usage;
+    const std::string fitBracket = Bracket(usage, fitStart);
 
     for (const OptionSample& sample : OptionSamples()) {
-        const std::string named = "[" + std::string(sample.name) + (sample.value ? " " : "]");
+        // A switch that holds the options that need it (--fit) opens a bracket of its own.
+        const std::string name = sample.name;
+        const std::string named = "[" + name + (sample.value || name == "--fit" ? " " : "]");
         const size_t shown = usage.find(named);
         ASSERT_NE(shown, std::string::npos) << named << " in " << usage;
         EXPECT_EQ(shown, usage.rfind(named)) << named << " more than once in " << usage;
@@ -621,6 +708,8 @@ TEST(CommandLineTest, UsageLineShowsEveryOptionOnceAndWhatItNeeds) {
                                            " needs --csv: sweeps and kept rows are for the CSV export";
         // From 1: the bracket opens with --csv itself.
         EXPECT_EQ(csvBracket.find(named, 1) != std::string::npos, needsCsv) << named << ": " << error;
+        const bool needsFit = error == name + " needs --fit: it says what the fit fits and where it goes";
+        EXPECT_EQ(fitBracket.find(named, 1) != std::string::npos, needsFit) << named << ": " << error;
 
         once.insert(once.begin(), sample.alongside.begin(), sample.alongside.end());
         std::vector<std::string> twice = once;

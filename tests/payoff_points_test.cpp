@@ -59,7 +59,8 @@ TEST(PayoffPointsTest, EachPayoffIsThatOfItsRunMadeAloneForAnyThreadsAndLanes) {
                 std::vector<double> got(n);
                 payoffs.Evaluate(std::span(points).first(2 * n), got);
                 for (size_t i = 0; i < n; ++i) {
-                    ASSERT_EQ(got[i], alone[i]) << LaneKindName(kind) << " jobs " << jobs << " batch " << n << " point " << i;
+                    ASSERT_EQ(got[i], alone[i])
+                        << LaneKindName(kind) << " jobs " << jobs << " batch " << n << " point " << i;
                 }
             }
             EXPECT_EQ(payoffs.Evaluations(), 1u + 5 + 13 + 2);

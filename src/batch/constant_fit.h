@@ -15,6 +15,8 @@
 #include "batch/payoff_points.h"
 #include "batch/run_design.h"
 
+constexpr uint32_t MaxFitEvaluations = 10'000'000;  // the most runs a fit may be given
+
 struct FitSettings {
     uint64_t seed = DefaultDesignSeed;  // of the global search
     uint64_t maxEvaluations = 0;        // 0: the default for the number of entries
@@ -43,11 +45,13 @@ struct FitResult {
     std::vector<double> values;  // the fitted point
     double payoff = 0;           // the payoff there
     uint64_t evaluations = 0;
-    double seconds = 0;           // from start to end, wall clock
-    bool stopped = false;         // the watch stopped the fit
+    double seconds = 0;            // from start to end, wall clock
+    bool stopped = false;          // the watch stopped the fit
     std::vector<FitStep> history;  // every fall of the least payoff, in order
 };
 
+// The evaluations of a fit of this many entries when FitSettings gives none: 200 + 100 k.
+uint64_t DefaultFitEvaluations(size_t entries);
 // Fits the entries of `payoffs` from `start` (one value an entry, within the box or not:
 // the search keeps to the box).
 FitResult FitEntries(PayoffPoints& payoffs, std::span<const double> start, const FitSettings& settings,

@@ -7,6 +7,7 @@
 #include "batch/csv_rows.h"
 #include "batch/csv_sweep.h"
 #include "batch/design_file.h"
+#include "batch/fit_run.h"
 #include "batch/observations.h"
 #include "batch/payoff_runs.h"
 #include "batch/run_bands.h"
@@ -158,6 +159,31 @@ int WriteSobolIndices(const CsvExport& request, const RunDesign& design, const M
     return 0;
 }
 
+// --fit: the free entries fitted, then --fit-out, the fitted run's rows into the CSV when
+// one is asked for, and the table of the fit on the console (standard error when the CSV
+// goes to standard output). The status of the fitted run's rows; 1 for a refusal.
+int WriteFit(const CsvExport& request, const ModelReading& reading, Model& model, const PayoffData& data,
+             const FitResult& fit, ManifestFacts& facts) {
+    std::string error;
+    facts.payoff = &data;
+    facts.fit = &fit;
+    SetFittedValues(request.free, fit, model.Constants);
+    if (!request.fitOut.empty() && !WriteFitOut(request, reading.fileStamp, model.Constants, error)) {
+        return RefusalStatus(error);
+    }
+    int status = 0;
+    if (!request.path.empty()) {
+        RowThreads rowThreads;
+        StartRowThreads(rowThreads, AvailableCores(), request.every);
+        status = WriteCsvTo(request.path, ModelPathAsNamed(request.model), [&](CsvOutput& output) {
+            return WriteSingleRunRows(request, model, rowThreads, facts, output);
+        });
+    }
+    const std::string table = FitTableText(request.free, fit);
+    std::fputs(table.c_str(), request.path == "-" ? stderr : stdout);
+    return status;
+}
+
 }  // namespace
 
 int RunCsvExport(const CsvExport& request) {
@@ -166,12 +192,14 @@ int RunCsvExport(const CsvExport& request) {
     const bool manifest = !request.manifestPath.empty();
     if (!CheckCsvTarget(request, error)) return RefusalStatus(error);
     if (manifest && !CheckManifestTarget(request, error)) return RefusalStatus(error);
+    if (!CheckFitOutTarget(request, error)) return RefusalStatus(error);
     RunDesign design;
     if (IsBatchOfRuns(request) && !MakeDesign(request, design)) return 1;
     // A single run's rows are formatted on the processors there are; the threads start
     // while the model is read.
     RowThreads rowThreads;
-    if (!IsBatchOfRuns(request) && !request.payoff) StartRowThreads(rowThreads, AvailableCores(), request.every);
+    if (!IsBatchOfRuns(request) && !request.payoff && !request.fit)
+        StartRowThreads(rowThreads, AvailableCores(), request.every);
     const ModelReading reading = ReadModel(request.model, ModelConstants{}, request.settings, ShowReportOnConsole);
     if (!ConstantsFit(reading, request, IsBatchOfRuns(request) ? &design : nullptr)) return 1;
     ManifestFacts facts;
@@ -179,8 +207,17 @@ int RunCsvExport(const CsvExport& request) {
     Model model;
     model.Constants = reading.constants;
     PayoffData payoffData;
-    if (request.payoff && !ReadPayoffData(request, model, payoffData)) return 1;
-    const int status = request.payoff
+    if ((request.payoff || request.fit) && !ReadPayoffData(request, model, payoffData)) return 1;
+    FitResult fit;
+    if (request.fit) {
+        LaneKind kind = LaneKind::Scalar;
+        if (!CheckFreeEntries(request.free, model.Constants, error)) return RefusalStatus(error);
+        if (!CheckSweepLanes(error)) return RefusalStatus(error);
+        if (!SweepLaneKind({}, kind)) return 1;
+        fit = FitFreeEntries(request, model, payoffData, kind);
+    }
+    const int status = request.fit ? WriteFit(request, reading, model, payoffData, fit, facts)
+                       : request.payoff
                            ? WriteCsvTo(request.path, ModelPathAsNamed(request.model),
                                         [&](CsvOutput& output) {
                                             return WritePayoffRows(request, design, model, payoffData, facts, output);

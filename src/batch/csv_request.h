@@ -43,5 +43,9 @@ struct CsvExport {
     uint64_t burnIn = 0;                    // --burn-in N: the steps the summary leaves out (default half)
     std::string chainPath;                  // --chain FILE: the chain's CSV (empty: none)
     std::string manifestPath;               // --manifest FILE (empty: none)
+    bool fit = false;                       // --fit: the free entries fitted to the data (path empty: no CSV)
+    std::vector<SweepAxis> free;            // --free KEY[E]=FROM:TO: the entries fitted and their boxes
+    std::string fitOut;                     // --fit-out FILE: the model with the fitted values (empty: none)
+    uint64_t maxEvaluations = 0;            // --max-evaluations N; 0: the fit's default
     std::vector<std::string> arguments;     // the command line after the program's name, for the manifest
 };

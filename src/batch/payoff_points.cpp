@@ -50,8 +50,7 @@ struct PayoffPoints::Workers {
     std::vector<std::thread> threads;
 
     // The payoffs of points first..first+n-1 of the batch.
-    void MakeGroup(GroupRoom& room, std::span<const double> points, std::span<double> payoffs, size_t first,
-                   size_t n) {
+    void MakeGroup(GroupRoom& room, std::span<const double> points, std::span<double> payoffs, size_t first, size_t n) {
         const size_t k = entries.size();
         room.models.assign(n, base);
         room.tallies.assign(n, PayoffTally{});
@@ -119,8 +118,7 @@ PayoffPoints::PayoffPoints(const Model& base, const PayoffData& data, std::vecto
     w.entries = std::move(entries);
     w.settings = settings;
     w.groupSize = static_cast<size_t>(LaneCount(settings.kind));
-    const uint32_t jobs = std::clamp<uint32_t>(settings.jobs == 0 ? AvailableCores() : settings.jobs, 1,
-                                               MaxSweepJobs);
+    const uint32_t jobs = std::clamp<uint32_t>(settings.jobs == 0 ? AvailableCores() : settings.jobs, 1, MaxSweepJobs);
     // The calling thread makes groups too, so jobs - 1 threads are started.
     for (uint32_t i = 1; i < jobs; ++i) {
         try {

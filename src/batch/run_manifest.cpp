@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -19,14 +20,7 @@
 
 namespace {
 
-// The same name, or two names of one file (a link, another path through the folders).
-bool SameTarget(const std::string& a, const std::string& b) {
-    if (a == b) return true;
-    struct stat first {
-    }, second{};
-    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
+bool SameTarget(const std::string& a, const std::string& b) { return SameOutputTarget(a, b); }
 
 // The name leads to the file that standard output is (a redirection's file, a pipe, a
 // terminal: /dev/stdout and /proc/self/fd/1 do too).
@@ -87,7 +81,40 @@ std::string DesignObject(const RunDesign& design) {
     return object + "}";
 }
 
+// A number of the manifest: its shortest text, or null where it is not finite.
+std::string JsonNumber(double value) { return std::isfinite(value) ? ShortestText(value) : "null"; }
+
+// --fit's object: its entries and boxes, its settings and what it found.
+std::string FitObject(const CsvExport& request, const FitResult& fit) {
+    std::vector<std::string> free, values;
+    for (size_t e = 0; e < request.free.size(); ++e) {
+        free.push_back(AxisObject(request.free[e], false));
+        values.push_back(JsonString(request.free[e].name) + ": " + JsonNumber(fit.values[e]));
+    }
+    std::string object = "{\"free\": " + JsonList(free);
+    object.append(", ").append(NumberField("seed", request.seed));
+    object.append(", ").append(NumberField("maxEvaluations", request.maxEvaluations != 0
+                                                                 ? request.maxEvaluations
+                                                                 : DefaultFitEvaluations(request.free.size())));
+    object.append(", ").append(NumberField("evaluations", fit.evaluations));
+    object.append(", \"startPayoff\": ").append(JsonNumber(fit.startPayoff));
+    object.append(", \"payoff\": ").append(JsonNumber(fit.payoff));
+    std::string valueObject = "{";
+    for (size_t e = 0; e < values.size(); ++e) valueObject.append(e == 0 ? "" : ", ").append(values[e]);
+    object.append(", \"values\": ").append(valueObject).append("}");
+    object.append(", \"fitOut\": ").append(request.fitOut.empty() ? "null" : JsonString(request.fitOut));
+    return object + "}";
+}
+
 }  // namespace
+
+bool SameOutputTarget(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    struct stat first {
+    }, second{};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
 
 bool CheckManifestTarget(const CsvExport& request, std::string& error) {
     const std::string& path = request.manifestPath;
@@ -102,6 +129,8 @@ bool CheckManifestTarget(const CsvExport& request, std::string& error) {
         reason = "it is the design file";
     } else if (!request.dataFile.empty() && SameTarget(path, request.dataFile)) {
         reason = "it is the data file";
+    } else if (!request.fitOut.empty() && SameTarget(path, request.fitOut)) {
+        reason = "it is the file of --fit-out";
     } else {
         return true;
     }
@@ -110,7 +139,7 @@ bool CheckManifestTarget(const CsvExport& request, std::string& error) {
 }
 
 bool CheckCsvTarget(const CsvExport& request, std::string& error) {
-    if (request.path == "-") return true;
+    if (request.path == "-" || request.path.empty()) return true;
     const char* reason = nullptr;
     if (!request.designFile.empty() && SameTarget(request.path, request.designFile)) {
         reason = "it is the design file";
@@ -170,6 +199,7 @@ std::string ManifestText(const CsvExport& request, const ManifestFacts& facts) {
         }
         text.append("}},\n");
     }
+    if (facts.fit != nullptr) text.append("  \"fit\": ").append(FitObject(request, *facts.fit)).append(",\n");
     text.append("  \"design\": ").append(facts.design ? DesignObject(*facts.design) : "null").append(",\n");
     text.append("  \"shard\": ");
     if (request.sharded) {

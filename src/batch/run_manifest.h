@@ -7,11 +7,14 @@
 // ranges, runs and seed; or the design file and its SHA-256), the shard, and the runs written. A JSON object, written
 // whole (platform/files/whole_file.h) once the CSV is complete; never over the constants file, the CSV (standard output
 // too, when the CSV goes there), the design file or the data file. With --payoff, the data
-// file, its SHA-256 and the weights of its columns as the payoff took them.
+// file, its SHA-256 and the weights of its columns as the payoff took them. With --fit, those
+// of its data and the fit: the free entries and their boxes, the seed, the evaluations
+// allowed and made, the payoffs at the start and at the fitted values, which it names.
 
 #include <cstdint>
 #include <string>
 
+#include "batch/constant_fit.h"
 #include "batch/csv_request.h"
 #include "batch/payoff.h"
 #include "batch/run_design.h"
@@ -22,10 +25,13 @@ struct ManifestFacts {
     std::string constantsSha256;         // of its bytes
     const RunDesign* design = nullptr;   // nullptr: a single run
     const PayoffData* payoff = nullptr;  // --payoff's data and weights; nullptr: none
+    const FitResult* fit = nullptr;      // --fit's result; nullptr: no fit
     RunRange runs;                       // of the CSV, from 0
     uint64_t runsWritten = 0;
 };
 
+// The same name, or two names of one file (a link, another path through the folders).
+bool SameOutputTarget(const std::string& a, const std::string& b);
 // False with a message when the manifest would write the constants file, the CSV (a file
 // by its name or another name of it; standard output, when the CSV goes there) or the
 // design file or the data file.

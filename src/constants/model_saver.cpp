@@ -20,9 +20,11 @@
 #include "constants/constants_file_parser.h"
 #include "constants/model_location.h"
 #include "constants/number_syntax.h"
+#include "platform/files/constants_file_guard.h"
 #include "platform/files/file_lock.h"
 #include "platform/files/files.h"
 #include "platform/files/whole_file.h"
+#include "text/shown_text.h"
 
 namespace {
 
@@ -487,6 +489,52 @@ std::string EntryProblem(const ConstantEntry& entry, const ModelConstants& const
     return "";
 }
 
+// The text that saving `changed` makes of `old`, the model file's bytes as they are now,
+// and how many values it writes (0: the file gives them already, `text` is `old`); or why
+// nothing can be saved: the file changed since `asRead`, or the values cannot be written.
+std::string SavedText(const std::vector<uint8_t>& old, const std::string& shownName, const ModelFileStamp& asRead,
+                      const ModelConstants& constants, const std::vector<ConstantEntry>& changed,
+                      std::vector<uint8_t>& text, size_t& written) {
+    const ModelFileStamp now = StampOfBytes(old, asRead.ethnosesAtStart);
+    if (now.size != asRead.size || now.digest != asRead.digest) {
+        return shownName + " has changed since it was read (F9 reads it again)";
+    }
+
+    // The reading of the file began with the m of that time; all else as shown.
+    ModelConstants start = constants;
+    if (asRead.ethnosesAtStart != 0) start.m = asRead.ethnosesAtStart;
+    const ModelConstants oldReading = ReadOver(start, old);
+    const ModelConstants setByFile = ReadOver(UnsetValues(start), old);  // NaN where the file sets nothing
+    const int m = EthnosInUse(oldReading);
+
+    // The changed values the file does not give yet, once each. A value of a key that the
+    // file does not set is written whatever it is: the next reading may start from another.
+    std::vector<ConstantEntry> toWrite;
+    for (const ConstantEntry& entry : changed) {
+        if (const std::string problem = EntryProblem(entry, constants, m); !problem.empty()) {
+            return problem;
+        }
+        const bool known = std::any_of(toWrite.begin(), toWrite.end(),
+                                       [&](const ConstantEntry& other) { return KeyOf(other) == KeyOf(entry); });
+        const bool given = !std::isnan(EntryValue(setByFile, entry)) &&
+                           SameDouble(EntryValue(oldReading, entry), EntryValue(constants, entry));
+        if (!known && !given) toWrite.push_back(entry);
+    }
+    written = toWrite.size();
+    if (toWrite.empty()) {
+        text = old;
+        return "";
+    }
+    ModelConstants wanted = oldReading;
+    for (const ConstantEntry& entry : toWrite) EntryValue(wanted, entry) = EntryValue(constants, entry);
+
+    text = NewFileText(old, start, wanted, toWrite);
+    if (text.empty()) {
+        return std::string("the values cannot be written so that ").append(shownName).append(" reads back as shown");
+    }
+    return "";
+}
+
 }  // namespace
 
 double& EntryValue(ModelConstants& constants, const ConstantEntry& entry) {
@@ -529,42 +577,14 @@ SaveOutcome SaveConstantChangesInto(const std::string& path, const std::string& 
     if (!ReadWholeFile(path, ModelFileLimit, old, reason, systemError)) {
         return Refused(asRead, shownName + " cannot be read: " + reason);
     }
-    const ModelFileStamp now = StampOfBytes(old, asRead.ethnosesAtStart);
-    if (now.size != asRead.size || now.digest != asRead.digest) {
-        return Refused(asRead, shownName + " has changed since it was read (F9 reads it again)");
+    std::vector<uint8_t> text;
+    size_t written = 0;
+    if (const std::string refusal = SavedText(old, shownName, asRead, constants, changed, text, written);
+        !refusal.empty()) {
+        return Refused(asRead, refusal);
     }
-
-    // The reading of the file began with the m of that time; all else as shown.
-    ModelConstants start = constants;
-    if (asRead.ethnosesAtStart != 0) start.m = asRead.ethnosesAtStart;
-    const ModelConstants oldReading = ReadOver(start, old);
-    const ModelConstants setByFile = ReadOver(UnsetValues(start), old);  // NaN where the file sets nothing
-    const int m = EthnosInUse(oldReading);
-
-    // The changed values the file does not give yet, once each. A value of a key that the
-    // file does not set is written whatever it is: the next reading may start from another.
-    std::vector<ConstantEntry> toWrite;
-    for (const ConstantEntry& entry : changed) {
-        if (const std::string problem = EntryProblem(entry, constants, m); !problem.empty()) {
-            return Refused(asRead, problem);
-        }
-        const bool known = std::any_of(toWrite.begin(), toWrite.end(),
-                                       [&](const ConstantEntry& other) { return KeyOf(other) == KeyOf(entry); });
-        const bool given = !std::isnan(EntryValue(setByFile, entry)) &&
-                           SameDouble(EntryValue(oldReading, entry), EntryValue(constants, entry));
-        if (!known && !given) toWrite.push_back(entry);
-    }
-    if (toWrite.empty())
+    if (written == 0)
         return {true, std::string("Nothing to save: ").append(shownName).append(" holds these values"), asRead};
-    ModelConstants wanted = oldReading;
-    for (const ConstantEntry& entry : toWrite) EntryValue(wanted, entry) = EntryValue(constants, entry);
-
-    const std::vector<uint8_t> text = NewFileText(old, start, wanted, toWrite);
-    if (text.empty()) {
-        return Refused(
-            asRead,
-            std::string("the values cannot be written so that ").append(shownName).append(" reads back as shown"));
-    }
 
     const std::string backup = std::string(path).append(BackupSuffix);
     std::string error;
@@ -575,7 +595,7 @@ SaveOutcome SaveConstantChangesInto(const std::string& path, const std::string& 
     if (!WriteBytes(path, path, text, error))
         return Refused(asRead, std::string("cannot write ").append(shownName).append(": ").append(error));
     std::string message =
-        std::string("Saved ").append(std::to_string(toWrite.size())).append(toWrite.size() == 1 ? " value" : " values");
+        std::string("Saved ").append(std::to_string(written)).append(written == 1 ? " value" : " values");
     message.append(" into ")
         .append(shownName)
         .append(" (old file: ")
@@ -605,4 +625,32 @@ SaveOutcome SaveConstantChanges(const ModelLocation& model, const ModelFileStamp
         return Refused(asRead, shownName + " came with the program and is kept as it is: copy it into your folder");
     }
     return SaveConstantChangesInto(path, shownName, asRead, constants, changed);
+}
+
+SaveOutcome SaveConstantChangesCopy(const ModelLocation& model, const ModelFileStamp& asRead,
+                                    const ModelConstants& constants, const std::vector<ConstantEntry>& changed,
+                                    const std::string& copy) {
+    const std::string path = ModelFilePath(model);
+    if (IsConstantsFile(copy, ModelPathAsNamed(model)) || IsConstantsFile(copy, path)) {
+        return Refused(asRead,
+                       ShownSystemText(copy) + " is the model's file, which only S in the Constants window saves");
+    }
+    std::vector<uint8_t> old, text;
+    std::string reason;
+    int systemError = 0;
+    if (!ReadWholeFile(path, ModelFileLimit, old, reason, systemError)) {
+        return Refused(asRead, ShownSystemText(path) + " cannot be read: " + reason);
+    }
+    size_t written = 0;
+    if (const std::string refusal = SavedText(old, ShownSystemText(path), asRead, constants, changed, text, written);
+        !refusal.empty()) {
+        return Refused(asRead, refusal);
+    }
+    std::string error;
+    if (!WriteBytes(copy, copy, text, error))
+        return Refused(asRead, "cannot write " + ShownSystemText(copy) + ": " + error);
+    return {
+        true,
+        "Saved " + std::to_string(written) + (written == 1 ? " value" : " values") + " into " + ShownSystemText(copy),
+        asRead};
 }

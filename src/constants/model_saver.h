@@ -58,3 +58,10 @@ bool IsBundledData(const std::string& path);
 // file changed on disk or cannot be read, nothing is written.
 SaveOutcome SaveConstantChanges(const ModelLocation& model, const ModelFileStamp& asRead,
                                 const ModelConstants& constants, const std::vector<ConstantEntry>& changed);
+// The same values written into `copy`, a file of its own, instead of the model file: the
+// model file's text as a save would make it (its other bytes kept), written whole (a
+// file that `copy` names already keeps its protection); the model file is only read, no
+// .bak is made. Refused where `copy` is the model's file (by its name or a link to it).
+SaveOutcome SaveConstantChangesCopy(const ModelLocation& model, const ModelFileStamp& asRead,
+                                    const ModelConstants& constants, const std::vector<ConstantEntry>& changed,
+                                    const std::string& copy);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "batch/batch_limits.h"
+#include "batch/constant_fit.h"
 #include "batch/csv_sweep.h"
 #include "batch/sobol_indices.h"
 #include "constants/model_location.h"
@@ -76,6 +77,7 @@ struct Option {
                                         // refused rather than taking the place of the first
     bool csvOnly = false;               // refused without --csv, inside its brackets on the usage line
     bool screenOnly = false;            // for the window, its keys and its printer: refused with --csv
+    bool fitOnly = false;               // refused without --fit, inside its brackets on the usage line
     int usagePlace = 0;                 // the usage line's order, which gives --set before the --csv it feeds
     std::string_view help = {};         // --help's lines, separated by '\n'
     StoreOption store = nullptr;
@@ -148,6 +150,73 @@ constexpr Option Options[] = {
              }
              reading.line.hasCsv = true;
              reading.line.csvPath = value;
+             return true;
+         }},
+    {.name = "--fit",
+     .usagePlace = 5,
+     .help = "no screen: fit the --free entries to --data, the least payoff in\n"
+             "their box (a Latin hypercube from --seed, then a local search,\n"
+             "on --jobs threads); the table of the fit on standard output;\n"
+             "--csv FILE gets the fitted run's rows; --weight and --manifest\n"
+             "as with --payoff",
+     .store =
+         [](const std::string&, Reading& reading, std::string&) {
+             reading.line.fit = true;
+             return true;
+         }},
+    {.name = "--free",
+     .placeholder = "KEY[E]=FROM:TO",
+     .repeatable = true,
+     .fitOnly = true,
+     .usagePlace = 5,
+     .help = "with --fit: an entry to fit (named as --sweep's) and its box,\n"
+             "FROM below TO; repeatable",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             SweepAxis axis;
+             if (!ParseSampleAxis(value, axis, error)) {
+                 // Read as --sample's ranges are, and told as --free's.
+                 if (error.starts_with("--sample ")) error = "--free " + error.substr(9);
+                 return false;
+             }
+             if (!(axis.from < axis.to)) {
+                 error = "--free " + QuotedProgramField(axis.text) + ": FROM must be below TO";
+                 return false;
+             }
+             for (const SweepAxis& before : reading.line.free) {
+                 if (!SameSweepEntry(before, axis)) continue;
+                 error = axis.name + " is freed twice: --free " + QuotedProgramField(before.text) + " and --free " +
+                         QuotedProgramField(axis.text);
+                 return false;
+             }
+             reading.line.free.push_back(axis);
+             return true;
+         }},
+    {.name = "--fit-out",
+     .placeholder = "FILE",
+     .fitOnly = true,
+     .usagePlace = 5,
+     .help = "with --fit: a copy of the constants file with the fitted values\n"
+             "in place of the model's (every other byte kept), written whole",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             if (value.empty() || value == "-") {
+                 error = "--fit-out needs a file name (it is written whole, never to standard output)";
+                 return false;
+             }
+             reading.line.fitOut = value;
+             return true;
+         }},
+    {.name = "--max-evaluations",
+     .placeholder = "N",
+     .fitOnly = true,
+     .usagePlace = 5,
+     .help = "with --fit: at most N runs (default 200 + 100 per --free entry)",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             uint32_t count = 0;
+             if (!ParseCount(value, "--max-evaluations", MaxFitEvaluations, count, error)) return false;
+             reading.line.maxEvaluations = count;
              return true;
          }},
     {.name = "--time-scale",
@@ -441,7 +510,7 @@ const Option* FindOption(std::string_view argument) {
 bool CheckTimeScale(const Reading& reading, std::string& error) {
     if (!reading.timeScaleText) return true;
     const std::string& text = *reading.timeScaleText;
-    const bool csv = reading.line.hasCsv;
+    const bool csv = reading.line.hasCsv || reading.line.fit;
     const uint32_t limit = csv ? CsvTimeScaleLimit : WindowTimeScaleLimit;
     uint32_t timeScale = 0;
     if (!ParseWholeNumber(text, limit, timeScale) || timeScale < 1 || timeScale > limit) {
@@ -477,10 +546,10 @@ bool CheckDesignOptions(const CommandLine& line, std::string& error) {
         error = "--sample needs --runs N, the number of points to draw";
         return false;
     }
-    const char* sampleOnly = line.sampleRuns != 0  ? "--runs"
-                             : line.seedGiven      ? "--seed"
-                             : line.latinHypercube ? "--lhs"
-                                                   : nullptr;
+    const char* sampleOnly = line.sampleRuns != 0          ? "--runs"
+                             : line.seedGiven && !line.fit ? "--seed"
+                             : line.latinHypercube         ? "--lhs"
+                                                           : nullptr;
     if (!sample && sampleOnly != nullptr) {
         error = std::string(sampleOnly) + " needs --sample: it sets the points drawn in the box of the --sample ranges";
         return false;
@@ -536,7 +605,8 @@ bool CheckPayoffOptions(const CommandLine& line, bool everyGiven, std::string& e
         const char* alone = !line.dataFile.empty() && line.hasCsv ? "--data"
                             : !line.weights.empty()               ? "--weight"
                                                                   : nullptr;
-        if (alone == nullptr) return true;
+        // --fit's payoff is the one it makes least.
+        if (alone == nullptr || line.fit) return true;
         error = std::string(alone) + " needs --payoff: the observations are there to compare the runs with";
         return false;
     }
@@ -556,6 +626,40 @@ bool CheckPayoffOptions(const CommandLine& line, bool everyGiven, std::string& e
     return true;
 }
 
+// --fit makes its own runs, in the box of its --free entries, against --data; --csv then
+// gets the rows of the fitted run alone.
+bool CheckFitOptions(const CommandLine& line, bool everyGiven, std::string& error) {
+    if (!line.fit) return true;
+    const char* other = !line.sweeps.empty()       ? "--sweep"
+                        : !line.samples.empty()    ? "--sample"
+                        : !line.designFile.empty() ? "--design"
+                        : !line.bands.empty()      ? "--bands"
+                        : !line.sobol.empty()      ? "--sobol"
+                        : line.payoff              ? "--payoff"
+                        : line.sharded             ? "--shard"
+                        : line.sampleRuns != 0     ? "--runs"
+                        : line.latinHypercube      ? "--lhs"
+                                                   : nullptr;
+    if (other != nullptr) {
+        error = std::string("--fit cannot be given with ") + other +
+                ": the fit makes its own runs in the box of the --free entries, and --csv gets the fitted run's rows";
+        return false;
+    }
+    if (line.dataFile.empty()) {
+        error = "--fit needs --data FILE.csv: the observations the entries are fitted to";
+        return false;
+    }
+    if (line.free.empty()) {
+        error = "--fit needs --free KEY[E]=FROM:TO: the entries it fits, each in its box";
+        return false;
+    }
+    if (everyGiven && !line.hasCsv) {
+        error = "--every needs --csv: with --fit it thins the rows of the fitted run";
+        return false;
+    }
+    return true;
+}
+
 // What the options given together must agree on, once all of them are read: the options
 // that need --csv, those of the window that --csv has none of, the sweeps among
 // themselves, then the time scale and its mode. A line with several of these mistakes is
@@ -563,15 +667,22 @@ bool CheckPayoffOptions(const CommandLine& line, bool everyGiven, std::string& e
 bool CheckCombination(const Reading& reading, const OptionsGiven& given, std::string& error) {
     const CommandLine& line = reading.line;
     for (size_t i = 0; i < OptionCount; ++i) {
-        if (Options[i].csvOnly && given[i] && !line.hasCsv) {
+        if (Options[i].csvOnly && given[i] && !line.hasCsv && !line.fit) {
             error = std::string(Options[i].name) + " needs --csv: sweeps and kept rows are for the CSV export";
             return false;
         }
     }
     for (size_t i = 0; i < OptionCount; ++i) {
-        if (Options[i].screenOnly && given[i] && line.hasCsv) {
-            error = std::string(Options[i].name) +
-                    " has no effect with --csv: a --csv run has no window, no keys and no printer";
+        if (Options[i].screenOnly && given[i] && (line.hasCsv || line.fit)) {
+            const std::string mode = line.hasCsv ? "--csv" : "--fit";
+            error = std::string(Options[i].name) + " has no effect with " + mode + ": a " + mode +
+                    " run has no window, no keys and no printer";
+            return false;
+        }
+    }
+    for (size_t i = 0; i < OptionCount; ++i) {
+        if (Options[i].fitOnly && given[i] && !line.fit) {
+            error = std::string(Options[i].name) + " needs --fit: it says what the fit fits and where it goes";
             return false;
         }
     }
@@ -589,7 +700,8 @@ bool CheckCombination(const Reading& reading, const OptionsGiven& given, std::st
         return false;
     }
     const auto every = std::ranges::find(Options, std::string_view("--every"), &Option::name);
-    return CheckDesignOptions(line, error) &&
+    return CheckFitOptions(line, given[static_cast<size_t>(every - std::begin(Options))], error) &&
+           CheckDesignOptions(line, error) &&
            CheckSobolOptions(line, given[static_cast<size_t>(every - std::begin(Options))], error) &&
            CheckPayoffOptions(line, given[static_cast<size_t>(every - std::begin(Options))], error) &&
            CheckTimeScale(reading, error);
@@ -597,13 +709,13 @@ bool CheckCombination(const Reading& reading, const OptionsGiven& given, std::st
 
 // [SECTION] reading, usage and help
 
-// "[--name VALUE]", with "..." when it repeats; --csv holds the options that need it.
+// "[--name VALUE]", with "..." when it repeats; --csv and --fit hold the options that need them.
 std::string UsageOf(const Option& option, const std::vector<const Option*>& usageOrder) {
     std::string usage = "[";
     usage.append(Label(option));
-    if (option.name == "--csv") {
-        for (const Option* inner : usageOrder) {
-            if (inner->csvOnly) usage.append(" ").append(UsageOf(*inner, usageOrder));
+    for (const Option* inner : usageOrder) {
+        if ((option.name == "--csv" && inner->csvOnly) || (option.name == "--fit" && inner->fitOnly)) {
+            usage.append(" ").append(UsageOf(*inner, usageOrder));
         }
     }
     return usage + (option.repeatable ? "]..." : "]");
@@ -663,7 +775,7 @@ std::string UsageLine() {
     std::ranges::stable_sort(usageOrder, {}, &Option::usagePlace);
     std::string usage = "usage: ethnosim";
     for (const Option* option : usageOrder) {
-        if (!option->csvOnly) usage.append(" ").append(UsageOf(*option, usageOrder));
+        if (!option->csvOnly && !option->fitOnly) usage.append(" ").append(UsageOf(*option, usageOrder));
     }
     return usage;
 }
@@ -696,6 +808,10 @@ CsvExport CsvExportOf(const CommandLine& line) {
     request.payoff = line.payoff;
     request.weights = line.weights;
     request.manifestPath = line.manifest;
+    request.fit = line.fit;
+    request.free = line.free;
+    request.fitOut = line.fitOut;
+    request.maxEvaluations = line.maxEvaluations;
     request.arguments = line.arguments;
     return request;
 }

@@ -43,6 +43,10 @@ struct CommandLine {
     bool payoff = false;                    // --payoff (--csv): each run's payoff against the data instead of its rows
     std::vector<PayoffWeight> weights;      // --weight COLUMN=W... (--csv): the payoff's weights of columns
     std::string manifest;                   // --manifest FILE.json (--csv): what reproduces the output
+    bool fit = false;                       // --fit: the --free entries fitted to --data, a batch without --csv
+    std::vector<SweepAxis> free;            // --free KEY[E]=FROM:TO (--fit): the entries fitted, in their boxes
+    std::string fitOut;                     // --fit-out FILE (--fit): the model with the fitted values (empty: none)
+    uint64_t maxEvaluations = 0;            // --max-evaluations N (--fit); 0: the fit's default
     std::vector<std::string> arguments;     // every argument after the program's name, as given
     std::string model;                      // --model FILE (empty: New_Mod.cf of the current directory)
     bool showHelp = false;                  // --help
@@ -51,8 +55,8 @@ struct CommandLine {
 
 // Reads argv; false with a message (for standard error) when the line is not understood.
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
-// What a line with --csv asks the batch run to do (its file, span, rows, settings, design,
-// shard, manifest and the arguments as given).
+// What a line with --csv or --fit asks the batch run to do (its file, span, rows, settings,
+// design, shard, fit, manifest and the arguments as given).
 CsvExport CsvExportOf(const CommandLine& line);
 std::string UsageLine();    // "usage: ethnosim [options]" with every option
 std::string OptionsHelp();  // --help: the usage line and one line per option

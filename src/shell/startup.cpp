@@ -108,7 +108,7 @@ int RunProgram(const CommandLine& line) {
             return 1;
         }
     }
-    if (line.hasCsv) {
+    if (line.hasCsv || line.fit) {
         InitConsole();
         return RunCsvExport(CsvExportOf(line));  // reports go to standard error
     }
