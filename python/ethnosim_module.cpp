@@ -26,6 +26,7 @@
 #include "batch/band_table.h"
 #include "batch/batch_limits.h"
 #include "batch/chain_runs.h"
+#include "batch/constant_fit.h"
 #include "batch/csv_rows.h"
 #include "batch/csv_sweep.h"
 #include "batch/design_file.h"
@@ -738,8 +739,8 @@ double Payoff(const ModuleErrors& errors, const Model& model, const py::object& 
     return value;
 }
 
-// The chain of the posterior of the free entries, as --mcmc makes it: from `start` (the
-// entries' values in the model when None), sigma the likelihood's best there unless given;
+// The chain of the posterior of the free entries, as --fit --mcmc makes it: from `start`
+// (the fit of --fit when None), sigma the likelihood's best there unless given;
 // the runs with the interpreter lock released, Ctrl-C stopping them (KeyboardInterrupt).
 py::object Mcmc(const ModuleErrors&, const Model& given, const py::object& data, const py::dict& free, int64_t steps,
                 const py::object& walkers, const py::object& sigma, uint64_t seed, const py::object& jobs,
@@ -763,10 +764,7 @@ py::object Mcmc(const ModuleErrors&, const Model& given, const py::object& data,
     if (!CheckChainSize(request.steps, request.walkers, entries.size(), error)) throw py::value_error(error.substr(2));
     if (!CheckSweepLanes(error)) throw py::value_error(error);
     std::vector<double> point;
-    if (start.is_none()) {
-        Model values = model;
-        for (const SweepAxis& entry : entries) point.push_back(SweptEntry(values.Constants, entry));
-    } else {
+    if (!start.is_none()) {
         point = start.cast<std::vector<double>>();
         if (point.size() != entries.size()) {
             throw py::value_error("start takes one value an entry of free (" + std::to_string(entries.size()) +
@@ -785,9 +783,20 @@ py::object Mcmc(const ModuleErrors&, const Model& given, const py::object& data,
     {
         py::gil_scoped_release released;
         PayoffPoints payoffs(model, payoff, entries, {span, threads, kind});
-        std::vector<double> startPayoff(1);
-        payoffs.Evaluate(point, startPayoff);
-        made = MakeChainRun(request, payoffs, point, startPayoff[0], run, error, [&](const ChainProgress&) {
+        double startPayoff = 0;
+        if (start.is_none()) {
+            // The fit of --fit: from the model's values and the seed.
+            Model values = model;
+            for (const SweepAxis& entry : entries) point.push_back(SweptEntry(values.Constants, entry));
+            const FitResult fit = FitEntries(payoffs, point, {seed, 0});
+            point = fit.values;
+            startPayoff = fit.payoff;
+        } else {
+            std::vector<double> payoffAtStart(1);
+            payoffs.Evaluate(point, payoffAtStart);
+            startPayoff = payoffAtStart[0];
+        }
+        made = MakeChainRun(request, payoffs, point, startPayoff, run, error, [&](const ChainProgress&) {
             try {
                 check();
             } catch (const CallStopped&) {
@@ -957,8 +966,9 @@ PYBIND11_MODULE(ethnosim, module) {
                "weights, loglik = -payoff / (2 sigma^2) - n log(sigma), n the observed values; sigma\n"
                "is the likelihood's best at start (sqrt(payoff / n)) unless given. walkers (even, 4\n"
                "or more; default max(16, 2 entries + 2) rounded up to a multiple of 16) start in a small\n"
-               "seeded ball around start (the entries' values in the model when None) and take `steps`\n"
-               "steps of the stretch move; the same seed gives the same chain for any jobs.\n\n"
+               "seeded ball around start (when None, the point that --fit fits from the model's values\n"
+               "and the seed) and take `steps` steps of the stretch move; the same seed gives the same\n"
+               "chain for any jobs, the program's --fit --mcmc to the last bit.\n\n"
                "Returns an object with chain (walkers x steps x entries), loglik (walkers x steps),\n"
                "entries, and the summary of the steps after burn_in (default half): acceptance, r_hat,\n"
                "ess, autocorrelation_time and quantiles (entries x 3: 2.5, 50, 97.5 %) per entry,\n"

@@ -9,8 +9,11 @@
 #include "batch/csv_output.h"
 #include "batch/csv_rows.h"
 #include "batch/run_bands.h"
+#include "batch/run_manifest.h"
 #include "constants/model_location.h"
 #include "platform/console/console.h"
+#include "platform/files/constants_file_guard.h"
+#include "text/shown_text.h"
 
 namespace {
 
@@ -129,6 +132,27 @@ std::string ChainConsoleText(const ChainRun& run) {
     return line + TableText(lines);
 }
 
+bool CheckChainTarget(const CsvExport& request, std::string& error) {
+    const std::string& chain = request.chainPath;
+    if (chain.empty()) return true;
+    const char* reason = nullptr;
+    if (IsConstantsFile(chain, ModelPathAsNamed(request.model))) {
+        reason = "it is the model's constants file";
+    } else if (!request.dataFile.empty() && SameOutputTarget(chain, request.dataFile)) {
+        reason = "it is the data file";
+    } else if (!request.path.empty() && request.path != "-" && SameOutputTarget(chain, request.path)) {
+        reason = "it is the CSV file";
+    } else if (!request.manifestPath.empty() && SameOutputTarget(chain, request.manifestPath)) {
+        reason = "it is the manifest";
+    } else if (!request.fitOut.empty() && SameOutputTarget(chain, request.fitOut)) {
+        reason = "it is --fit-out's file";
+    } else {
+        return true;
+    }
+    error = "--chain " + ShownSystemText(chain) + ": " + reason;
+    return false;
+}
+
 int WriteChainRun(const CsvExport& request, const Model& base, const ChainRun& run) {
     const std::string model = ModelPathAsNamed(request.model);
     std::fputs(ChainConsoleText(run).c_str(), request.path == "-" ? stderr : stdout);
@@ -138,11 +162,16 @@ int WriteChainRun(const CsvExport& request, const Model& base, const ChainRun& r
             return 0;
         });
     };
-    if (!request.chainPath.empty() || request.bands.empty()) {
+    const bool chainToCsv = !request.path.empty() && request.bands.empty();
+    if (!request.chainPath.empty() || chainToCsv) {
         const std::string text = ChainCsvText(run.chain);
-        const int status = writeText(request.bands.empty() ? request.path : request.chainPath, text);
-        if (status != 0 || request.bands.empty()) return status;
+        if (!request.chainPath.empty()) {
+            const int status = writeText(request.chainPath, text);
+            if (status != 0) return status;
+        }
+        if (chainToCsv) return writeText(request.path, text);
     }
+    if (request.bands.empty()) return 0;
     const uint64_t draws = run.summary.steps * run.chain.walkers;
     if (draws == 0) {
         ConsoleWriteErrorLine("ethnosim: --bands: the chain has no steps after its burn-in to take the bands over");
