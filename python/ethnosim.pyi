@@ -1,7 +1,7 @@
 """Types of the module ethnosim: the model of ethnogenesis of the ethnosim program."""
 
 import os
-from typing import Any, ClassVar, Mapping, Sequence
+from typing import Any, ClassVar, Mapping, Protocol, Sequence
 
 import numpy as np
 import numpy.typing as npt
@@ -51,6 +51,36 @@ def payoff(
     weights: Mapping[str, float] | None = None,
     time_scale: int = 1200,
 ) -> float: ...
+# What mcmc() returns (a types.SimpleNamespace): the chain and its summary per entry.
+class _ChainResult(Protocol):
+    chain: npt.NDArray[np.float64]  # walkers x steps x entries
+    loglik: npt.NDArray[np.float64]  # walkers x steps
+    entries: list[str]
+    acceptance: float
+    r_hat: npt.NDArray[np.float64]
+    ess: npt.NDArray[np.float64]
+    autocorrelation_time: npt.NDArray[np.float64]
+    quantiles: npt.NDArray[np.float64]  # entries x 3: 2.5, 50, 97.5 %
+    sigma: float
+    burn_in: int
+    walkers: int
+    steps: int
+    evaluations: int
+
+def mcmc(
+    model: Model,
+    data: _Path | Mapping[str, Sequence[float | None] | npt.ArrayLike],
+    free: Mapping[str, tuple[float, float]],
+    steps: int,
+    walkers: int | None = None,
+    sigma: float | None = None,
+    seed: int = 1,
+    jobs: int | None = None,
+    start: Sequence[float] | None = None,
+    weights: Mapping[str, float] | None = None,
+    time_scale: int = 1200,
+    burn_in: int | None = None,
+) -> _ChainResult: ...
 def sweep(
     model: Model,
     grid: Mapping[str, npt.ArrayLike],

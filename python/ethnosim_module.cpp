@@ -25,6 +25,8 @@
 #include "batch/band_levels.h"
 #include "batch/band_table.h"
 #include "batch/batch_limits.h"
+#include "batch/chain_runs.h"
+#include "batch/constant_fit.h"
 #include "batch/csv_rows.h"
 #include "batch/csv_sweep.h"
 #include "batch/design_file.h"
@@ -36,6 +38,7 @@
 #include "batch/sobol_indices.h"
 #include "batch/sobol_runs.h"
 #include "batch_runs.h"
+#include "chain_arrays.h"
 #include "constant_access.h"
 #include "constants/constant_sweep.h"
 #include "model_source.h"
@@ -736,6 +739,77 @@ double Payoff(const ModuleErrors& errors, const Model& model, const py::object& 
     return value;
 }
 
+// The chain of the posterior of the free entries, as --fit --mcmc makes it: from `start`
+// (the fit of --fit when None), sigma the likelihood's best there unless given;
+// the runs with the interpreter lock released, Ctrl-C stopping them (KeyboardInterrupt).
+py::object Mcmc(const ModuleErrors&, const Model& given, const py::object& data, const py::dict& free, int64_t steps,
+                const py::object& walkers, const py::object& sigma, uint64_t seed, const py::object& jobs,
+                const py::object& start, const py::object& weights, const py::object& timeScale,
+                const py::object& burnIn) {
+    const Model model = given;
+    const uint16_t span = TimeScaleArgument(timeScale);
+    const std::vector<SweepAxis> entries = SampleRanges(model, free);
+    const PayoffData payoff = PayoffDataOf(model, data, weights, span);
+    ChainRequest request;
+    if (steps < 1) throw py::value_error("steps takes a whole number from 1 on, not " + std::to_string(steps));
+    request.steps = static_cast<uint64_t>(steps);
+    request.walkers = walkers.is_none() ? 0 : walkers.cast<uint32_t>();
+    request.sigma = sigma.is_none() ? 0 : sigma.cast<double>();
+    if (!sigma.is_none() && !(request.sigma > 0 && std::isfinite(request.sigma))) {
+        throw py::value_error("sigma takes a number above 0, not " + py::repr(sigma).cast<std::string>());
+    }
+    request.seed = seed;
+    request.burnIn = burnIn.is_none() ? request.steps / 2 : burnIn.cast<uint64_t>();
+    std::string error;
+    if (!CheckChainSize(request.steps, request.walkers, entries.size(), error)) throw py::value_error(error.substr(2));
+    if (!CheckSweepLanes(error)) throw py::value_error(error);
+    std::vector<double> point;
+    if (!start.is_none()) {
+        point = start.cast<std::vector<double>>();
+        if (point.size() != entries.size()) {
+            throw py::value_error("start takes one value an entry of free (" + std::to_string(entries.size()) +
+                                  "), not " + std::to_string(point.size()));
+        }
+    }
+    LaneKind kind = WidestLaneKind();
+    SweepLaneKind({}, kind);
+    const uint32_t threads = jobs.is_none() || (py::isinstance<py::int_>(jobs) && jobs.cast<int64_t>() == 0)
+                                 ? JobsArgument(py::none())
+                                 : JobsArgument(jobs);
+    SignalCheck check;
+    bool interrupted = false;
+    ChainRun run;
+    bool made = false;
+    {
+        py::gil_scoped_release released;
+        PayoffPoints payoffs(model, payoff, entries, {span, threads, kind});
+        double startPayoff = 0;
+        if (start.is_none()) {
+            // The fit of --fit: from the model's values and the seed.
+            Model values = model;
+            for (const SweepAxis& entry : entries) point.push_back(SweptEntry(values.Constants, entry));
+            const FitResult fit = FitEntries(payoffs, point, {seed, 0});
+            point = fit.values;
+            startPayoff = fit.payoff;
+        } else {
+            std::vector<double> payoffAtStart(1);
+            payoffs.Evaluate(point, payoffAtStart);
+            startPayoff = payoffAtStart[0];
+        }
+        made = MakeChainRun(request, payoffs, point, startPayoff, run, error, [&](const ChainProgress&) {
+            try {
+                check();
+            } catch (const CallStopped&) {
+                interrupted = true;
+            }
+            return !interrupted;
+        });
+    }
+    if (interrupted) throw CallStopped();
+    if (!made) throw py::value_error(error.substr(2));
+    return ChainResultOf(run);
+}
+
 // [SECTION] the module
 
 // A function of the module as Python calls it: `call` with the module's classes of
@@ -882,6 +956,24 @@ PYBIND11_MODULE(ethnosim, module) {
                "the observations, the run's values interpolated linearly between its steps: the\n"
                "program's number to the last bit. inf where the run has no value for an\n"
                "observation; an overflow is also told as a RunOverflowWarning.");
+    module.def("mcmc", WithErrors(errors, Mcmc), py::arg("model"), py::arg("data"), py::arg("free"), py::arg("steps"),
+               py::arg("walkers") = py::none(), py::arg("sigma") = py::none(), py::arg("seed") = 1,
+               py::arg("jobs") = py::none(), py::arg("start") = py::none(), py::arg("weights") = py::none(),
+               py::arg("time_scale") = 1200, py::arg("burn_in") = py::none(),
+               "How sure a fit is: a chain of the posterior of the free entries, as --mcmc makes it.\n\n"
+               "free: {\"KPm[1]\": (FROM, TO), ...}, the entries and the boxes of their uniform prior.\n"
+               "data and weights as payoff() takes them. The likelihood is Gaussian with the payoff's\n"
+               "weights, loglik = -payoff / (2 sigma^2) - n log(sigma), n the observed values; sigma\n"
+               "is the likelihood's best at start (sqrt(payoff / n)) unless given. walkers (even, 4\n"
+               "or more; default max(16, 2 entries + 2) rounded up to a multiple of 16) start in a small\n"
+               "seeded ball around start (when None, the point that --fit fits from the model's values\n"
+               "and the seed) and take `steps` steps of the stretch move; the same seed gives the same\n"
+               "chain for any jobs, the program's --fit --mcmc to the last bit.\n\n"
+               "Returns an object with chain (walkers x steps x entries), loglik (walkers x steps),\n"
+               "entries, and the summary of the steps after burn_in (default half): acceptance, r_hat,\n"
+               "ess, autocorrelation_time and quantiles (entries x 3: 2.5, 50, 97.5 %) per entry,\n"
+               "with sigma, burn_in, walkers, steps and evaluations. Ctrl-C stops it with\n"
+               "KeyboardInterrupt.");
     module.def("sweep", WithErrors(errors, Sweep), py::arg("model"), py::arg("grid"), py::arg("time_scale") = 1200,
                py::arg("every") = 1, py::arg("jobs") = py::none(), py::arg("shard") = py::none(),
                "Runs every point of a grid of constants, as --sweep does.\n\n"

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "batch/chain_runs.h"
+
 namespace {
 
 bool Parse(std::vector<std::string> words, CommandLine& line, std::string& error) {
@@ -198,6 +200,8 @@ std::string Contents(const CommandLine& line) {
     text << " ] fit=" << line.fit << " free=[";
     for (const SweepAxis& axis : line.free) text << " " << axis.text;
     text << " ] fitOut='" << line.fitOut << "' maxEvaluations=" << line.maxEvaluations;
+    text << " mcmc=" << line.mcmcSteps << " walkers=" << line.walkers << " sigma=" << line.sigma
+         << " burnIn=" << line.burnInGiven << ":" << line.burnIn << " chain='" << line.chainPath << "'";
     return text.str();
 }
 
@@ -228,6 +232,11 @@ const std::vector<OptionSample>& OptionSamples() {
         {"--free", "KPo=0:1", {"--fit", "--data", "obs.csv", "--free", "KPm=0:1"}},
         {"--fit-out", "fitted.cf", {"--fit", "--data", "obs.csv", "--free", "KPm=0:1"}},
         {"--max-evaluations", "50", {"--fit", "--data", "obs.csv", "--free", "KPm=0:1"}},
+        {"--mcmc", "100", {"--fit", "--data", "obs.csv", "--free", "KPm=0:1"}},
+        {"--walkers", "32", {"--fit", "--data", "obs.csv", "--free", "KPm=0:1", "--mcmc", "10"}},
+        {"--sigma", "0.5", {"--fit", "--data", "obs.csv", "--free", "KPm=0:1", "--mcmc", "10"}},
+        {"--burn-in", "0", {"--fit", "--data", "obs.csv", "--free", "KPm=0:1", "--mcmc", "10"}},
+        {"--chain", "chain.csv", {"--fit", "--data", "obs.csv", "--free", "KPm=0:1", "--mcmc", "10"}},
         {"--time-scale", "600", {}},
         {"--set", "m=3", {}},
         {"--sweep", "KPii=0:1:3", {"--csv", "-"}},
@@ -405,6 +414,58 @@ TEST(CommandLineTest, FitAndWhatItTakes) {
     EXPECT_EQ(request.free[0].to, 0.009);
     EXPECT_EQ(request.maxEvaluations, 80u);
     EXPECT_EQ(request.fitOut, "f.cf");
+}
+
+// --mcmc follows --fit: what it takes, what it refuses, what needs it.
+TEST(CommandLineTest, McmcAndWhatItTakes) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* error;  // nullptr: accepted
+    };
+    const std::vector<std::string> fit = {"--fit", "--data", "obs.csv", "--free", "KPm[1]=0.003:0.009"};
+    // clang-format off
+    const Case cases[] = {
+        {{"--mcmc", "200", "--walkers", "8", "--sigma", "1e-2", "--burn-in", "199", "--chain", "c.csv",
+          "--csv", "b.csv", "--bands", "5,95"}, nullptr},
+        {{"--mcmc", "0"}, "--mcmc takes a whole number from 1 to 16000000, not '0'"},
+        {{"--mcmc", "9", "--walkers", "7"}, "--walkers takes an even number from 4 to 100000, not 7"},
+        {{"--mcmc", "9", "--walkers", "2"}, "--walkers takes an even number from 4 to 100000, not 2"},
+        {{"--mcmc", "9", "--sigma", "0"}, "--sigma takes a number above 0, not '0'"},
+        {{"--mcmc", "9", "--sigma", "-1"}, "--sigma takes a number above 0, not '-1'"},
+        {{"--mcmc", "9", "--burn-in", "9"}, "--burn-in 9 leaves none of the 9 steps of --mcmc to summarise"},
+        {{"--mcmc", "9", "--chain", "-"}, "--chain needs a file name (it is written whole"},
+        {{"--mcmc", "9", "--bands", "50"}, "--bands needs --csv FILE with --mcmc"},
+        {{"--mcmc", "16000000"}, "--mcmc: 16000000 steps of 16 walkers over 1 entries hold more than 16000000"},
+        {{"--walkers", "8"}, "--walkers needs --mcmc STEPS"},
+        {{"--chain", "c.csv"}, "--chain needs --mcmc STEPS"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        std::vector<std::string> words = fit;
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        CommandLine line;
+        std::string error;
+        const bool parsed = Parse(words, line, error);
+        const std::string shown = testing::PrintToString(words);
+        EXPECT_EQ(parsed, c.error == nullptr) << shown << ": " << error;
+        if (!parsed) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << shown << ": " << error;
+        }
+    }
+    CommandLine line;
+    std::string error;
+    EXPECT_FALSE(Parse({"--csv", "-", "--mcmc", "9"}, line, error));
+    EXPECT_EQ(error.rfind("--mcmc needs --fit", 0), 0u) << error;
+    ASSERT_TRUE(Parse({"--fit", "--data", "o.csv", "--free", "KPm=0:1", "--mcmc", "30", "--walkers", "20", "--sigma",
+                       "0.25", "--chain", "c.csv"},
+                      line, error))
+        << error;
+    const ChainRequest request = ChainRequestOf(CsvExportOf(line));
+    EXPECT_EQ(request.steps, 30u);
+    EXPECT_EQ(request.walkers, 20u);
+    EXPECT_EQ(request.sigma, 0.25);
+    EXPECT_EQ(request.burnIn, 15u);  // half the steps
+    EXPECT_EQ(CsvExportOf(line).chainPath, "c.csv");
 }
 
 TEST(CommandLineTest, AcceptedLinesAndWhatTheyHold) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "batch/chain_runs.h"
 #include "batch/csv_output.h"
 #include "batch/csv_rows.h"
 #include "batch/csv_sweep.h"
@@ -159,6 +160,19 @@ int WriteSobolIndices(const CsvExport& request, const RunDesign& design, const M
     return 0;
 }
 
+// --mcmc after the fit: the chain of the free entries of `base` (the model before the fit)
+// from the fitted point, then its table, its CSV and the posterior bands.
+int WriteFitChain(const CsvExport& request, const Model& base, const PayoffData& data, const FitResult& fit,
+                  LaneKind kind) {
+    PayoffPoints payoffs(base, data, request.free, {request.timeScale, request.jobs, kind});
+    ChainRun run;
+    std::string error;
+    if (!MakeChainRun(ChainRequestOf(request), payoffs, fit.values, fit.payoff, run, error)) {
+        return RefusalStatus(error);
+    }
+    return WriteChainRun(request, base, run);
+}
+
 // --fit: the free entries fitted, then --fit-out, the fitted run's rows into the CSV when
 // one is asked for, and the table of the fit on the console (standard error when the CSV
 // goes to standard output). The status of the fitted run's rows; 1 for a refusal.
@@ -172,7 +186,8 @@ int WriteFit(const CsvExport& request, const ModelReading& reading, Model& model
         return RefusalStatus(error);
     }
     int status = 0;
-    if (!request.path.empty()) {
+    // With --mcmc the CSV holds the chain or its bands instead.
+    if (!request.path.empty() && request.mcmcSteps == 0) {
         RowThreads rowThreads;
         StartRowThreads(rowThreads, AvailableCores(), request.every);
         status = WriteCsvTo(request.path, ModelPathAsNamed(request.model), [&](CsvOutput& output) {
@@ -193,6 +208,7 @@ int RunCsvExport(const CsvExport& request) {
     if (!CheckCsvTarget(request, error)) return RefusalStatus(error);
     if (manifest && !CheckManifestTarget(request, error)) return RefusalStatus(error);
     if (!CheckFitOutTarget(request, error)) return RefusalStatus(error);
+    if (!CheckChainTarget(request, error)) return RefusalStatus(error);
     RunDesign design;
     if (IsBatchOfRuns(request) && !MakeDesign(request, design)) return 1;
     // A single run's rows are formatted on the processors there are; the threads start
@@ -209,14 +225,16 @@ int RunCsvExport(const CsvExport& request) {
     PayoffData payoffData;
     if ((request.payoff || request.fit) && !ReadPayoffData(request, model, payoffData)) return 1;
     FitResult fit;
+    LaneKind kind = LaneKind::Scalar;
     if (request.fit) {
-        LaneKind kind = LaneKind::Scalar;
         if (!CheckFreeEntries(request.free, model.Constants, error)) return RefusalStatus(error);
         if (!CheckSweepLanes(error)) return RefusalStatus(error);
         if (!SweepLaneKind({}, kind)) return 1;
         fit = FitFreeEntries(request, model, payoffData, kind);
     }
-    const int status = request.fit ? WriteFit(request, reading, model, payoffData, fit, facts)
+    // The fit changes the model's free entries; the chain starts from the model as it was.
+    const Model beforeFit = model;
+    const int result = request.fit ? WriteFit(request, reading, model, payoffData, fit, facts)
                        : request.payoff
                            ? WriteCsvTo(request.path, ModelPathAsNamed(request.model),
                                         [&](CsvOutput& output) {
@@ -229,6 +247,9 @@ int RunCsvExport(const CsvExport& request) {
                                             ? WriteDesignRows(request, design, model, facts, output)
                                             : WriteSingleRunRows(request, model, rowThreads, facts, output);
                              });
+    const int status = request.fit && request.mcmcSteps > 0 && result == 0
+                           ? WriteFitChain(request, beforeFit, payoffData, fit, kind)
+                           : result;
     // Indices that were not written leave no manifest either.
     if (!request.sobol.empty() && facts.design == nullptr) return status;
     // Now that the CSV has its name, a name that leads to it is known as it (a link made

@@ -36,6 +36,12 @@ struct CsvExport {
     std::string dataFile;                   // --data FILE: the observations of --payoff (empty: none)
     bool payoff = false;                    // --payoff: each run's payoff instead of its rows
     std::vector<PayoffWeight> weights;      // --weight COLUMN=W, in the order given
+    uint64_t mcmcSteps = 0;                 // --mcmc STEPS after the fit: a chain of the posterior (0: none)
+    uint32_t walkers = 0;                   // --walkers N of the chain (0: DefaultWalkers)
+    double sigma = 0;                       // --sigma S of its likelihood (0: the maximum-likelihood one at the fit)
+    bool burnInGiven = false;               // --burn-in given
+    uint64_t burnIn = 0;                    // --burn-in N: the steps the summary leaves out (default half)
+    std::string chainPath;                  // --chain FILE: the chain's CSV (empty: none)
     std::string manifestPath;               // --manifest FILE (empty: none)
     bool fit = false;                       // --fit: the free entries fitted to the data (path empty: no CSV)
     std::vector<SweepAxis> free;            // --free KEY[E]=FROM:TO: the entries fitted and their boxes

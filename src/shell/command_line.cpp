@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "batch/batch_limits.h"
+#include "batch/chain_runs.h"
 #include "batch/constant_fit.h"
 #include "batch/csv_sweep.h"
 #include "batch/sobol_indices.h"
@@ -217,6 +218,81 @@ constexpr Option Options[] = {
              uint32_t count = 0;
              if (!ParseCount(value, "--max-evaluations", MaxFitEvaluations, count, error)) return false;
              reading.line.maxEvaluations = count;
+             return true;
+         }},
+    {.name = "--mcmc",
+     .placeholder = "STEPS",
+     .fitOnly = true,
+     .usagePlace = 5,
+     .help = "with --fit: how sure the fit is: STEPS steps of an ensemble of\n"
+             "walkers drawn from the posterior of the --free entries (a\n"
+             "Gaussian likelihood of the payoff, a uniform prior on the\n"
+             "boxes) from the fitted point and --seed; a table of each\n"
+             "entry's acceptance, R-hat, effective samples and 2.5/50/97.5 %\n"
+             "quantiles; --csv FILE gets the chain, or with --bands P,...\n"
+             "the bands of the runs of its last 1000 positions",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             uint32_t steps = 0;
+             if (!ParseCount(value, "--mcmc", static_cast<uint32_t>(MaxChainValues), steps, error)) return false;
+             reading.line.mcmcSteps = steps;
+             return true;
+         }},
+    {.name = "--walkers",
+     .placeholder = "N",
+     .fitOnly = true,
+     .usagePlace = 5,
+     .help = "with --mcmc: the walkers, even (default max(16, 2 entries + 2)\n"
+             "rounded up to a multiple of 16)",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             return ParseCount(value, "--walkers", MaxChainWalkers, reading.line.walkers, error);
+         }},
+    {.name = "--sigma",
+     .placeholder = "S",
+     .fitOnly = true,
+     .usagePlace = 5,
+     .help = "with --mcmc: the likelihood's noise scale, above 0 (default\n"
+             "sqrt(the payoff at the fit / the observed values))",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             if (!ParseConstantNumber(value, reading.line.sigma) || !(reading.line.sigma > 0)) {
+                 error = "--sigma takes a number above 0, not '" + QuotedProgramField(value) + "'";
+                 return false;
+             }
+             return true;
+         }},
+    {.name = "--burn-in",
+     .placeholder = "N",
+     .fitOnly = true,
+     .usagePlace = 5,
+     .help = "with --mcmc: the first N steps left out of the table and the\n"
+             "bands (default half the steps)",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             uint32_t steps = 0;
+             if (!ParseWholeNumber(value, static_cast<uint32_t>(MaxChainValues), steps) || steps > MaxChainValues) {
+                 error = "--burn-in takes a whole number from 0 to " + std::to_string(MaxChainValues) + ", not '" +
+                         QuotedProgramField(value) + "'";
+                 return false;
+             }
+             reading.line.burnIn = steps;
+             reading.line.burnInGiven = true;
+             return true;
+         }},
+    {.name = "--chain",
+     .placeholder = "FILE.csv",
+     .fitOnly = true,
+     .usagePlace = 5,
+     .help = "with --mcmc: the chain as CSV, written whole: walker,step,\n"
+             "KEY[E]...,loglik, a row per walker and step",
+     .store =
+         [](const std::string& value, Reading& reading, std::string& error) {
+             if (value.empty() || value == "-") {
+                 error = "--chain needs a file name (it is written whole, never to standard output)";
+                 return false;
+             }
+             reading.line.chainPath = value;
              return true;
          }},
     {.name = "--time-scale",
@@ -563,7 +639,7 @@ bool CheckDesignOptions(const CommandLine& line, std::string& error) {
         error = "--shard needs --sweep, --sample or --design: a single run is not cut into shards";
         return false;
     }
-    if (!line.bands.empty() && !grid && !sample && !file) {
+    if (!line.bands.empty() && !grid && !sample && !file && line.mcmcSteps == 0) {
         error = "--bands needs --sweep, --sample or --design: the percentiles are taken over the runs of a batch";
         return false;
     }
@@ -630,16 +706,16 @@ bool CheckPayoffOptions(const CommandLine& line, bool everyGiven, std::string& e
 // gets the rows of the fitted run alone.
 bool CheckFitOptions(const CommandLine& line, bool everyGiven, std::string& error) {
     if (!line.fit) return true;
-    const char* other = !line.sweeps.empty()       ? "--sweep"
-                        : !line.samples.empty()    ? "--sample"
-                        : !line.designFile.empty() ? "--design"
-                        : !line.bands.empty()      ? "--bands"
-                        : !line.sobol.empty()      ? "--sobol"
-                        : line.payoff              ? "--payoff"
-                        : line.sharded             ? "--shard"
-                        : line.sampleRuns != 0     ? "--runs"
-                        : line.latinHypercube      ? "--lhs"
-                                                   : nullptr;
+    const char* other = !line.sweeps.empty()                         ? "--sweep"
+                        : !line.samples.empty()                      ? "--sample"
+                        : !line.designFile.empty()                   ? "--design"
+                        : !line.bands.empty() && line.mcmcSteps == 0 ? "--bands"
+                        : !line.sobol.empty()                        ? "--sobol"
+                        : line.payoff                                ? "--payoff"
+                        : line.sharded                               ? "--shard"
+                        : line.sampleRuns != 0                       ? "--runs"
+                        : line.latinHypercube                        ? "--lhs"
+                                                                     : nullptr;
     if (other != nullptr) {
         error = std::string("--fit cannot be given with ") + other +
                 ": the fit makes its own runs in the box of the --free entries, and --csv gets the fitted run's rows";
@@ -658,6 +734,30 @@ bool CheckFitOptions(const CommandLine& line, bool everyGiven, std::string& erro
         return false;
     }
     return true;
+}
+
+// --mcmc follows the fit: its options need it, its --bands the CSV they go to.
+bool CheckMcmcOptions(const CommandLine& line, std::string& error) {
+    const char* needsChain = line.walkers != 0         ? "--walkers"
+                             : line.sigma != 0         ? "--sigma"
+                             : line.burnInGiven        ? "--burn-in"
+                             : !line.chainPath.empty() ? "--chain"
+                                                       : nullptr;
+    if (line.mcmcSteps == 0) {
+        if (needsChain == nullptr) return true;
+        error = std::string(needsChain) + " needs --mcmc STEPS: it sets the chain that follows the fit";
+        return false;
+    }
+    if (!line.bands.empty() && !line.hasCsv) {
+        error = "--bands needs --csv FILE with --mcmc: the posterior bands are written there";
+        return false;
+    }
+    if (line.burnInGiven && line.burnIn >= line.mcmcSteps) {
+        error = "--burn-in " + std::to_string(line.burnIn) + " leaves none of the " + std::to_string(line.mcmcSteps) +
+                " steps of --mcmc to summarise";
+        return false;
+    }
+    return CheckChainSize(line.mcmcSteps, line.walkers, line.free.size(), error);
 }
 
 // What the options given together must agree on, once all of them are read: the options
@@ -701,7 +801,7 @@ bool CheckCombination(const Reading& reading, const OptionsGiven& given, std::st
     }
     const auto every = std::ranges::find(Options, std::string_view("--every"), &Option::name);
     return CheckFitOptions(line, given[static_cast<size_t>(every - std::begin(Options))], error) &&
-           CheckDesignOptions(line, error) &&
+           CheckMcmcOptions(line, error) && CheckDesignOptions(line, error) &&
            CheckSobolOptions(line, given[static_cast<size_t>(every - std::begin(Options))], error) &&
            CheckPayoffOptions(line, given[static_cast<size_t>(every - std::begin(Options))], error) &&
            CheckTimeScale(reading, error);
@@ -812,6 +912,12 @@ CsvExport CsvExportOf(const CommandLine& line) {
     request.free = line.free;
     request.fitOut = line.fitOut;
     request.maxEvaluations = line.maxEvaluations;
+    request.mcmcSteps = line.mcmcSteps;
+    request.walkers = line.walkers;
+    request.sigma = line.sigma;
+    request.burnInGiven = line.burnInGiven;
+    request.burnIn = line.burnIn;
+    request.chainPath = line.chainPath;
     request.arguments = line.arguments;
     return request;
 }

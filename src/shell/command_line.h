@@ -47,6 +47,12 @@ struct CommandLine {
     std::vector<SweepAxis> free;            // --free KEY[E]=FROM:TO (--fit): the entries fitted, in their boxes
     std::string fitOut;                     // --fit-out FILE (--fit): the model with the fitted values (empty: none)
     uint64_t maxEvaluations = 0;            // --max-evaluations N (--fit); 0: the fit's default
+    uint64_t mcmcSteps = 0;                 // --mcmc STEPS (--fit): a chain of the posterior after the fit; 0: none
+    uint32_t walkers = 0;                   // --walkers N (--mcmc); 0: the default
+    double sigma = 0;                       // --sigma S (--mcmc); 0: the maximum-likelihood sigma at the fit
+    bool burnInGiven = false;               // --burn-in given
+    uint64_t burnIn = 0;                    // --burn-in N (--mcmc)
+    std::string chainPath;                  // --chain FILE.csv (--mcmc): the chain's CSV (empty: none)
     std::vector<std::string> arguments;     // every argument after the program's name, as given
     std::string model;                      // --model FILE (empty: New_Mod.cf of the current directory)
     bool showHelp = false;                  // --help
