@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "batch/chain_runs.h"
 #include "batch/constant_fit.h"
+#include "batch/ensemble_chain.h"
 #include "batch/observations.h"
 #include "batch/payoff.h"
 #include "batch/payoff_points.h"
@@ -18,6 +20,7 @@
 #include "commands/constants_window_internal.h"
 #include "commands/plot_command.h"
 #include "commands/program_state.h"
+#include "commands/uncertain_chain.h"
 #include "commands/uncertain_fit.h"
 #include "commands/uncertainty.h"
 #include "constants/constant_keys.h"
@@ -186,6 +189,38 @@ TEST_F(ConstantsWindowTest, FFitsAsTheCommandLinesFitWithTheRangesAsItsBoxes) {
     EXPECT_EQ(fitted(lines[1]), Shortest(Constants.KPm[1])) << fit.output;
     EXPECT_EQ(fitted(lines[2]), Shortest(Constants.KPo[1])) << fit.output;
     EXPECT_NE(Constants.KPm[1], bundled.KPm[1]);
+}
+
+// M after F: the chain of the command line's --mcmc from the fitted point (200 steps,
+// seed 1, sigma the best at the fit), whose last 1000 positions become the bands' runs,
+// the title saying so; an Esc before the burn-in ends leaves none, and a change of the
+// marks drops them.
+TEST_F(ConstantsWindowTest, MDrawsTheChainsPosteriorAsTheBandsUntilTheMarksChange) {
+    Observe();
+    Window("Down U Enter Down Down Down U Enter F Esc F10");
+    const ModelConstants fitted = Constants;
+    PayoffData data;
+    std::string error;
+    ASSERT_TRUE(MakePayoffData(*program.Observed, {}, data, error)) << error;
+    PayoffPoints payoffs(model, data, program.Uncertain.ranges, {Settings.TimeScale, 0, WidestLaneKind()});
+    const std::vector<double> start{fitted.KPm[1], fitted.KPo[1]};
+    double startPayoff = 0;
+    payoffs.Evaluate(start, std::span<double>(&startPayoff, 1));
+    ChainRun expected;
+    ASSERT_TRUE(MakeChainRun({200, 0, 0, 1, 100}, payoffs, start, startPayoff, expected, error)) << error;
+    const RunDesign design = PosteriorDesign(expected.chain, 1000);
+
+    Window("M Esc F10");
+    ASSERT_TRUE(program.Uncertain.posterior.has_value());
+    EXPECT_EQ(program.Uncertain.posterior->points, design.points);
+    EXPECT_EQ(BandDesign(program.Uncertain).points, design.points);
+    EXPECT_EQ(BandsTitleNote(program.Uncertain), ", posterior bands of 1000 samples");
+    EXPECT_EQ(Constants.KPm[1], fitted.KPm[1]);       // the chain moves no value
+    Window("Down Down Down Down U Enter U Esc F10");  // KPe[1] marked and unmarked
+    EXPECT_FALSE(program.Uncertain.posterior.has_value());
+    EXPECT_EQ(BandsTitleNote(program.Uncertain), ", bands of 1000 runs, seed 1");
+    Window("M after:10 Esc Esc F10");  // stopped in the burn-in
+    EXPECT_FALSE(program.Uncertain.posterior.has_value());
 }
 
 // F has nothing to fit without observations, without marks or with a range that is no

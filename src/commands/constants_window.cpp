@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 #include "commands/command_keys.h"
 #include "commands/plot_command.h"
+#include "commands/uncertain_chain.h"
 #include "commands/uncertain_fit.h"
 #include "commands/uncertainty.h"
 #include "constants/constant_keys.h"
@@ -51,10 +53,10 @@ constexpr int RangeFieldX = LabelX, RangeFieldLength = 18;
 constexpr const char* LabelFont = PromptFont;  // the line input's prompt font beside its field font
 constexpr const char* ValueFont = FieldFont;
 constexpr const char* KeysMessage =
-    "Right Left: x1.1, + -: x1.01\ndigits, Enter: type; S: save\nU: uncertain; B: bands; F: fit";
+    "Right Left: x1.1, + -: x1.01\ndigits, Enter: type; S: save\nU range, B bands, F fit, M chain";
 
 constexpr double BigStep = 1.1, SmallStep = 1.01;
-// A fit's progress is drawn at most this often: enough to see it go, little of its time.
+// A fit's or a chain's progress is drawn at most this often: enough to see it go, little of its time.
 constexpr std::chrono::milliseconds FitProgressInterval{50};
 
 // What the window keeps while it is open.
@@ -300,18 +302,17 @@ void SwitchBands(ProgramState& program, ConstantsWindow& window) {
     ShowRunUnderWindow(program, window);
 }
 
-// F: the marked entries fitted to the observations, the message lines saying how far the
-// fit has come (drawn and shown in the window at most 20 times a second); Esc stops it
-// with the best point so far, and other keys are dropped meanwhile, so that a key typed
-// by mistake loses no fit. The fitted values become changes and the run is drawn again,
-// its title giving its payoff; the message lines say what the fit did.
-void FitMarked(ProgramState& program, ConstantsWindow& window) {
+// The watch of a long call (F's fit, M's chain): the progress in the message lines, drawn
+// and shown in the window at most 20 times a second; Esc stops the call, and other keys
+// are dropped meanwhile, so that a key typed by mistake loses no work.
+template <typename Progress>
+std::function<bool(const Progress&)> WatchInWindow(ProgramState& program, ConstantsWindow& window,
+                                                   std::function<std::string(const Progress&)> text) {
     using Clock = std::chrono::steady_clock;
-    const size_t entries = program.Uncertain.ranges.size();
-    Clock::time_point drawn{};  // long ago: the first round's progress is drawn at once
-    const FitWatch watch = [&](const FitProgress& progress) {
+    // When the progress was last drawn: long ago at first, so the first progress is drawn at once.
+    return [&program, &window, text, drawn = Clock::time_point{}](const Progress& progress) mutable {
         if (Clock::now() - drawn >= FitProgressInterval) {
-            window.message = FitProgressText(entries, progress);
+            window.message = text(progress);
             DrawConstantsWindow(window, program);
             PresentNow();
             drawn = Clock::now();
@@ -321,16 +322,47 @@ void FitMarked(ProgramState& program, ConstantsWindow& window) {
         }
         return true;
     };
+}
+
+// What F or M could not start on: the keys' message again, and a note that says why.
+void ShowRefusal(ProgramState& program, ConstantsWindow& window, const std::string& note) {
+    window.message = KeysMessage;
+    DrawConstantsWindow(window, program);
+    window.note = ShowScreenNote(program.Screen, note);
+}
+
+// F: the marked entries fitted to the observations; the fitted values become changes and
+// the run is drawn again, its title giving its payoff; the message lines say what the fit did.
+void FitMarked(ProgramState& program, ConstantsWindow& window) {
+    const size_t entries = program.Uncertain.ranges.size();
+    const FitWatch watch = WatchInWindow<FitProgress>(program, window, [entries](const FitProgress& progress) {
+        return FitProgressText(entries, progress);
+    });
     std::string note;
     const std::optional<FitResult> fit = FitUncertainEntries(program, watch, note);
     if (!fit) {
-        window.message = KeysMessage;
-        DrawConstantsWindow(window, program);
-        window.note = ShowScreenNote(program.Screen, note);
+        ShowRefusal(program, window, note);
         return;
     }
     PutFittedValues(program, *fit);
     window.message = FitOutcomeText(entries, *fit);
+    ShowRunUnderWindow(program, window);
+}
+
+// M: a short chain of the marked entries' posterior from the values in force; the bands
+// are its from now on, drawn again at once when they are on.
+void RunChain(ProgramState& program, ConstantsWindow& window) {
+    const size_t entries = program.Uncertain.ranges.size();
+    const ChainWatch watch = WatchInWindow<ChainProgress>(program, window, [entries](const ChainProgress& progress) {
+        return ChainProgressText(entries, progress);
+    });
+    ChainRun run;
+    std::string note;
+    if (!RunPosteriorChain(program, watch, run, note)) {
+        ShowRefusal(program, window, note);
+        return;
+    }
+    window.message = ChainOutcomeText(run);
     ShowRunUnderWindow(program, window);
 }
 
@@ -384,6 +416,8 @@ bool TakeWindowKey(ProgramState& program, ConstantsWindow& window, CommandKey ke
         case 'b': SwitchBands(program, window); return true;
         case 'F':
         case 'f': FitMarked(program, window); return true;
+        case 'M':
+        case 'm': RunChain(program, window); return true;
         case KeyEnter: TypeChosenValue(program, window, ""); return true;
         case KeyEsc: window.closing = true; return false;
         default: break;

@@ -20,12 +20,14 @@
 // message lines telling its evaluations and least payoff as it goes, Esc stopping it
 // with the best point so far; the fitted values become changes, the run is drawn again
 // and the message lines say what the fit did (without observations or marks a note says
-// what is missing). S saves the values changed since the file was read into the model
-// file and shows what it did. Esc (or F11 again) closes the window and leaves the plot
-// in its command wait, as the command that Esc and the Enter of the legend or a scale
-// dialog come back to; every other command key (F1..F12, P, H) closes it, leaves the plot
-// inactive as its wait would, and is carried out. Ctrl+S saves the screen as in every
-// command wait.
+// what is missing). M runs a short chain of the marked entries' posterior from the values
+// in force (commands/uncertain_chain.h), its progress and Esc as F's, and the bands are
+// then those of its last positions. S saves the values changed since the file was read
+// into the model file and shows what it did. Esc (or F11 again) closes the window and
+// leaves the plot in its command wait, as the command that Esc and the Enter of the
+// legend or a scale dialog come back to; every other command key (F1..F12, P, H) closes
+// it, leaves the plot inactive as its wait would, and is carried out. Ctrl+S saves the
+// screen as in every command wait.
 
 #include <cstdint>
 

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int KeysX = 40, KeysY = 70, KeysWidth = 540, KeysHeight = 329, KeysShadow = 14;
 constexpr uint8_t BodyColour = 8, KeyLabelColour = 14, MeaningColour = 15, HeadingColour = 11;
-constexpr int KeyLabelX = 5, MeaningX = 120, LineStep = 19;
+constexpr int KeyLabelX = 5, MeaningX = 120, LineStep = 18;
 constexpr const char* KeyLabelFont = "Sserif12.fnt";
 constexpr const char* MeaningFont = "sserif10.fnt";
 
@@ -35,6 +35,7 @@ constexpr KeyLine KeyLines[] = {
     {"0..9 .", "Type a value, Enter sets it"},
     {"U", "Uncertain: type its range FROM:TO (again: certain)"},
     {"F", "Fit the uncertain constants to the --data observations"},
+    {"M", "After F: a short chain; B then draws its posterior bands"},
     {"S", "Save the changed values into the constants file"},
     {"Esc", "Close the window; the values stay in force"},
 };

@@ -46,7 +46,7 @@ ResultPlot DrawRun(ProgramState& program, double yScale, uint8_t ethnosSelector,
     // drawn; a key stops their making and is left for the run and the wait, as it would be.
     const PlotBands bands = MakePlotBands(program.Uncertain, model, program.Settings.CurveFlags, ethnosSelector,
                                           program.Settings.TimeScale, [] { return KeyPressed(); });
-    std::string titleNote = bands == PlotBands::Made ? BandsTitleNote() : std::string();
+    std::string titleNote = bands == PlotBands::Made ? BandsTitleNote(program.Uncertain) : std::string();
     if (program.Observed) titleNote.append(PayoffTitleNote(*program.Observed, model, program.Settings.TimeScale));
     ResultPlot plot = DrawPlotWindowAndGrids(program.Screen, program.Page, program.PageFont, program.Settings, yScale,
                                              ethnosSelector, program.PinnedRun.has_value(), titleNote);

@@ -39,32 +39,38 @@ std::string EvaluationsText(uint64_t evaluations) {
 
 }  // namespace
 
-std::optional<FitResult> FitUncertainEntries(const ProgramState& program, const FitWatch& watch, std::string& note) {
+bool TakeFitInputs(const ProgramState& program, FitInputs& inputs, std::string& note) {
     const std::vector<SweepAxis>& ranges = program.Uncertain.ranges;
-    PayoffData data;
     std::string error;
-    if (!program.Observed || !MakePayoffData(*program.Observed, {}, data, error)) {
+    if (!program.Observed || !MakePayoffData(*program.Observed, {}, inputs.data, error)) {
         note = NoObservationsNote;
-        return std::nullopt;
+        return false;
     }
     if (ranges.empty()) {
         note = NoEntriesToFitNote;
-        return std::nullopt;
+        return false;
     }
     // The boxes of --free: a range the other way round, or of one value, is none.
     for (const SweepAxis& range : ranges) {
         if (!(range.from < range.to)) {
             note = "The range of " + range.name + " to fit: FROM must be below TO";
-            return std::nullopt;
+            return false;
         }
     }
-    const Model& model = program.CurrentModel;
-    std::vector<double> start;
-    for (const SweepAxis& range : ranges) start.push_back(EntryValue(model.Constants, EntryOf(range)));
-    const PayoffPointsSettings settings{program.Settings.TimeScale, 0, WidestLaneKind()};
+    inputs.start.clear();
+    for (const SweepAxis& range : ranges) {
+        inputs.start.push_back(EntryValue(program.CurrentModel.Constants, EntryOf(range)));
+    }
+    inputs.settings = {program.Settings.TimeScale, 0, WidestLaneKind()};
+    return true;
+}
+
+std::optional<FitResult> FitUncertainEntries(const ProgramState& program, const FitWatch& watch, std::string& note) {
+    FitInputs inputs;
+    if (!TakeFitInputs(program, inputs, note)) return std::nullopt;
     try {
-        PayoffPoints payoffs(model, data, ranges, settings);
-        return FitEntries(payoffs, start, FitSettings{FitSeed, 0}, watch);
+        PayoffPoints payoffs(program.CurrentModel, inputs.data, program.Uncertain.ranges, inputs.settings);
+        return FitEntries(payoffs, inputs.start, FitSettings{FitSeed, 0}, watch);
     } catch (const std::bad_alloc&) {
         note = NoMemoryForFitNote;
         return std::nullopt;

@@ -11,8 +11,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "batch/constant_fit.h"
+#include "batch/payoff.h"
+#include "batch/payoff_points.h"
 #include "batch/run_design.h"
 #include "commands/program_state.h"
 
@@ -21,9 +24,18 @@ constexpr const char* NoObservationsNote = "No observations: start the program w
 constexpr const char* NoEntriesToFitNote = "No entries to fit: U in the Constants window marks them";
 constexpr const char* NoMemoryForFitNote = "No memory for the fit";
 
+// What a fit or a chain of the marked entries starts from.
+struct FitInputs {
+    PayoffData data;            // the observations, the variances' weights
+    std::vector<double> start;  // the marked entries' values in force, in the ranges' order
+    PayoffPointsSettings settings;
+};
+// The inputs of the program's marks; false, with the note that says why, without
+// observations, without marks or with a range whose FROM is not below its TO (as --free
+// refuses it).
+bool TakeFitInputs(const ProgramState& program, FitInputs& inputs, std::string& note);
 // The fit of the marked entries, `watch` told of its progress; none, with the note that
-// says why, without observations, without marks, with a range whose FROM is not below
-// its TO (as --free refuses it) or without the memory for it.
+// says why, where TakeFitInputs refuses or there is no memory for it.
 std::optional<FitResult> FitUncertainEntries(const ProgramState& program, const FitWatch& watch, std::string& note);
 // Puts the fitted values into the constants in force; each one that moves is a change.
 void PutFittedValues(ProgramState& program, const FitResult& fit);

@@ -89,6 +89,7 @@ bool MarkUncertain(Uncertainty& uncertainty, const ConstantEntry& entry, std::st
     text.append("=").append(rangeText);
     if (!ParseSampleAxis(text, range, error) || !SameEntry(range, entry)) return false;
     UnmarkUncertain(uncertainty, entry);
+    uncertainty.posterior.reset();
     const auto place = std::find_if(uncertainty.ranges.begin(), uncertainty.ranges.end(),
                                     [&](const SweepAxis& r) { return FileOrder(range) < FileOrder(r); });
     uncertainty.ranges.insert(place, range);
@@ -96,7 +97,10 @@ bool MarkUncertain(Uncertainty& uncertainty, const ConstantEntry& entry, std::st
 }
 
 void UnmarkUncertain(Uncertainty& uncertainty, const ConstantEntry& entry) {
+    const size_t marks = uncertainty.ranges.size();
     std::erase_if(uncertainty.ranges, [&](const SweepAxis& range) { return SameEntry(range, entry); });
+    // A posterior is of the entries it was drawn over, no others.
+    if (uncertainty.ranges.size() != marks) uncertainty.posterior.reset();
     if (uncertainty.ranges.empty()) uncertainty.bandsOn = false;
 }
 
@@ -122,6 +126,7 @@ std::string DefaultRangeText(double value, size_t maximumLength) {
 std::string RangeText(const SweepAxis& range) { return ShortestText(range.from) + ":" + ShortestText(range.to); }
 
 RunDesign BandDesign(const Uncertainty& uncertainty) {
+    if (uncertainty.posterior) return *uncertainty.posterior;
     return SampleDesign(uncertainty.ranges, BandRuns, BandSeed, true);
 }
 
@@ -147,6 +152,7 @@ PlotBands MakePlotBands(Uncertainty& uncertainty, const Model& model, const Curv
     // No curve drawn, nothing to band (the table would take every column for none).
     if (request.columns.empty()) return PlotBands::None;
     BandInputs inputs{model.Constants, uncertainty.ranges, timeScale, request.columns};
+    // A new posterior drops madeOf (SetPosteriorBands), so a table kept is of the design in force.
     if (uncertainty.madeOf && SameInputs(*uncertainty.madeOf, inputs)) return PlotBands::Made;
     uncertainty.madeOf.reset();
     uncertainty.bands = BandTable{};
@@ -165,7 +171,16 @@ PlotBands MakePlotBands(Uncertainty& uncertainty, const Model& model, const Curv
     return PlotBands::Stopped;
 }
 
-std::string BandsTitleNote() {
+void SetPosteriorBands(Uncertainty& uncertainty, RunDesign posterior) {
+    uncertainty.posterior = std::move(posterior);
+    uncertainty.madeOf.reset();
+    uncertainty.bands = BandTable{};
+}
+
+std::string BandsTitleNote(const Uncertainty& uncertainty) {
+    if (uncertainty.posterior) {
+        return ", posterior bands of " + std::to_string(uncertainty.posterior->runs) + " samples";
+    }
     return ", bands of " + IntToText(static_cast<int>(BandRuns)) + " runs, seed " +
            IntToText(static_cast<int>(BandSeed));
 }

@@ -6,6 +6,8 @@
 // --seed 1 --runs 1000` with the ranges in the constants file's order of entries) and
 // draws the 5-95 % and 25-75 % bands of its curves under them (plot/band_curves.h). The
 // marks hold until F9 reads the constants file again; without marks the bands are off.
+// After M's chain (uncertain_chain.h) the bands are those of the posterior: the runs of
+// its last positions in place of the hypercube's, until the marks change.
 
 #include <cstdint>
 #include <optional>
@@ -34,10 +36,11 @@ struct BandInputs {
 };
 
 struct Uncertainty {
-    std::vector<SweepAxis> ranges;     // the marked entries with their ranges, in the constants file's order
-    bool bandsOn = false;              // B; never on without a range
-    BandTable bands;                   // the last bands made whole (the cursor of a plot that drew them reads them)
-    std::optional<BandInputs> madeOf;  // what `bands` was made of; none while there are none
+    std::vector<SweepAxis> ranges;       // the marked entries with their ranges, in the constants file's order
+    bool bandsOn = false;                // B; never on without a range
+    BandTable bands;                     // the last bands made whole (the cursor of a plot that drew them reads them)
+    std::optional<BandInputs> madeOf;    // what `bands` was made of; none while there are none
+    std::optional<RunDesign> posterior;  // M's chain's last positions over the marked entries
 };
 
 // The range marked on `entry`, or nullptr.
@@ -46,14 +49,15 @@ const SweepAxis* FindUncertainRange(const Uncertainty& uncertainty, const Consta
 // ("0.0045:0.0055", the constants file's numbers); false, nothing marked, for a bad text.
 bool MarkUncertain(Uncertainty& uncertainty, const ConstantEntry& entry, std::string_view label,
                    std::string_view rangeText);
-void UnmarkUncertain(Uncertainty& uncertainty, const ConstantEntry& entry);  // the bands go with the last mark
-void ClearUncertainty(Uncertainty& uncertainty);                             // F9: no marks, bands off
-bool ToggleBands(Uncertainty& uncertainty);  // B: bands on or off; false, and off, without a mark
+// The bands go with the last mark; the posterior with any change of the marks, as with MarkUncertain.
+void UnmarkUncertain(Uncertainty& uncertainty, const ConstantEntry& entry);
+void ClearUncertainty(Uncertainty& uncertainty);  // F9: no marks, bands off
+bool ToggleBands(Uncertainty& uncertainty);       // B: bands on or off; false, and off, without a mark
 // The text U offers for `value`: value -10 % : value +10 %, rounded to six significant
 // digits (fewer where the text would pass `maximumLength`), each number in its shortest form.
 std::string DefaultRangeText(double value, size_t maximumLength);
 std::string RangeText(const SweepAxis& range);  // "0.0045:0.0055"
-// The runs of the bands: the Latin hypercube of BandRuns points over the ranges.
+// The runs of the bands: the posterior's points, or the Latin hypercube of BandRuns points over the ranges.
 RunDesign BandDesign(const Uncertainty& uncertainty);
 // The table's columns for a plot of `ethnosSelector`: the drawn curves of that ethnos, or
 // under "All the ethnoses" the Pass. intensity of each of the m ethnoses.
@@ -67,4 +71,7 @@ enum class PlotBands { None, Made, Stopped, NoMemory };
 // drawn again after Esc, F6 or F12).
 PlotBands MakePlotBands(Uncertainty& uncertainty, const Model& model, const CurveSelection& curveFlags,
                         uint8_t ethnosSelector, uint16_t timeScale, const BandStop& stop);
-std::string BandsTitleNote();  // ", bands of 1000 runs, seed 1": the plot's title says so
+// ", bands of 1000 runs, seed 1", or ", posterior bands of 1000 samples": the plot's title says so.
+std::string BandsTitleNote(const Uncertainty& uncertainty);
+// The bands of the posterior from now on, until the marks change; the bands made before go.
+void SetPosteriorBands(Uncertainty& uncertainty, RunDesign posterior);
