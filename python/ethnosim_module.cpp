@@ -778,6 +778,15 @@ py::object Mcmc(const ModuleErrors&, const Model& given, const py::object& data,
                                  : JobsArgument(jobs);
     SignalCheck check;
     bool interrupted = false;
+    // The fit's and the chain's watch: false once Ctrl-C was pressed.
+    const auto going = [&] {
+        try {
+            check();
+        } catch (const CallStopped&) {
+            interrupted = true;
+        }
+        return !interrupted;
+    };
     ChainRun run;
     bool made = false;
     {
@@ -788,7 +797,8 @@ py::object Mcmc(const ModuleErrors&, const Model& given, const py::object& data,
             // The fit of --fit: from the model's values and the seed.
             Model values = model;
             for (const SweepAxis& entry : entries) point.push_back(SweptEntry(values.Constants, entry));
-            const FitResult fit = FitEntries(payoffs, point, {seed, 0});
+            const FitResult fit = FitEntries(payoffs, point, {seed, 0}, [&](const FitProgress&) { return going(); });
+            if (interrupted) throw CallStopped();
             point = fit.values;
             startPayoff = fit.payoff;
         } else {
@@ -796,14 +806,8 @@ py::object Mcmc(const ModuleErrors&, const Model& given, const py::object& data,
             payoffs.Evaluate(point, payoffAtStart);
             startPayoff = payoffAtStart[0];
         }
-        made = MakeChainRun(request, payoffs, point, startPayoff, run, error, [&](const ChainProgress&) {
-            try {
-                check();
-            } catch (const CallStopped&) {
-                interrupted = true;
-            }
-            return !interrupted;
-        });
+        made = MakeChainRun(request, payoffs, point, startPayoff, run, error,
+                            [&](const ChainProgress&) { return going(); });
     }
     if (interrupted) throw CallStopped();
     if (!made) throw py::value_error(error.substr(2));

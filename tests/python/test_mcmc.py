@@ -7,6 +7,7 @@ import pytest
 
 import ethnosim
 from support import BUNDLED_MODEL, SOURCE_DIR
+from test_long_calls import INTERRUPTED, run_child
 
 DATA = SOURCE_DIR / "data" / "examples" / "observations.csv"
 FREE = {"KPm[1]": (0.003, 0.009), "KPo[1]": (0.002, 0.006)}
@@ -77,3 +78,12 @@ def test_the_chain_is_refused_over_the_data_file(program):
     done = program.run("--model", BUNDLED_MODEL, "--fit", "--data", DATA, *FREE_OPTIONS, "--mcmc", "4", "--chain", DATA)
     assert done.returncode == 1
     assert f"--chain {DATA}: it is the data file" in done.stderr
+
+
+def test_ctrl_c_stops_the_chain_at_once_and_the_interpreter_goes_on():
+    # A chain of many minutes, from the fit of two observations.
+    call = ('ethnosim.mcmc(model, {"t": [40, 80], "P1": [4.1, 7.1]}, {"KPm[1]": (0.003, 0.009)}, 100000)')
+    status, said, stderr = run_child(INTERRUPTED.format(call=call))
+    assert status == 0, stderr
+    assert said["interrupted"], f"the chain ran to its end, {said['seconds']:.1f} s"
+    assert said["stopped"] < 3, f"KeyboardInterrupt came {said['stopped']:.2f} s after the signal"
