@@ -163,13 +163,13 @@ int WriteSobolIndices(const CsvExport& request, const RunDesign& design, const M
 // --mcmc after the fit: the chain of the free entries of `base` (the model before the fit)
 // from the fitted point, then its table, its CSV and the posterior bands.
 int WriteFitChain(const CsvExport& request, const Model& base, const PayoffData& data, const FitResult& fit,
-                  LaneKind kind) {
+                  LaneKind kind, ChainRun& run, ManifestFacts& facts) {
     PayoffPoints payoffs(base, data, request.free, {request.timeScale, request.jobs, kind});
-    ChainRun run;
     std::string error;
     if (!MakeChainRun(ChainRequestOf(request), payoffs, fit.values, fit.payoff, run, error)) {
         return RefusalStatus(error);
     }
+    facts.chain = &run;
     return WriteChainRun(request, base, run);
 }
 
@@ -234,6 +234,7 @@ int RunCsvExport(const CsvExport& request) {
     }
     // The fit changes the model's free entries; the chain starts from the model as it was.
     const Model beforeFit = model;
+    ChainRun chain;
     const int result = request.fit ? WriteFit(request, reading, model, payoffData, fit, facts)
                        : request.payoff
                            ? WriteCsvTo(request.path, ModelPathAsNamed(request.model),
@@ -248,7 +249,7 @@ int RunCsvExport(const CsvExport& request) {
                                             : WriteSingleRunRows(request, model, rowThreads, facts, output);
                              });
     const int status = request.fit && request.mcmcSteps > 0 && result == 0
-                           ? WriteFitChain(request, beforeFit, payoffData, fit, kind)
+                           ? WriteFitChain(request, beforeFit, payoffData, fit, kind, chain, facts)
                            : result;
     // Indices that were not written leave no manifest either.
     if (!request.sobol.empty() && facts.design == nullptr) return status;
