@@ -36,8 +36,8 @@ struct Search {
     std::vector<double> from, width;  // of each entry's box
     uint64_t budget = 0;              // evaluations left
     FitResult result;
-    std::vector<double> bestUnit;     // result.values in the unit box
-    std::vector<double> points;       // room for a batch's values
+    std::vector<double> bestUnit;  // result.values in the unit box
+    std::vector<double> points;    // room for a batch's values
     std::vector<double> batchPayoffs;
 
     double ValueOf(size_t e, double u) const { return width[e] == 0 ? from[e] : from[e] + width[e] * u; }

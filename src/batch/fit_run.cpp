@@ -25,8 +25,8 @@ void PadColumn(std::vector<std::string>& cells) {
 bool CheckFreeEntries(const std::vector<SweepAxis>& free, const ModelConstants& constants, std::string& error) {
     for (const SweepAxis& axis : free) {
         if (EntryFits(axis, constants)) continue;
-        error = "--free " + QuotedProgramField(axis.text) + ": the entry lies beyond the m = " +
-                std::to_string(EthnosInUse(constants)) + " in force";
+        error = "--free " + QuotedProgramField(axis.text) +
+                ": the entry lies beyond the m = " + std::to_string(EthnosInUse(constants)) + " in force";
         return false;
     }
     return true;
