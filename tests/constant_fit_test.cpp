@@ -26,8 +26,7 @@ PayoffData DataOfText(const std::string& text, const Model& model) {
     Observations observations;
     PayoffData data;
     std::string error;
-    EXPECT_TRUE(ReadObservationsText(text, EthnosInUse(model.Constants), StartTimeScale, observations, error))
-        << error;
+    EXPECT_TRUE(ReadObservationsText(text, EthnosInUse(model.Constants), StartTimeScale, observations, error)) << error;
     EXPECT_TRUE(MakePayoffData(observations, {}, data, error)) << error;
     return data;
 }

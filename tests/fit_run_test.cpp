@@ -45,8 +45,8 @@ TEST(FitRunTest, TheTableTheFittedRunsRowsAndTheModelWithTheFittedValues) {
     scratch.Write("obs.csv", SourceFile("data/examples/observations.csv"));
     scratch.Write("fitted.cf", "an older fit\n");
     ASSERT_EQ(chmod((scratch.path + "/fitted.cf").c_str(), 0640), 0);
-    const ProgramResult fit =
-        RunEthnosim(scratch.path, FitArguments + " --csv run.csv --fit-out fitted.cf --manifest fit.json");
+    const ProgramResult fit = RunEthnosim(scratch.path,
+                                          FitArguments + " --csv run.csv --fit-out fitted.cf --manifest fit.json");
     ASSERT_EQ(fit.status, 0) << fit.errors;
     EXPECT_EQ(fit.errors, "");
     const std::string table = fit.output;
@@ -59,8 +59,8 @@ TEST(FitRunTest, TheTableTheFittedRunsRowsAndTheModelWithTheFittedValues) {
 
     // The model's file, the two numbers replaced and nothing else; its mode as it was.
     std::string expected = UsersModel();
-    for (const auto& [old, fitted] : {std::pair{"KPm   0.005 ", "KPm   " + kpm + " "},
-                                      std::pair{"KPo   0.0035 ", "KPo   " + kpo + " "}}) {
+    for (const auto& [old, fitted] :
+         {std::pair{"KPm   0.005 ", "KPm   " + kpm + " "}, std::pair{"KPo   0.0035 ", "KPo   " + kpo + " "}}) {
         const size_t at = expected.find(old);
         ASSERT_NE(at, std::string::npos) << old;
         expected.replace(at, std::string(old).size(), fitted);
