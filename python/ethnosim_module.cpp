@@ -911,7 +911,7 @@ PYBIND11_MODULE(ethnosim, module) {
                "FROM below TO. data and weights as in payoff(). The point of the box where the payoff\n"
                "is least: the model's values and a Latin hypercube of the box drawn from `seed`, run\n"
                "together, then a local search from the best of them; at most max_evaluations runs\n"
-               "(None: 200 + 100 per entry), on `jobs` threads (None: one per core) with the\n"
+               "(None: 1000 + 200 per entry), on `jobs` threads (None: one per core) with the\n"
                "interpreter lock released, the same fit as the program's for any jobs. Ctrl-C stops it:\n"
                "KeyboardInterrupt. Returns a FitResult.");
     module.def("sweep", WithErrors(errors, Sweep), py::arg("model"), py::arg("grid"), py::arg("time_scale") = 1200,

@@ -2,7 +2,7 @@
 
 #include <pybind11/stl.h>
 
-#include "batch/csv_sweep.h"
+#include "batch/fit_run.h"
 #include "batch/payoff_points.h"
 #include "signal_check.h"
 
@@ -64,7 +64,7 @@ PythonFit FitInPython(const Model& model, const PayoffData& data, const std::vec
     }
     LaneKind kind = LaneKind::Scalar;
     std::string error;
-    if (!CheckSweepLanes(error) || !SweepLaneKind({}, kind)) throw py::value_error(error);
+    if (!FitLaneKind(kind, error)) throw py::value_error(error);
     SignalCheck check;
     bool interrupted = false;
     {

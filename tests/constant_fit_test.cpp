@@ -112,28 +112,31 @@ TEST(ConstantFitTest, TheSameSeedGivesTheSameFitForAnyThreadsAndAnotherSeedAnoth
 }
 
 // A watch that stops the fit at an evaluation of the global stage (all its points are
-// one batch) or of the local one (a point at a time); and a box where most runs
-// overflow (a huge rate), whose inf payoffs the search steps around.
+// one batch), of the searches side by side (a round of 16 points) or of the last search
+// (a point at a time); and a box where most runs overflow (a huge rate), whose inf
+// payoffs the search steps around.
 TEST(ConstantFitTest, AStopKeepsTheBestSoFarAndOverflowsLeaveTheSearchGoing) {
     const Model base = ModelOfSourceFile("data/New_Mod.cf");
     const PayoffData data = DataOfText(SourceFile("data/examples/observations.csv"), base);
     struct Case {
         const char* box;       // the second entry's, beside KPm[1]=0.003:0.009
         double start;          // its value at the start
+        uint64_t most;         // evaluations; 0: the default
         uint64_t stopAt;       // 0: never
         uint64_t evaluations;  // when it stops
     };
     const Case cases[] = {
-        {"KPo[1]=0.002:0.006", 0.0035, 10, 40},  // in the batch of the box's 40 points: the batch ends first
-        {"KPo[1]=0.002:0.006", 0.0035, 57, 57},  // in the local search
-        {"KPw[1,2]=0:100", 0, 0, 0},             // runs overflow from about KPw[1,2] = 2 on
+        {"KPo[1]=0.002:0.006", 0.0035, 0, 10, 40},      // in the batch of the box's 40 points: the batch ends first
+        {"KPo[1]=0.002:0.006", 0.0035, 0, 57, 72},      // in the second round of the searches side by side
+        {"KPo[1]=0.002:0.006", 0.0035, 200, 190, 190},  // in the last search, after 40 + 16 x 9
+        {"KPw[1,2]=0:100", 0, 0, 0, 0},                 // runs overflow from about KPw[1,2] = 2 on
     };
     for (const Case& c : cases) {
         const std::vector<SweepAxis> entries = Entries({"KPm[1]=0.003:0.009", c.box});
         const std::vector<double> start = {0.005, c.start};
         PayoffPoints payoffs(base, data, entries, {StartTimeScale, 3, WidestLaneKind()});
         uint64_t watched = 0;
-        const FitResult fit = FitEntries(payoffs, start, {}, [&](const FitProgress& progress) {
+        const FitResult fit = FitEntries(payoffs, start, {DefaultDesignSeed, c.most}, [&](const FitProgress& progress) {
             EXPECT_GT(progress.evaluations, watched);
             watched = progress.evaluations;
             return c.stopAt == 0 || progress.evaluations < c.stopAt;

@@ -212,8 +212,7 @@ int RunCsvExport(const CsvExport& request) {
     if (request.fit) {
         LaneKind kind = LaneKind::Scalar;
         if (!CheckFreeEntries(request.free, model.Constants, error)) return RefusalStatus(error);
-        if (!CheckSweepLanes(error)) return RefusalStatus(error);
-        if (!SweepLaneKind({}, kind)) return 1;
+        if (!FitLaneKind(kind, error)) return RefusalStatus(error);
         fit = FitFreeEntries(request, model, payoffData, kind);
     }
     const int status = request.fit ? WriteFit(request, reading, model, payoffData, fit, facts)
