@@ -50,8 +50,8 @@ FitFixture MakeFitFixture() {
         },
         ends);
     Observations observations;
-    if (!ReadObservationsText(fixture.observations, EthnosInUse(fixture.model.Constants), StartTimeScale,
-                              observations, error) ||
+    if (!ReadObservationsText(fixture.observations, EthnosInUse(fixture.model.Constants), StartTimeScale, observations,
+                              error) ||
         !MakePayoffData(observations, {}, fixture.data, error)) {
         std::abort();
     }

@@ -11,7 +11,7 @@
 #include "model/model_data.h"
 
 struct FitFixture {
-    Model model;                    // the bundled model
+    Model model;                     // the bundled model
     std::vector<SweepAxis> entries;  // the free entries and their boxes, as --free gives them
     std::vector<std::string> free;   // their --free texts
     std::vector<double> start;       // their values in the model

@@ -14,10 +14,12 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <exception>
 #include <limits>
 #include <mutex>
 #include <nlopt.hpp>
 #include <numeric>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -212,7 +214,6 @@ bool SearchSideBySide(Search& search, const std::vector<double>& units, const st
                       uint64_t each, bool& cutShort) {
     const size_t k = search.from.size();
     Rounds rounds;
-    rounds.going = starts.size();
     rounds.points.resize(starts.size());
     rounds.payoffs.resize(starts.size());
     std::vector<SearchSlot> slots(starts.size());
@@ -221,7 +222,11 @@ bool SearchSideBySide(Search& search, const std::vector<double>& units, const st
         slots[i] = {&rounds, i};
         std::vector<double> x(units.begin() + static_cast<std::ptrdiff_t>(starts[i] * k),
                               units.begin() + static_cast<std::ptrdiff_t>((starts[i] + 1) * k));
-        threads.emplace_back([&, i, x]() mutable {
+        {
+            std::lock_guard<std::mutex> lock(rounds.mutex);
+            ++rounds.going;
+        }
+        const auto run = [&, i, x]() mutable {
             try {
                 nlopt::opt local = LocalSearch(static_cast<unsigned>(k), each, FirstStep);
                 local.set_min_objective(SideBySideObjective, &slots[i]);
@@ -236,8 +241,16 @@ bool SearchSideBySide(Search& search, const std::vector<double>& units, const st
             std::lock_guard<std::mutex> lock(rounds.mutex);
             --rounds.going;
             rounds.pointGiven.notify_one();
-        });
+        };
+        try {
+            threads.emplace_back(run);
+        } catch (const std::system_error&) {
+            // A search fewer: the others go on.
+            std::lock_guard<std::mutex> lock(rounds.mutex);
+            --rounds.going;
+        }
     }
+    std::exception_ptr failure;
     std::vector<double> batch, payoffs;
     std::vector<size_t> asking;
     std::unique_lock<std::mutex> lock(rounds.mutex);
@@ -254,7 +267,15 @@ bool SearchSideBySide(Search& search, const std::vector<double>& units, const st
         }
         payoffs.assign(asking.size(), 0);
         // The searches all wait for their payoffs meanwhile.
-        if (!search.Evaluate(batch, payoffs)) rounds.stopped = true;
+        // A batch that cannot be made (no memory) stops every search; its failure is
+        // thrown once they have ended.
+        try {
+            if (!search.Evaluate(batch, payoffs)) rounds.stopped = true;
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+            rounds.stopped = true;
+            payoffs.assign(asking.size(), std::numeric_limits<double>::infinity());
+        }
         for (size_t a = 0; a < asking.size(); ++a) rounds.payoffs[asking[a]] = payoffs[a];
         rounds.waiting = 0;
         ++rounds.round;
@@ -262,6 +283,7 @@ bool SearchSideBySide(Search& search, const std::vector<double>& units, const st
     }
     lock.unlock();
     for (std::thread& thread : threads) thread.join();
+    if (failure) std::rethrow_exception(failure);
     cutShort = rounds.cutShort;
     return !rounds.stopped;
 }
