@@ -51,7 +51,6 @@ struct Search {
     FitResult result;
     std::vector<double> bestUnit;  // result.values in the unit box
     std::vector<double> points;    // room for a batch's values
-    std::vector<double> batchPayoffs;
 
     double ValueOf(size_t e, double u) const { return width[e] == 0 ? from[e] : from[e] + width[e] * u; }
     double UnitOf(size_t e, double x) const {
@@ -294,7 +293,7 @@ FitResult FitEntries(PayoffPoints& payoffs, std::span<const double> start, const
                      const FitWatch& watch) {
     const auto began = std::chrono::steady_clock::now();
     const size_t k = payoffs.EntryCount();
-    Search search{payoffs, watch, {}, {}, 0, {}, {}, {}, {}};
+    Search search{payoffs, watch, {}, {}, 0, {}, {}, {}};
     for (const SweepAxis& entry : payoffs.Entries()) {
         search.from.push_back(entry.from);
         search.width.push_back(entry.to - entry.from);
