@@ -228,8 +228,7 @@ int RunCsvExport(const CsvExport& request) {
     LaneKind kind = LaneKind::Scalar;
     if (request.fit) {
         if (!CheckFreeEntries(request.free, model.Constants, error)) return RefusalStatus(error);
-        if (!CheckSweepLanes(error)) return RefusalStatus(error);
-        if (!SweepLaneKind({}, kind)) return 1;
+        if (!FitLaneKind(kind, error)) return RefusalStatus(error);
         fit = FitFreeEntries(request, model, payoffData, kind);
     }
     // The fit changes the model's free entries; the chain starts from the model as it was.
