@@ -163,7 +163,11 @@ int WriteSobolIndices(const CsvExport& request, const RunDesign& design, const M
 // --mcmc after the fit: the chain of the free entries of `base` (the model before the fit)
 // from the fitted point, then its table, its CSV and the posterior bands.
 int WriteFitChain(const CsvExport& request, const Model& base, const PayoffData& data, const FitResult& fit,
-                  LaneKind kind, ChainRun& run, ManifestFacts& facts) {
+                  ChainRun& run, ManifestFacts& facts) {
+    // A half's proposals fill groups of lanes, so the chain takes the sweep's widest lanes
+    // (or those ETHNOSIM_LANES names), where the fit's few points a round take the scalar step.
+    LaneKind kind = LaneKind::Scalar;
+    if (!SweepLaneKind({}, kind)) return 1;
     PayoffPoints payoffs(base, data, request.free, {request.timeScale, request.jobs, kind});
     std::string error;
     if (!MakeChainRun(ChainRequestOf(request), payoffs, fit.values, fit.payoff, run, error)) {
@@ -225,8 +229,8 @@ int RunCsvExport(const CsvExport& request) {
     PayoffData payoffData;
     if ((request.payoff || request.fit) && !ReadPayoffData(request, model, payoffData)) return 1;
     FitResult fit;
-    LaneKind kind = LaneKind::Scalar;
     if (request.fit) {
+        LaneKind kind = LaneKind::Scalar;
         if (!CheckFreeEntries(request.free, model.Constants, error)) return RefusalStatus(error);
         if (!FitLaneKind(kind, error)) return RefusalStatus(error);
         fit = FitFreeEntries(request, model, payoffData, kind);
@@ -248,7 +252,7 @@ int RunCsvExport(const CsvExport& request) {
                                             : WriteSingleRunRows(request, model, rowThreads, facts, output);
                              });
     const int status = request.fit && request.mcmcSteps > 0 && result == 0
-                           ? WriteFitChain(request, beforeFit, payoffData, fit, kind, chain, facts)
+                           ? WriteFitChain(request, beforeFit, payoffData, fit, chain, facts)
                            : result;
     // Indices that were not written leave no manifest either.
     if (!request.sobol.empty() && facts.design == nullptr) return status;
