@@ -1,7 +1,8 @@
 // Whole processes of the program, started as a user starts them and waited for, in a
 // folder of their own holding the bundled model: a --csv run to /dev/null (all its rows,
 // and only every 4000th step's, the first and the last), the bands of a sample of 10,000
-// runs, the sensitivity indices of 8 ranges (10,240 runs), and a headless start up to the help window that F10 closes.
+// runs, the sensitivity indices of 8 ranges (10,240 runs), a fit of 3 entries to 100 observations (fit_fixture.h), and
+// a headless start up to the help window that F10 closes.
 // Beside them the start of a program that does nothing, the cost of starting any process here. The program is the one
 // of this build, or the one ETHNOSIM_BENCH_PROGRAM names (to compare two builds). (The peak memory of a process is not
 // taken here: a child started from this process is charged with this process's memory until it execs; ./bench uses
@@ -16,11 +17,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "batch/csv_sweep.h"
 #include "bench_support.h"
+#include "fit_fixture.h"
 
 extern char** environ;
 
@@ -127,6 +131,37 @@ void BM_CsvProcessBesideEarlier(benchmark::State& state) {
     state.counters["ratio"] = thisMs / earlierMs;
 }
 BENCHMARK(BM_CsvProcessBesideEarlier)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// --fit of the fixture's 3 entries to its 100 observations, on one job per core; the
+// evaluations it makes (from its manifest, once after the timed rounds) and their rate.
+void BM_FitProcess3Entries(benchmark::State& state) {
+    const FitFixture fixture = MakeFitFixture();
+    ModelFolder folder;
+    {
+        std::ofstream file(folder.path / "obs.csv", std::ios::binary);
+        file << fixture.observations;
+    }
+    std::vector<std::string> arguments = {"--fit", "--data", "obs.csv"};
+    for (const std::string& free : fixture.free) arguments.insert(arguments.end(), {"--free", free});
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (RunProcess(ProgramUnderTest(), arguments, folder.path) != 0) {
+            state.SkipWithError("the fit did not end with status 0");
+            return;
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    arguments.insert(arguments.end(), {"--manifest", "fit.json"});
+    if (RunProcess(ProgramUnderTest(), arguments, folder.path) != 0) return;
+    std::ifstream manifest(folder.path / "fit.json");
+    const std::string text((std::istreambuf_iterator<char>(manifest)), std::istreambuf_iterator<char>());
+    const size_t at = text.find("\"evaluations\": ");
+    const double evaluations = at == std::string::npos ? 0 : std::strtod(text.c_str() + at + 15, nullptr);
+    state.counters["evaluations"] = evaluations;
+    state.counters["evaluations_per_s"] = evaluations / (seconds / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_FitProcess3Entries)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_SweepProcess10000Runs(benchmark::State& state) {
     static double oneJobSeconds = 0;  // set by the one-job sweep, measured first

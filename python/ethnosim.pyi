@@ -51,6 +51,33 @@ def payoff(
     weights: Mapping[str, float] | None = None,
     time_scale: int = 1200,
 ) -> float: ...
+class FitResult:
+    @property
+    def values(self) -> dict[str, float]: ...
+    @property
+    def start(self) -> dict[str, float]: ...
+    @property
+    def payoff(self) -> float: ...
+    @property
+    def start_payoff(self) -> float: ...
+    @property
+    def evaluations(self) -> int: ...
+    @property
+    def seconds(self) -> float: ...
+    @property
+    def history(self) -> list[tuple[int, float, dict[str, float]]]: ...
+
+def fit(
+    model: Model,
+    data: _Path | Mapping[str, Sequence[float | None] | npt.ArrayLike],
+    free: Mapping[str, tuple[float, float]],
+    weights: Mapping[str, float] | None = None,
+    time_scale: int = 1200,
+    seed: int = 1,
+    jobs: int | None = None,
+    max_evaluations: int | None = None,
+) -> FitResult: ...
+
 # What mcmc() returns (a types.SimpleNamespace): the chain and its summary per entry.
 class _ChainResult(Protocol):
     chain: npt.NDArray[np.float64]  # walkers x steps x entries

@@ -41,6 +41,7 @@
 #include "chain_arrays.h"
 #include "constant_access.h"
 #include "constants/constant_sweep.h"
+#include "fit_result.h"
 #include "model_source.h"
 #include "model_values.h"
 #include "python_results.h"
@@ -778,6 +779,15 @@ py::object Mcmc(const ModuleErrors&, const Model& given, const py::object& data,
                                  : JobsArgument(jobs);
     SignalCheck check;
     bool interrupted = false;
+    // The fit's and the chain's watch: false once Ctrl-C was pressed.
+    const auto going = [&] {
+        try {
+            check();
+        } catch (const CallStopped&) {
+            interrupted = true;
+        }
+        return !interrupted;
+    };
     ChainRun run;
     bool made = false;
     {
@@ -788,7 +798,8 @@ py::object Mcmc(const ModuleErrors&, const Model& given, const py::object& data,
             // The fit of --fit: from the model's values and the seed.
             Model values = model;
             for (const SweepAxis& entry : entries) point.push_back(SweptEntry(values.Constants, entry));
-            const FitResult fit = FitEntries(payoffs, point, {seed, 0});
+            const FitResult fit = FitEntries(payoffs, point, {seed, 0}, [&](const FitProgress&) { return going(); });
+            if (interrupted) throw CallStopped();
             point = fit.values;
             startPayoff = fit.payoff;
         } else {
@@ -796,18 +807,31 @@ py::object Mcmc(const ModuleErrors&, const Model& given, const py::object& data,
             payoffs.Evaluate(point, payoffAtStart);
             startPayoff = payoffAtStart[0];
         }
-        made = MakeChainRun(request, payoffs, point, startPayoff, run, error, [&](const ChainProgress&) {
-            try {
-                check();
-            } catch (const CallStopped&) {
-                interrupted = true;
-            }
-            return !interrupted;
-        });
+        made = MakeChainRun(request, payoffs, point, startPayoff, run, error,
+                            [&](const ChainProgress&) { return going(); });
     }
     if (interrupted) throw CallStopped();
     if (!made) throw py::value_error(error.substr(2));
     return ChainResultOf(run);
+}
+
+// fit(): the free entries {"KPm[1]": (FROM, TO)} fitted to the data as --fit fits them.
+PythonFit Fit(const ModuleErrors&, const Model& given, const py::object& data, const py::dict& free,
+              const py::object& weights, const py::object& timeScale, uint64_t seed, const py::object& jobs,
+              const py::object& maxEvaluations) {
+    const Model model = given;
+    const uint16_t span = TimeScaleArgument(timeScale);
+    const PayoffData payoff = PayoffDataOf(model, data, weights, span);
+    if (free.empty()) throw py::value_error("fit() takes one entry to fit or more");
+    const std::vector<SweepAxis> axes = SampleRanges(model, free);
+    for (const SweepAxis& axis : axes) {
+        if (!(axis.from < axis.to)) throw py::value_error(axis.text + ": FROM must be below TO");
+    }
+    FitSettings settings;
+    settings.seed = seed;
+    if (!maxEvaluations.is_none())
+        settings.maxEvaluations = CountArgument(maxEvaluations, "max_evaluations", MaxFitEvaluations);
+    return FitInPython(model, payoff, axes, settings, span, JobsArgument(jobs));
 }
 
 // [SECTION] the module
@@ -974,6 +998,18 @@ PYBIND11_MODULE(ethnosim, module) {
                "ess, autocorrelation_time and quantiles (entries x 3: 2.5, 50, 97.5 %) per entry,\n"
                "with sigma, burn_in, walkers, steps and evaluations. Ctrl-C stops it with\n"
                "KeyboardInterrupt.");
+    AddFitResultClass(module);
+    module.def("fit", WithErrors(errors, Fit), py::arg("model"), py::arg("data"), py::arg("free"),
+               py::arg("weights") = py::none(), py::arg("time_scale") = 1200, py::arg("seed") = 1,
+               py::arg("jobs") = py::none(), py::arg("max_evaluations") = py::none(),
+               "Fits entries of the model to observations, as --fit --free ... does.\n\n"
+               "free: {\"KPm[1]\": (FROM, TO), ...}, entries named as in sample(), each with its box,\n"
+               "FROM below TO. data and weights as in payoff(). The point of the box where the payoff\n"
+               "is least: the model's values and a Latin hypercube of the box drawn from `seed`, run\n"
+               "together, then a local search from the best of them; at most max_evaluations runs\n"
+               "(None: 1000 + 200 per entry), on `jobs` threads (None: one per core) with the\n"
+               "interpreter lock released, the same fit as the program's for any jobs. Ctrl-C stops it:\n"
+               "KeyboardInterrupt. Returns a FitResult.");
     module.def("sweep", WithErrors(errors, Sweep), py::arg("model"), py::arg("grid"), py::arg("time_scale") = 1200,
                py::arg("every") = 1, py::arg("jobs") = py::none(), py::arg("shard") = py::none(),
                "Runs every point of a grid of constants, as --sweep does.\n\n"

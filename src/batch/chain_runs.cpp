@@ -9,11 +9,8 @@
 #include "batch/csv_output.h"
 #include "batch/csv_rows.h"
 #include "batch/run_bands.h"
-#include "batch/run_manifest.h"
 #include "constants/model_location.h"
 #include "platform/console/console.h"
-#include "platform/files/constants_file_guard.h"
-#include "text/shown_text.h"
 
 namespace {
 
@@ -130,27 +127,6 @@ std::string ChainConsoleText(const ChainRun& run) {
                          NumberCell("%.6g", entry.median), NumberCell("%.6g", entry.high)});
     }
     return line + TableText(lines);
-}
-
-bool CheckChainTarget(const CsvExport& request, std::string& error) {
-    const std::string& chain = request.chainPath;
-    if (chain.empty()) return true;
-    const char* reason = nullptr;
-    if (IsConstantsFile(chain, ModelPathAsNamed(request.model))) {
-        reason = "it is the model's constants file";
-    } else if (!request.dataFile.empty() && SameOutputTarget(chain, request.dataFile)) {
-        reason = "it is the data file";
-    } else if (!request.path.empty() && request.path != "-" && SameOutputTarget(chain, request.path)) {
-        reason = "it is the CSV file";
-    } else if (!request.manifestPath.empty() && SameOutputTarget(chain, request.manifestPath)) {
-        reason = "it is the manifest";
-    } else if (!request.fitOut.empty() && SameOutputTarget(chain, request.fitOut)) {
-        reason = "it is --fit-out's file";
-    } else {
-        return true;
-    }
-    error = "--chain " + ShownSystemText(chain) + ": " + reason;
-    return false;
 }
 
 int WriteChainRun(const CsvExport& request, const Model& base, const ChainRun& run) {

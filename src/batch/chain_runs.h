@@ -54,9 +54,6 @@ bool MakeChainRun(const ChainRequest& request, PayoffPoints& payoffs, std::span<
                   double fittedPayoff, ChainRun& run, std::string& error, const ChainWatch& watch = {});
 std::string ChainCsvText(const Chain& chain);       // "walker,step,KEY[E]...,loglik" and its rows
 std::string ChainConsoleText(const ChainRun& run);  // the line and the table
-// False with a message when --chain would write the constants file, the data file, the
-// CSV, the manifest or --fit-out's file (by its name or another name of it).
-bool CheckChainTarget(const CsvExport& request, std::string& error);
 // The table on the console, the chain to --chain FILE, the CSV (with --csv: the bands or
 // the chain), each written whole; the exit status: 0, or 1 after a refusal or a band run
 // that overflowed.

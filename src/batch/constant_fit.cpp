@@ -1,15 +1,26 @@
 // The fit: a Latin hypercube of the box with the start point, evaluated as one batch in
-// the lanes, then NLopt's BOBYQA from its best point, and once more from where that
-// ended, with a smaller first step. The search works in the unit box: each entry mapped
-// to 0..1 of its FROM:TO, so that entries of very different sizes are stepped alike.
-// [SECTION] the search's state   [SECTION] the global stage   [SECTION] the local stage
+// the lanes; then NLopt's BOBYQA from its best few points side by side, each on a thread
+// of its own, their points of a round evaluated together as one batch (a search waits for
+// its payoff, so the rounds and every search's steps are the same however the threads
+// run); last, where a search ended at its share of the evaluations before it settled,
+// BOBYQA once more from the best point, with a smaller first step. The search
+// works in the unit box: each entry mapped to 0..1 of its FROM:TO, so that entries of
+// very different sizes are stepped alike.
+// [SECTION] the search's state   [SECTION] the global stage   [SECTION] the local searches
+// [SECTION] the searches side by side
 #include "batch/constant_fit.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <nlopt.hpp>
+#include <numeric>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -17,6 +28,11 @@ namespace {
 uint64_t GlobalPoints(size_t k, uint64_t maxEvaluations) {
     return std::max<uint64_t>(1, std::min<uint64_t>(20 * k, maxEvaluations / 3));
 }
+// The local searches side by side, from the best points of the box; they take this part
+// of the evaluations left after the box's, the last search the rest (where one of them
+// ended at its share before it settled).
+constexpr size_t SideBySideSearches = 16;
+constexpr double SideBySideShare = 0.9;
 // BOBYQA's first step in the unit box, then the step of its second start.
 constexpr double FirstStep = 0.1;
 constexpr double RestartStep = 0.01;
@@ -24,9 +40,6 @@ constexpr double RestartStep = 0.01;
 // the payoff by less than this part of itself.
 constexpr double UnitTolerance = 1e-10;
 constexpr double PayoffTolerance = 1e-15;
-
-// The watch said stop, inside a call from NLopt: out through NLopt as its forced stop.
-struct StoppedByWatch {};
 
 // [SECTION] the search's state
 
@@ -36,9 +49,8 @@ struct Search {
     std::vector<double> from, width;  // of each entry's box
     uint64_t budget = 0;              // evaluations left
     FitResult result;
-    std::vector<double> bestUnit;     // result.values in the unit box
-    std::vector<double> points;       // room for a batch's values
-    std::vector<double> batchPayoffs;
+    std::vector<double> bestUnit;  // result.values in the unit box
+    std::vector<double> points;    // room for a batch's values
 
     double ValueOf(size_t e, double u) const { return width[e] == 0 ? from[e] : from[e] + width[e] * u; }
     double UnitOf(size_t e, double x) const {
@@ -76,11 +88,14 @@ struct Search {
 
 // [SECTION] the global stage
 
-// The start point, then a Latin hypercube of the box drawn from the seed, in one batch.
-bool SearchTheBox(Search& search, std::span<const double> start, const FitSettings& settings) {
+// The start point, then a Latin hypercube of the box drawn from the seed, in one batch;
+// `units` and `payoffs` get the points and their payoffs.
+bool SearchTheBox(Search& search, std::span<const double> start, const FitSettings& settings,
+                  std::vector<double>& units, std::vector<double>& payoffs) {
     const size_t k = search.from.size();
     const uint64_t n = GlobalPoints(k, search.budget);
-    std::vector<double> units(k), scratch;
+    std::vector<double> scratch;
+    units.assign(k, 0);
     for (size_t e = 0; e < k; ++e) units[e] = search.UnitOf(e, start[e]);
     // Where every payoff is inf, the fit ends at the start, brought into the box.
     search.bestUnit = units;
@@ -95,13 +110,25 @@ bool SearchTheBox(Search& search, std::span<const double> start, const FitSettin
             for (size_t e = 0; e < k; ++e) units.push_back(search.UnitOf(e, scratch[e]));
         }
     }
-    std::vector<double> payoffs(units.size() / k);
+    payoffs.assign(units.size() / k, 0);
     const bool going = search.Evaluate(units, payoffs);
     search.result.startPayoff = payoffs[0];
     return going;
 }
 
-// [SECTION] the local stage
+// [SECTION] the local searches
+
+// BOBYQA of k entries within the unit box, for at most `evaluations`.
+nlopt::opt LocalSearch(unsigned k, uint64_t evaluations, double firstStep) {
+    nlopt::opt local(nlopt::LN_BOBYQA, k);
+    local.set_lower_bounds(std::vector<double>(k, 0.0));
+    local.set_upper_bounds(std::vector<double>(k, 1.0));
+    local.set_xtol_abs(UnitTolerance);
+    local.set_ftol_rel(PayoffTolerance);
+    local.set_maxeval(static_cast<int>(std::min<uint64_t>(evaluations, std::numeric_limits<int>::max())));
+    local.set_initial_step(firstStep);
+    return local;
+}
 
 // NLopt's objective: one point of the unit box. An inf payoff (a run that overflowed
 // before an observation) goes to NLopt as HUGE_VAL, which it takes as a point worse than
@@ -118,14 +145,8 @@ double LocalObjective(unsigned n, const double* x, double*, void* data) {
 bool SearchAround(Search& search, double firstStep) {
     const unsigned k = static_cast<unsigned>(search.from.size());
     if (search.budget == 0) return true;
-    nlopt::opt local(nlopt::LN_BOBYQA, k);
-    local.set_lower_bounds(std::vector<double>(k, 0.0));
-    local.set_upper_bounds(std::vector<double>(k, 1.0));
+    nlopt::opt local = LocalSearch(k, search.budget, firstStep);
     local.set_min_objective(LocalObjective, &search);
-    local.set_xtol_abs(UnitTolerance);
-    local.set_ftol_rel(PayoffTolerance);
-    local.set_maxeval(static_cast<int>(std::min<uint64_t>(search.budget, std::numeric_limits<int>::max())));
-    local.set_initial_step(firstStep);
     std::vector<double> x = search.bestUnit;
     double payoff = 0;
     try {
@@ -138,13 +159,141 @@ bool SearchAround(Search& search, double firstStep) {
     return true;
 }
 
+// [SECTION] the searches side by side
+
+// The searches' points of a round, handed to the calling thread, which evaluates them
+// together once every search still going has given its point, and their payoffs back.
+struct Rounds {
+    std::mutex mutex;
+    std::condition_variable pointGiven;       // a search gave its point, or ended
+    std::condition_variable answered;         // the round's payoffs are there
+    size_t going = 0;                         // searches not ended
+    size_t waiting = 0;                       // of them, those whose point waits
+    uint64_t round = 0;                       // rounds answered
+    bool stopped = false;                     // the watch said stop: every search ends
+    bool cutShort = false;                    // a search ended at its evaluations, not settled
+    std::vector<std::vector<double>> points;  // each search's point of the round (empty: none)
+    std::vector<double> payoffs;              // each search's payoff of the last round
+};
+
+struct SearchSlot {
+    Rounds* rounds = nullptr;
+    size_t index = 0;
+};
+
+// A search's objective: its point given to the round, its payoff awaited.
+double SideBySideObjective(unsigned n, const double* x, double*, void* data) {
+    const SearchSlot& slot = *static_cast<SearchSlot*>(data);
+    Rounds& rounds = *slot.rounds;
+    std::unique_lock<std::mutex> lock(rounds.mutex);
+    if (rounds.stopped) throw nlopt::forced_stop();
+    rounds.points[slot.index].assign(x, x + n);
+    ++rounds.waiting;
+    const uint64_t round = rounds.round;
+    rounds.pointGiven.notify_one();
+    rounds.answered.wait(lock, [&] { return rounds.round != round; });
+    const double payoff = rounds.payoffs[slot.index];
+    return std::isfinite(payoff) ? payoff : HUGE_VAL;
+}
+
+// The starts of the searches: the box's best points, fewest payoff first (the earlier of
+// two equal), inf ones left out.
+std::vector<size_t> BestPoints(const std::vector<double>& payoffs, size_t count) {
+    std::vector<size_t> order(payoffs.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return payoffs[a] < payoffs[b]; });
+    while (!order.empty() && !std::isfinite(payoffs[order.back()])) order.pop_back();
+    if (order.size() > count) order.resize(count);
+    return order;
+}
+
+// BOBYQA from each start at once, each for at most `each` evaluations; false once the
+// watch said stop; `cutShort` tells whether a search ended at its evaluations.
+bool SearchSideBySide(Search& search, const std::vector<double>& units, const std::vector<size_t>& starts,
+                      uint64_t each, bool& cutShort) {
+    const size_t k = search.from.size();
+    Rounds rounds;
+    rounds.points.resize(starts.size());
+    rounds.payoffs.resize(starts.size());
+    std::vector<SearchSlot> slots(starts.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        slots[i] = {&rounds, i};
+        std::vector<double> x(units.begin() + static_cast<std::ptrdiff_t>(starts[i] * k),
+                              units.begin() + static_cast<std::ptrdiff_t>((starts[i] + 1) * k));
+        {
+            std::lock_guard<std::mutex> lock(rounds.mutex);
+            ++rounds.going;
+        }
+        const auto run = [&, i, x]() mutable {
+            try {
+                nlopt::opt local = LocalSearch(static_cast<unsigned>(k), each, FirstStep);
+                local.set_min_objective(SideBySideObjective, &slots[i]);
+                double payoff = 0;
+                if (local.optimize(x, payoff) == nlopt::MAXEVAL_REACHED) {
+                    std::lock_guard<std::mutex> lock(rounds.mutex);
+                    rounds.cutShort = true;
+                }
+            } catch (...) {
+                // Stopped, or ended by NLopt's own failure: the best point evaluated is kept.
+            }
+            std::lock_guard<std::mutex> lock(rounds.mutex);
+            --rounds.going;
+            rounds.pointGiven.notify_one();
+        };
+        try {
+            threads.emplace_back(run);
+        } catch (const std::system_error&) {
+            // A search fewer: the others go on.
+            std::lock_guard<std::mutex> lock(rounds.mutex);
+            --rounds.going;
+        }
+    }
+    std::exception_ptr failure;
+    std::vector<double> batch, payoffs;
+    std::vector<size_t> asking;
+    std::unique_lock<std::mutex> lock(rounds.mutex);
+    for (;;) {
+        rounds.pointGiven.wait(lock, [&] { return rounds.waiting == rounds.going; });
+        if (rounds.going == 0) break;
+        batch.clear();
+        asking.clear();
+        for (size_t i = 0; i < starts.size(); ++i) {
+            if (rounds.points[i].empty()) continue;
+            asking.push_back(i);
+            batch.insert(batch.end(), rounds.points[i].begin(), rounds.points[i].end());
+            rounds.points[i].clear();
+        }
+        payoffs.assign(asking.size(), 0);
+        // The searches all wait for their payoffs meanwhile.
+        // A batch that cannot be made (no memory) stops every search; its failure is
+        // thrown once they have ended.
+        try {
+            if (!search.Evaluate(batch, payoffs)) rounds.stopped = true;
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+            rounds.stopped = true;
+            payoffs.assign(asking.size(), std::numeric_limits<double>::infinity());
+        }
+        for (size_t a = 0; a < asking.size(); ++a) rounds.payoffs[asking[a]] = payoffs[a];
+        rounds.waiting = 0;
+        ++rounds.round;
+        rounds.answered.notify_all();
+    }
+    lock.unlock();
+    for (std::thread& thread : threads) thread.join();
+    if (failure) std::rethrow_exception(failure);
+    cutShort = rounds.cutShort;
+    return !rounds.stopped;
+}
+
 }  // namespace
 
 FitResult FitEntries(PayoffPoints& payoffs, std::span<const double> start, const FitSettings& settings,
                      const FitWatch& watch) {
     const auto began = std::chrono::steady_clock::now();
     const size_t k = payoffs.EntryCount();
-    Search search{payoffs, watch, {}, {}, 0, {}, {}, {}, {}};
+    Search search{payoffs, watch, {}, {}, 0, {}, {}, {}};
     for (const SweepAxis& entry : payoffs.Entries()) {
         search.from.push_back(entry.from);
         search.width.push_back(entry.to - entry.from);
@@ -152,11 +301,21 @@ FitResult FitEntries(PayoffPoints& payoffs, std::span<const double> start, const
     search.budget = settings.maxEvaluations != 0 ? settings.maxEvaluations : DefaultFitEvaluations(k);
     search.result.start.assign(start.begin(), start.end());
     search.result.payoff = std::numeric_limits<double>::infinity();
-    if (k > 0 && SearchTheBox(search, start, settings) && SearchAround(search, FirstStep)) {
-        SearchAround(search, RestartStep);
+    std::vector<double> units, boxPayoffs;
+    if (k > 0 && SearchTheBox(search, start, settings, units, boxPayoffs)) {
+        const std::vector<size_t> starts = BestPoints(boxPayoffs, SideBySideSearches);
+        const uint64_t each = starts.empty()
+                                  ? 0
+                                  : static_cast<uint64_t>(static_cast<double>(search.budget) * SideBySideShare) /
+                                        starts.size();
+        // The last search goes on from the best point where the searches could not settle.
+        bool cutShort = true;
+        if (each == 0 || (SearchSideBySide(search, units, starts, each, cutShort) && cutShort)) {
+            SearchAround(search, RestartStep);
+        }
     }
     search.result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     return search.result;
 }
 
-uint64_t DefaultFitEvaluations(size_t entries) { return 200 + 100 * static_cast<uint64_t>(entries); }
+uint64_t DefaultFitEvaluations(size_t entries) { return 1000 + 200 * static_cast<uint64_t>(entries); }

@@ -50,7 +50,7 @@ struct FitResult {
     std::vector<FitStep> history;  // every fall of the least payoff, in order
 };
 
-// The evaluations of a fit of this many entries when FitSettings gives none: 200 + 100 k.
+// The evaluations of a fit of this many entries when FitSettings gives none: 1000 + 200 k.
 uint64_t DefaultFitEvaluations(size_t entries);
 // Fits the entries of `payoffs` from `start` (one value an entry, within the box or not:
 // the search keeps to the box).

@@ -163,13 +163,17 @@ int WriteSobolIndices(const CsvExport& request, const RunDesign& design, const M
 // --mcmc after the fit: the chain of the free entries of `base` (the model before the fit)
 // from the fitted point, then its table, its CSV and the posterior bands.
 int WriteFitChain(const CsvExport& request, const Model& base, const PayoffData& data, const FitResult& fit,
-                  LaneKind kind) {
+                  ChainRun& run, ManifestFacts& facts) {
+    // A half's proposals fill groups of lanes, so the chain takes the sweep's widest lanes
+    // (or those ETHNOSIM_LANES names), where the fit's few points a round take the scalar step.
+    LaneKind kind = LaneKind::Scalar;
+    if (!SweepLaneKind({}, kind)) return 1;
     PayoffPoints payoffs(base, data, request.free, {request.timeScale, request.jobs, kind});
-    ChainRun run;
     std::string error;
     if (!MakeChainRun(ChainRequestOf(request), payoffs, fit.values, fit.payoff, run, error)) {
         return RefusalStatus(error);
     }
+    facts.chain = &run;
     return WriteChainRun(request, base, run);
 }
 
@@ -225,15 +229,15 @@ int RunCsvExport(const CsvExport& request) {
     PayoffData payoffData;
     if ((request.payoff || request.fit) && !ReadPayoffData(request, model, payoffData)) return 1;
     FitResult fit;
-    LaneKind kind = LaneKind::Scalar;
     if (request.fit) {
+        LaneKind kind = LaneKind::Scalar;
         if (!CheckFreeEntries(request.free, model.Constants, error)) return RefusalStatus(error);
-        if (!CheckSweepLanes(error)) return RefusalStatus(error);
-        if (!SweepLaneKind({}, kind)) return 1;
+        if (!FitLaneKind(kind, error)) return RefusalStatus(error);
         fit = FitFreeEntries(request, model, payoffData, kind);
     }
     // The fit changes the model's free entries; the chain starts from the model as it was.
     const Model beforeFit = model;
+    ChainRun chain;
     const int result = request.fit ? WriteFit(request, reading, model, payoffData, fit, facts)
                        : request.payoff
                            ? WriteCsvTo(request.path, ModelPathAsNamed(request.model),
@@ -248,7 +252,7 @@ int RunCsvExport(const CsvExport& request) {
                                             : WriteSingleRunRows(request, model, rowThreads, facts, output);
                              });
     const int status = request.fit && request.mcmcSteps > 0 && result == 0
-                           ? WriteFitChain(request, beforeFit, payoffData, fit, kind)
+                           ? WriteFitChain(request, beforeFit, payoffData, fit, chain, facts)
                            : result;
     // Indices that were not written leave no manifest either.
     if (!request.sobol.empty() && facts.design == nullptr) return status;

@@ -79,6 +79,6 @@ double GaussianLogLikelihood(double payoff, double sigma, size_t n);
 BatchLogDensity PayoffLogDensity(PayoffPoints& payoffs, double sigma);
 
 // The last `samples` positions of the chain (at most all of them: the last step's walkers,
-// then the step's before, ...) as a design of explicit points over the chain's entries,
-// for the bands of the posterior.
+// then the step's before, ...), in the chain's order, as a design of explicit points over
+// the chain's entries, for the bands of the posterior.
 RunDesign PosteriorDesign(const Chain& chain, uint64_t samples);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "batch/csv_rows.h"
 #include "batch/payoff_points.h"
@@ -22,11 +23,22 @@ void PadColumn(std::vector<std::string>& cells) {
 
 }  // namespace
 
+bool FitLaneKind(LaneKind& kind, std::string& error) {
+    const char* lanes = std::getenv(LanesVariable);
+    if (lanes == nullptr || *lanes == '\0') {
+        kind = LaneKind::Scalar;
+        return true;
+    }
+    if (LaneKindFromText(lanes, kind, error)) return true;
+    error = std::string(LanesVariable) + ": " + error;
+    return false;
+}
+
 bool CheckFreeEntries(const std::vector<SweepAxis>& free, const ModelConstants& constants, std::string& error) {
     for (const SweepAxis& axis : free) {
         if (EntryFits(axis, constants)) continue;
-        error = "--free " + QuotedProgramField(axis.text) + ": the entry lies beyond the m = " +
-                std::to_string(EthnosInUse(constants)) + " in force";
+        error = "--free " + QuotedProgramField(axis.text) +
+                ": the entry lies beyond the m = " + std::to_string(EthnosInUse(constants)) + " in force";
         return false;
     }
     return true;

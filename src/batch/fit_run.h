@@ -1,6 +1,6 @@
 #pragma once
-// --fit: the --free entries of the model fitted to --data (constant_fit.h) in the lanes
-// of the widest vector unit on --jobs threads, from the model's own values and --seed;
+// --fit: the --free entries of the model fitted to --data (constant_fit.h) on --jobs
+// threads, from the model's own values and --seed;
 // the console's table of the fit, and --fit-out, the model's file with the fitted values.
 
 #include <string>
@@ -13,6 +13,11 @@
 #include "model/model_data.h"
 #include "simulation/lane_run.h"
 
+// The lanes of the fit's runs: ETHNOSIM_LANES's, else the scalar step. A round of the
+// local searches holds a point a search, fewer than the cores' lanes, and runs spread one
+// a thread end sooner than in groups on fewer threads (the payoffs are the same in any
+// lanes). False with the message when the variable names no vector unit offered.
+bool FitLaneKind(LaneKind& kind, std::string& error);
 // False with a message when a --free entry lies beyond the m in force.
 bool CheckFreeEntries(const std::vector<SweepAxis>& free, const ModelConstants& constants, std::string& error);
 // The fit of the request's free entries of `model` (as the file and --set left it).

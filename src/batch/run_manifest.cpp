@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -106,6 +107,21 @@ std::string FitObject(const CsvExport& request, const FitResult& fit) {
     return object + "}";
 }
 
+// --mcmc's object: the chain's settings and what it made.
+std::string ChainObject(const CsvExport& request, const ChainRun& run) {
+    std::string object = "{" + NumberField("steps", run.chain.steps);
+    object.append(", ").append(NumberField("walkers", run.chain.walkers));
+    object.append(", ").append(NumberField("seed", request.seed));
+    object.append(", \"sigma\": ").append(JsonNumber(run.sigma));
+    object.append(", \"sigmaFitted\": ").append(run.sigmaFitted ? "true" : "false");
+    object.append(", ").append(NumberField("burnIn", run.summary.burnIn));
+    object.append(", ").append(NumberField("evaluations", run.chain.evaluations));
+    object.append(", \"chain\": ").append(request.chainPath.empty() ? "null" : JsonString(request.chainPath));
+    const uint64_t bandRuns = std::min(run.summary.steps * run.chain.walkers, PosteriorBandRuns);
+    object.append(", ").append(NumberField("bandRuns", request.bands.empty() ? 0 : bandRuns));
+    return object + "}";
+}
+
 }  // namespace
 
 bool SameOutputTarget(const std::string& a, const std::string& b) {
@@ -149,6 +165,27 @@ bool CheckCsvTarget(const CsvExport& request, std::string& error) {
         return true;
     }
     error = "cannot write the CSV to " + ShownSystemText(request.path) + ": " + reason;
+    return false;
+}
+
+bool CheckChainTarget(const CsvExport& request, std::string& error) {
+    const std::string& chain = request.chainPath;
+    if (chain.empty()) return true;
+    const char* reason = nullptr;
+    if (IsConstantsFile(chain, ModelPathAsNamed(request.model))) {
+        reason = "it is the model's constants file";
+    } else if (!request.dataFile.empty() && SameTarget(chain, request.dataFile)) {
+        reason = "it is the data file";
+    } else if (!request.path.empty() && request.path != "-" && SameTarget(chain, request.path)) {
+        reason = "it is the CSV file";
+    } else if (!request.manifestPath.empty() && SameTarget(chain, request.manifestPath)) {
+        reason = "it is the manifest";
+    } else if (!request.fitOut.empty() && SameTarget(chain, request.fitOut)) {
+        reason = "it is --fit-out's file";
+    } else {
+        return true;
+    }
+    error = "--chain " + ShownSystemText(chain) + ": " + reason;
     return false;
 }
 
@@ -200,6 +237,7 @@ std::string ManifestText(const CsvExport& request, const ManifestFacts& facts) {
         text.append("}},\n");
     }
     if (facts.fit != nullptr) text.append("  \"fit\": ").append(FitObject(request, *facts.fit)).append(",\n");
+    if (facts.chain != nullptr) text.append("  \"mcmc\": ").append(ChainObject(request, *facts.chain)).append(",\n");
     text.append("  \"design\": ").append(facts.design ? DesignObject(*facts.design) : "null").append(",\n");
     text.append("  \"shard\": ");
     if (request.sharded) {

@@ -10,10 +10,13 @@
 // file, its SHA-256 and the weights of its columns as the payoff took them. With --fit, those
 // of its data and the fit: the free entries and their boxes, the seed, the evaluations
 // allowed and made, the payoffs at the start and at the fitted values, which it names.
+// With --mcmc, the chain's steps, walkers, seed, sigma (and whether it was the fit's),
+// burn-in, runs, the chain's file and the runs of its posterior bands.
 
 #include <cstdint>
 #include <string>
 
+#include "batch/chain_runs.h"
 #include "batch/constant_fit.h"
 #include "batch/csv_request.h"
 #include "batch/payoff.h"
@@ -26,6 +29,7 @@ struct ManifestFacts {
     const RunDesign* design = nullptr;   // nullptr: a single run
     const PayoffData* payoff = nullptr;  // --payoff's data and weights; nullptr: none
     const FitResult* fit = nullptr;      // --fit's result; nullptr: no fit
+    const ChainRun* chain = nullptr;     // --mcmc's chain; nullptr: none
     RunRange runs;                       // of the CSV, from 0
     uint64_t runsWritten = 0;
 };
@@ -39,6 +43,9 @@ bool CheckManifestTarget(const CsvExport& request, std::string& error);
 // False with a message when the CSV would be written over a file the batch reads: the
 // design file or the data file (by its name or another name of it).
 bool CheckCsvTarget(const CsvExport& request, std::string& error);
+// False with a message when --chain would write the constants file, the data file, the
+// CSV, the manifest or --fit-out's file (by its name or another name of it).
+bool CheckChainTarget(const CsvExport& request, std::string& error);
 // The digest of the model's file as it is now; false with the message when it cannot be read.
 bool ConstantsFileDigest(const ModelLocation& model, ManifestFacts& facts, std::string& error);
 std::string ManifestText(const CsvExport& request, const ManifestFacts& facts);  // the JSON, ending in a line break

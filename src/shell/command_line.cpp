@@ -212,7 +212,7 @@ constexpr Option Options[] = {
      .placeholder = "N",
      .fitOnly = true,
      .usagePlace = 5,
-     .help = "with --fit: at most N runs (default 200 + 100 per --free entry)",
+     .help = "with --fit: at most N runs (default 1000 + 200 per --free entry)",
      .store =
          [](const std::string& value, Reading& reading, std::string& error) {
              uint32_t count = 0;

@@ -42,9 +42,10 @@ def have_mypy():
 
 def test_the_stubs_match_the_module(tmp_path):
     have_mypy()
-    # The module's metaclass is pybind11's own, which has no stub.
+    # The module's metaclass is pybind11's own, which has no stub; a FitResult is made by
+    # fit() alone (the __init__ that pybind11 gives it raises).
     allowlist = tmp_path / "allowlist.txt"
-    allowlist.write_text("ethnosim.Model\n")
+    allowlist.write_text("ethnosim.Model\nethnosim.FitResult\nethnosim.FitResult.__init__\n")
     done = subprocess.run([sys.executable, "-m", "mypy.stubtest", "ethnosim", "--allowlist", str(allowlist)],
                           cwd=tmp_path, capture_output=True, text=True, stdin=subprocess.DEVNULL,
                           env=stub_environment(tmp_path))

@@ -29,6 +29,10 @@ LONG_CALLS = {
     "sweep_csv": 'ethnosim.sweep_csv(model, "KPii[1]=1:3:300000", every=4000)',
     "sweep_csv of a sample": 'ethnosim.sweep_csv(model, samples="KPii[1]=1:3", runs=300000, every=4000)',
     "bands": 'ethnosim.bands(model, {"KPii[1]": (1, 3)}, runs=100000)',
+    # 24 entries: a few thousand runs a point at a time, seconds before the search settles.
+    "fit": 'ethnosim.fit(model, os.path.join(os.path.dirname(sys.argv[1]), "examples", "observations.csv"), '
+           '{f"{key}[{e}]": (0, 0.02) for key in ("KPm", "KPo", "KPe", "KPp", "KPl", "KPc", "KMo", "KMl", "KOm", '
+           '"KOt1", "KOt2", "KOc1") for e in (1, 2)}, max_evaluations=10**7)',
 }
 
 INTERRUPTED = """

@@ -2,11 +2,14 @@
 --fit --mcmc to the last bit (its chain CSV and its table), the same for any jobs, and
 its refusals."""
 
+import json
+
 import numpy as np
 import pytest
 
 import ethnosim
 from support import BUNDLED_MODEL, SOURCE_DIR
+from test_long_calls import INTERRUPTED, run_child
 
 DATA = SOURCE_DIR / "data" / "examples" / "observations.csv"
 FREE = {"KPm[1]": (0.003, 0.009), "KPo[1]": (0.002, 0.006)}
@@ -64,16 +67,28 @@ def test_mcmc_is_the_same_for_any_jobs_its_loglik_the_payoffs_and_refuses_what_d
 
 def test_the_posterior_bands_are_those_of_a_design_of_the_chains_last_positions(program):
     arguments = ["--fit", "--data", str(DATA), *FREE_OPTIONS, "--mcmc", "30", "--chain", "chain.csv", "--every", "400"]
-    bands, _ = program.output(BUNDLED_MODEL, *arguments, "--bands", "5,50,95")
+    bands, _ = program.output(BUNDLED_MODEL, *arguments, "--bands", "5,50,95", "--manifest", "run.json")
     rows = np.loadtxt(program.folder / "chain.csv", delimiter=",", skiprows=1)
     after_burn_in = rows[rows[:, 1] > 15]
     design = "KPm[1],KPo[1]\n" + "".join(f"{a!r},{b!r}\n" for a, b in after_burn_in[:, 2:4].tolist())
     (program.folder / "posterior.csv").write_text(design)
     expected, _ = program.output(BUNDLED_MODEL, "--design", "posterior.csv", "--bands", "5,50,95", "--every", "400")
     assert bands == expected
+    chain = json.loads((program.folder / "run.json").read_text())["mcmc"]
+    assert chain == {"steps": 30, "walkers": 16, "seed": 1, "sigma": chain["sigma"], "sigmaFitted": True, "burnIn": 15,
+                     "evaluations": chain["evaluations"], "chain": "chain.csv", "bandRuns": len(after_burn_in)}
 
 
 def test_the_chain_is_refused_over_the_data_file(program):
     done = program.run("--model", BUNDLED_MODEL, "--fit", "--data", DATA, *FREE_OPTIONS, "--mcmc", "4", "--chain", DATA)
     assert done.returncode == 1
     assert f"--chain {DATA}: it is the data file" in done.stderr
+
+
+def test_ctrl_c_stops_the_chain_at_once_and_the_interpreter_goes_on():
+    # A chain of many minutes, from the fit of two observations.
+    call = ('ethnosim.mcmc(model, {"t": [40, 80], "P1": [4.1, 7.1]}, {"KPm[1]": (0.003, 0.009)}, 100000)')
+    status, said, stderr = run_child(INTERRUPTED.format(call=call))
+    assert status == 0, stderr
+    assert said["interrupted"], f"the chain ran to its end, {said['seconds']:.1f} s"
+    assert said["stopped"] < 3, f"KeyboardInterrupt came {said['stopped']:.2f} s after the signal"
