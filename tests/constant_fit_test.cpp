@@ -112,7 +112,7 @@ TEST(ConstantFitTest, TheSameSeedGivesTheSameFitForAnyThreadsAndAnotherSeedAnoth
 }
 
 // A watch that stops the fit at an evaluation of the global stage (all its points are
-// one batch), of the searches side by side (a round of 16 points) or of the last search
+// one batch), of the searches side by side (a round of 32 points) or of the last search
 // (a point at a time); and a box where most runs overflow (a huge rate), whose inf
 // payoffs the search steps around.
 TEST(ConstantFitTest, AStopKeepsTheBestSoFarAndOverflowsLeaveTheSearchGoing) {
@@ -127,8 +127,8 @@ TEST(ConstantFitTest, AStopKeepsTheBestSoFarAndOverflowsLeaveTheSearchGoing) {
     };
     const Case cases[] = {
         {"KPo[1]=0.002:0.006", 0.0035, 0, 10, 40},      // in the batch of the box's 40 points: the batch ends first
-        {"KPo[1]=0.002:0.006", 0.0035, 0, 57, 72},      // in the second round of the searches side by side
-        {"KPo[1]=0.002:0.006", 0.0035, 200, 190, 190},  // in the last search, after 40 + 16 x 9
+        {"KPo[1]=0.002:0.006", 0.0035, 0, 57, 72},      // in the first round of the searches side by side
+        {"KPo[1]=0.002:0.006", 0.0035, 200, 190, 190},  // in the last search, after 40 + 32 x 4
         {"KPw[1,2]=0:100", 0, 0, 0, 0},                 // runs overflow from about KPw[1,2] = 2 on
     };
     for (const Case& c : cases) {

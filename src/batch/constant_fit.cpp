@@ -10,14 +10,15 @@
 // [SECTION] the searches side by side
 #include "batch/constant_fit.h"
 
+#include <nlopt.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <mutex>
-#include <nlopt.hpp>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -31,7 +32,7 @@ uint64_t GlobalPoints(size_t k, uint64_t maxEvaluations) {
 // The local searches side by side, from the best points of the box; they take this part
 // of the evaluations left after the box's, the last search the rest (where one of them
 // ended at its share before it settled).
-constexpr size_t SideBySideSearches = 16;
+constexpr size_t SideBySideSearches = 32;
 constexpr double SideBySideShare = 0.9;
 // BOBYQA's first step in the unit box, then the step of its second start.
 constexpr double FirstStep = 0.1;
@@ -118,45 +119,65 @@ bool SearchTheBox(Search& search, std::span<const double> start, const FitSettin
 
 // [SECTION] the local searches
 
-// BOBYQA of k entries within the unit box, for at most `evaluations`.
-nlopt::opt LocalSearch(unsigned k, uint64_t evaluations, double firstStep) {
-    nlopt::opt local(nlopt::LN_BOBYQA, k);
-    local.set_lower_bounds(std::vector<double>(k, 0.0));
-    local.set_upper_bounds(std::vector<double>(k, 1.0));
-    local.set_xtol_abs(UnitTolerance);
-    local.set_ftol_rel(PayoffTolerance);
-    local.set_maxeval(static_cast<int>(std::min<uint64_t>(evaluations, std::numeric_limits<int>::max())));
-    local.set_initial_step(firstStep);
+// NLopt's C interface: the program loads no C++ runtime of another library (NLopt's C++
+// one brings the shared libstdc++, a third of a start-up's time). An objective never
+// throws through NLopt's C code: it stops the search (nlopt_force_stop) instead.
+using LocalSearch = std::unique_ptr<nlopt_opt_s, decltype(&nlopt_destroy)>;
+
+// BOBYQA of k entries within the unit box, for at most `evaluations`, `objective` called
+// with `data`; empty where NLopt has no memory for it.
+LocalSearch MakeLocalSearch(unsigned k, uint64_t evaluations, double firstStep, nlopt_func objective, void* data) {
+    LocalSearch local(nlopt_create(NLOPT_LN_BOBYQA, k), &nlopt_destroy);
+    if (!local) return local;
+    nlopt_opt opt = local.get();
+    nlopt_set_lower_bounds1(opt, 0.0);
+    nlopt_set_upper_bounds1(opt, 1.0);
+    nlopt_set_xtol_abs1(opt, UnitTolerance);
+    nlopt_set_ftol_rel(opt, PayoffTolerance);
+    nlopt_set_maxeval(opt, static_cast<int>(std::min<uint64_t>(evaluations, std::numeric_limits<int>::max())));
+    nlopt_set_initial_step1(opt, firstStep);
+    nlopt_set_min_objective(opt, objective, data);
     return local;
 }
 
-// NLopt's objective: one point of the unit box. An inf payoff (a run that overflowed
-// before an observation) goes to NLopt as HUGE_VAL, which it takes as a point worse than
-// any other.
+// The sequential search's objective: one point of the unit box, evaluated alone. An inf
+// payoff (a run that overflowed before an observation) goes to NLopt as HUGE_VAL, which
+// it takes as a point worse than any other.
+struct AloneSlot {
+    Search* search = nullptr;
+    nlopt_opt opt = nullptr;
+    std::exception_ptr failure;  // of the batch, thrown once NLopt has returned
+};
 double LocalObjective(unsigned n, const double* x, double*, void* data) {
-    Search& search = *static_cast<Search*>(data);
+    AloneSlot& slot = *static_cast<AloneSlot*>(data);
     double payoff = 0;
-    if (!search.Evaluate(std::span<const double>(x, n), std::span<double>(&payoff, 1))) throw nlopt::forced_stop();
+    try {
+        if (!slot.search->Evaluate(std::span<const double>(x, n), std::span<double>(&payoff, 1))) {
+            nlopt_force_stop(slot.opt);
+        }
+    } catch (...) {
+        slot.failure = std::current_exception();
+        nlopt_force_stop(slot.opt);
+        return HUGE_VAL;
+    }
     return std::isfinite(payoff) ? payoff : HUGE_VAL;
 }
 
 // BOBYQA from the best point so far, within the unit box, for at most the evaluations
-// left; false once the watch said stop.
+// left; false once the watch said stop. A search that NLopt ends on its own (it finds
+// that rounding stops the payoff's fall) keeps the best point evaluated.
 bool SearchAround(Search& search, double firstStep) {
     const unsigned k = static_cast<unsigned>(search.from.size());
     if (search.budget == 0) return true;
-    nlopt::opt local = LocalSearch(k, search.budget, firstStep);
-    local.set_min_objective(LocalObjective, &search);
+    AloneSlot slot{&search, nullptr, nullptr};
+    const LocalSearch local = MakeLocalSearch(k, search.budget, firstStep, LocalObjective, &slot);
+    if (!local) return true;
+    slot.opt = local.get();
     std::vector<double> x = search.bestUnit;
     double payoff = 0;
-    try {
-        local.optimize(x, payoff);
-    } catch (const nlopt::forced_stop&) {
-        return false;
-    } catch (const nlopt::roundoff_limited&) {
-        // The payoff cannot fall further in the numbers there are: the best point is kept.
-    }
-    return true;
+    nlopt_optimize(slot.opt, x.data(), &payoff);
+    if (slot.failure) std::rethrow_exception(slot.failure);
+    return !search.result.stopped;
 }
 
 // [SECTION] the searches side by side
@@ -179,6 +200,7 @@ struct Rounds {
 struct SearchSlot {
     Rounds* rounds = nullptr;
     size_t index = 0;
+    nlopt_opt opt = nullptr;
 };
 
 // A search's objective: its point given to the round, its payoff awaited.
@@ -186,7 +208,10 @@ double SideBySideObjective(unsigned n, const double* x, double*, void* data) {
     const SearchSlot& slot = *static_cast<SearchSlot*>(data);
     Rounds& rounds = *slot.rounds;
     std::unique_lock<std::mutex> lock(rounds.mutex);
-    if (rounds.stopped) throw nlopt::forced_stop();
+    if (rounds.stopped) {
+        nlopt_force_stop(slot.opt);
+        return HUGE_VAL;
+    }
     rounds.points[slot.index].assign(x, x + n);
     ++rounds.waiting;
     const uint64_t round = rounds.round;
@@ -218,7 +243,7 @@ bool SearchSideBySide(Search& search, const std::vector<double>& units, const st
     std::vector<SearchSlot> slots(starts.size());
     std::vector<std::thread> threads;
     for (size_t i = 0; i < starts.size(); ++i) {
-        slots[i] = {&rounds, i};
+        slots[i] = {&rounds, i, nullptr};
         std::vector<double> x(units.begin() + static_cast<std::ptrdiff_t>(starts[i] * k),
                               units.begin() + static_cast<std::ptrdiff_t>((starts[i] + 1) * k));
         {
@@ -226,16 +251,16 @@ bool SearchSideBySide(Search& search, const std::vector<double>& units, const st
             ++rounds.going;
         }
         const auto run = [&, i, x]() mutable {
-            try {
-                nlopt::opt local = LocalSearch(static_cast<unsigned>(k), each, FirstStep);
-                local.set_min_objective(SideBySideObjective, &slots[i]);
+            // Stopped, or ended by NLopt's own failure: the best point evaluated is kept.
+            const LocalSearch local = MakeLocalSearch(static_cast<unsigned>(k), each, FirstStep, SideBySideObjective,
+                                                      &slots[i]);
+            if (local) {
+                slots[i].opt = local.get();
                 double payoff = 0;
-                if (local.optimize(x, payoff) == nlopt::MAXEVAL_REACHED) {
+                if (nlopt_optimize(local.get(), x.data(), &payoff) == NLOPT_MAXEVAL_REACHED) {
                     std::lock_guard<std::mutex> lock(rounds.mutex);
                     rounds.cutShort = true;
                 }
-            } catch (...) {
-                // Stopped, or ended by NLopt's own failure: the best point evaluated is kept.
             }
             std::lock_guard<std::mutex> lock(rounds.mutex);
             --rounds.going;

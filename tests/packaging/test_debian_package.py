@@ -48,7 +48,7 @@ def test_the_package_depends_on_the_libraries_it_links(root):
     depends = run(["dpkg-deb", "-f", str(package), "Depends"]).stdout
     names = {entry.split()[0] for entry in depends.replace("|", ",").split(",") if entry.strip()}
     # the window, the PDF writer and the Python module with its interpreter
-    for needed in ("libc6", "libsdl2-2.0-0", "libcairo2", "libnlopt-cxx0", "python3", "python3-numpy"):
+    for needed in ("libc6", "libsdl2-2.0-0", "libcairo2", "libnlopt0", "python3", "python3-numpy"):
         assert needed in names, f"{needed} is not in Depends: {depends}"
 
 
