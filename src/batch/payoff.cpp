@@ -24,6 +24,16 @@ double ColumnValue(const Model& model, int place) {
     return PassIntensity(values, model.Constants.Nn * model.State.t + model.Constants.n0);
 }
 
+// The same for lane `lane` of a group's rows, whose run has `constants`.
+double LaneColumnValue(const LaneRows& rows, int lane, const ModelConstants& constants, int place) {
+    const int ethnos = place / (VariableCount + 1) + 1;
+    const int variable = place % (VariableCount + 1) + 1;
+    if (variable <= VariableCount) return LaneValue(rows, variable, ethnos, lane);
+    const double values[3] = {LaneValue(rows, 1, ethnos, lane), LaneValue(rows, 2, ethnos, lane),
+                              LaneValue(rows, 3, ethnos, lane)};
+    return PassIntensity(values, constants.Nn * rows.t + constants.n0);
+}
+
 // The population variance of a column's observed values: NaN with fewer than two.
 double ObservedVariance(const Observations& data, size_t column) {
     double sum = 0;
@@ -96,14 +106,12 @@ bool MakePayoffData(Observations observations, const std::vector<PayoffWeight>& 
     return true;
 }
 
-void TallyPayoffRow(const PayoffData& data, const Model& model, PayoffTally& tally) {
+namespace {
+
+// Adds the observations up to time t, whose row's values of the data's columns are in
+// tally.current.
+void TallyCurrentRow(const PayoffData& data, double t, PayoffTally& tally) {
     const Observations& observations = data.observations;
-    const double t = model.State.t;
-    if (tally.started && !(t > tally.previousTime)) return;  // the last row again
-    tally.current.resize(observations.columns.size());
-    for (size_t column = 0; column < observations.columns.size(); ++column) {
-        tally.current[column] = ColumnValue(model, observations.columns[column]);
-    }
     std::vector<double>& between = tally.between;
     between.resize(observations.columns.size());
     for (; tally.nextRow < observations.times.size() && observations.times[tally.nextRow] <= t; ++tally.nextRow) {
@@ -121,6 +129,28 @@ void TallyPayoffRow(const PayoffData& data, const Model& model, PayoffTally& tal
     std::swap(tally.previous, tally.current);
     tally.previousTime = t;
     tally.started = true;
+}
+
+}  // namespace
+
+void TallyPayoffRow(const PayoffData& data, const Model& model, PayoffTally& tally) {
+    const std::vector<int>& columns = data.observations.columns;
+    if (tally.started && !(model.State.t > tally.previousTime)) return;  // the last row again
+    tally.current.resize(columns.size());
+    for (size_t column = 0; column < columns.size(); ++column)
+        tally.current[column] = ColumnValue(model, columns[column]);
+    TallyCurrentRow(data, model.State.t, tally);
+}
+
+void TallyPayoffLaneRow(const PayoffData& data, const LaneRows& rows, int lane, const ModelConstants& constants,
+                        PayoffTally& tally) {
+    const std::vector<int>& columns = data.observations.columns;
+    if (tally.started && !(rows.t > tally.previousTime)) return;  // the last row again
+    tally.current.resize(columns.size());
+    for (size_t column = 0; column < columns.size(); ++column) {
+        tally.current[column] = LaneColumnValue(rows, lane, constants, columns[column]);
+    }
+    TallyCurrentRow(data, rows.t, tally);
 }
 
 double PayoffOf(const PayoffData& data, const PayoffTally& tally) {

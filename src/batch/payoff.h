@@ -19,6 +19,7 @@
 
 #include "batch/observations.h"
 #include "model/model_data.h"
+#include "simulation/lane_run.h"
 #include "simulation/simulation_run.h"
 
 struct PayoffWeight {
@@ -53,6 +54,10 @@ struct PayoffTally {
 
 // Adds the observations up to the time of `model`'s row (its t and P..L, I from them).
 void TallyPayoffRow(const PayoffData& data, const Model& model, PayoffTally& tally);
+// The same from lane `lane` of a group's rows (lane_run.h), whose run has `constants`,
+// without filling in a model: the same sum to the last bit.
+void TallyPayoffLaneRow(const PayoffData& data, const LaneRows& rows, int lane, const ModelConstants& constants,
+                        PayoffTally& tally);
 // The payoff once the run has ended: inf where an observation lies past its last row.
 double PayoffOf(const PayoffData& data, const PayoffTally& tally);
 // The payoff of one run of `model` from its initial values over `timeScale`, with how

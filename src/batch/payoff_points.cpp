@@ -17,7 +17,8 @@ namespace {
 struct GroupRoom {
     std::vector<Model> models;
     std::vector<PayoffTally> tallies;
-    std::vector<RunEnd> ends;
+    LaneRoomHandle lanes;  // made on first use, for the settings' kind
+    LaneGroupKept kept;
 };
 
 }  // namespace
@@ -53,17 +54,30 @@ struct PayoffPoints::Workers {
     void MakeGroup(GroupRoom& room, std::span<const double> points, std::span<double> payoffs, size_t first, size_t n) {
         const size_t k = entries.size();
         room.models.assign(n, base);
-        room.tallies.assign(n, PayoffTally{});
-        room.ends.assign(n, RunEnd{});
+        room.tallies.resize(n);
+        for (PayoffTally& tally : room.tallies) {
+            // Its vectors keep their room from group to group.
+            tally.nextRow = 0;
+            tally.started = false;
+            tally.previousTime = 0;
+            tally.sum = 0;
+        }
         for (size_t lane = 0; lane < n; ++lane) {
             for (size_t e = 0; e < k; ++e) {
                 SetSweptEntry(entries[e], points[(first + lane) * k + e], room.models[lane].Constants);
             }
         }
-        RunLaneGroup(
-            settings.kind, room.models, settings.timeScale, 1,
-            [&](int lane, const Model& model) { TallyPayoffRow(data, model, room.tallies[static_cast<size_t>(lane)]); },
-            room.ends);
+        // Each lane's row is tallied where the group holds it: filling in a model for every
+        // row of every lane would cost more than the step.
+        if (!room.lanes) room.lanes = MakeLaneRoom(settings.kind);
+        const LaneRowsTaker rows = [&](const LaneRows& made) {
+            for (size_t lane = 0; lane < n; ++lane) {
+                if ((made.lanes >> lane & 1u) == 0) continue;
+                TallyPayoffLaneRow(data, made, static_cast<int>(lane), room.models[lane].Constants, room.tallies[lane]);
+            }
+        };
+        StartLaneGroup(*room.lanes, room.models, settings.timeScale, room.kept, rows);
+        StepLaneGroupUntil(*room.lanes, room.models, settings.timeScale, 1, MaxRunSteps, room.kept, rows);
         for (size_t lane = 0; lane < n; ++lane) payoffs[first + lane] = PayoffOf(data, room.tallies[lane]);
     }
 
