@@ -24,12 +24,7 @@ void PadColumn(std::vector<std::string>& cells) {
 }  // namespace
 
 bool FitLaneKind(LaneKind& kind, std::string& error) {
-    const char* lanes = std::getenv(LanesVariable);
-    if (lanes == nullptr || *lanes == '\0') {
-        kind = LaneKind::Scalar;
-        return true;
-    }
-    if (LaneKindFromText(lanes, kind, error)) return true;
+    if (LaneKindFromText(std::getenv(LanesVariable), kind, error)) return true;
     error = std::string(LanesVariable) + ": " + error;
     return false;
 }

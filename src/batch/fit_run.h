@@ -13,10 +13,10 @@
 #include "model/model_data.h"
 #include "simulation/lane_run.h"
 
-// The lanes of the fit's runs: ETHNOSIM_LANES's, else the scalar step. A round of the
-// local searches holds a point a search, fewer than the cores' lanes, and runs spread one
-// a thread end sooner than in groups on fewer threads (the payoffs are the same in any
-// lanes). False with the message when the variable names no vector unit offered.
+// The lanes of the fit's runs: ETHNOSIM_LANES's, else the widest vector unit, whose
+// groups make a round of the searches' points on the fewest threads (on a busy machine
+// the scalar step, a run a thread, took a third longer); the payoffs are the same in any
+// lanes. False with the message when the variable names no vector unit offered.
 bool FitLaneKind(LaneKind& kind, std::string& error);
 // False with a message when a --free entry lies beyond the m in force.
 bool CheckFreeEntries(const std::vector<SweepAxis>& free, const ModelConstants& constants, std::string& error);
