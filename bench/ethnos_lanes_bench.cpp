@@ -54,6 +54,10 @@ void BM_RunInLanes(benchmark::State& state) {
         state.SkipWithError("the processor has no such vector unit");
         return;
     }
+    if (kind != LaneKind::Scalar && StepOfKind(kind, m) == nullptr) {
+        state.SkipWithError("no step of these lanes is laid out for this m");
+        return;
+    }
     Model model = BusyModel(m);
     RunRecord run;
     const double floor = RunFloorSeconds(m, MaxRunSteps - 1);

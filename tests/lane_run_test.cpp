@@ -310,6 +310,26 @@ Model RandomModel(int m, unsigned seed) {
     return model;
 }
 
+// RandomModel with ethnos m the twin of ethnos m - 1 (m >= 4: neither takes a start
+// impulse): the same constants and start, and the same between them both ways, so that the
+// two stay equal at every step and every gate between them (M, P, O, T at least equal) is a tie.
+Model TwinModel(int m, unsigned seed) {
+    Model model = RandomModel(m, seed);
+    ModelConstants& K = model.Constants;
+    const int a = m - 1, b = m;
+    for (EthnosVector* v :
+         {&K.KPii,  &K.KPm,   &K.KPsp,  &K.KPsm,  &K.KPo,   &K.KPe,  &K.KPp,  &K.KPl, &K.KPc, &K.KSii,  &K.KMii,
+          &K.KMo,   &K.KMl,   &K.KOm,   &K.KOt1,  &K.KOt2,  &K.KOc1, &K.KOc2, &K.KLo, &K.KLc, &K.InitP, &K.InitS,
+          &K.InitM, &K.InitO, &K.InitT, &K.InitC, &K.InitL, &K.P0,   &K.O0,   &K.O1,  &K.dP}) {
+        (*v)[b] = (*v)[a];
+    }
+    for (EthnosMatrix* k : {&K.KPw, &K.KPt, &K.KSw, &K.KMt, &K.KMc, &K.KMw, &K.KOwop, &K.KOwom, &K.KCc}) {
+        for (int j = 1; j <= MaxEthnoses; ++j) (*k)[b][j] = (*k)[a][j];
+        for (int j = 1; j <= MaxEthnoses; ++j) (*k)[j][b] = (*k)[j][a];
+    }
+    return model;
+}
+
 // The bits of every value a step leaves: the state of every ethnos 1..8 (beyond m
 // included), PRate, PTrend, the plotted values, the record's counters and, after an
 // overflow, the state the overflowing step started from.
@@ -368,6 +388,7 @@ TEST(EthnosLanesTest, EveryValueOfEveryStepIsTheScalarStepsInEveryWidth) {
             cases.push_back({"random, m = " + std::to_string(m) + ", seed " + std::to_string(seed),
                              RandomModel(m, seed), static_cast<uint16_t>(seed == 1 ? 1200 : 65535)});
         }
+        if (m >= 4) cases.push_back({"twins, m = " + std::to_string(m), TwinModel(m, 3), 1200});
     }
     std::vector<std::pair<LaneKind, EthnosLanesStep (*)(int)>> kinds = {
         {LaneKind::Portable, PortableEthnosLanesStepOf}};
@@ -379,7 +400,9 @@ TEST(EthnosLanesTest, EveryValueOfEveryStepIsTheScalarStepsInEveryWidth) {
         overflowed += scalar.back()[2] != 0 ? 1 : 0;
         for (const auto& [kind, stepOf] : kinds) {
             SCOPED_TRACE(c.name + ", " + LaneKindName(kind));
-            const std::vector<std::vector<uint64_t>> lanes = RunSteps(c.model, c.span, stepOf(c.model.Constants.m));
+            const EthnosLanesStep step = stepOf(c.model.Constants.m);
+            if (step == nullptr) continue;  // no layout of this kind for this m (the portable one beyond m = 2)
+            const std::vector<std::vector<uint64_t>> lanes = RunSteps(c.model, c.span, step);
             ASSERT_EQ(lanes.size(), scalar.size());
             for (size_t step = 0; step < scalar.size(); ++step) ASSERT_EQ(lanes[step], scalar[step]) << "step " << step;
         }

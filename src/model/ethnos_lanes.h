@@ -11,19 +11,22 @@
 #include "model/model_data.h"
 #include "model/model_terms.h"
 
-// Every ethnos of a run at once, each in its lane of a vector Num (model/lane_numbers.h, model/lane_pair.h):
-// what the rate code takes where it takes an ethnos a.
-template <class Num>
+// Ethnoses First + 1 .. First + W of a run at once, each in its lane of a vector Num of W
+// lanes (model/lane_numbers.h, model/lane_pair.h): what the rate code takes where it takes
+// an ethnos a. A run of more ethnoses than the vector unit's registers hold is made one
+// register's block of them at a time (First = 0, 4 with AVX2), so that the rates' terms of
+// one block stay in registers.
+template <class Num, int First = 0>
 struct EthnosLanes {};
 
 // A value of each ethnos, ethnos a in lanes[a - 1]; read as the first lanes of a vector.
 struct alignas(64) LaneDoubles {
     double lanes[MaxEthnoses] = {};
 
-    template <class Num>
-    [[gnu::always_inline]] Num operator[](EthnosLanes<Num>) const {  // the vector of every ethnos's value
-        static_assert(sizeof(Num) <= sizeof(lanes), "a vector of at most 8 ethnoses");
-        return LoadLanesFrom(static_cast<Num*>(nullptr), lanes);  // model/lane_pair.h
+    template <class Num, int First>
+    [[gnu::always_inline]] Num operator[](EthnosLanes<Num, First>) const {  // the vector of those ethnoses' values
+        static_assert(First + sizeof(Num) / sizeof(double) <= MaxEthnoses, "a vector of at most 8 ethnoses");
+        return LoadLanesFrom(static_cast<Num*>(nullptr), lanes + First);  // model/lane_pair.h
     }
 };
 

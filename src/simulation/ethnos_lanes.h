@@ -14,7 +14,7 @@
 #include "model/model_terms.h"
 #include "simulation/lane_kind.h"
 
-EthnosLanesStep PortableEthnosLanesStepOf(int m);  // the generic target's vectors, m = 1..8
+EthnosLanesStep PortableEthnosLanesStepOf(int m);  // the generic target's vectors, m = 1, 2 (else null)
 EthnosLanesStep Avx2EthnosLanesStepOf(int m);      // AVX2 (two registers for m above 4)
 EthnosLanesStep Avx512EthnosLanesStepOf(int m);    // AVX-512
 // The step of a run of m ethnoses in the lanes of `kind`, or null where the run's scalar

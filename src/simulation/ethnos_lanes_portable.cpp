@@ -1,4 +1,6 @@
-// The step of a run with its ethnoses in the lanes of the generic target's vectors, laid out for each m.
+// The step of a run with its ethnoses in the lanes of the generic target's vectors, laid out
+// for m = 1 and 2: beyond, in pairs of its registers, it is slower than the scalar step
+// (bench/ethnos_lanes_bench.cpp), and the layouts of m = 3..8 would take a build minutes.
 #include "simulation/ethnos_lanes_step.h"
 
 namespace {
@@ -12,5 +14,7 @@ template <int m>
 }  // namespace
 
 EthnosLanesStep PortableEthnosLanesStepOf(int m) {
-    return WithEthnosCount(m, [](auto c) -> EthnosLanesStep { return &StepPortable<c>; });
+    if (m == 1) return &StepPortable<1>;
+    if (m == 2) return &StepPortable<2>;
+    return nullptr;
 }

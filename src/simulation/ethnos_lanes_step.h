@@ -3,6 +3,7 @@
 // file of each vector unit's step.
 
 #include <cstring>
+#include <utility>
 
 #include "model/ethnos_count.h"
 #include "model/ethnos_lanes_rates.h"
@@ -30,22 +31,27 @@ template <int m, class Num>
 }
 
 // `Native`: the lanes of the vector unit's registers (2 for the generic target's, 4 for
-// AVX2, 8 for AVX-512); a wider vector is a pair of them.
+// AVX2, 8 for AVX-512); a wider vector is a pair of them, and its rates are made one
+// register's block of ethnoses at a time (the sums over i reading every ethnos's values).
 template <int m, int Native>
 [[gnu::always_inline]] inline bool StepEthnosLanesOf(const EthnosLanesConstants& K, ModelState& state,
                                                      TimeTerms& endTerms, TableOf<double>& stepStart) {
-    using Num = typename NativeLanes<EthnosLanesWidth(m), Native>::type;
+    constexpr int width = EthnosLanesWidth(m), blockWidth = width < Native ? width : Native;
+    using Num = typename NativeLanes<width, Native>::type;
+    using Block = Lanes<blockWidth>;
     EthnosVector* const current[VariableCount] = {&state.P, &state.S, &state.M, &state.O, &state.T, &state.C, &state.L};
     EthnosLanesTable<Num> y;
     for (int v = 1; v <= VariableCount; ++v) y[v] = LanesOf<m, Num>(*current[v - 1]);
     const EthnosLanesVector<Num> trend = LanesOf<m, Num>(state.PTrend);
     EthnosLanesVector<Num> pRate;
     StepTablesOf<Num, EthnosLanesTable<Num>> tables;
-    const EthnosLanes<Num> all;
     const auto values = [&](int v) __attribute__((always_inline))->EthnosLanesVector<Num>& { return y[v]; };
     const auto rates = [&](const EthnosLanesTable<Num>& at, const TimeTerms& time, EthnosLanesTable<Num>& out)
         __attribute__((always_inline)) {
-        EvaluateEthnosRates<m, Num>(K, all, at, time, trend, K.Sums, out);
+        [&]<int... B>(std::integer_sequence<int, B...>) __attribute__((always_inline)) {
+            (EvaluateEthnosRates<m, Block>(K, EthnosLanes<Block, B * blockWidth>{}, at, time, trend, K.Sums, out), ...);
+        }
+        (std::make_integer_sequence<int, width / blockWidth>());
     };
     // Every ethnos is a lane of one vector: the step's loops over the ethnoses take one entry.
     const Num unreal = TakeRk4Step<1>(values, tables, state.t, state.h, endTerms, pRate, rates);
