@@ -180,7 +180,8 @@ template <int m, class Num, int First, class Table>
     const auto ofEthnos = [&y](int v, int i) __attribute__((always_inline)) {
         return InEveryLane<Num>(LaneOf(y[v][1], i - 1));
     };
-    const Num P = y[1][a], S = y[2][a], M = y[3][a], O = y[4][a], T = y[5][a], C = y[6][a];
+    const Num P = Loaded(y[1][a]), S = Loaded(y[2][a]), M = Loaded(y[3][a]), O = Loaded(y[4][a]), T = Loaded(y[5][a]),
+              C = Loaded(y[6][a]);
     CrossTerms<Num> x;
     // The summands of i, for each i = 1..m in turn: i is a constant in each, so that the
     // lane read and the lane left out are known where they are laid out. The summands of

@@ -36,6 +36,12 @@ struct LanePair {
     [[gnu::always_inline]] friend LanePair Sign(LanePair x) { return Of(Sign(x.lo), Sign(x.hi)); }
 };
 
+// x read as its two halves, each one vector (model_terms.h's Loaded).
+template <class Half>
+[[gnu::always_inline]] inline LanePair<Half> Loaded(const LanePair<Half>& x) {
+    return LanePair<Half>::Of(Loaded(x.lo), Loaded(x.hi));
+}
+
 // The lane vector of W lanes made in registers of `Native` lanes: Lanes<W>, or pairs of them.
 template <int W, int Native>
 struct NativeLanes {

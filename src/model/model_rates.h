@@ -73,7 +73,8 @@ template <int m, class Num, class Constants, class Ethnos, class Table, class Ve
 [[gnu::always_inline]] inline void EvaluateEthnosRates(const Constants& K, Ethnos a, const Table& y,
                                                        const TimeTerms& time, const Vector& trend, const Sums& sums,
                                                        Table& rates) {
-    const Num p = y[1][a], s = y[2][a], mm = y[3][a], o = y[4][a], sci = y[5][a], c = y[6][a], l = y[7][a];
+    const Num p = Loaded(y[1][a]), s = Loaded(y[2][a]), mm = Loaded(y[3][a]), o = Loaded(y[4][a]),
+              sci = Loaded(y[5][a]), c = Loaded(y[6][a]), l = Loaded(y[7][a]);
     const CrossTerms<Num> x = CrossTermsOf<m, Num>(K, a, y, time.contact);
     // Step(Sign(PTrend[a])): 1 while the P trend is rising (or flat), 0 while it falls.
     const Num rising = Step(Sign(trend[a]));
