@@ -51,13 +51,13 @@ template <int m, class Num, class Table, class Values, class Vector, class Rates
     double time = t;
     for (int v = 1; v <= VariableCount; ++v) {
         const auto& y = values(v);
-        for (int e = 1; e <= m; ++e) tables.StepStartState[v][e] = y[e];
+        for (int e = 1; e <= m; ++e) tables.StepStartState[v][e] = Loaded(y[e]);
     }
     // The time terms at the start of the step: the end of the step before when it is that.
     if (endTerms.t != time) endTerms = TimeTermsAt(time);
     // k1 = f(t, y) h; its P rates are PRate
     rates(tables.StepStartState, endTerms, tables.K1);
-    for (int e = 1; e <= m; ++e) pRate[e] = tables.K1[1][e];
+    for (int e = 1; e <= m; ++e) pRate[e] = Loaded(tables.K1[1][e]);
     TakeIncrements<m>(tables, tables.K1, h, 2);
     // k2 = f(t + h/2, y + k1/2) h
     time = time + h / 2;
@@ -83,7 +83,7 @@ template <int m, class Num, class Table, class Values, class Vector, class Rates
             tables.K4[v][e] = tables.K4[v][e] * h;
             const Num sum = ((tables.K1[v][e] + 2 * tables.K2[v][e]) + 2 * tables.K3[v][e]) + tables.K4[v][e];
             const Num value = tables.StepStartState[v][e] + sum / 6;
-            y[e] = value;
+            y[e] = Loaded(value);
             unreal = unreal + (value - value);
         }
     }
