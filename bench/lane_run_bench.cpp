@@ -1,10 +1,10 @@
 // Runs in vector lanes beside the run's own step.
 //
-// BM_LaneGroup: a group of runs of the busy model (1, 2 or 8 ethnoses, the default span)
+// BM_LaneGroup: a group of runs of the busy model (1, 2, 4 or 8 ethnoses, the default span)
 // made together, for each lane kind the processor offers; the scalar kind makes them one
 // after the other with the run's step. Rows only at t = 0 and at the end, so what is
 // timed is the steps. "per_run_ms" is the time of one run; "vs_scalar" its gain over the
-// scalar kind of the same m.
+// scalar kind of the same m; "ratio" the time of one run over its floor (run_floor.h).
 //
 // BM_Sweep10000Runs: the program making a sweep of 10,000 runs of the bundled model with
 // --every 4000 (two rows a run) on one job per core, into a file, with the lanes the
@@ -25,6 +25,7 @@
 
 #include "bench_support.h"
 #include "model/model_data.h"
+#include "run_floor.h"
 #include "simulation/lane_run.h"
 #include "simulation/simulation_run.h"
 
@@ -76,13 +77,14 @@ void BM_LaneGroup(benchmark::State& state) {
     }
     state.SetLabel(LaneKindName(kind));
     state.counters["per_run_ms"] = perRun * 1000;
+    state.counters["ratio"] = perRun / RunFloorSeconds(m, MaxRunSteps - 1);
     if (kind == LaneKind::Scalar) ScalarSecondsPerRun[m] = perRun;
     if (kind != LaneKind::Scalar && ScalarSecondsPerRun.count(m) != 0) {
         state.counters["vs_scalar"] = ScalarSecondsPerRun[m] / perRun;
     }
 }
 void LaneGroupArguments(benchmark::internal::Benchmark* bench) {
-    for (int m : {1, 2, 8}) {
+    for (int m : {1, 2, 4, 8}) {
         for (LaneKind kind : {LaneKind::Scalar, LaneKind::Portable, LaneKind::Avx2, LaneKind::Avx512}) {
             bench->Args({m, static_cast<int>(kind)});
         }

@@ -68,6 +68,12 @@ struct Lanes {
 
 static_assert(sizeof(Lanes<8>) == 8 * sizeof(double), "a lane vector is its doubles and nothing else");
 
+// x read as one vector (model_terms.h's Loaded): its lanes as they are.
+template <int W>
+[[gnu::always_inline]] inline Lanes<W> Loaded(const Lanes<W>& x) {
+    return Lanes<W>::Of(x.v);
+}
+
 #pragma GCC diagnostic pop
 
 // The constants that the rates read, with a value for each lane (runs of a sweep differ

@@ -66,15 +66,19 @@ template <int m, class Num, class Constants>
 // The seven rates of ethnos a into rates[1..7][a].
 // Laid out inline in the pass over the ethnoses, like the pass before the model became a
 // parameter: a call for each ethnos costs a run of several ethnoses a few per cent.
-template <int m, class Num, class Constants>
-[[gnu::always_inline]] inline void EvaluateEthnosRates(const Constants& K, uint8_t a, const TableOf<Num>& y,
-                                                       const TimeTerms& time, const EthnosVectorOf<Num>& trend,
-                                                       const RowSumsOf<Num>& sums, TableOf<Num>& rates) {
-    const Num p = y[1][a], s = y[2][a], mm = y[3][a], o = y[4][a], sci = y[5][a], c = y[6][a], l = y[7][a];
+// `a` is an ethnos 1..m, or every ethnos of a run at once, each in its own lane
+// (model/ethnos_lanes_rates.h): the tables then hold a lane vector where an ethnos's
+// value stands, and CrossTermsOf and ImpulseOf take every ethnos in its lane.
+template <int m, class Num, class Constants, class Ethnos, class Table, class Vector, class Sums>
+[[gnu::always_inline]] inline void EvaluateEthnosRates(const Constants& K, Ethnos a, const Table& y,
+                                                       const TimeTerms& time, const Vector& trend, const Sums& sums,
+                                                       Table& rates) {
+    const Num p = Loaded(y[1][a]), s = Loaded(y[2][a]), mm = Loaded(y[3][a]), o = Loaded(y[4][a]),
+              sci = Loaded(y[5][a]), c = Loaded(y[6][a]), l = Loaded(y[7][a]);
     const CrossTerms<Num> x = CrossTermsOf<m, Num>(K, a, y, time.contact);
     // Step(Sign(PTrend[a])): 1 while the P trend is rising (or flat), 0 while it falls.
     const Num rising = Step(Sign(trend[a]));
-    const double impulse = ImpulseOf(a, time);
+    const auto impulse = ImpulseOf(a, time);  // a double, or a lane vector of every ethnos's
     const Num pAtLeastP0 = Step(p - K.P0[a]);
     const Num oAtLeastO1 = Step(o - K.O1[a]);
     // The terms that appear in two rates, once with + and once with -.

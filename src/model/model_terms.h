@@ -14,6 +14,10 @@ inline double Sign(double x) {  // -1, 0 or +1
 }
 inline double Step(double x) { return x >= 0 ? 1 : 0; }  // 1 for x >= 0, else 0 (gates open at equality)
 inline double EthnosFactor(uint8_t) { return 1; }        // 1 for every ethnos
+// A value of a table read into a local of its own: x itself. For a lane vector (Loaded in
+// model/lane_numbers.h) one load of the whole vector, where a copy of it as a struct goes
+// through the stack in halves and stalls the load that reads it whole.
+inline double Loaded(double x) { return x; }
 
 // What the rates take from the time alone: the same for every ethnos and every rate.
 struct TimeTerms {

@@ -21,5 +21,5 @@ template <int m, class Num>
     g.unreal = TakeRk4Step<m>(values, g.tables, g.t, g.h, g.endTerms, g.pRate, rates);
     ++g.stepCount;
     // A lane that overflowed has ended; its trend is never read again.
-    for (int e = 1; e <= m; ++e) g.pTrend[e] = g.pRate[e];
+    for (int e = 1; e <= m; ++e) g.pTrend[e] = Loaded(g.pRate[e]);
 }

@@ -19,20 +19,8 @@
 #include <vector>
 
 #include "model/model_data.h"
+#include "simulation/lane_kind.h"
 #include "simulation/simulation_run.h"
-
-enum class LaneKind { Scalar, Portable, Avx2, Avx512 };
-
-constexpr int MaxLanes = 8;                              // the widest group
-constexpr const char* LanesVariable = "ETHNOSIM_LANES";  // scalar, portable, avx2 or avx512
-
-int LaneCount(LaneKind kind);             // runs a group of this kind takes: 1, 8, 4, 8
-const char* LaneKindName(LaneKind kind);  // "scalar", "portable", "avx2", "avx512"
-bool LaneKindOffered(LaneKind kind);      // this processor (and system) runs its instructions
-LaneKind WidestLaneKind();                // AVX-512, else AVX2, else scalar
-// The kind that `text` (the value of ETHNOSIM_LANES, null or empty for none) asks for:
-// none gives the widest; false, and why, for an unknown name or a width the processor lacks.
-bool LaneKindFromText(const char* text, LaneKind& kind, std::string& error);
 
 // Receives a row of a lane's run: `model` holds that lane's t and P..L.
 using LaneRow = std::function<void(int lane, const Model& model)>;

@@ -15,18 +15,19 @@
 #include "model/model_equations.h"
 #include "model/model_terms.h"
 
-// The tables a step works on, [variable 1..7][ethnos 1..8].
-template <class Num>
+// The tables a step works on, [variable 1..7][ethnos 1..8] (or [variable][1], every
+// ethnos of a run in the lanes of one vector: model/ethnos_lanes_rates.h).
+template <class Num, class Table = TableOf<Num>>
 struct StepTablesOf {
-    TableOf<Num> StepStartState;  // every variable at the start of the step
-    TableOf<Num> K1, K2, K3, K4;  // the four increments (rate times h)
-    TableOf<Num> TrialState;      // the values the next stage evaluates
+    Table StepStartState;  // every variable at the start of the step
+    Table K1, K2, K3, K4;  // the four increments (rate times h)
+    Table TrialState;      // the values the next stage evaluates
 };
 
 // k := rates x h, the increments of a stage (k holds the rates on entry), and the trial
 // values of the next stage, StepStartState + k / divisor.
-template <int m, class Num>
-[[gnu::always_inline]] inline void TakeIncrements(StepTablesOf<Num>& tables, TableOf<Num>& k, double h,
+template <int m, class Num, class Table>
+[[gnu::always_inline]] inline void TakeIncrements(StepTablesOf<Num, Table>& tables, Table& k, double h,
                                                   double divisor) {
     for (int v = 1; v <= VariableCount; ++v) {
         for (int e = 1; e <= m; ++e) {
@@ -36,26 +37,27 @@ template <int m, class Num>
     }
 }
 
-// One step of m ethnoses from time t to t + h. values(v) is the vector of the current
+// One step of m ethnoses from time t to t + h (m: the entries of each variable's vector,
+// 1 where every ethnos of a run is a lane of one vector). values(v) is the vector of the current
 // values of variable v (1..7); rates(state, time terms, rates) writes the rates of every
 // variable of ethnoses 1..m. endTerms holds the time terms of the step before's end,
 // which are this one's start when t is their time; it is left with those of this step's
 // end, and t with that time. pRate gets the P rates at the start of the step.
 // The result is 0 where every new value is real (in each lane), else nan.
-template <int m, class Num, class Values, class Rates>
-[[gnu::always_inline]] inline Num TakeRk4Step(Values&& values, StepTablesOf<Num>& tables, double& t, double h,
-                                              TimeTerms& endTerms, EthnosVectorOf<Num>& pRate, Rates&& rates) {
+template <int m, class Num, class Table, class Values, class Vector, class Rates>
+[[gnu::always_inline]] inline Num TakeRk4Step(Values&& values, StepTablesOf<Num, Table>& tables, double& t, double h,
+                                              TimeTerms& endTerms, Vector& pRate, Rates&& rates) {
     // A local time, which no store into the tables can change.
     double time = t;
     for (int v = 1; v <= VariableCount; ++v) {
-        const EthnosVectorOf<Num>& y = values(v);
-        for (int e = 1; e <= m; ++e) tables.StepStartState[v][e] = y[e];
+        const auto& y = values(v);
+        for (int e = 1; e <= m; ++e) tables.StepStartState[v][e] = Loaded(y[e]);
     }
     // The time terms at the start of the step: the end of the step before when it is that.
     if (endTerms.t != time) endTerms = TimeTermsAt(time);
     // k1 = f(t, y) h; its P rates are PRate
     rates(tables.StepStartState, endTerms, tables.K1);
-    for (int e = 1; e <= m; ++e) pRate[e] = tables.K1[1][e];
+    for (int e = 1; e <= m; ++e) pRate[e] = Loaded(tables.K1[1][e]);
     TakeIncrements<m>(tables, tables.K1, h, 2);
     // k2 = f(t + h/2, y + k1/2) h
     time = time + h / 2;
@@ -76,12 +78,12 @@ template <int m, class Num, class Values, class Rates>
     // exactly while all the values are real.
     Num unreal = 0;
     for (int v = 1; v <= VariableCount; ++v) {
-        EthnosVectorOf<Num>& y = values(v);
+        auto& y = values(v);
         for (int e = 1; e <= m; ++e) {
             tables.K4[v][e] = tables.K4[v][e] * h;
             const Num sum = ((tables.K1[v][e] + 2 * tables.K2[v][e]) + 2 * tables.K3[v][e]) + tables.K4[v][e];
             const Num value = tables.StepStartState[v][e] + sum / 6;
-            y[e] = value;
+            y[e] = Loaded(value);
             unreal = unreal + (value - value);
         }
     }

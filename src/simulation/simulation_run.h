@@ -12,9 +12,12 @@
 // the step and written at its end. The row sums of the constants are taken once, in
 // SetUpRun (the constants stay as they are during a run), and the time terms once for
 // each stage time: stages 2 and 3 share theirs, and a step's end is the next one's start.
+// Where it is faster, the rates of a stage are made for every ethnos at once, ethnos a in
+// lane a of the vector unit (ethnos_lanes.h), every value the scalar step's to the last bit.
 
 #include <cstdint>
 
+#include "model/ethnos_lanes.h"
 #include "model/model_data.h"
 #include "model/model_equations.h"
 #include "simulation/rk4_step.h"
@@ -35,6 +38,10 @@ struct RunRecord {
     double OverflowTime = 0;                     // the end time of the step where it did
     RowSums Sums;                                // the constants' row sums, taken at set-up
     TimeTerms EndTimeTerms;                      // of the latest step's end, where the next starts
+    // The step with the ethnoses in lanes (simulation/ethnos_lanes.h), null for the scalar
+    // step, and the constants laid out for it; both set up by SetUpRun.
+    EthnosLanesStep LanesStep = nullptr;
+    EthnosLanesConstants LanesConstants;
 };
 
 // How a run whose rows were kept ended: whole, or at an overflow.
@@ -44,7 +51,9 @@ struct RunEnd {
 };
 
 void CopyInitialValues(Model& model);  // InitP..InitL of all 8 ethnoses into P..L
-// t := 0, h, PTrend := dP, the record's counters and the constants' row sums.
+// t := 0, h, PTrend := dP, the record's counters, the constants' row sums and the step:
+// with the ethnoses in the lanes ETHNOSIM_LANES names (the widest the processor offers
+// when it names none, or none it offers), where that is faster than the scalar step.
 void SetUpRun(Model& model, RunRecord& run, uint16_t timeScale, uint8_t ethnosSelector);
 bool RunStepDue(const Model& model, const RunRecord& run);  // t has not passed the span (nor the step limit)
 bool TakeRunStep(Model& model, RunRecord& run);  // one step; false, and no PlotValues, when a value became inf or nan
