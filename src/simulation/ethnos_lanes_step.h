@@ -12,6 +12,10 @@
 #include "simulation/ethnos_lanes.h"
 #include "simulation/rk4_step.h"
 
+// The AVX2 steps of m = 5, 6 and of m = 7, 8, each pair compiled in a file of its own.
+EthnosLanesStep Avx2EthnosLanesStepOfFiveOrSix(int m);
+EthnosLanesStep Avx2EthnosLanesStepOfSevenOrEight(int m);
+
 // The lanes a run of m ethnoses takes: 2, 4 or 8, the narrowest that holds m.
 constexpr int EthnosLanesWidth(int m) { return m <= 2 ? 2 : m <= 4 ? 4 : 8; }
 
