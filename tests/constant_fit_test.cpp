@@ -15,13 +15,6 @@
 
 namespace {
 
-std::vector<SweepAxis> Entries(const std::vector<std::string>& texts) {
-    std::vector<SweepAxis> axes(texts.size());
-    std::string error;
-    for (size_t i = 0; i < texts.size(); ++i) EXPECT_TRUE(ParseSampleAxis(texts[i], axes[i], error)) << error;
-    return axes;
-}
-
 PayoffData DataOfText(const std::string& text, const Model& model) {
     Observations observations;
     PayoffData data;
@@ -54,7 +47,8 @@ TEST(ConstantFitTest, NoiselessObservationsAreFittedBackFromAStartThirtyPercentO
     const Model truth = ModelOfSourceFile("data/New_Mod.cf");
     const PayoffData data = DataOfText(ObservationsOfRun(truth), truth);
     ASSERT_GE(data.observations.times.size(), 19u);
-    const std::vector<SweepAxis> entries = Entries({"KPm[1]=0.0025:0.01", "KPo[1]=0.00175:0.007", "KPm[2]=0.005:0.02"});
+    const std::vector<SweepAxis> entries = SampleAxesOf({"KPm[1]=0.0025:0.01", "KPo[1]=0.00175:0.007",
+                                                         "KPm[2]=0.005:0.02"});
     std::vector<double> wanted, start;
     Model base = truth;
     for (const SweepAxis& entry : entries) {
@@ -87,7 +81,7 @@ TEST(ConstantFitTest, NoiselessObservationsAreFittedBackFromAStartThirtyPercentO
 TEST(ConstantFitTest, TheSameSeedGivesTheSameFitForAnyThreadsAndAnotherSeedAnotherSearch) {
     const Model base = ModelOfSourceFile("data/New_Mod.cf");
     const PayoffData data = DataOfText(SourceFile("data/examples/observations.csv"), base);
-    const std::vector<SweepAxis> entries = Entries({"KPm[1]=0.003:0.009", "KPo[1]=0.002:0.006"});
+    const std::vector<SweepAxis> entries = SampleAxesOf({"KPm[1]=0.003:0.009", "KPo[1]=0.002:0.006"});
     const std::vector<double> start = {0.005, 0.0035};
     std::vector<FitResult> fits;
     for (const uint32_t jobs : {1u, 8u}) {
@@ -132,7 +126,7 @@ TEST(ConstantFitTest, AStopKeepsTheBestSoFarAndOverflowsLeaveTheSearchGoing) {
         {"KPw[1,2]=0:100", 0, 0, 0, 0},                 // runs overflow from about KPw[1,2] = 2 on
     };
     for (const Case& c : cases) {
-        const std::vector<SweepAxis> entries = Entries({"KPm[1]=0.003:0.009", c.box});
+        const std::vector<SweepAxis> entries = SampleAxesOf({"KPm[1]=0.003:0.009", c.box});
         const std::vector<double> start = {0.005, c.start};
         PayoffPoints payoffs(base, data, entries, {StartTimeScale, 3, WidestLaneKind()});
         uint64_t watched = 0;

@@ -16,13 +16,6 @@
 
 namespace {
 
-std::vector<SweepAxis> Entries(const std::vector<std::string>& texts) {
-    std::vector<SweepAxis> axes(texts.size());
-    std::string error;
-    for (size_t i = 0; i < texts.size(); ++i) EXPECT_TRUE(ParseSampleAxis(texts[i], axes[i], error)) << error;
-    return axes;
-}
-
 double MeanOf(const std::vector<double>& values) {
     double sum = 0;
     for (const double value : values) sum += value;
@@ -59,7 +52,7 @@ TEST(EnsembleChainTest, DrawsFollowAKnownDensityWithinTheBox) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        const std::vector<SweepAxis> box = Entries(c.box);
+        const std::vector<SweepAxis> box = SampleAxesOf(c.box);
         uint64_t calls = 0;
         bool outside = false, tooMany = false;
         const uint32_t walkers = 32;
@@ -92,7 +85,7 @@ TEST(EnsembleChainTest, DrawsFollowAKnownDensityWithinTheBox) {
 }
 
 TEST(EnsembleChainTest, StopsWhenTheWatchSaysSoKeepingTheWholeSteps) {
-    const std::vector<SweepAxis> box = Entries({"KPm[1]=0:1", "KPo[1]=0:1"});
+    const std::vector<SweepAxis> box = SampleAxesOf({"KPm[1]=0:1", "KPo[1]=0:1"});
     const BatchLogDensity flat = [](std::span<const double>, std::span<double> out) {
         for (double& value : out) value = 0;
     };
@@ -130,7 +123,7 @@ PayoffData BundledObservations(const Model& model) {
 struct BundledFit {
     Model base = ModelOfSourceFile("data/New_Mod.cf");
     PayoffData data = BundledObservations(base);
-    std::vector<SweepAxis> box = Entries({"KPm[1]=0.003:0.009", "KPo[1]=0.002:0.006"});
+    std::vector<SweepAxis> box = SampleAxesOf({"KPm[1]=0.003:0.009", "KPo[1]=0.002:0.006"});
     std::vector<double> start = {TrueKPm1, TrueKPo1};
 
     // The chain from the true point, sigma the likelihood's best there.
@@ -170,7 +163,7 @@ TEST(EnsembleChainTest, TheMovedEntriesTrueValuesLieInTheirIntervals) {
 
 TEST(EnsembleChainTest, PosteriorDesignHoldsTheLastPositions) {
     Chain chain;
-    chain.entries = Entries({"KPm[1]=0:10", "KPo[1]=0:10"});
+    chain.entries = SampleAxesOf({"KPm[1]=0:10", "KPo[1]=0:10"});
     chain.walkers = 4;
     chain.steps = 3;
     for (int i = 0; i < 24; ++i) chain.values.push_back(i);

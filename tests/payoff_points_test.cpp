@@ -23,17 +23,10 @@ PayoffData BundledObservations(const Model& model) {
     return data;
 }
 
-std::vector<SweepAxis> Entries(const std::vector<std::string>& texts) {
-    std::vector<SweepAxis> axes(texts.size());
-    std::string error;
-    for (size_t i = 0; i < texts.size(); ++i) EXPECT_TRUE(ParseSampleAxis(texts[i], axes[i], error)) << error;
-    return axes;
-}
-
 TEST(PayoffPointsTest, EachPayoffIsThatOfItsRunMadeAloneForAnyThreadsAndLanes) {
     const Model base = ModelOfSourceFile("data/New_Mod.cf");
     const PayoffData data = BundledObservations(base);
-    const std::vector<SweepAxis> entries = Entries({"KPm[1]=0:1", "KPo[1]=0:1"});
+    const std::vector<SweepAxis> entries = SampleAxesOf({"KPm[1]=0:1", "KPo[1]=0:1"});
     // 13 points (groups of 8 or 4 and a short one), one of them overflowing (a huge rate).
     Model start = base;
     std::vector<double> points;

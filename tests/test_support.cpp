@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "constants/constant_sweep.h"
 #include "constants/model_location.h"
 #include "constants/model_reader.h"
 #include "platform/framebuffer/surface.h"
@@ -138,4 +139,11 @@ Model ModelOfSourceFile(const std::string& path) {
                                 [](const std::string&) {})
                           .constants;
     return model;
+}
+
+std::vector<SweepAxis> SampleAxesOf(const std::vector<std::string>& texts) {
+    std::vector<SweepAxis> axes(texts.size());
+    std::string error;
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_TRUE(ParseSampleAxis(texts[i], axes[i], error)) << error;
+    return axes;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/program_state.h"
+#include "constants/constant_sweep.h"
 
 // A program state of a test's own, its parts under the names the program gives them.
 struct TestProgram {
@@ -48,6 +49,9 @@ std::string SourceFile(const std::string& path);
 // The model of a constants file of the source tree (data/New_Mod.cf) as the program
 // reads it, its report dropped.
 Model ModelOfSourceFile(const std::string& path);
+// The entries and boxes of KEY[E]=FROM:TO texts, as --sample and --free read them; a text
+// that is none fails the test.
+std::vector<SweepAxis> SampleAxesOf(const std::vector<std::string>& texts);
 // The pieces of `text` between the separators, an empty one after a last separator
 // (the CSV's lines: the last is empty).
 std::vector<std::string> Split(const std::string& text, char separator);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "batch/console_table.h"
 #include "batch/csv_output.h"
 #include "batch/csv_rows.h"
 #include "batch/run_bands.h"
@@ -22,27 +23,6 @@ std::string NumberCell(const char* format, double value) {
 
 std::string LogDensityText(double value) {
     return std::isinf(value) ? (value < 0 ? "-inf" : "inf") : ShortestText(value);
-}
-
-// Lines of cells, each column as wide as its widest cell: the first to the left, numbers
-// to the right, two blanks between columns.
-std::string TableText(const std::vector<std::vector<std::string>>& lines) {
-    std::vector<size_t> widths(lines[0].size(), 0);
-    for (const auto& cells : lines) {
-        for (size_t c = 0; c < cells.size(); ++c) widths[c] = std::max(widths[c], cells[c].size());
-    }
-    std::string text;
-    for (const auto& cells : lines) {
-        std::string line;
-        for (size_t c = 0; c < cells.size(); ++c) {
-            const std::string gap(widths[c] - cells[c].size(), ' ');
-            line += c == 0 ? cells[c] + gap : gap + cells[c];
-            if (c + 1 < cells.size()) line += "  ";
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        text += line + "\n";
-    }
-    return text;
 }
 
 }  // namespace
@@ -126,7 +106,7 @@ std::string ChainConsoleText(const ChainRun& run) {
                          NumberCell("%.0f", entry.effectiveSamples), NumberCell("%.6g", entry.low),
                          NumberCell("%.6g", entry.median), NumberCell("%.6g", entry.high)});
     }
-    return line + TableText(lines);
+    return line + ConsoleTableText(lines, 1);
 }
 
 int WriteChainRun(const CsvExport& request, const Model& base, const ChainRun& run) {

@@ -44,7 +44,10 @@ struct PayoffPoints::Workers {
     std::span<const double> points;
     std::span<double> payoffs;
     size_t groups = 0;
-    std::atomic<size_t> nextGroup{0};
+    // The batch's number (its low 32 bits) above the next group to take: a thread that woke
+    // late for a batch that has ended finds another number there and takes nothing of the
+    // next batch's groups.
+    std::atomic<uint64_t> nextGroup{0};
     size_t groupsDone = 0;
     size_t busyThreads = 0;
     std::exception_ptr failure;
@@ -81,13 +84,17 @@ struct PayoffPoints::Workers {
         for (size_t lane = 0; lane < n; ++lane) payoffs[first + lane] = PayoffOf(data, room.tallies[lane]);
     }
 
-    // Takes groups of the batch until none is left.
-    void TakeGroups(GroupRoom& room, std::span<const double> points, std::span<double> payoffs, size_t groups) {
+    // Takes groups of batch `number` until none is left.
+    void TakeGroups(GroupRoom& room, uint64_t number, std::span<const double> points, std::span<double> payoffs,
+                    size_t groups) {
         const size_t count = payoffs.size();
+        const uint64_t tag = (number & 0xffffffffu) << 32;
         for (;;) {
-            const size_t group = nextGroup.fetch_add(1);
-            if (group >= groups) return;
-            const size_t first = group * groupSize;
+            uint64_t next = nextGroup.load();
+            do {
+                if ((next & ~uint64_t{0xffffffffu}) != tag || (next & 0xffffffffu) >= groups) return;
+            } while (!nextGroup.compare_exchange_weak(next, next + 1));
+            const size_t first = static_cast<size_t>(next & 0xffffffffu) * groupSize;
             try {
                 MakeGroup(room, points, payoffs, first, std::min(groupSize, count - first));
             } catch (...) {
@@ -106,6 +113,7 @@ struct PayoffPoints::Workers {
             std::span<const double> batchPoints;
             std::span<double> batchPayoffs;
             size_t batchGroups = 0;
+            uint64_t number = 0;
             {
                 std::unique_lock<std::mutex> lock(mutex);
                 wake.wait(lock, [&] { return ending || batch != seen; });
@@ -114,9 +122,10 @@ struct PayoffPoints::Workers {
                 batchPoints = points;
                 batchPayoffs = payoffs;
                 batchGroups = groups;
+                number = batch;
                 ++busyThreads;
             }
-            TakeGroups(room, batchPoints, batchPayoffs, batchGroups);
+            TakeGroups(room, number, batchPoints, batchPayoffs, batchGroups);
             std::lock_guard<std::mutex> lock(mutex);
             if (--busyThreads == 0) finished.notify_all();
         }
@@ -162,24 +171,27 @@ void PayoffPoints::Evaluate(std::span<const double> points, std::span<double> pa
     if (payoffs.empty()) return;
     const size_t groups = (payoffs.size() + w.groupSize - 1) / w.groupSize;
     w.evaluations += payoffs.size();
-    w.nextGroup.store(0);
     w.failure = nullptr;
     if (groups == 1 || w.threads.empty()) {
         // A single group (a search's one point) is made here: handing it on costs more.
-        w.groups = groups;
-        w.groupsDone = 0;
-        w.TakeGroups(w.callerRoom, points, payoffs, groups);
+        // The threads' counter is left alone, so none of them takes a part of it.
+        for (size_t group = 0; group < groups; ++group) {
+            const size_t first = group * w.groupSize;
+            w.MakeGroup(w.callerRoom, points, payoffs, first, std::min(w.groupSize, payoffs.size() - first));
+        }
     } else {
+        uint64_t number = 0;
         {
             std::lock_guard<std::mutex> lock(w.mutex);
             w.points = points;
             w.payoffs = payoffs;
             w.groups = groups;
             w.groupsDone = 0;
-            ++w.batch;
+            number = ++w.batch;
+            w.nextGroup.store((number & 0xffffffffu) << 32);
         }
         w.wake.notify_all();
-        w.TakeGroups(w.callerRoom, points, payoffs, groups);
+        w.TakeGroups(w.callerRoom, number, points, payoffs, groups);
         std::unique_lock<std::mutex> lock(w.mutex);
         w.finished.wait(lock, [&] { return w.groupsDone == w.groups && w.busyThreads == 0; });
     }

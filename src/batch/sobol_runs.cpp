@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "batch/console_table.h"
 #include "batch/csv_rows.h"
 #include "batch/ordered_runs.h"
 #include "batch/sweep_progress.h"
@@ -168,23 +169,7 @@ std::string SobolConsoleText(const SobolTable& table) {
             lines.push_back(std::move(cells));
         }
     }
-    std::vector<size_t> widths(lines[0].size(), 0);
-    for (const auto& cells : lines) {
-        for (size_t c = 0; c < cells.size(); ++c) widths[c] = std::max(widths[c], cells[c].size());
-    }
-    std::string text;
-    for (const auto& cells : lines) {
-        std::string line;
-        for (size_t c = 0; c < cells.size(); ++c) {
-            const std::string gap(widths[c] - cells[c].size(), ' ');
-            // Names to the left, numbers to the right, two blanks between columns.
-            line += c < 2 ? cells[c] + gap : gap + cells[c];
-            if (c + 1 < cells.size()) line += "  ";
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        text += line + "\n";
-    }
-    return text;
+    return ConsoleTableText(lines, 2);
 }
 
 std::string SobolMissingRefusal(const SobolResult& result) {

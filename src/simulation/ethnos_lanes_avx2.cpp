@@ -2,17 +2,7 @@
 // only for the benchmark, the run taking the scalar step there); 5 to 8, in two registers,
 // are laid out in files of their own, for together they took six minutes to compile under
 // the sanitizers.
-#include "simulation/ethnos_lanes_step.h"
-
-namespace {
-
-template <int m>
-[[gnu::target("avx2"), gnu::flatten]] bool StepAvx2(const EthnosLanesConstants& constants, ModelState& state,
-                                                    TimeTerms& endTerms, TableOf<double>& stepStart) {
-    return StepEthnosLanesOf<m, 4>(constants, state, endTerms, stepStart);
-}
-
-}  // namespace
+#include "simulation/ethnos_lanes_avx2_step.h"
 
 EthnosLanesStep Avx2EthnosLanesStepOf(int m) {
     switch (m) {
