@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -340,15 +341,32 @@ TEST(CommandLineTest, OptionsGivenTwiceAndWindowOptionsWithCsvAreRefused) {
     }
 }
 
+// Words after a --fit of one free entry, and the refusal they get (nullptr: accepted).
+struct FitCase {
+    std::vector<std::string> words;
+    const char* error;
+};
+
+void ExpectFitLines(std::span<const FitCase> cases) {
+    const std::vector<std::string> fit = {"--fit", "--data", "obs.csv", "--free", "KPm[1]=0.003:0.009"};
+    for (const FitCase& c : cases) {
+        std::vector<std::string> words = fit;
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        CommandLine line;
+        std::string error;
+        const bool parsed = Parse(words, line, error);
+        const std::string shown = testing::PrintToString(words);
+        EXPECT_EQ(parsed, c.error == nullptr) << shown << ": " << error;
+        if (!parsed) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << shown << ": " << error;
+        }
+    }
+}
+
 // --fit is a batch of its own: the options of a batch that it takes, those it refuses.
 TEST(CommandLineTest, FitAndWhatItTakes) {
-    struct Case {
-        std::vector<std::string> words;
-        const char* error;  // nullptr: accepted
-    };
-    const std::vector<std::string> fit = {"--fit", "--data", "obs.csv", "--free", "KPm[1]=0.003:0.009"};
     // clang-format off
-    const Case cases[] = {
+    const FitCase cases[] = {
         {{"--free=KPo=1e-3:2e-3", "--seed", "7", "--jobs", "3", "--weight", "P1=2", "--manifest", "m.json",
           "--fit-out", "fitted.cf", "--max-evaluations", "10000000", "--time-scale", "20000", "--csv", "-",
           "--every", "5", "--set", "m=2"}, nullptr},
@@ -373,18 +391,7 @@ TEST(CommandLineTest, FitAndWhatItTakes) {
         {{"--time-scale", "65536"}, "--time-scale takes a whole number from 1 to 65535 with --csv"},
     };
     // clang-format on
-    for (const Case& c : cases) {
-        std::vector<std::string> words = fit;
-        words.insert(words.end(), c.words.begin(), c.words.end());
-        CommandLine line;
-        std::string error;
-        const bool parsed = Parse(words, line, error);
-        const std::string shown = testing::PrintToString(words);
-        EXPECT_EQ(parsed, c.error == nullptr) << shown << ": " << error;
-        if (!parsed) {
-            EXPECT_NE(error.find(c.error), std::string::npos) << shown << ": " << error;
-        }
-    }
+    ExpectFitLines(cases);
     // What it needs beside it, and what needs it.
     const std::pair<std::vector<std::string>, std::string> needs[] = {
         {{"--fit", "--free", "KPm=0:1"}, "--fit needs --data FILE.csv"},
@@ -418,13 +425,8 @@ TEST(CommandLineTest, FitAndWhatItTakes) {
 
 // --mcmc follows --fit: what it takes, what it refuses, what needs it.
 TEST(CommandLineTest, McmcAndWhatItTakes) {
-    struct Case {
-        std::vector<std::string> words;
-        const char* error;  // nullptr: accepted
-    };
-    const std::vector<std::string> fit = {"--fit", "--data", "obs.csv", "--free", "KPm[1]=0.003:0.009"};
     // clang-format off
-    const Case cases[] = {
+    const FitCase cases[] = {
         {{"--mcmc", "200", "--walkers", "8", "--sigma", "1e-2", "--burn-in", "199", "--chain", "c.csv",
           "--csv", "b.csv", "--bands", "5,95"}, nullptr},
         {{"--mcmc", "0"}, "--mcmc takes a whole number from 1 to 16000000, not '0'"},
@@ -440,18 +442,7 @@ TEST(CommandLineTest, McmcAndWhatItTakes) {
         {{"--chain", "c.csv"}, "--chain needs --mcmc STEPS"},
     };
     // clang-format on
-    for (const Case& c : cases) {
-        std::vector<std::string> words = fit;
-        words.insert(words.end(), c.words.begin(), c.words.end());
-        CommandLine line;
-        std::string error;
-        const bool parsed = Parse(words, line, error);
-        const std::string shown = testing::PrintToString(words);
-        EXPECT_EQ(parsed, c.error == nullptr) << shown << ": " << error;
-        if (!parsed) {
-            EXPECT_NE(error.find(c.error), std::string::npos) << shown << ": " << error;
-        }
-    }
+    ExpectFitLines(cases);
     CommandLine line;
     std::string error;
     EXPECT_FALSE(Parse({"--csv", "-", "--mcmc", "9"}, line, error));
