@@ -135,3 +135,14 @@ def test_a_bundled_model_is_never_written_over():
     with pytest.raises(OSError, match="came with the program"):
         model.save(overwrite=True)
     assert BUNDLED_MODEL.read_bytes() == before
+
+
+def test_a_model_read_by_a_relative_path_saves_into_that_file_from_any_folder(model_file, tmp_path, monkeypatch):
+    path = model_file(SMALL_FILE)
+    monkeypatch.chdir(tmp_path)
+    model = ethnosim.read_model("New_Mod.cf")
+    (tmp_path / "elsewhere").mkdir()
+    monkeypatch.chdir(tmp_path / "elsewhere")
+    model["Nn"] = 0.003
+    model.save(overwrite=True)
+    assert path.read_bytes() == SMALL_FILE.replace(b"0.002", b"0.003") and os.listdir(".") == []
