@@ -10,6 +10,7 @@
 #include "batch/csv_rows.h"
 #include "batch/run_manifest.h"
 #include "constants/constant_keys.h"
+#include "model_source.h"
 #include "platform/files/constants_file_guard.h"
 #include "text/shown_text.h"
 
@@ -118,6 +119,7 @@ void SaveModel(PythonModel& model, const std::optional<std::string>& path, bool 
         if (!outcome.saved) RaiseOsError(RefusalText(outcome.message));
         origin.stamp = outcome.fileStamp;
         origin.asRead = model.Constants;
+        origin.labels = ModelFileLabels(origin.location);  // a key line appended has its label
         return;
     }
     const SaveOutcome outcome = SaveConstantChangesCopy(origin.location, origin.stamp, model.Constants, changed, *path);

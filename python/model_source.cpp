@@ -47,3 +47,12 @@ ModelFileReading ReadModelFile(const std::string& path) {
     reading.location = {AbsoluteFolder(folder), name};
     return reading;
 }
+
+std::map<std::string, std::string> ModelFileLabels(const ModelLocation& location) {
+    TextFile file;
+    FileFailure failure;
+    if (!ReadWholeTextFile(location.name, location.folder, file, failure)) return {};
+    std::map<std::string, std::string> labels = KeyLineLabels(file);
+    CloseTextFile(file);
+    return labels;
+}

@@ -26,3 +26,6 @@ struct ModelFileReading {
 };
 
 ModelFileReading ReadModelFile(const std::string& path);
+// The labels of the file at `location` as it is now (model_labels.h); none where it
+// cannot be read.
+std::map<std::string, std::string> ModelFileLabels(const ModelLocation& location);

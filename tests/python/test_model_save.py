@@ -68,10 +68,13 @@ def test_the_file_read_is_written_over_only_when_asked_keeping_the_old_as_bak(sm
     model.save(overwrite=True)
     assert path.read_bytes() == SMALL_FILE.replace(b"0.002", b"0.003")
     assert (tmp_path / "New_Mod.cf.bak").read_bytes() == SMALL_FILE
-    # The model now holds the file as it is: another change saves over it again.
+    # The model now holds the file as it is: another change saves over it again, and the
+    # key line appended for n0 has its label.
     model["Nn"] = 0.005
+    model["n0"] = 1.5
+    assert model.label("n0") is None
     model.save(path, overwrite=True)
-    assert ethnosim.read_model(path) == model
+    assert ethnosim.read_model(path) == model and model.label("n0") == "n0"
     assert (tmp_path / "New_Mod.cf.bak").read_bytes() == SMALL_FILE.replace(b"0.002", b"0.003")
 
 
