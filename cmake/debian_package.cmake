@@ -29,6 +29,8 @@ if(ETHNOSIM_PYTHON)
   # The module is built for this interpreter's version alone (its file name says so).
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}~), python3 (<< ${Python_VERSION_MAJOR}.${ETHNOSIM_NEXT_PYTHON_MINOR}), python3-numpy")
+  # frame=True of run() and sweep() gives a pandas DataFrame; nothing else needs pandas.
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS python3-pandas)
 endif()
 # Checked when the package is made: the tools that name its dependencies.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package_tools_check.cmake)

@@ -1,7 +1,7 @@
 """Types of the module ethnosim: the model of ethnogenesis of the ethnosim program."""
 
 import os
-from typing import Any, ClassVar, Mapping, Protocol, Sequence
+from typing import Any, ClassVar, Iterator, Literal, Mapping, Protocol, Sequence, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -14,6 +14,12 @@ _Curves = dict[str, npt.NDArray[np.float64]]
 _Columns = dict[str, npt.NDArray[Any]]
 # A shard: (K, N), the K-th of N slices of the runs.
 _Shard = tuple[int, int]
+# A pandas.DataFrame (pandas is imported only when frame=True asks for one).
+_Frame = Any
+# What model[key] gives: a vector's or a matrix's values, a single number, m, or one entry.
+_Values = npt.NDArray[np.float64] | float | int
+# The values a key or an entry is set to.
+_Setting = float | str | npt.ArrayLike
 # The table of sobol(): output and entry (texts), S1 ... ST_high (floats), a row per output and entry.
 _SobolTable = dict[str, list[str] | npt.NDArray[np.float64]]
 
@@ -34,7 +40,16 @@ class Model:
     @property
     def m(self) -> int: ...
     def set(self, key: str, values: float | str | npt.ArrayLike) -> None: ...
-    def __getitem__(self, key: str) -> npt.NDArray[np.float64] | float | int: ...
+    def __getitem__(self, key: str) -> _Values: ...
+    def __setitem__(self, key: str, values: _Setting) -> None: ...
+    def __contains__(self, key: object) -> bool: ...
+    def __iter__(self) -> Iterator[str]: ...
+    def __len__(self) -> int: ...
+    def keys(self) -> list[str]: ...
+    def values(self) -> list[_Values]: ...
+    def items(self) -> list[tuple[str, _Values]]: ...
+    def label(self, key: str) -> str | None: ...
+    def save(self, path: _Path | None = None, overwrite: bool = False) -> None: ...
     def copy(self) -> Model: ...
     def __copy__(self) -> Model: ...
     def __deepcopy__(self, memo: object) -> Model: ...
@@ -44,7 +59,10 @@ class Model:
     def __reduce__(self) -> tuple[Any, ...]: ...
 
 def read_model(path: _Path) -> Model: ...
-def run(model: Model, time_scale: int = 1200, every: int = 1) -> _Curves: ...
+@overload
+def run(model: Model, time_scale: int = 1200, every: int = 1, *, frame: Literal[False] = False) -> _Curves: ...
+@overload
+def run(model: Model, time_scale: int = 1200, every: int = 1, *, frame: Literal[True]) -> _Frame: ...
 def payoff(
     model: Model,
     data: _Path | Mapping[str, Sequence[float | None] | npt.ArrayLike],
@@ -108,6 +126,7 @@ def mcmc(
     time_scale: int = 1200,
     burn_in: int | None = None,
 ) -> _ChainResult: ...
+@overload
 def sweep(
     model: Model,
     grid: Mapping[str, npt.ArrayLike],
@@ -115,7 +134,22 @@ def sweep(
     every: int = 1,
     jobs: int | None = None,
     shard: _Shard | None = None,
+    *,
+    layout: Literal["long", "wide"] = "long",
+    frame: Literal[False] = False,
 ) -> _Columns: ...
+@overload
+def sweep(
+    model: Model,
+    grid: Mapping[str, npt.ArrayLike],
+    time_scale: int = 1200,
+    every: int = 1,
+    jobs: int | None = None,
+    shard: _Shard | None = None,
+    *,
+    layout: Literal["long"] = "long",
+    frame: Literal[True],
+) -> _Frame: ...
 def sample(
     model: Model,
     ranges: Mapping[str, tuple[float, float]],

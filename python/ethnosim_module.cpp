@@ -39,15 +39,21 @@
 #include "batch/sobol_runs.h"
 #include "batch_runs.h"
 #include "chain_arrays.h"
+#include "column_layouts.h"
 #include "constant_access.h"
 #include "constants/constant_sweep.h"
 #include "fit_result.h"
+#include "model_mapping.h"
+#include "model_saving.h"
 #include "model_source.h"
 #include "model_values.h"
+#include "python_model.h"
 #include "python_results.h"
 #include "signal_check.h"
 #include "simulation/kept_rows.h"
 #include "sweep_text.h"
+#include "text/shown_text.h"
+#include "value_texts.h"
 
 namespace py = pybind11;
 
@@ -84,51 +90,6 @@ uint32_t JobsArgument(const py::object& value) {
     return CountArgument(value, "jobs", MaxSweepJobs);
 }
 
-// A number as a setting's text: the shortest text that reads back as the same double
-// (so the setting is exact); inf and nan are written as such and refused as --set refuses them.
-std::string NumberText(const py::handle& value) {
-    return ShortestText(py::float_(py::reinterpret_borrow<py::object>(value)));
-}
-
-bool IsSequence(const py::handle& value) {
-    return !py::isinstance<py::str>(value) && !py::isinstance<py::bytes>(value) &&
-           (py::isinstance<py::sequence>(value) || py::isinstance<py::array>(value));
-}
-
-// The values of a setting as --set takes them: numbers separated by blanks, and for a
-// matrix its rows separated by ";". A text is taken as it is. For none of the keys
-// (nullptr), the values as given, so that --set's message names them.
-std::string SettingValues(const ConstantKey* key, const py::object& values) {
-    if (py::isinstance<py::str>(values)) return values.cast<std::string>();
-    if (!IsSequence(values)) return NumberText(values);
-    std::string text;
-    bool firstRow = true;
-    for (const py::handle row : values) {
-        const bool rowOfValues = IsSequence(row);
-        const bool matrix = key != nullptr && key->kind == ConstantKind::Matrix;
-        if (key != nullptr && rowOfValues && !matrix) {
-            throw py::value_error(std::string(key->name) + " takes a list of numbers, not rows");
-        }
-        if (key != nullptr && !rowOfValues && matrix) {
-            throw py::value_error(std::string(key->name) + " is a matrix: give it as a list of rows");
-        }
-        if (!rowOfValues) {
-            if (!text.empty()) text.push_back(' ');
-            text.append(NumberText(row));
-            continue;
-        }
-        if (!firstRow) text.push_back(';');
-        firstRow = false;
-        bool firstValue = true;
-        for (const py::handle value : row) {
-            if (!firstValue) text.push_back(' ');
-            firstValue = false;
-            text.append(NumberText(value));
-        }
-    }
-    return text;
-}
-
 // [SECTION] the model
 
 // A path given as str, bytes or any path-like object (os.fspath).
@@ -138,43 +99,23 @@ std::string PathArgument(const py::object& path) {
     return py::module_::import("os").attr("fsencode")(name).cast<std::string>();
 }
 
-Model ReadModel(const ModuleErrors& errors, const py::object& path) {
+PythonModel ReadModel(const ModuleErrors& errors, const py::object& path) {
     ModelFileReading reading = ReadModelFile(PathArgument(path));
     if (!reading.read) {
         PyErr_SetString(PyExc_OSError, reading.failure.c_str());
         throw py::error_already_set();
     }
     for (const std::string& report : reading.reports) Warn(errors.reportWarning, report);
-    Model model;
+    PythonModel model;
     model.Constants = reading.constants;
+    model.origin = {true, reading.location, reading.stamp, reading.constants, std::move(reading.labels)};
     return model;
-}
-
-void SetConstantOf(Model& model, const std::string& key, const py::object& values) {
-    std::string text = key;
-    text.append("=").append(SettingValues(FindConstantKey(key), values));
-    std::string error;
-    if (!SetConstant(model.Constants, text, error)) throw py::value_error(error);
-}
-
-py::object ConstantOf(const Model& model, const std::string& key) {
-    std::string error;
-    const ConstantKey* constant = FindKeyOrSay(key, error);
-    if (constant == nullptr) throw py::key_error(error);
-    const std::vector<double> values = ConstantValues(model.Constants, *constant);
-    const auto m = static_cast<py::ssize_t>(EthnosInUse(model.Constants));
-    switch (constant->kind) {
-        case ConstantKind::Vector: return py::array_t<double>(m, values.data());
-        case ConstantKind::Matrix: return py::array_t<double>({m, m}, values.data());
-        case ConstantKind::EthnosCount: return py::int_(model.Constants.m);
-        case ConstantKind::Scalar: break;
-    }
-    return py::float_(values[0]);
 }
 
 // [SECTION] runs and sweeps
 
-py::dict Run(const ModuleErrors& errors, const Model& model, const py::object& timeScale, const py::object& every) {
+py::object Run(const ModuleErrors& errors, const PythonModel& model, const py::object& timeScale,
+               const py::object& every, bool frame) {
     const uint16_t span = TimeScaleArgument(timeScale);
     const uint32_t kept = CountArgument(every, "every", EveryLimit);
     // Copied while the interpreter lock is held: another thread may set the model's
@@ -185,7 +126,8 @@ py::dict Run(const ModuleErrors& errors, const Model& model, const py::object& t
         py::gil_scoped_release released;
         run = RunModel(copy, span, kept);
     }
-    py::dict rows = ColumnsDict(std::move(run.columns));
+    py::object rows = ColumnsDict(std::move(run.columns));
+    if (frame) rows = DataFrameOf(rows);
     if (!run.end.overflowed) return rows;
     py::object overflow = errors.runOverflow(OverflowText(run.end.overflowTime));
     overflow.attr("time") = run.end.overflowTime;
@@ -303,8 +245,26 @@ RunRange ShardArgument(const py::object& shard, uint64_t runs) {
     return ShardRuns(taken, runs);
 }
 
-py::dict Sweep(const ModuleErrors& errors, const Model& given, const py::dict& grid, const py::object& timeScale,
-               const py::object& every, const py::object& jobs, const py::object& shard) {
+// sweep()'s layout: "long" (false) or "wide" (true); a DataFrame holds the long one only.
+bool WideLayoutArgument(const py::object& layout, bool frame) {
+    const bool text = py::isinstance<py::str>(layout);
+    const std::string name = text ? layout.cast<std::string>() : "";
+    if (!text || (name != "long" && name != "wide")) {
+        throw py::value_error("layout takes 'long' (a row per row of every run) or 'wide' (a row per run), not " +
+                              QuotedField(py::repr(layout).cast<std::string>()));
+    }
+    if (frame && name == "wide") {
+        throw py::value_error(
+            "frame=True takes the long layout, a row of the DataFrame per row of a run; "
+            "layout='wide' gives numpy arrays of shape (runs, rows)");
+    }
+    return name == "wide";
+}
+
+py::object Sweep(const ModuleErrors& errors, const PythonModel& given, const py::dict& grid,
+                 const py::object& timeScale, const py::object& every, const py::object& jobs, const py::object& shard,
+                 const py::object& layout, bool frame) {
+    const bool wide = WideLayoutArgument(layout, frame);
     const Model model = given;  // as in Run: the runs read a copy of their own
     const std::vector<GridAxis> axes = GridAxes(model, grid);
     BatchRequest request;
@@ -330,7 +290,10 @@ py::dict Sweep(const ModuleErrors& errors, const Model& given, const py::dict& g
             leading[1 + k] = value;
         }
     };
-    return RunBatchOf(errors, request, timeScale, every, jobs);
+    const py::dict columns = RunBatchOf(errors, request, timeScale, every, jobs);
+    if (wide) return WideColumns(columns, request.leadingNames.size());
+    if (frame) return DataFrameOf(columns);
+    return columns;
 }
 
 // (FROM, TO) of a sampled entry: a pair of real numbers, else TypeError.
@@ -396,8 +359,8 @@ py::dict RunDesignOf(const ModuleErrors& errors, const Model& model, const RunDe
 }
 
 // The points of a design file (--design FILE.csv), run as a batch.
-py::dict Design(const ModuleErrors& errors, const Model& given, const py::object& path, const py::object& timeScale,
-                const py::object& every, const py::object& jobs, const py::object& shard) {
+py::dict Design(const ModuleErrors& errors, const PythonModel& given, const py::object& path,
+                const py::object& timeScale, const py::object& every, const py::object& jobs, const py::object& shard) {
     const Model model = given;
     const std::string file = py::str(py::module_::import("os").attr("fsdecode")(path)).cast<std::string>();
     RunDesign design;
@@ -426,15 +389,15 @@ RunDesign SampleDesignOf(const Model& model, const py::dict& ranges, int64_t run
     return design;
 }
 
-py::dict Sample(const ModuleErrors& errors, const Model& given, const py::dict& ranges, int64_t runs, uint64_t seed,
-                bool latinHypercube, const py::object& timeScale, const py::object& every, const py::object& jobs,
-                const py::object& shard) {
+py::dict Sample(const ModuleErrors& errors, const PythonModel& given, const py::dict& ranges, int64_t runs,
+                uint64_t seed, bool latinHypercube, const py::object& timeScale, const py::object& every,
+                const py::object& jobs, const py::object& shard) {
     const Model model = given;
     const RunDesign design = SampleDesignOf(model, ranges, runs, seed, latinHypercube);
     return RunDesignOf(errors, model, design, timeScale, every, jobs, shard);
 }
 
-py::dict Runs(const ModuleErrors& errors, const std::vector<Model>& models, const py::object& timeScale,
+py::dict Runs(const ModuleErrors& errors, const std::vector<PythonModel>& models, const py::object& timeScale,
               const py::object& every, const py::object& jobs) {
     if (models.empty()) throw py::value_error("runs() takes a list of one model or more");
     const int m = EthnosInUse(models[0].Constants);
@@ -476,9 +439,9 @@ std::vector<BandLevel> BandLevelsArgument(const py::object& percentiles) {
 
 // The percentile bands of a sample, as --bands writes them: made with the interpreter
 // lock released, Ctrl-C stopping the runs (KeyboardInterrupt), the overflows told as warnings.
-py::dict Bands(const ModuleErrors& errors, const Model& given, const py::dict& ranges, int64_t runs, uint64_t seed,
-               bool latinHypercube, const py::object& percentiles, const py::object& every, const py::object& timeScale,
-               const py::object& jobs) {
+py::dict Bands(const ModuleErrors& errors, const PythonModel& given, const py::dict& ranges, int64_t runs,
+               uint64_t seed, bool latinHypercube, const py::object& percentiles, const py::object& every,
+               const py::object& timeScale, const py::object& jobs) {
     const Model model = given;
     const std::vector<BandLevel> levels = BandLevelsArgument(percentiles);
     BandRequest request;
@@ -568,7 +531,7 @@ BatchOfRuns ReadBatch(const Model& model, const BatchArguments& given) {
     return batch;
 }
 
-py::bytes SweepCsv(const ModuleErrors& errors, const Model& given, const BatchArguments& arguments,
+py::bytes SweepCsv(const ModuleErrors& errors, const PythonModel& given, const BatchArguments& arguments,
                    const py::object& timeScale, const py::object& every, const py::object& jobs) {
     const Model model = given;  // as in Run: the runs read a copy of their own
     BatchOfRuns batch = ReadBatch(model, arguments);
@@ -632,7 +595,7 @@ py::dict SobolColumns(const SobolTable& table) {
     return result;
 }
 
-py::dict Sobol(const ModuleErrors& errors, const Model& given, const py::dict& ranges, const py::object& outputs,
+py::dict Sobol(const ModuleErrors& errors, const PythonModel& given, const py::dict& ranges, const py::object& outputs,
                int64_t runs, uint64_t seed, const py::object& timeScale, const py::object& jobs) {
     const Model model = given;  // as in Run: the runs read a copy of their own
     CsvExport request;
@@ -725,7 +688,7 @@ PayoffData PayoffDataOf(const Model& model, const py::object& data, const py::ob
     return payoff;
 }
 
-double Payoff(const ModuleErrors& errors, const Model& model, const py::object& data, const py::object& weights,
+double Payoff(const ModuleErrors& errors, const PythonModel& model, const py::object& data, const py::object& weights,
               const py::object& timeScale) {
     const uint16_t span = TimeScaleArgument(timeScale);
     const PayoffData payoff = PayoffDataOf(model, data, weights, span);
@@ -743,9 +706,9 @@ double Payoff(const ModuleErrors& errors, const Model& model, const py::object& 
 // The chain of the posterior of the free entries, as --fit --mcmc makes it: from `start`
 // (the fit of --fit when None), sigma the likelihood's best there unless given;
 // the runs with the interpreter lock released, Ctrl-C stopping them (KeyboardInterrupt).
-py::object Mcmc(const ModuleErrors&, const Model& given, const py::object& data, const py::dict& free, int64_t steps,
-                const py::object& walkers, const py::object& sigma, uint64_t seed, const py::object& jobs,
-                const py::object& start, const py::object& weights, const py::object& timeScale,
+py::object Mcmc(const ModuleErrors&, const PythonModel& given, const py::object& data, const py::dict& free,
+                int64_t steps, const py::object& walkers, const py::object& sigma, uint64_t seed,
+                const py::object& jobs, const py::object& start, const py::object& weights, const py::object& timeScale,
                 const py::object& burnIn) {
     const Model model = given;
     const uint16_t span = TimeScaleArgument(timeScale);
@@ -816,7 +779,7 @@ py::object Mcmc(const ModuleErrors&, const Model& given, const py::object& data,
 }
 
 // fit(): the free entries {"KPm[1]": (FROM, TO)} fitted to the data as --fit fits them.
-PythonFit Fit(const ModuleErrors&, const Model& given, const py::object& data, const py::dict& free,
+PythonFit Fit(const ModuleErrors&, const PythonModel& given, const py::object& data, const py::dict& free,
               const py::object& weights, const py::object& timeScale, uint64_t seed, const py::object& jobs,
               const py::object& maxEvaluations) {
     const Model model = given;
@@ -869,7 +832,10 @@ PYBIND11_MODULE(ethnosim, module) {
         "constant as the program's --set does; run() integrates the model and returns its\n"
         "curves as the columns of the program's --csv; sweep() and runs() make many runs on\n"
         "threads, as --sweep does; sweep_csv() gives the bytes of the CSV that --sweep (and\n"
-        "--shard K/N) writes. The numbers are the program's own, to the last bit. Ctrl-C stops\n"
+        "--shard K/N) writes. A Model reads as a mapping (model[\"KPm[1]\"] = 0.006) and save()\n"
+        "writes it into its file's own text; frame=True gives pandas DataFrames, and\n"
+        "sweep(..., layout=\"wide\") a row per run. The numbers are the program's own, to the\n"
+        "last bit. Ctrl-C stops\n"
         "a long call with KeyboardInterrupt; a batch that cannot fit in memory raises MemoryError.\n\n"
         "    import ethnosim\n"
         "    model = ethnosim.read_model(\"data/New_Mod.cf\")\n"
@@ -887,19 +853,25 @@ PYBIND11_MODULE(ethnosim, module) {
     const ModuleErrors errors = AddModuleErrors(module);
     AddCallStoppedTranslator();
 
-    py::class_<Model>(module, "Model",
-                      "A model: the constants of a constants file, the number of ethnoses m among them.\n\n"
-                      "A Model is a value: copy() makes an independent one; run() and sweep() never\n"
-                      "change the model they are given; two models are equal (==) when they hold the same\n"
-                      "numbers, and pickle keeps every number exactly (multiprocessing, Dask).\n\n"
-                      "Keys are those of New_Mod.cf, letter case included: m, the initial values P S M O T\n"
-                      "C L and dP, the vectors KPii ... O1 (one value per ethnos), the matrices KPw ... KCc\n"
-                      "(m x m), and Nn, n0.")
+    py::class_<PythonModel> modelClass(
+        module, "Model",
+        "A model: the constants of a constants file, the number of ethnoses m among them.\n\n"
+        "A Model is a value: copy() makes an independent one; run() and sweep() never\n"
+        "change the model they are given; two models are equal (==) when they hold the same\n"
+        "numbers, and pickle keeps every number exactly (multiprocessing, Dask).\n\n"
+        "It reads as a mapping of the keys of New_Mod.cf, letter case included: m, the initial\n"
+        "values P S M O T C L and dP, the vectors KPii ... O1 (one value per ethnos), the\n"
+        "matrices KPw ... KCc (m x m), and Nn, n0. model[\"KPm\"] is a key's values,\n"
+        "model[\"KPm[1]\"] or model[\"KPw[1,2]\"] one entry (named as sweep() names entries);\n"
+        "both can be set: model[\"KPm[1]\"] = 0.006. keys(), values(), items(), iteration, len()\n"
+        "and `in` go over the 44 keys; label() gives a key's label in the model's file, and\n"
+        "save() writes the model with its changes into a copy of that file's text.");
+    modelClass
         .def(py::init<>(),
              "The constants of a program start without a file: m = 2, every other constant 0.\n"
              "read_model() reads a model from its file.")
         .def_property_readonly(
-            "m", [](const Model& model) { return EthnosInUse(model.Constants); },
+            "m", [](const PythonModel& model) { return EthnosInUse(model.Constants); },
             "The number of ethnoses taking part, 1..8.")
         .def("set", &SetConstantOf, py::arg("key"), py::arg("values"),
              "Sets a constant as --set KEY=VALUES does, with the same checks.\n\n"
@@ -909,31 +881,91 @@ PYBIND11_MODULE(ethnosim, module) {
              "Raises ValueError with the --set message when the key is unknown or the values do not\n"
              "fit (\"KPii=1 2 3: KPii needs 2 values (one per ethnos, m = 2), got 3\"); the model is\n"
              "then left as it was.")
-        .def("__getitem__", &ConstantOf, py::arg("key"),
-             "The values of a constant with the m in force, a copy: a numpy array of m entries for\n"
-             "a vector, of m x m for a matrix, a float for Nn and n0, an int for m. KeyError for\n"
-             "no such key.")
+        .def("__getitem__", &ModelItem, py::arg("key"),
+             "The values of a key with the m in force, a copy: a numpy array of m entries for a\n"
+             "vector, of m x m for a matrix, a float for Nn and n0, an int for m; or the float of\n"
+             "one entry, \"KPm[1]\" of a vector, \"KPw[1,2]\" of a matrix. KeyError, saying why, for\n"
+             "no such key, an entry of another shape or beyond the m in force.")
+        .def("__setitem__", &SetModelItem, py::arg("key"), py::arg("values"),
+             "model[key] = values: a key set as set() sets it, an entry (\"KPm[1]\") to one number.\n"
+             "KeyError for a key that __getitem__ refuses; ValueError for values that do not fit\n"
+             "(not a number, not finite, the wrong count), the model then left as it was.")
+        .def("__contains__", &HasModelItem, py::arg("key"), "Whether model[key] gives a value.")
         .def(
-            "copy", [](const Model& model) { return model; },
-            "An independent copy: changing one leaves the other as it is.")
+            "__iter__", [](const PythonModel&) { return py::iter(py::cast(ModelKeys())); },
+            "The 44 keys, vectors, matrices, the initial values, m, Nn, n0.")
         .def(
-            "__copy__", [](const Model& model) { return model; }, "copy.copy(model): the same as model.copy().")
+            "__len__", [](const PythonModel&) { return ModelKeys().size(); }, "The number of keys, 44.")
         .def(
-            "__deepcopy__", [](const Model& model, const py::object&) { return model; }, py::arg("memo"),
+            "keys", [](const PythonModel&) { return ModelKeys(); }, "The 44 keys as a list, in iteration order.")
+        .def(
+            "values",
+            [](const PythonModel& model) {
+                py::list values;
+                for (const std::string& key : ModelKeys()) values.append(ModelItem(model, py::str(key)));
+                return values;
+            },
+            "model[key] of every key, in the order of keys().")
+        .def(
+            "items",
+            [](const PythonModel& model) {
+                py::list items;
+                for (const std::string& key : ModelKeys()) {
+                    items.append(py::make_tuple(key, ModelItem(model, py::str(key))));
+                }
+                return items;
+            },
+            "(key, model[key]) of every key, in the order of keys().")
+        .def("label", &ModelLabel, py::arg("key"),
+             "The label of a key (or of an entry's key) in the file the model was read from: the\n"
+             "text before the colon of its key line, \"Passionarians\" for P, without the blanks\n"
+             "around it (the line whose values the model holds, when the key has several). None\n"
+             "when the model was not read from a file or the file has no line of the key.\n"
+             "KeyError as model[key].")
+        .def(
+            "save",
+            [](PythonModel& model, const py::object& path, bool overwrite) {
+                SaveModel(model, path.is_none() ? std::nullopt : std::optional<std::string>(PathArgument(path)),
+                          overwrite);
+            },
+            py::arg("path") = py::none(), py::arg("overwrite") = false,
+            "Writes the model read from a constants file, with its changes, into `path`: the file's\n"
+            "own text, every byte kept but the numbers of the values changed since it was read\n"
+            "(a key the file has no line of is appended), as S in the Constants window saves.\n"
+            "The new file is written whole (a file it replaces keeps its mode; a link is followed\n"
+            "and kept; a FIFO, a device or a folder is refused). The model stays the one read from\n"
+            "its file.\n\n"
+            "The file the model was read from is written over only when asked: save(overwrite=True),\n"
+            "or save(its path, overwrite=True), keeps the old file as New_Mod.cf.bak, and the model\n"
+            "then holds the file as it is now. ValueError for the file itself without overwrite,\n"
+            "for a model that was not read from a file (Model(), an unpickled one) and for a changed\n"
+            "m (the file's lines hold the values of its own m); OSError, with the reason, where the\n"
+            "file changed since it was read, a bundled model would be written over, or the writing\n"
+            "fails.")
+        .def(
+            "copy", [](const PythonModel& model) { return model; },
+            "An independent copy: changing one leaves the other as it is. It keeps the file the\n"
+            "model was read from, for label() and save().")
+        .def(
+            "__copy__", [](const PythonModel& model) { return model; }, "copy.copy(model): the same as model.copy().")
+        .def(
+            "__deepcopy__", [](const PythonModel& model, const py::object&) { return model; }, py::arg("memo"),
             "copy.deepcopy(model): the same as model.copy().")
         .def(
             "__eq__",
-            [](const Model& model, const py::object& other) -> py::object {
-                if (!py::isinstance<Model>(other)) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
-                return py::bool_(SameConstants(model.Constants, other.cast<const Model&>().Constants));
+            [](const PythonModel& model, const py::object& other) -> py::object {
+                if (!py::isinstance<PythonModel>(other)) {
+                    return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+                }
+                return py::bool_(SameConstants(model.Constants, other.cast<const PythonModel&>().Constants));
             },
             py::arg("other"),
             "Two models are equal when every constant they hold is the same number, bit for bit,\n"
-            "the entries past the m in force too: model == model.copy(). A Model is changed by set(),\n"
-            "so it has no hash.")
-        .def(py::pickle([](const Model& model) -> py::object { return ConstantsState(model.Constants); },
+            "the entries past the m in force too: model == model.copy(), whatever file each was\n"
+            "read from. A Model is changed by set(), so it has no hash.")
+        .def(py::pickle([](const PythonModel& model) -> py::object { return ConstantsState(model.Constants); },
                         [](const py::object& state) {
-                            Model model;
+                            PythonModel model;
                             model.Constants = ConstantsOfState(state);
                             return model;
                         }))
@@ -945,13 +977,15 @@ PYBIND11_MODULE(ethnosim, module) {
                 return py::make_tuple(py::module_::import("copyreg").attr("__newobj__"),
                                       py::make_tuple(self.attr("__class__")), self.attr("__getstate__")());
             },
-            "pickle: the model as Model.__new__ and every number it holds, exactly.")
+            "pickle: the model as Model.__new__ and every number it holds, exactly (not its file).")
         .def(
             "__repr__",
-            [](const Model& model) {
+            [](const PythonModel& model) {
                 return "<ethnosim.Model m=" + std::to_string(EthnosInUse(model.Constants)) + ">";
             },
             "<ethnosim.Model m=2>: the model and its number of ethnoses.");
+    // isinstance(model, collections.abc.Mapping): it reads as one.
+    py::module_::import("collections.abc").attr("Mapping").attr("register")(modelClass);
 
     module.def("read_model", WithErrors(errors, ReadModel), py::arg("path"),
                "Reads a constants file (New_Mod.cf) into a Model, as the program reads it.\n\n"
@@ -962,11 +996,13 @@ PYBIND11_MODULE(ethnosim, module) {
                "cannot be read raises OSError with the program's run-time error (\"Runtime error 2\n"
                "at open New_Mod.cf: file not found\").");
     module.def("run", WithErrors(errors, Run), py::arg("model"), py::arg("time_scale") = 1200, py::arg("every") = 1,
+               py::kw_only(), py::arg("frame") = false,
                "One run of the model over the time span time_scale (1..65535), in 4000 steps.\n\n"
                "Returns the curves as --csv writes them: a dict of numpy arrays keyed by the CSV's\n"
                "columns, t, P1, S1, M1, O1, T1, C1, L1, I1, P2, ... (I the Pass. intensity, NaN where\n"
                "the CSV leaves it empty); the row at t = 0, every `every`-th step's row and the last.\n"
-               "The values are those the CSV writes, to the last bit.\n\n"
+               "The values are those the CSV writes, to the last bit. frame=True gives them as a pandas\n"
+               "DataFrame of these columns instead (pandas is imported only then).\n\n"
                "Raises RunOverflow (an ArithmeticError) when a value becomes too large for the\n"
                "arithmetic; its .time is the time of that step and its .rows the rows before it.");
     module.def("payoff", WithErrors(errors, Payoff), py::arg("model"), py::arg("data"), py::arg("weights") = py::none(),
@@ -1011,7 +1047,8 @@ PYBIND11_MODULE(ethnosim, module) {
                "interpreter lock released, the same fit as the program's for any jobs. Ctrl-C stops it:\n"
                "KeyboardInterrupt. Returns a FitResult.");
     module.def("sweep", WithErrors(errors, Sweep), py::arg("model"), py::arg("grid"), py::arg("time_scale") = 1200,
-               py::arg("every") = 1, py::arg("jobs") = py::none(), py::arg("shard") = py::none(),
+               py::arg("every") = 1, py::arg("jobs") = py::none(), py::arg("shard") = py::none(), py::kw_only(),
+               py::arg("layout") = "long", py::arg("frame") = false,
                "Runs every point of a grid of constants, as --sweep does.\n\n"
                "grid: {\"KPii[1]\": values, \"KPw[1,2]\": values, \"Nn\": values, ...}, entries named as\n"
                "--sweep names them (KEY[E] of a vector, KEY alone for its entry 1, KEY[R,C] of a\n"
@@ -1022,7 +1059,11 @@ PYBIND11_MODULE(ethnosim, module) {
                "... as run() returns them, run after run. A run that overflows ends its rows there and\n"
                "is named in a RunOverflowWarning (\"Overflow at t = X in run R\").\n\n"
                "shard=(K, N) makes only the runs of the K-th of N equal slices of the grid, as --shard\n"
-               "K/N does, each with its run number in the whole grid.");
+               "K/N does, each with its run number in the whole grid.\n\n"
+               "layout=\"wide\" lays the columns out by run: run and each swept entry one value per run,\n"
+               "shape (runs,); t, P1, ... shape (runs, rows), a run's rows along its row of the array,\n"
+               "NaN past the last row of a run that overflowed. frame=True gives the long columns as a\n"
+               "pandas DataFrame (pandas imported only then); with layout=\"wide\" it raises ValueError.");
     module.def("sample", WithErrors(errors, Sample), py::arg("model"), py::arg("ranges"), py::arg("runs"),
                py::arg("seed") = 1, py::arg("lhs") = false, py::arg("time_scale") = 1200, py::arg("every") = 1,
                py::arg("jobs") = py::none(), py::arg("shard") = py::none(),
@@ -1040,9 +1081,10 @@ PYBIND11_MODULE(ethnosim, module) {
                "Returns the columns of sweep(): run, one per entry, then t, P1, ...");
     module.def(
         "sweep_csv",
-        [errors](const Model& model, const py::object& sweeps, const py::object& shard, const py::object& timeScale,
-                 const py::object& every, const py::object& jobs, const py::object& samples, const py::object& runs,
-                 const py::object& seed, const py::object& lhs, const py::object& design) {
+        [errors](const PythonModel& model, const py::object& sweeps, const py::object& shard,
+                 const py::object& timeScale, const py::object& every, const py::object& jobs,
+                 const py::object& samples, const py::object& runs, const py::object& seed, const py::object& lhs,
+                 const py::object& design) {
             return SweepCsv(errors, model, {sweeps, shard, samples, runs, seed, lhs, design}, timeScale, every, jobs);
         },
         py::arg("model"), py::arg("sweeps") = py::tuple(), py::arg("shard") = py::none(), py::arg("time_scale") = 1200,
@@ -1066,7 +1108,7 @@ PYBIND11_MODULE(ethnosim, module) {
         "whole batch); runs that could not be made raise RuntimeError.");
     module.def(
         "sweep_runs",
-        [](const Model& model, const py::object& sweeps, const py::object& samples, const py::object& runs,
+        [](const PythonModel& model, const py::object& sweeps, const py::object& samples, const py::object& runs,
            const py::object& seed, const py::object& lhs, const py::object& design) {
             return ReadBatch(model, {sweeps, py::none(), samples, runs, seed, lhs, design}).design.runs;
         },
