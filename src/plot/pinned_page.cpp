@@ -11,7 +11,8 @@ namespace {
 
 // The key's place in page dots: below the legend panel (40, 65)-(300, 233), a line every 18.
 constexpr int16_t KeyLeft = 40, KeyTop = 245;
-constexpr int KeyLineStep = 18, SampleDots = 48, LabelX = 70;  // the label after the sample, as the legend panel has its names
+constexpr int KeyLineStep = 18, SampleDots = 48,
+              LabelX = 70;  // the label after the sample, as the legend panel has its names
 constexpr const char* KeyFont = "sserif12.fnt";
 
 int16_t Dots(int value) { return static_cast<int16_t>(value); }
@@ -42,7 +43,8 @@ bool DrawPinsOnPage(PrinterPage& page, PageFontState& pageFont, const std::vecto
         const int y = KeyTop + KeyLineStep * line++;
         PinPen pen{static_cast<int>(p + 1), 1};
         for (int k = 0; k < SampleDots; ++k) {
-            if (PinPatternHasDot(pen.pin, k / PageDotsPerPatternPoint)) PutPagePixel(page, Dots(KeyLeft + k), Dots(y), 1);
+            if (PinPatternHasDot(pen.pin, k / PageDotsPerPatternPoint))
+                PutPagePixel(page, Dots(KeyLeft + k), Dots(y), 1);
         }
         const std::string label = std::to_string(p + 1) + ": " + PinDifferences(pins[p], now, settings.TimeScale);
         DrawTextAt(PageTarget(page), pageFont.font, KeyLeft + LabelX, y - 9, label);
