@@ -19,8 +19,8 @@ protected:
     ScratchDirectory scratch;
     void SetUp() override { scratch.Write("New_Mod.cf", SourceFile("data/New_Mod.cf")); }
     Picture Shot(const std::string& keys, const std::string& picture) {
-        const ProgramResult result =
-            RunEthnosim(scratch.path, "--headless --printer plot.png --keys " + Quoted(keys + " F10"));
+        const ProgramResult result = RunEthnosim(scratch.path,
+                                                 "--headless --printer plot.png --keys " + Quoted(keys + " F10"));
         EXPECT_EQ(result.status, 0) << keys << ": " << result.errors;
         Picture shot;
         EXPECT_TRUE(shot.Read(scratch.path + "/" + picture)) << keys;
@@ -65,7 +65,7 @@ TEST_F(PinnedPathsTest, WInThePrintWindowPrintsThePageAgainWithThePinsOfItsPlot)
         bool pinsAdded;
     } cases[] = {
         {"F2 F12", true},
-        {"F3 F12 F2", false},     // the pin is of another plot
+        {"F3 F12 F2", false},       // the pin is of another plot
         {"F2 F12 P Enter", false},  // the page holds a phase plot
     };
     for (const auto& c : cases) {

@@ -493,6 +493,26 @@ TEST_F(PinnedRunTest, APinIsDrawnOnlyUnderPlotsOfItsOwnKindAndEthnos) {
     }
 }
 
+// The note names the pins left out, by number where there are several, and their plot.
+TEST(PinNoteTest, NamesThePinsLeftOutAndTheirPlot) {
+    const auto pinsOf = [](std::vector<uint8_t> selectors) {
+        std::vector<PinnedRun> pins(selectors.size());
+        for (size_t p = 0; p < pins.size(); ++p) pins[p].history.EthnosSelector = selectors[p];
+        return pins;
+    };
+    const struct {
+        std::vector<uint8_t> pinned;
+        const char* note;  // under a plot of the first ethnos
+    } cases[] = {
+        {{1}, ""},
+        {{2}, "pin of the 2-nd ethnos not shown here"},
+        {{1, AllEthnosesSelector}, "pin 2 of all the ethnoses not shown here"},
+        {{2, 1, 2}, "pins 1, 3 of the 2-nd ethnos not shown here"},
+        {{2, 3, 1, 1}, "pins 1, 2 of other plots not shown here"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PinsNotShownNote(pinsOf(c.pinned), 1), c.note);
+}
+
 TEST(PinLabelTest, NamesWhatDiffersFromTheConstantsInForce) {
     const ModelConstants now = ConstantsOf(FlatModel());
     const auto differing = [&](auto change) {

@@ -103,16 +103,19 @@ std::string PinsNotShownNote(const std::vector<PinnedRun>& pins, uint8_t ethnosS
         if (!PinShownOn(pins[p], ethnosSelector)) hidden.push_back(p);
     }
     if (hidden.empty()) return {};
-    if (hidden.size() > 1) {
-        std::string note = "pins";
-        for (size_t i = 0; i < hidden.size(); ++i)
-            note.append(i == 0 ? " " : ", ").append(std::to_string(hidden[i] + 1));
-        return note.append(" of other plots not shown here");
+    const uint8_t selector = pins[hidden[0]].history.EthnosSelector;
+    bool oneKind = true;
+    for (size_t p : hidden) oneKind = oneKind && pins[p].history.EthnosSelector == selector;
+    std::string kind = "other plots";
+    if (oneKind) {
+        kind = PlotTitleFor(selector);
+        kind[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(kind[0])));
     }
-    std::string kind = PlotTitleFor(pins[hidden[0]].history.EthnosSelector);
-    kind[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(kind[0])));
-    std::string note = "pin";
-    if (pins.size() > 1) note.append(" ").append(std::to_string(hidden[0] + 1));
+    // The numbers only where there are pins to tell apart.
+    std::string note = hidden.size() > 1 ? "pins" : "pin";
+    for (size_t i = 0; i < hidden.size() && pins.size() > 1; ++i) {
+        note.append(i == 0 ? " " : ", ").append(std::to_string(hidden[i] + 1));
+    }
     return note.append(" of ").append(kind).append(" not shown here");
 }
 

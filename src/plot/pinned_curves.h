@@ -31,8 +31,9 @@ constexpr size_t MostPinnedRuns = 4;
 
 bool PinShownOn(const PinnedRun& pin, uint8_t ethnosSelector);  // the plot of that selector draws it
 // The screen note of a plot that leaves pins out: "pin of the 1-st ethnos not shown
-// here" (one pin), "pin 2 of all the ethnoses not shown here" (one of several), "pins 1,
-// 3 of other plots not shown here"; empty where every pin is shown.
+// here" (the one pin), "pin 2 of all the ethnoses not shown here" (one of several),
+// "pins 1, 3 of the 2-nd ethnos not shown here", "pins 1, 3 of other plots not shown
+// here" (of several kinds); empty where every pin is shown.
 std::string PinsNotShownNote(const std::vector<PinnedRun>& pins, uint8_t ethnosSelector);
 // Whether the pattern of pin 1..4 has a dot at `step` pixels along its line.
 bool PinPatternHasDot(int pin, long step);
