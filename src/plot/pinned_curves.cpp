@@ -66,29 +66,30 @@ bool OutsideTogether(const PinPen& pen, int x, int y, int left, int top, int rig
            (pen.y > bottom && y > bottom);
 }
 
-// The rows of the shown pins, all their curves at once: `pointAt` maps a row's t and
-// value to a point, `moveTo` draws a pen there.
-template <typename PointAt, typename MoveTo>
+// The rows of the shown pins, all their curves at once: `columnOf` maps a row's t to x,
+// `rowOf` a value to y, `moveTo` draws a pen there. Most rows of a run lie a pixel or
+// less apart, so a point where the pen stands already is passed over at once.
+template <typename ColumnOf, typename RowOf, typename MoveTo>
 void DrawShownPins(const std::vector<PinnedRun>& pins, uint8_t ethnosSelector, const CurveSelection& curveFlags,
-                   PointAt pointAt, MoveTo moveTo) {
+                   int lastColumn, ColumnOf columnOf, RowOf rowOf, MoveTo moveTo) {
     for (size_t p = 0; p < pins.size(); ++p) {
         if (!PinShownOn(pins[p], ethnosSelector)) continue;
         const RunHistory& history = pins[p].history;
         std::vector<PinnedCurve> curves;
         AddChosenCurves(curves, static_cast<int>(p + 1), history, curveFlags);
         for (size_t row = 0; row < RowCount(history); ++row) {
-            bool pastTheRight = false;
+            const int x = columnOf(history.Times[row]);
             for (PinnedCurve& curve : curves) {
                 double value = 0;
                 if (!HistoryValue(history, row, curve.variable, curve.ethnos, value)) {
                     LiftPinPen(curve.pen);  // no value (the intensity's reference is 0): a gap
                     continue;
                 }
-                int x = 0, y = 0;
-                pastTheRight = pointAt(history.Times[row], value, x, y);
+                const int y = rowOf(value);
+                if (curve.pen.down && x == curve.pen.x && y == curve.pen.y) continue;
                 moveTo(curve.pen, x, y);
             }
-            if (pastTheRight) break;  // the rest lies right of the window
+            if (x > lastColumn) break;  // the rest lies right of the window
         }
     }
 }
@@ -148,23 +149,15 @@ void PinPenToOnPage(PrinterPage& page, PinPen& pen, int x, int y) {
 
 void DrawPinnedCurves(const ResultPlot& plot, const std::vector<PinnedRun>& pins, const CurveSelection& curveFlags) {
     DrawShownPins(
-        pins, plot.EthnosSelector, curveFlags,
-        [&](double t, double value, int& x, int& y) {
-            x = PlotColumnOf(t, plot.TimeScale);
-            y = PlotRowOf(value * plot.PixelsPerUnit);
-            return x > PlotSpanPx;
-        },
+        pins, plot.EthnosSelector, curveFlags, PlotSpanPx, [&](double t) { return PlotColumnOf(t, plot.TimeScale); },
+        [&](double value) { return PlotRowOf(value * plot.PixelsPerUnit); },
         [](PinPen& pen, int x, int y) { PinPenTo(pen, x, y); });
 }
 
 void DrawPinnedCurvesOnPage(PrinterPage& page, const ResultPlot& plot, const std::vector<PinnedRun>& pins,
                             const CurveSelection& curveFlags) {
     DrawShownPins(
-        pins, plot.EthnosSelector, curveFlags,
-        [&](double t, double value, int& x, int& y) {
-            x = PlotPageColumnOf(plot, t);
-            y = PlotPageRowOf(plot, value * plot.PageDotsPerUnit);
-            return x > plot.PageWindowW;
-        },
+        pins, plot.EthnosSelector, curveFlags, plot.PageWindowW, [&](double t) { return PlotPageColumnOf(plot, t); },
+        [&](double value) { return PlotPageRowOf(plot, value * plot.PageDotsPerUnit); },
         [&](PinPen& pen, int x, int y) { PinPenToOnPage(page, pen, x, y); });
 }
