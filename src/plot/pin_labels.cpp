@@ -22,32 +22,48 @@ std::string Change(std::string name, double was, double now) {
     return name.append(" ").append(ValueText(was)).append(" -> ").append(ValueText(now));
 }
 
-// Every entry of the constants that differs, in the key table's order, over the
-// ethnoses of the larger of the two m.
-std::vector<std::string> Changes(const PinnedRun& pin, const ModelConstants& now, uint16_t timeScaleNow) {
-    std::vector<std::string> changes;
+// The first entry of the constants that differs, in the key table's order over the
+// ethnoses of the larger of the two m, and how many differ: every plot names its pins
+// again, so only the first difference is made into text.
+struct Changes {
+    std::string first;
+    int count = 0;
+    template <typename Text>
+    void Add(Text text) {
+        if (count++ == 0) first = text();
+    }
+};
+
+Changes ChangesOf(const PinnedRun& pin, const ModelConstants& now, uint16_t timeScaleNow) {
+    Changes changes;
     const ModelConstants& was = pin.constants;
     if (pin.history.TimeScale != timeScaleNow) {
-        changes.push_back("span " + IntToText(pin.history.TimeScale) + " -> " + IntToText(timeScaleNow));
+        changes.Add([&] { return "span " + IntToText(pin.history.TimeScale) + " -> " + IntToText(timeScaleNow); });
     }
-    if (was.m != now.m) changes.push_back(Change("m", was.m, now.m));
+    if (was.m != now.m) changes.Add([&] { return Change("m", was.m, now.m); });
     const int m = std::clamp(int{std::max(was.m, now.m)}, 1, MaxEthnoses);
     for (const ConstantKey& key : ConstantKeyTable()) {
-        const auto compare = [&](std::string name, int row, int column) {
+        const auto compare = [&](int row, int column) {
             const double a = ConstantNumber(was, key, row, column), b = ConstantNumber(now, key, row, column);
-            if (!(a == b) && !(a != a && b != b)) changes.push_back(Change(std::move(name), a, b));
+            if (a == b || (a != a && b != b)) return;
+            changes.Add([&] {
+                std::string name = key.name;
+                if (key.kind == ConstantKind::Vector) name.append("[").append(IntToText(row)).append("]");
+                if (key.kind == ConstantKind::Matrix) {
+                    name.append("[").append(IntToText(row)).append(",").append(IntToText(column)).append("]");
+                }
+                return Change(std::move(name), a, b);
+            });
         };
         switch (key.kind) {
             case ConstantKind::EthnosCount: break;
-            case ConstantKind::Scalar: compare(key.name, 0, 0); break;
+            case ConstantKind::Scalar: compare(0, 0); break;
             case ConstantKind::Vector:
-                for (int i = 1; i <= m; ++i) compare(std::string(key.name) + "[" + IntToText(i) + "]", i, 0);
+                for (int i = 1; i <= m; ++i) compare(i, 0);
                 break;
             case ConstantKind::Matrix:
                 for (int i = 1; i <= m; ++i) {
-                    for (int j = 1; j <= m; ++j) {
-                        compare(std::string(key.name) + "[" + IntToText(i) + "," + IntToText(j) + "]", i, j);
-                    }
+                    for (int j = 1; j <= m; ++j) compare(i, j);
                 }
                 break;
         }
@@ -69,10 +85,10 @@ int LineWidth(const RasterFont& font, const std::vector<PinLabel>& labels) {
 }  // namespace
 
 std::string PinDifferences(const PinnedRun& pin, const ModelConstants& now, uint16_t timeScaleNow) {
-    const std::vector<std::string> changes = Changes(pin, now, timeScaleNow);
-    if (changes.empty()) return "as now";
-    std::string text = changes.front();
-    if (changes.size() > 1) text.append(" +").append(IntToText(static_cast<int>(changes.size() - 1))).append(" more");
+    const Changes changes = ChangesOf(pin, now, timeScaleNow);
+    if (changes.count == 0) return "as now";
+    std::string text = changes.first;
+    if (changes.count > 1) text.append(" +").append(IntToText(changes.count - 1)).append(" more");
     return text;
 }
 
