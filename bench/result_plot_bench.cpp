@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 
 #include "bench_support.h"
 #include "commands/plot_command.h"
@@ -43,7 +44,10 @@ void BM_PlotCommandF2(benchmark::State& state) {
 void BM_PlotCommandF2WithPinnedRun(benchmark::State& state) {
     ProgramState program;
     program.CurrentModel = BusyModel(3);
-    program.PinnedRun = RecordWholeRun(program.CurrentModel, program.Settings.TimeScale, 1);
+    PinnedRun pin;
+    pin.history = RecordWholeRun(program.CurrentModel, program.Settings.TimeScale, 1);
+    pin.constants = program.CurrentModel.Constants;
+    program.PinnedRuns.push_back(std::move(pin));
     program.CurrentModel = TwoEthnosModel();
     TimePlotCommandF2(state, program);
 }

@@ -718,14 +718,15 @@ TEST(CommandLineTest, HelpNamesEveryCommandKeyAndEveryKeyOfAScript) {
     ASSERT_NE(keysAt, std::string::npos) << help;
     const std::string keys = help.substr(keysAt);
     for (const char* key : {"F1 ", "F2 ", "F3 ", "F4 ", "1..8 ", "F5 ", "F6 ", "F7 ", "F8 ", "F9 ", "F10 ", "F11 ",
-                            "F12 ", "Left Right ", "P ", "H ", "Ctrl+S "}) {
+                            "F12 ", "Shift+F12 ", "Left Right ", "P ", "H ", "Ctrl+S "}) {
         EXPECT_NE(keys.find(std::string(" ") + key), std::string::npos) << key << " in " << keys;
     }
     const size_t scriptAt = help.find("  --keys SCRIPT");
     ASSERT_NE(scriptAt, std::string::npos);
     const std::string script = help.substr(scriptAt, help.find("\n  --", scriptAt + 1) - scriptAt);
-    for (const char* word : {"F1..F12", "Esc", "Enter", "Tab", "Space", "Backspace", "Up", "Down", "Left", "Right",
-                             "Home", "End", "PgUp", "PgDn", "Ctrl+S", "shot:FILE.png", "page:FILE.png", "after:N"}) {
+    for (const char* word :
+         {"F1..F12", "Esc", "Enter", "Tab", "Space", "Backspace", "Up", "Down", "Left", "Right", "Home", "End", "PgUp",
+          "PgDn", "Ctrl+S", "Shift+F12", "shot:FILE.png", "page:FILE.png", "after:N"}) {
         EXPECT_NE(script.find(word), std::string::npos) << word << " in " << script;
     }
 }

@@ -168,24 +168,27 @@ TEST_F(ExplorationKeysTest, HShowsTheKeysForExploringAndLeavesTheHelpWindowAsItI
 }
 
 // A user's path through the comparison: a plot pinned, a constant changed in the
-// Constants window; the pinned curve stays dotted under the new one, and F12 clears it.
+// Constants window; the pinned curve stays dotted under the new one, and Shift+F12 (or X,
+// where the desktop keeps F12) clears it.
 TEST_F(ExplorationKeysTest, APinnedRunStaysDottedUnderTheCurvesOfAChangedConstant) {
     // P of ethnos 1 held at 5 by an equal loss; the window's line of P[1] is the ninth from its end.
     scratch.Write("New_Mod.cf",
                   "Ethnoses: m 2\r\nLoss of P: KPe 0.005 0.005\r\nPassionarians: P 5 10\r\n"
                   "Reference at 0: n0 1\r\n");
-    ProgramResult result = Run(
-        "F2 F12 F11 End Up Up Up Up Up Up Up Up Up 8 Enter Esc shot:pinned.png F12 shot:cleared.png F10");
-    ASSERT_EQ(result.status, 0) << result.errors;
-    const Picture pinned = Shot("pinned.png"), cleared = Shot("cleared.png");
-    const int pinnedRow = 60 + 350 - 5 * 14;
-    // 2 of every 4 pixels of the pinned P's row are white, whatever the phase.
-    for (int x = 22 + 4; x + 3 <= 22 + 596; ++x) {
-        int on = 0;
-        for (int d = 0; d < 4; ++d) on += pinned.At(x + d, pinnedRow) == White;
-        ASSERT_EQ(on, 2) << x;
+    for (const char* clear : {"Shift+F12", "X"}) {
+        ProgramResult result = Run("F2 F12 F11 End Up Up Up Up Up Up Up Up Up 8 Enter Esc shot:pinned.png " +
+                                   std::string(clear) + " shot:cleared.png F10");
+        ASSERT_EQ(result.status, 0) << result.errors;
+        const Picture pinned = Shot("pinned.png"), cleared = Shot("cleared.png");
+        const int pinnedRow = 60 + 350 - 5 * 14;
+        // 2 of every 4 pixels of the pinned P's row are white, whatever the phase.
+        for (int x = 22 + 4; x + 3 <= 22 + 596; ++x) {
+            int on = 0;
+            for (int d = 0; d < 4; ++d) on += pinned.At(x + d, pinnedRow) == White;
+            ASSERT_EQ(on, 2) << x;
+        }
+        for (int x = 22 + 4; x <= 22 + 596; ++x) ASSERT_NE(cleared.At(x, pinnedRow), White) << clear << x;
     }
-    for (int x = 22 + 4; x <= 22 + 596; ++x) ASSERT_NE(cleared.At(x, pinnedRow), White) << x;
 }
 
 TEST(RunHistoryTest, HoldsTheRowsOfTheRunAsTheCsvWritesThem) {

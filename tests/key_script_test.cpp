@@ -24,9 +24,9 @@ protected:
 };
 
 TEST_F(KeyScriptTest, NamesAndWordsBecomeKeyBytes) {
-    Load("F1 F10 Esc Enter Tab Space Backspace Up Down Left Right Home End PgUp PgDn 140 F F11 F12 Ctrl+S");
-    const std::vector<int> expected = {0, 59, 0, 68, 27, 13, 9, 32, 8,   0,   72,  0,   80, 0,   75, 0,   77,
-                                       0, 71, 0, 79, 0,  73, 0, 81, '1', '4', '0', 'F', 0,  133, 0,  134, 19};
+    Load("F1 F10 Esc Enter Tab Space Backspace Up Down Left Right Home End PgUp PgDn 140 F F11 F12 Ctrl+S Shift+F12");
+    const std::vector<int> expected = {0,  59, 0,  68, 27, 13, 9,  32,  8,   0,   72,  0, 80,  0, 75,  0,  77, 0,
+                                       71, 0,  79, 0,  73, 0,  81, '1', '4', '0', 'F', 0, 133, 0, 134, 19, 0,  136};
     std::vector<int> read;
     for (size_t i = 0; i < expected.size(); ++i) read.push_back(ReadKey());
     EXPECT_EQ(read, expected);

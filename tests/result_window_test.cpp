@@ -3,6 +3,7 @@
 // the plots (F12), and the key line that names the ethnoses of "All the ethnoses".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -17,6 +18,8 @@
 #include "platform/keys/key_script.h"
 #include "platform/keys/key_script_internal.h"
 #include "plot/curve_styles.h"
+#include "plot/pin_labels.h"
+#include "plot/pinned_curves.h"
 #include "plot/result_plot.h"
 #include "plot/value_cursor_internal.h"
 #include "printing/printer_page.h"
@@ -108,7 +111,7 @@ protected:
     void PressF12() {
         std::string error;
         EXPECT_TRUE(LoadKeyScript("F10", error)) << error;
-        TogglePinnedRun(program);
+        PinLastRun(program);
     }
     Picture Shot(const std::string& name) {
         Picture picture;
@@ -123,11 +126,11 @@ protected:
 
 // [SECTION] the values cursor
 
-// The columns of the client area where the cursor's grey (colour 7) stands in row y of a shot.
+// The columns of the client area where the cursor's line colour stands in row y of a shot.
 std::vector<int> CursorColumns(const Picture& shot, int y) {
     std::vector<int> columns;
     for (int x = 0; x <= PlotSpanPx; ++x)
-        if (shot.At(PlotClientX + x, PlotClientY + y) == PaletteRgb(7)) columns.push_back(x);
+        if (shot.At(PlotClientX + x, PlotClientY + y) == PaletteRgb(CursorLineColour)) columns.push_back(x);
     return columns;
 }
 
@@ -253,7 +256,7 @@ TEST_F(ResultWindowTest, CursorTextsOfEightEthnosesStayInsideTheWindow) {
                 const uint32_t rgb = cursor.At(PlotClientX + x, PlotClientY + y);
                 for (int colour = 0; colour < 16; ++colour) shown[colour] = shown[colour] || rgb == PaletteRgb(colour);
                 if (x > PlotSpanPx - 4) {
-                    ASSERT_EQ(rgb, PaletteRgb(8)) << "the right margin at " << x << ", " << y;
+                    ASSERT_EQ(rgb, PaletteRgb(CursorStripColour)) << "the right margin at " << x << ", " << y;
                 }
             }
         }
@@ -354,7 +357,7 @@ TEST_F(ResultWindowTest, CursorLineShowsTheCsvValuesOfTheLastStepAtItsColumnsTim
     }
 }
 
-// [SECTION] the pinned run
+// [SECTION] the pinned runs
 
 // Model A (FlatModel()) pinned, then model B drawn over it: P of ethnos 1 at 8 and its
 // State at 6 where A's were 5 and 10. S and M are the same in both.
@@ -364,9 +367,14 @@ protected:
         Settings.TimeScale = timeScale;
         Plot("F10", selector);
         PressF12();
-        ASSERT_TRUE(program.PinnedRun.has_value());
+        ASSERT_FALSE(program.PinnedRuns.empty());
         Settings.TimeScale = 1200;
         Constants = ConstantsOf(FlatModel(8, 6));
+    }
+    void ClearPins(const std::string& keys = "F10") {
+        std::string error;
+        EXPECT_TRUE(LoadKeyScript(keys, error)) << error;
+        ClearPinnedRuns(program);
     }
 };
 
@@ -381,53 +389,168 @@ TEST_F(PinnedRunTest, PinnedCurvesAreDottedUnderTheNewSolidOnesOnTheScreenOnly) 
     EXPECT_TRUE(SolidAlong(RowOfValue(2.5), 14, 4, 600)) << "new S over the pinned one";
     // The page holds the new run alone: the same as without a pin.
     const std::vector<uint8_t> pinnedPage = PageBytes(Page);
-    program.PinnedRun.reset();
+    program.PinnedRuns.clear();
     Plot("F10");
     EXPECT_TRUE(PageBytes(Page) == pinnedPage);
     EXPECT_TRUE(NoneAlong(RowOfValue(5), 15, 4, 596));
 }
 
-TEST_F(PinnedRunTest, F12AgainClearsThePinAndBothDrawTheLastPlotAgain) {
-    PinModelA();
-    Plot("F10");
-    ASSERT_TRUE(DottedAlong(RowOfValue(5), 15, 4, 596));
-    PressF12();
-    EXPECT_FALSE(program.PinnedRun.has_value());
-    EXPECT_TRUE(NoneAlong(RowOfValue(5), 15, 4, 596)) << "the plot is drawn again without the pin";
-    EXPECT_TRUE(SolidAlong(RowOfValue(8), 15, 4, 600));
-    PressF12();  // pins model B's run, drawn again at once under its own curves
-    ASSERT_TRUE(program.PinnedRun.has_value());
-    EXPECT_EQ(program.PinnedRun->Times, program.LastHistory.Times);
+// The lengths of the runs of `colour` and of the gaps between them along row y, from x1
+// to x2, the run or gap cut by either end left out.
+std::pair<std::vector<int>, std::vector<int>> RunsAndGaps(int y, uint8_t colour, int x1, int x2) {
+    std::vector<int> runs, gaps;
+    int x = x1;
+    const bool first = ClientPixel(x1, y) == colour;
+    while (x <= x2 && (ClientPixel(x, y) == colour) == first) ++x;  // a run or gap cut by the left end
+    while (x <= x2) {
+        const bool on = ClientPixel(x, y) == colour;
+        int length = 0;
+        while (x <= x2 && (ClientPixel(x, y) == colour) == on) ++x, ++length;
+        if (x > x2) break;  // cut by the right end
+        (on ? runs : gaps).push_back(length);
+    }
+    std::sort(runs.begin(), runs.end());
+    runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
+    std::sort(gaps.begin(), gaps.end());
+    gaps.erase(std::unique(gaps.begin(), gaps.end()), gaps.end());
+    return {runs, gaps};
 }
 
-TEST_F(PinnedRunTest, PinnedRunOfAnotherSpanOrEthnosIsDrawnOnTheAxesOfThePlot) {
-    {
-        SCOPED_TRACE("a span of 600 under a span of 1200: the left half");
-        PinModelA(1, 600);
+// F12 pins the next run, up to four, each in its own pattern along the flat P; a fifth
+// is refused with a note and drops none; Shift+F12 takes them all away.
+TEST_F(PinnedRunTest, EachOfFourPinsHasItsOwnPatternAndClearingTakesThemAll) {
+    const struct {
+        double p1;  // P of ethnos 1 of the pinned run, half a pixel off a row's edge
+        std::vector<int> runs, gaps;
+    } pins[] = {{3.25, {2}, {2}}, {5.25, {6}, {3}}, {7.25, {1}, {2}}, {9.25, {1, 6}, {2}}};
+    for (const auto& pin : pins) {
+        Constants = ConstantsOf(FlatModel(pin.p1));
         Plot("F10");
-        EXPECT_TRUE(DottedAlong(RowOfValue(5), 15, 4, 296));
-        EXPECT_TRUE(NoneAlong(RowOfValue(5), 15, 304, 600));
+        PressF12();
     }
-    {
-        SCOPED_TRACE("all the ethnoses under the first: each intensity in its ethnos's colour");
+    ASSERT_EQ(program.PinnedRuns.size(), MostPinnedRuns);
+    Constants = ConstantsOf(FlatModel(11));
+    Plot("F10");
+    for (size_t p = 0; p < std::size(pins); ++p) {
+        const auto [runs, gaps] = RunsAndGaps(RowOfValue(pins[p].p1), 15, 40, 596);
+        EXPECT_EQ(runs, pins[p].runs) << "pin " << p + 1;
+        EXPECT_EQ(gaps, pins[p].gaps) << "pin " << p + 1;
+    }
+    const std::string keys = "F10";
+    std::string error;
+    ASSERT_TRUE(LoadKeyScript(ShotKey("noted.png") + keys, error)) << error;
+    EXPECT_EQ(PinLastRun(program), CommandExit);
+    EXPECT_EQ(program.PinnedRuns.size(), MostPinnedRuns) << "a fifth is not taken";
+    EXPECT_EQ(program.PinnedRuns.front().constants.InitP[1], 3.25) << "nor the first dropped";
+    int yellow = 0;
+    const Picture noted = Shot("noted.png");
+    for (int y = 450; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) yellow += noted.At(x, y) == PaletteRgb(14);
+    EXPECT_GT(yellow, 100) << "the note says so";
+    ClearPins();
+    EXPECT_TRUE(program.PinnedRuns.empty());
+    for (const auto& pin : pins) EXPECT_TRUE(NoneAlong(RowOfValue(pin.p1), 15, 4, 596)) << pin.p1;
+    EXPECT_TRUE(SolidAlong(RowOfValue(11), 15, 4, 600)) << "the plot drawn again";
+}
+
+// A pin is drawn under the plots of its own kind and ethnos only, on their axes whatever
+// its span; a plot that leaves a pin out says so in a note.
+TEST_F(PinnedRunTest, APinIsDrawnOnlyUnderPlotsOfItsOwnKindAndEthnos) {
+    const struct {
+        const char* name;
+        uint8_t pinned, plotted;
+        uint16_t span;
+        int row;  // the pinned curve's client row
+        uint8_t colour;
+        int lastX;  // where its dots end
+        const char* note;
+    } cases[] = {
+        {"the same ethnos", 1, 1, 1200, RowOfValue(5), 15, 596, ""},
+        {"a span of 600 under 1200: the left half", 1, 1, 600, RowOfValue(5), 15, 296, ""},
+        {"all the ethnoses under all", AllEthnosesSelector, AllEthnosesSelector, 1200, RowOfValue(7.5), CurveColour(1),
+         596, ""},
+        {"the second ethnos under the first", 2, 1, 1200, RowOfValue(10), 15, -1,
+         "pin of the 2-nd ethnos not shown here"},
+        {"the first under all", 1, AllEthnosesSelector, 1200, RowOfValue(5), 15, -1,
+         "pin of the 1-st ethnos not shown here"},
+        {"all under the first", AllEthnosesSelector, 1, 1200, RowOfValue(7.5), CurveColour(1), -1,
+         "pin of all the ethnoses not shown here"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Constants = ConstantsOf(FlatModel());
-        program.PinnedRun.reset();
-        PinModelA(AllEthnosesSelector);
-        Plot("F10");
-        EXPECT_TRUE(DottedAlong(RowOfValue(7.5), CurveColour(1), 4, 596));
-        EXPECT_TRUE(DottedAlong(RowOfValue(11), CurveColour(2), 4, 596));
+        program.PinnedRuns.clear();
+        PinModelA(c.pinned, c.span);
+        Constants = ConstantsOf(FlatModel(8, 6));
+        Plot("F10", c.plotted);
+        EXPECT_EQ(PinsNotShownNote(program.PinnedRuns, c.plotted), c.note);
+        if (c.lastX < 0) {
+            EXPECT_TRUE(NoneAlong(c.row, c.colour, 40, 596));
+        } else {
+            EXPECT_TRUE(DottedAlong(c.row, c.colour, 40, c.lastX));
+            EXPECT_TRUE(NoneAlong(c.row, c.colour, c.lastX + 8, 596));
+        }
     }
-    {
-        SCOPED_TRACE("the second ethnos under the first: its curves by the flags of the plot");
-        Constants = ConstantsOf(FlatModel());
-        program.PinnedRun.reset();
-        PinModelA(2);
-        Settings.CurveFlags = {};
-        Settings.CurveFlags[1] = true;
-        Plot("F10");
-        EXPECT_TRUE(DottedAlong(RowOfValue(10), 15, 4, 596)) << "P of ethnos 2";
-        EXPECT_TRUE(NoneAlong(RowOfValue(11), 1, 4, 596)) << "its intensity is not chosen";
-    }
+}
+
+// The note names the pins left out, by number where there are several, and their plot.
+TEST(PinNoteTest, NamesThePinsLeftOutAndTheirPlot) {
+    const auto pinsOf = [](std::vector<uint8_t> selectors) {
+        std::vector<PinnedRun> pins(selectors.size());
+        for (size_t p = 0; p < pins.size(); ++p) pins[p].history.EthnosSelector = selectors[p];
+        return pins;
+    };
+    const struct {
+        std::vector<uint8_t> pinned;
+        const char* note;  // under a plot of the first ethnos
+    } cases[] = {
+        {{1}, ""},
+        {{2}, "pin of the 2-nd ethnos not shown here"},
+        {{1, AllEthnosesSelector}, "pin 2 of all the ethnoses not shown here"},
+        {{2, 1, 2}, "pins 1, 3 of the 2-nd ethnos not shown here"},
+        {{2, 3, 1, 1}, "pins 1, 2 of other plots not shown here"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PinsNotShownNote(pinsOf(c.pinned), 1), c.note);
+}
+
+TEST(PinLabelTest, NamesWhatDiffersFromTheConstantsInForce) {
+    const ModelConstants now = ConstantsOf(FlatModel());
+    const auto differing = [&](auto change) {
+        PinnedRun pin;
+        pin.constants = now;
+        pin.history.TimeScale = 1200;
+        change(pin);
+        return pin;
+    };
+    const struct {
+        const char* expected;
+        PinnedRun pin;
+    } cases[] = {
+        {"as now", differing([](PinnedRun&) {})},
+        {"KPm[1] 0.005 -> 0", differing([](PinnedRun& p) { p.constants.KPm[1] = 0.005; })},
+        {"KPw[2,1] 0.1 -> 0 +1 more", differing([](PinnedRun& p) { p.constants.KPw[2][1] = 0.1, p.constants.n0 = 2; })},
+        {"span 600 -> 1200", differing([](PinnedRun& p) { p.history.TimeScale = 600; })},
+        {"m 1 -> 2 +1 more", differing([](PinnedRun& p) { p.constants.m = 1, p.constants.InitP[2] = 0; })},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PinDifferences(c.pin, now, 1200), c.expected);
+}
+
+// The pins' line stands in its row below the key line, in the labels' grey, only on a
+// plot that shows a pin.
+TEST_F(PinnedRunTest, ThePinsLineStandsBelowTheKeyLineWhereAPinIsShown) {
+    const auto greyInRow = [] {
+        int grey = 0;
+        for (int y = PinLabelsRow; y < PinLabelsRow + 12; ++y)
+            for (int x = 0; x <= 300; ++x) grey += ClientPixel(x, y) == 7;
+        return grey;
+    };
+    Plot("F10");
+    EXPECT_EQ(greyInRow(), 0);
+    PinModelA();
+    Plot("F10");
+    EXPECT_GT(greyInRow(), 30);
+    Plot("F10", 2);
+    EXPECT_EQ(greyInRow(), 0) << "the pin is of the 1-st ethnos";
 }
 
 TEST_F(PinnedRunTest, TheWindowTitleSaysSoAndThePageHeadingStays) {
@@ -444,7 +567,7 @@ TEST_F(PinnedRunTest, TheWindowTitleSaysSoAndThePageHeadingStays) {
 
 TEST_F(PinnedRunTest, CommandsAfterF12ComeBackToThePlotNotToF12) {
     const auto loop = [&](const std::string& keys) {
-        program.PinnedRun.reset();
+        program.PinnedRuns.clear();
         Settings.TimeScale = 1200;
         Commands = {};
         Commands.PendingCommand = CommandFirstPlot;
@@ -454,18 +577,60 @@ TEST_F(PinnedRunTest, CommandsAfterF12ComeBackToThePlotNotToF12) {
     };
     // Enter in the time scale dialog draws the plot again with the pin kept.
     loop("F12 F7 Backspace Backspace Backspace Backspace 600 Enter F10");
-    ASSERT_TRUE(program.PinnedRun.has_value());
-    EXPECT_EQ(program.PinnedRun->TimeScale, 1200);
+    ASSERT_EQ(program.PinnedRuns.size(), 1u);
+    EXPECT_EQ(program.PinnedRuns[0].history.TimeScale, 1200);
     EXPECT_EQ(program.LastHistory.TimeScale, 600);
-    loop("F12 F12 F10");
-    EXPECT_FALSE(program.PinnedRun.has_value());
+    for (const char* keys : {"F12 F12 F10", "F12 F12 Shift+F12 F12 F10", "F12 F12 X F12 F10", "F12 F12 x F12 F10"}) {
+        loop(keys);
+        EXPECT_EQ(program.PinnedRuns.size(), std::string(keys).find('X') != std::string::npos ||
+                                                     std::string(keys).find('x') != std::string::npos ||
+                                                     std::string(keys).find("Shift") != std::string::npos
+                                                 ? 1u
+                                                 : 2u)
+            << keys;
+    }
     // Before the first plot there is no run to pin.
     program = ProgramState{};
     Constants = ConstantsOf(FlatModel());
     std::string error;
     ASSERT_TRUE(LoadKeyScript("F10", error)) << error;
-    EXPECT_EQ(TogglePinnedRun(program), CommandExit);
-    EXPECT_FALSE(program.PinnedRun.has_value());
+    EXPECT_EQ(PinLastRun(program), CommandExit);
+    EXPECT_TRUE(program.PinnedRuns.empty());
+}
+
+// The cursor's line reads each shown pin's value beside the current one, at the same
+// time, and nothing of a pin the plot leaves out.
+TEST_F(PinnedRunTest, CursorLineReadsTheShownPinsBesideTheRun) {
+    PinModelA();
+    Constants = ConstantsOf(FlatModel(8, 6));
+    Settings.CurveFlags = {};
+    Settings.CurveFlags[1] = true;
+    Plot("F10");
+    using Texts = std::vector<std::pair<std::string, uint8_t>>;
+    EXPECT_EQ(CursorLineTexts(program.LastHistory, Settings.CurveFlags, 300, nullptr, nullptr, &program.PinnedRuns),
+              (Texts{{"t = 600", 7}, {"P 8 p1 5", 15}}));
+    Plot("F10", 2);
+    EXPECT_EQ(CursorLineTexts(program.LastHistory, Settings.CurveFlags, 300, nullptr, nullptr, &program.PinnedRuns),
+              (Texts{{"t = 600", 7}, {"P 10", 15}}));
+}
+
+// The cursor's line has a colour no curve, grid or label has, and stands whole over a
+// vertical grid line; its texts stand on a black strip.
+TEST_F(ResultWindowTest, CursorLineStandsOverAGridLineInAColourOfItsOwn) {
+    for (int curve = 1; curve <= CurveCount; ++curve) EXPECT_NE(CurveColour(curve), CursorLineColour) << curve;
+    EXPECT_NE(CursorLineColour, 0);  // the grid's
+    EXPECT_NE(CursorLineColour, 7);  // the labels'
+    // Span 1200: a grid line every 100, at column 50; Home Right x 50 puts the cursor there.
+    std::string keys = "Home";
+    for (int i = 0; i < 50; ++i) keys.append(" Right");
+    Plot(keys + ShotKey("cursor.png") + "F10");
+    const Picture shot = Shot("cursor.png");
+    for (int y = 0; y < PlotZeroY; ++y) {
+        ASSERT_EQ(shot.At(PlotClientX + 50, PlotClientY + y), PaletteRgb(CursorLineColour)) << y;
+    }
+    int strip = 0;
+    for (int x = 0; x <= PlotSpanPx; ++x) strip += shot.At(PlotClientX + x, PlotClientY + 369) == PaletteRgb(0);
+    EXPECT_GT(strip, 580);
 }
 
 // [SECTION] the ethnoses' key

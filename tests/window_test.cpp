@@ -162,4 +162,22 @@ TEST(WindowTest, NewUserPlotsChangesTheLegendReplotsAndPrints) {
     ExpectWindowShows(scratch, "replot", "replot.png");
 }
 
+// Pins in the window: F12 twice pins two runs, and Shift+F12 arrives as a key of its own
+// that clears them (F12 with Shift would otherwise pin a third), as the key script's does.
+TEST(WindowTest, ShiftF12ClearsThePinsThatF12Made) {
+    if (!HaveWindowTools()) GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed";
+    ScratchDirectory scratch;
+    const std::string data = std::string(ETHNOSIM_SOURCE_DIR) + "/data/";
+    ASSERT_EQ(
+        std::system(("cp " + Quoted(data) + "New_Mod.cf " + Quoted(data) + "*.fnt " + Quoted(scratch.path)).c_str()),
+        0);
+    ProgramResult headless = RunEthnosim(
+        scratch.path, "--headless --keys 'F2 F12 F12 shot:pinned.png Shift+F12 shot:cleared.png F10'");
+    ASSERT_EQ(headless.status, 0) << headless.errors;
+    RunWindowSession(scratch, "", "type F2\ntype F12\ntype F12\ndump pinned\ntype shift+F12\ndump cleared\n");
+    EXPECT_EQ(scratch.Read("status.txt"), "status 0\n") << scratch.Read("program.log");
+    ExpectWindowShows(scratch, "pinned", "pinned.png");
+    ExpectWindowShows(scratch, "cleared", "cleared.png");
+}
+
 }  // namespace

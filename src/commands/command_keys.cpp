@@ -19,6 +19,7 @@ uint8_t CommandOf(ProgramState& program, CommandKey key) {
     }
     if (key.scanCode == ScanF11) return CommandConstants;
     if (key.scanCode == ScanF12) return CommandPinRun;
+    if (key.scanCode == ScanShiftF12) return CommandClearPins;
     return 0;
 }
 

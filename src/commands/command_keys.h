@@ -1,7 +1,7 @@
 #pragma once
 // The command keys: F1..F10 stand for the command codes 21..30, and Esc in a window for
-// the command before the current one; F11, F12, P and H for the commands 31..34 of the
-// exploration. Any other value of a code means no command. Ctrl+S in any command wait
+// the command before the current one; F11, F12, P, H and Shift+F12 for the commands 31..35
+// of the exploration. Any other value of a code means no command. Ctrl+S in any command wait
 // saves the screen as a picture and waits on.
 
 #include <cstdint>
@@ -25,10 +25,11 @@ constexpr uint8_t CommandConstants = 31;  // F11: the Constants window
 constexpr uint8_t CommandPinRun = 32;     // F12: pin the run for comparison, or clear it
 constexpr uint8_t CommandPhasePlot = 33;  // P: a phase plot of two curves
 constexpr uint8_t CommandKeysHelp = 34;   // H: the help page of the exploration keys
-constexpr uint8_t LastCommand = 34;
+constexpr uint8_t CommandClearPins = 35;  // Shift+F12: clear the pinned runs
+constexpr uint8_t LastCommand = 35;
 constexpr uint8_t CommandEthnosPlot = 41;  // the digit k (1..m) plots ethnos k: codes 41..48
 
-// Whether `code` is a command that DispatchCommand carries out (21..34, 41..48), not a
+// Whether `code` is a command that DispatchCommand carries out (21..35, 41..48), not a
 // code that only waits for one, such as the 0 of the command before the first.
 constexpr bool IsCommandCode(uint8_t code) {
     return (code >= CommandHelp && code <= LastCommand) ||
@@ -44,7 +45,7 @@ struct WaitOpening {
     std::optional<CommandKey> keyRead;  // a key read before it (the key that stopped a run), taken first
     std::string note;                   // a screen note shown until the first key takes it away
 };
-// F1..F12, P, H (either case) give their commands, Esc gives PreviousCommand, a digit k
+// F1..F12, Shift+F12, P, H (either case) give their commands, Esc gives PreviousCommand, a digit k
 // of an ethnos in use (1..m of the current model) gives CommandEthnosPlot + k - 1;
 // every other key goes to `windowKeys` and is otherwise ignored.
 uint8_t WaitForCommandKey(ProgramState& program, const WindowKeys& windowKeys = {}, const WaitOpening& opening = {});

@@ -17,7 +17,7 @@ namespace {
 
 using CommandAction = uint8_t (*)(ProgramState& program);
 
-// Entry c - 21 belongs to command code c (F1..F12, P, H). Attaching a command is one line here.
+// Entry c - 21 belongs to command code c (F1..F12, P, H, Shift+F12). Attaching a command is one line here.
 // clang-format off
 constexpr CommandAction CommandTable[LastCommand - CommandHelp + 1] = {
     [](ProgramState& p) { return ShowHelp(p); },                                     // 21 F1
@@ -31,9 +31,10 @@ constexpr CommandAction CommandTable[LastCommand - CommandHelp + 1] = {
     RunConstantEditor,                                                                // 29 F9
     nullptr,                                                                          // 30 F10 Exit: the command loop ends
     ShowConstantsWindow,                                                              // 31 F11
-    TogglePinnedRun,                                                                  // 32 F12
+    PinLastRun,                                                                       // 32 F12
     ShowPhasePlot,                                                                    // 33 P
     [](ProgramState& p) { return ShowKeysHelp(p); },                                 // 34 H
+    ClearPinnedRuns,                                                                  // 35 Shift+F12
 };
 // clang-format on
 

@@ -22,7 +22,7 @@ struct KeyLine {
 constexpr KeyLine KeyLines[] = {
     {"", "In a command wait"},
     {"F11", "Constants of the plotted ethnos: change one and watch"},
-    {"F12", "Pin this run: later plots draw it dotted (again: unpin)"},
+    {"F12", "Pin this run (up to 4); Shift+F12 or X clears the pins"},
     {"B", "Bands of 1000 runs over the uncertain constants (again: off)"},
     {"P", "Phase plot: one curve against another"},
     {"Left Right", "Cursor in a plot: t and the values of the curves"},

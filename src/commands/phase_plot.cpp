@@ -14,6 +14,7 @@
 #include "platform/framebuffer/surface.h"
 #include "plot/curve_styles.h"
 #include "plot/phase_axes.h"
+#include "plot/pinned_paths.h"
 #include "plot/result_plot.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
@@ -311,6 +312,9 @@ uint8_t ShowPhasePlot(ProgramState& program) {
     const RunHistory history = RecordWholeRun(model, program.Settings.TimeScale, static_cast<uint8_t>(ethnos));
     const PhaseFrame frame = FrameOver(history, ethnos, choice.curves);
     DrawPhasePlot(screen, program.Page, pageFont, history, frame);
+    DrawPinnedPaths(program.PinnedRuns, ethnos, choice.curves.x, choice.curves.y,
+                    {ScreenArea.left, ScreenArea.top, ScreenArea.right, ScreenArea.bottom, frame.x, frame.y},
+                    CurveColour(choice.curves.y));
     if (choice.command != 0) return choice.command;  // F8 in the choice: printed at once
     const uint8_t code = WaitForCommandKey(program);
     DrawPhaseWindow(screen, frame, WindowMode::Deactivate);

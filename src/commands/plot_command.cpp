@@ -1,5 +1,6 @@
 #include "commands/plot_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "platform/input/keyboard.h"
 #include "plot/band_curves.h"
 #include "plot/observation_marks.h"
+#include "plot/pin_labels.h"
 #include "plot/pinned_curves.h"
 #include "plot/result_plot.h"
 #include "plot/value_cursor.h"
@@ -16,6 +18,10 @@
 #include "toolkit/screen_note.h"
 
 namespace {
+
+bool PinsShownOn(const std::vector<PinnedRun>& pins, uint8_t ethnosSelector) {
+    return std::any_of(pins.begin(), pins.end(), [&](const PinnedRun& pin) { return PinShownOn(pin, ethnosSelector); });
+}
 
 constexpr const char* BandsStoppedNote = "Bands stopped by a key";
 constexpr const char* BandsNoMemoryNote = "No memory for the bands";
@@ -49,15 +55,17 @@ ResultPlot DrawRun(ProgramState& program, double yScale, uint8_t ethnosSelector,
     std::string titleNote = bands == PlotBands::Made ? BandsTitleNote(program.Uncertain) : std::string();
     if (program.Observed) titleNote.append(PayoffTitleNote(*program.Observed, model, program.Settings.TimeScale));
     ResultPlot plot = DrawPlotWindowAndGrids(program.Screen, program.Page, program.PageFont, program.Settings, yScale,
-                                             ethnosSelector, program.PinnedRun.has_value(), titleNote);
+                                             ethnosSelector, PinsShownOn(program.PinnedRuns, ethnosSelector),
+                                             titleNote);
     plot.BandsShown = bands == PlotBands::Made;
     if (bands == PlotBands::Stopped) plot.BandsNote = BandsStoppedNote;
     if (bands == PlotBands::NoMemory) plot.BandsNote = BandsNoMemoryNote;
     // The bands lie under everything the plot draws after its grids.
     if (plot.BandsShown) DrawBandCurves(plot, program.Page, program.Uncertain.bands);
     if (ethnosSelector == AllEthnosesSelector) DrawEthnosKey(program.Screen, EthnosInUse(model.Constants));
-    // The pinned run lies under the run's curves, which are drawn over it as they grow.
-    if (program.PinnedRun) DrawPinnedCurves(plot, *program.PinnedRun, program.Settings.CurveFlags);
+    // The pinned runs lie under the run's curves, which are drawn over them as they grow.
+    DrawPinnedCurves(plot, program.PinnedRuns, program.Settings.CurveFlags);
+    DrawPinLabels(program.Screen, program.PinnedRuns, model.Constants, program.Settings.TimeScale, ethnosSelector);
     SetUpRun(model, run, program.Settings.TimeScale, ethnosSelector);
     RunHistory& history = program.LastHistory;
     history = StartRunHistory(model, program.Settings.TimeScale, ethnosSelector);
@@ -106,6 +114,7 @@ uint8_t FinishPlot(const ResultPlot& finishedPlot, ProgramState& program) {
     // before; with none to go back to (the first plot after the start) it only stopped
     // the run, as Space does, and the plot waits on with its cursor.
     WaitOpening opening;
+    opening.note = PinsNotShownNote(program.PinnedRuns, plot.EthnosSelector);
     if (plot.StoppedAt) {
         opening.keyRead = ReadCommandKey();
         if (opening.keyRead->code == KeyEsc && !IsCommandCode(program.Commands.PreviousCommand))
@@ -119,7 +128,13 @@ uint8_t FinishPlot(const ResultPlot& finishedPlot, ProgramState& program) {
             RemoveScreenNote(note);
             const BandTable* bands = plot.BandsShown ? &program.Uncertain.bands : nullptr;
             const Observations* observed = program.Observed ? &*program.Observed : nullptr;
-            if (TakeCursorKey(screen, cursor, program.LastHistory, program.Settings.CurveFlags, key, bands, observed)) {
+            if (TakeCursorKey(screen, cursor, program.LastHistory, program.Settings.CurveFlags, key, bands, observed,
+                              &program.PinnedRuns)) {
+                return true;
+            }
+            if ((key.code == 'X' || key.code == 'x') && !program.PinnedRuns.empty()) {
+                program.PinnedRuns.clear();  // as Shift+F12, for desktops that keep F12 to themselves
+                plot = PlotWholeRun(program, program.Settings.YScale, plot.EthnosSelector);
                 return true;
             }
             if (key.code != 'B' && key.code != 'b') return false;

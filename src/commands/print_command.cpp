@@ -11,6 +11,7 @@
 #include "platform/framebuffer/surface.h"
 #include "platform/printer/printer_port.h"
 #include "plot/curve_styles.h"
+#include "plot/pinned_page.h"
 #include "printing/page_file.h"
 #include "printing/page_target.h"
 #include "printing/printer_output.h"
@@ -165,21 +166,34 @@ uint8_t PrintCommand(ProgramState& program) {
     // it holds what that print left, the panel drawn or not already.
     const uint8_t before = program.Commands.PreviousCommand;
     if (before != CommandPhasePlot && before != CommandPrint) DrawPageLegendPanel(program.Page, pageFont);
-    if (!program.PageFileSeries.empty()) {
-        PrintIntoPageFile(font, program.Page, program.PageFileSeries);
-    } else if (PrinterPortOpen()) {
-        ShowMessages(font, {"Press <space> to pause", "Press <Esc> to stop"});
-        PrintPage(program.Page, program.Dialect);
-        ClearMessages();
-        ShowMessages(font, {"Graphics printed."});
-    } else {
-        // Nothing is sent: the window says why, and how to print into a file instead,
-        // unless the target was given by --printer already.
-        ShowMessages(font, {LineWithName(font, "No printer: ", PrinterPortTarget()), PrinterOpenError(),
-                            PrinterTargetGiven() ? "The --printer target could not be opened"
-                                                 : "Start with --printer FILE to print into a file"});
-    }
-    const uint8_t next = WaitForCommandKey(program);
+    const auto send = [&] {
+        if (!program.PageFileSeries.empty()) {
+            PrintIntoPageFile(font, program.Page, program.PageFileSeries);
+        } else if (PrinterPortOpen()) {
+            ShowMessages(font, {"Press <space> to pause", "Press <Esc> to stop"});
+            PrintPage(program.Page, program.Dialect);
+            ClearMessages();
+            ShowMessages(font, {"Graphics printed."});
+        } else {
+            // Nothing is sent: the window says why, and how to print into a file instead,
+            // unless the target was given by --printer already.
+            ShowMessages(font, {LineWithName(font, "No printer: ", PrinterPortTarget()), PrinterOpenError(),
+                                PrinterTargetGiven() ? "The --printer target could not be opened"
+                                                     : "Start with --printer FILE to print into a file"});
+        }
+    };
+    send();
+    // W prints the page again with the pins of its plot and their key.
+    const uint8_t next = WaitForCommandKey(program, [&](CommandKey key) {
+        if (key.code != 'W' && key.code != 'w') return false;
+        if (before == CommandPhasePlot) return true;
+        if (DrawPinsOnPage(program.Page, pageFont, program.PinnedRuns, program.LastHistory.EthnosSelector,
+                           program.Settings, program.CurrentModel.Constants)) {
+            ClearMessages();
+            send();
+        }
+        return true;
+    });
     DrawPrintWindow(screen, WindowMode::Deactivate);
     return next;
 }

@@ -13,6 +13,7 @@
 #include "constants/model_location.h"
 #include "constants/model_saver.h"
 #include "model/model_data.h"
+#include "plot/pinned_curves.h"
 #include "plot/plot_settings.h"
 #include "printing/page_target.h"
 #include "printing/printer_dialect.h"
@@ -34,7 +35,7 @@ struct ProgramState {
     Model CurrentModel;                                // the constants in force, the last run's state
     RunRecord LastRun;                                 // the record of the last plot's run
     RunHistory LastHistory;                            // the values of the last plot's run, row by row
-    std::optional<RunHistory> PinnedRun;               // F12: the run every plot also draws, dotted
+    std::vector<PinnedRun> PinnedRuns;                 // F12: up to 4 runs their plots also draw, dotted
     std::optional<Observations> Observed;              // --data: marked on every plot, the title's payoff
     Uncertainty Uncertain;                             // U's uncertain constants, B's bands and the last plot's
     ModelLocation ModelFile;                           // which file holds the model: New_Mod.cf here, or --model's

@@ -33,8 +33,9 @@ constexpr int TextTop = PlotZeroY + 2, TextBottom = PlotWindowHeight;
 constexpr const char *LineFont = WindowTitleFont, *SmallLineFont = PromptFont;
 constexpr int MostLinesInLineFont = 2;
 constexpr int TextLeft = 4, TextRight = PlotSpanPx - 4, TextGapPx = 10;
-constexpr uint8_t TextBoxColour = 8, TimeColour = 7,
-                  CursorColour = 7;  // the box on the window body, where the curves' colours read
+// The texts on a black strip, where every curve's colour reads, and not the window body's
+// dark grey, which the grey M and the blue Pass. intensity hardly stand out of.
+constexpr uint8_t TimeColour = 7;
 constexpr int PageStepColumns = PlotSpanPx / 10;
 constexpr int IntensityCurve = 8;
 constexpr int ColumnsPerEthnos = 8;  // the band table's places: P S M O T C L I of each ethnos
@@ -92,6 +93,21 @@ std::string ObservationText(const Observations* observed, const RunHistory& hist
     return " obs " + ValueText(*value);
 }
 
+// " p1 3.5 p2 3.61": the value of the curve in each pin the plot shows, at time t, where
+// the pin has a row at or before it and the curve a value there.
+std::string PinsText(const std::vector<PinnedRun>* pins, uint8_t ethnosSelector, double t, int variable, int ethnos) {
+    if (!pins) return {};
+    std::string text;
+    for (size_t p = 0; p < pins->size(); ++p) {
+        const RunHistory& pinned = (*pins)[p].history;
+        if (!PinShownOn((*pins)[p], ethnosSelector) || RowCount(pinned) == 0 || t > pinned.Times.back()) continue;
+        double value = 0;
+        if (!HistoryValue(pinned, RowAtTime(pinned, t), variable, ethnos, value)) continue;
+        text.append(" p").append(IntToText(static_cast<int>(p + 1))).append(" ").append(ValueText(value));
+    }
+    return text;
+}
+
 }  // namespace
 
 // [SECTION] the text line
@@ -101,7 +117,8 @@ std::string ObservationText(const Observations* observed, const RunHistory& hist
 // (its reference 0) is left out, as the CSV leaves its field empty.
 std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& history,
                                                              const CurveSelection& curveFlags, int column,
-                                                             const BandTable* bands, const Observations* observed) {
+                                                             const BandTable* bands, const Observations* observed,
+                                                             const std::vector<PinnedRun>* pins) {
     std::vector<std::pair<std::string, uint8_t>> texts;
     const size_t row = RowAtColumn(history, column);
     std::string time = "t = ";
@@ -116,6 +133,7 @@ std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& h
             std::string text = NamedValue(name, value);
             if (bands) text.append(BandText(*bands, history.Times[row], IntensityCurve, k));
             text.append(ObservationText(observed, history, column, IntensityCurve, k));
+            text.append(PinsText(pins, history.EthnosSelector, history.Times[row], IntensityCurve, k));
             texts.emplace_back(text, CurveColour(k));
         }
         return texts;
@@ -125,6 +143,7 @@ std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& h
         std::string text = NamedValue(CurveLetters[v], value);
         if (bands) text.append(BandText(*bands, history.Times[row], v, history.EthnosSelector));
         text.append(ObservationText(observed, history, column, v, history.EthnosSelector));
+        text.append(PinsText(pins, history.EthnosSelector, history.Times[row], v, history.EthnosSelector));
         texts.emplace_back(text, CurveColour(v));
     }
     return texts;
@@ -203,19 +222,19 @@ void PutBack(const ClientBox& box, const std::vector<uint8_t>& covered) {
 }
 
 void DrawCursor(ScreenState& screen, ValueCursor& cursor, const RunHistory& history, const CurveSelection& curveFlags,
-                const BandTable* bands, const Observations* observed) {
+                const BandTable* bands, const Observations* observed, const std::vector<PinnedRun>* pins) {
     const CursorTextLayout layout = LayOutCursorTexts(screen, CursorLineTexts(history, curveFlags, cursor.column, bands,
-                                                                              observed));
+                                                                              observed, pins));
     cursor.textTop = layout.top;
     cursor.coveredColumn = CoveredPixels(CursorLineBox(cursor.column, cursor.textTop));
     cursor.coveredText = CoveredPixels(TextBox(cursor.textTop));
     cursor.shown = true;
 
     SetViewport(PlotClientX, PlotClientY, PlotClientX + PlotSpanPx, PlotClientY + PlotWindowHeight, true);
-    SetColour(CursorColour);
+    SetColour(CursorLineColour);
     SetLineStyle(LineStyle::Solid, LineThickness::Thin);
     DrawLine(cursor.column, 0, cursor.column, cursor.textTop - 1);
-    SetFillColour(TextBoxColour);
+    SetFillColour(CursorStripColour);
     FillBar(0, cursor.textTop, PlotSpanPx, TextBottom);
     LoadFont(screen.font, screen.fontFiles, layout.font, true);
     SetFontStyle(screen.font, 0, 0);
@@ -253,7 +272,7 @@ std::optional<int> ColumnFor(const ValueCursor& cursor, int lastColumn, CommandK
 
 bool TakeCursorKey(ScreenState& screen, ValueCursor& cursor, const RunHistory& history,
                    const CurveSelection& curveFlags, CommandKey key, const BandTable* bands,
-                   const Observations* observed) {
+                   const Observations* observed, const std::vector<PinnedRun>* pins) {
     const Viewport viewport = GetViewport();
     const uint8_t colour = GetColour();
     const LineStyle style = GetLineStyle();
@@ -266,7 +285,7 @@ bool TakeCursorKey(ScreenState& screen, ValueCursor& cursor, const RunHistory& h
     const bool taken = column.has_value();
     if (taken) {
         cursor.column = std::clamp(*column, 0, LastColumn(history));
-        DrawCursor(screen, cursor, history, curveFlags, bands, observed);
+        DrawCursor(screen, cursor, history, curveFlags, bands, observed, pins);
     }
     SetViewport(viewport.left, viewport.top, viewport.right, viewport.bottom, viewport.clip);
     SetColour(colour);

@@ -18,6 +18,11 @@
 // With observations (--data, plot/observation_marks.h), a curve's value (and band) is
 // followed by the observation of that curve whose time maps to the cursor's column, where
 // there is one: "P 3.64032 obs 3.5".
+// With pinned runs shown under the plot (plot/pinned_curves.h), a curve's value is
+// followed by each shown pin's at the same time, named by the pin's number, where the pin
+// has a row there: "P 3.64032 p1 3.5 p2 3.61".
+// The line stands in a colour of its own (the curves', the grid's and the labels' are
+// others), drawn over the grid lines and the curves; the texts stand on a black strip.
 
 #include <cstdint>
 #include <string>
@@ -26,6 +31,7 @@
 #include "batch/band_table.h"
 #include "batch/observations.h"
 #include "platform/input/keyboard.h"
+#include "plot/pinned_curves.h"
 #include "plot/plot_settings.h"
 #include "simulation/run_history.h"
 #include "toolkit/screen_state.h"
@@ -55,7 +61,8 @@ struct CursorTextLayout {
 
 // A cursor key moves (or starts) the cursor over `history` and returns true; any other
 // key takes the cursor away and returns false, for the wait to read it as usual.
-// `bands`: the bands drawn under the plot, or nullptr; `observed`: the plot's observations, or nullptr.
+// `bands`: the bands drawn under the plot, or nullptr; `observed`: the plot's observations, or nullptr;
+// `pins`: the pinned runs, of which those the plot shows have their values read, or nullptr.
 bool TakeCursorKey(ScreenState& screen, ValueCursor& cursor, const RunHistory& history,
                    const CurveSelection& curveFlags, CommandKey key, const BandTable* bands = nullptr,
-                   const Observations* observed = nullptr);
+                   const Observations* observed = nullptr, const std::vector<PinnedRun>* pins = nullptr);

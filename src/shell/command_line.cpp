@@ -32,8 +32,9 @@ constexpr std::string_view HelpHeading = "Simulates the ethnogenesis model of Ne
 constexpr std::string_view HelpKeys =
     "Keys: F1 help, F2 F3 the first and second ethnos, F4 all the ethnoses, 1..8 that\n"
     "ethnos, F5 legend, F6 F7 scales, F8 print, F9 constant editor, F10 exit, F11 the\n"
-    "Constants window, F12 pin the last run, Left Right a cursor on the plot, P phase\n"
-    "plot, H the keys for exploring, Ctrl+S save the screen as ethnosim-N.png.\n";
+    "Constants window, F12 pin the last run, Shift+F12 clear the pins, Left Right a\n"
+    "cursor on the plot, P phase plot, H the keys for exploring, Ctrl+S save the\n"
+    "screen as ethnosim-N.png.\n";
 
 // [SECTION] the line being read
 
@@ -101,9 +102,9 @@ constexpr Option Options[] = {
      .screenOnly = true,
      .usagePlace = 2,
      .help = "keys to type: F1..F12 Esc Enter Tab Space Backspace Up Down\n"
-             "Left Right Home End PgUp PgDn Ctrl+S, other words typed as\n"
-             "letters, shot:FILE.png, page:FILE.png, after:N; when the\n"
-             "script is used up, the program ends with status 4",
+             "Left Right Home End PgUp PgDn Ctrl+S Shift+F12, other words\n"
+             "typed as letters, shot:FILE.png, page:FILE.png, after:N; when\n"
+             "the script is used up, the program ends with status 4",
      .store =
          [](const std::string& value, Reading& reading, std::string&) {
              reading.line.hasKeys = true;

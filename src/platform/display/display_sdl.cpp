@@ -83,7 +83,7 @@ void QueueKeyDown(const SDL_Keysym& key) {
         case SDLK_PAGEUP: Host.pushExtendedKey(ScanPgUp); return;
         case SDLK_PAGEDOWN: Host.pushExtendedKey(ScanPgDn); return;
         case SDLK_F11: Host.pushExtendedKey(ScanF11); return;
-        case SDLK_F12: Host.pushExtendedKey(ScanF12); return;
+        case SDLK_F12: Host.pushExtendedKey((key.mod & KMOD_SHIFT) != 0 ? ScanShiftF12 : ScanF12); return;
         default: break;
     }
     // Ctrl+S gives no text input of its own: its byte is the control character.

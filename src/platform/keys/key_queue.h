@@ -26,6 +26,7 @@ constexpr uint8_t ScanDown = 80;
 constexpr uint8_t ScanPgDn = 81;
 constexpr uint8_t ScanF11 = 133;
 constexpr uint8_t ScanF12 = 134;
+constexpr uint8_t ScanShiftF12 = 136;
 
 void PushKey(uint8_t code);              // an ordinary character into the queue
 void PushExtendedKey(uint8_t scanCode);  // 0 and the scan code into the queue

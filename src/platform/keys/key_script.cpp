@@ -27,6 +27,7 @@ constexpr NamedKey NamedKeys[] = {
     {"F7", KeyExtended, ScanF1 + 6},      {"F8", KeyExtended, ScanF1 + 7},
     {"F9", KeyExtended, ScanF1 + 8},      {"F10", KeyExtended, ScanF10},
     {"F11", KeyExtended, ScanF11},        {"F12", KeyExtended, ScanF12},
+    {"Shift+F12", KeyExtended, ScanShiftF12},
     {"Ctrl+S", KeyCtrlS, 0},
     {"Esc", KeyEsc, 0},                   {"Enter", KeyEnter, 0},
     {"Tab", KeyTab, 0},                   {"Space", KeySpace, 0},
