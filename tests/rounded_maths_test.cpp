@@ -16,6 +16,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/maths/rounded_exp.h"
 #include "platform/maths/rounded_exp_internal.h"
@@ -158,6 +159,31 @@ TEST(RoundedMathsTest, EachEvaluationAloneIsTheNearestDouble) {
     };
     CheckFamilies("fast exp", fastExp, mpfr_exp, {ExpFamilies[0], ExpFamilies[2]}, count);
     CheckFamilies("fast sin", fastSin, mpfr_sin, {SinFamilies[1], SinFamilies[2]}, count);
+}
+
+// The cheap side of a level agrees with the rounded sine's, also where sin x lies within
+// 2^-48 of the level (near pi/6 and 5 pi/6 for 1/2, near pi/4, where the series is longest,
+// for sin pi/4, near the multiples of pi for 0).
+TEST(RoundedMathsTest, SinAboveALevelIsTheRoundedSinesSide) {
+    std::vector<double> arguments;
+    for (const Family& family : SinFamilies) {
+        std::mt19937_64 random(99);
+        for (int i = 0; i < ArgumentsPerFamily() / 10; ++i) arguments.push_back(family.argument(random, i));
+    }
+    for (int k = 0; k < 2000; ++k) {
+        for (double at : {std::numbers::pi / 6, 5 * std::numbers::pi / 6, std::numbers::pi / 4, std::numbers::pi}) {
+            for (int ulps = -2; ulps <= 2; ++ulps)
+                arguments.push_back(NextAfterBy(at + k * 2 * std::numbers::pi, ulps));
+        }
+    }
+    int wrong = 0;
+    for (double level : {0.5, -0.5, 0.0, 1.0, RoundedSin(std::numbers::pi / 4)}) {
+        for (double x : arguments) {
+            if (RoundedSinAbove(x, level) == (RoundedSin(x) > level)) continue;
+            if (++wrong <= 5) ADD_FAILURE() << "sin " << std::hexfloat << x << " above " << level;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 // Bit for bit, -0 and the sign of NaN aside (NaN is any NaN).

@@ -28,26 +28,30 @@ constexpr double RoundingShift = 0x1.8p52;
 // 2^n for the exponents of normal doubles, built from its bits.
 double NormalPowerOfTwo(int n) { return std::bit_cast<double>(static_cast<uint64_t>(n + 1023) << 52); }
 
-}  // namespace
-
-bool FastExp(double x, double& rounded) {
+// FastExp, laid out where RoundedExp calls it.
+inline bool FastExpOf(double x, double& rounded) {
     const double nearest = (x * InverseLn2By128 + RoundingShift) - RoundingShift;
     const int n = static_cast<int>(nearest);
     const int j = n & (ExpTableSize - 1);
     const int k = (n - j) / ExpTableSize;
     // Above 2^1023 (infinity or not) the fixed point decides; below 2^-1077 (x < -746) is refused.
     if (k > 1023 || k < -1077) return false;
-    // r = x - n (L1 + L2 + L3): n L1 and n L2 are exact, n < 2^18 and the parts of 35 bits.
-    DoubleDouble r = TwoSum(x, -(nearest * Ln2By128Parts[0]));
-    r = AddDouble(r, -(nearest * Ln2By128Parts[1]));
-    r = AddDouble(r, -(nearest * Ln2By128Parts[2]));
-    // e^r - 1 - r = r^2 (1/2 + r (1/6 + ... + r / 7!)), below 2^-17: in doubles, within 2^-70.
-    const double z = r.hi;
-    double tail = InverseFactorials[7].hi;
-    for (int i = 6; i >= 2; --i) tail = InverseFactorials[i].hi + z * tail;
-    tail = (z * z) * tail;
-    const DoubleDouble one = TwoSum(1.0, r.hi);
-    const DoubleDouble expR = FastTwoSum(one.hi, one.lo + (r.lo + tail));
+    // r = x - n (L1 + L2 + L3) = rHigh + rLow: n L1 and n L2 are exact (n < 2^18, the parts
+    // of 35 bits), so is x - n L1 (both multiples of the coarser lowest bit, below 2^-8);
+    // rLow, below 2^-25, within 2^-78.
+    const double rHigh = x - nearest * Ln2By128Parts[0];
+    const double rLow = -(nearest * Ln2By128Parts[1]) - nearest * Ln2By128Parts[2];
+    const double r = rHigh + rLow;
+    // e^r - 1 - r = r^2 (1/2! + r/3! + ... + r^5/7!), below 2^-17: in doubles, within 2^-70;
+    // in pairs of terms (Estrin's scheme), whose products do not wait on one another.
+    const double r2 = r * r;
+    const double c = InverseFactorials[2].hi + r * InverseFactorials[3].hi;
+    const double d = InverseFactorials[4].hi + r * InverseFactorials[5].hi;
+    const double e = InverseFactorials[6].hi + r * InverseFactorials[7].hi;
+    const double tail = r2 * ((c + r2 * d) + (r2 * r2) * e);
+    // e^r = 1 + rHigh (exact as a pair) + rLow + tail.
+    const DoubleDouble one = FastTwoSum(1.0, rHigh);
+    const DoubleDouble expR = {one.hi, one.lo + (rLow + tail)};
     const DoubleDouble value = MultiplyPairs(ExpTable[j], expR);
     const double err = FastRelativeError * value.hi;
     // value > 0.98: from 2^k = 2^-1021 on, e^x is a normal double, the rounded value times 2^k.
@@ -71,6 +75,10 @@ bool FastExp(double x, double& rounded) {
     rounded = (rounded - 0x1p52) * 0x1p-1074;
     return true;
 }
+
+}  // namespace
+
+bool FastExp(double x, double& rounded) { return FastExpOf(x, rounded); }
 
 double ExactExp(double x) {
     assert(std::isfinite(x) && x >= -746 && x <= 710 && !(std::fabs(x) < 0x1p-54) && "ExactExp's range");
@@ -106,6 +114,6 @@ double RoundedExp(double x) {
     // |x| < 2^-54: e^x lies within half an ulp of 1 (and above 1 - 2^-54 for x < 0).
     if (std::fabs(x) < 0x1p-54) return 1;
     double rounded;
-    if (FastExp(x, rounded)) return rounded;
+    if (FastExpOf(x, rounded)) return rounded;
     return ExactExp(x);
 }

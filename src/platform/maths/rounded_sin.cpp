@@ -135,6 +135,23 @@ double ExactSin(double x) {
     return (negative != (x < 0)) ? -magnitude : magnitude;
 }
 
+bool RoundedSinAbove(double x, double level) {
+    // Below 2^19 sin x in doubles alone lies within 2^-50 of the exact value: x - k P1 is
+    // exact, k times the rest of pi/2 within 2^-68, the series within 2^-54. Where that
+    // estimate is farther than 2^-48 from level, the rounded sine lies on the same side.
+    if (std::fabs(x) < 0x1p19) {
+        const double nearest = (x * TwoOverPi + RoundingShift) - RoundingShift;
+        const int k = static_cast<int>(nearest);
+        const double r = (x - nearest * HalfPiParts[0]) - nearest * (HalfPiParts[1] + HalfPiParts[2]);
+        const double z = r * r;
+        double estimate = (k & 1) == 0 ? r + (r * z) * SeriesInDoubles(z, 3, 15) : 1 + z * SeriesInDoubles(z, 2, 16);
+        if (k & 2) estimate = -estimate;
+        if (estimate - level > 0x1p-48) return true;
+        if (level - estimate > 0x1p-48) return false;
+    }
+    return RoundedSin(x) > level;
+}
+
 double RoundedSin(double x) {
     if (!std::isfinite(x)) return x - x;  // NaN for NaN and for both infinities
     // |x| < 2^-26: sin x lies below x by less than x^3/6, under half an ulp of x.
