@@ -3,6 +3,8 @@
 #include <bit>
 #include <cassert>
 
+#include "platform/maths/double_bits.h"
+
 namespace {
 
 bool BitAt(const BigFixed& a, int bit) { return (a.word[bit / 32] >> (bit % 32)) & 1; }
@@ -26,8 +28,8 @@ bool AnyBelow(const BigFixed& a, int bit) {
 // 2^n exactly, for n = -1074..1023, built from its bits.
 double PowerOfTwo(int n) {
     assert(n >= -1074 && n <= 1023 && "PowerOfTwo takes exponents of doubles");
-    if (n >= -1022) return std::bit_cast<double>(static_cast<uint64_t>(n + 1023) << 52);
-    return std::bit_cast<double>(uint64_t{1} << (n + 1074));
+    if (n >= -1022) return DoubleOfBits(static_cast<uint64_t>(n + 1023) << 52);
+    return DoubleOfBits(uint64_t{1} << (n + 1074));
 }
 
 }  // namespace
@@ -41,7 +43,7 @@ BigFixed BigFromTable(const uint32_t* words) {
 BigFixed BigFromDouble(double x) {
     assert(x >= 0 && x < 4294967296.0 && "BigFromDouble takes 0 <= x < 2^32");
     BigFixed a;
-    const uint64_t bits = std::bit_cast<uint64_t>(x);
+    const uint64_t bits = BitsOfDouble(x);
     const int biased = static_cast<int>(bits >> 52);
     if (biased == 0) return a;  // zero or subnormal: below 2^-384
     const uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);

@@ -111,11 +111,13 @@ def main():
     w("")
     w('#include "platform/maths/maths_tables.h"')
     w("")
-    w("// 2^(j/128) for j = 0..127, as the nearest double and the nearest double to what is left.")
+    w("// 2^(j/128) for j = 0..127, as its nearest number of 27 bits (whose products with numbers")
+    w("// of 26 bits are exact) and the nearest double to what is left.")
     w("const DoubleDouble ExpTable[ExpTableSize] = {")
     for j in range(128):
         q = Fraction(root_scaled(j, 200), 1 << 200)
-        hi, lo = double_double(q)
+        hi = float(Fraction(round(q * 2**26), 2**26))  # 1 <= q < 2: 27 bits
+        lo = nearest_double(q - Fraction(hi))
         w(f"    {{{hexd(hi)}, {hexd(lo)}}},")
     w("};")
     w("")

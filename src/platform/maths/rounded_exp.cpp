@@ -1,12 +1,12 @@
 #include "platform/maths/rounded_exp.h"
 
-#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "platform/maths/big_fixed.h"
+#include "platform/maths/double_bits.h"
 #include "platform/maths/double_double.h"
 #include "platform/maths/maths_tables.h"
 #include "platform/maths/rounded_exp_internal.h"
@@ -26,7 +26,7 @@ constexpr double FastRelativeError = 0x1p-66;
 constexpr double RoundingShift = 0x1.8p52;
 
 // 2^n for the exponents of normal doubles, built from its bits.
-double NormalPowerOfTwo(int n) { return std::bit_cast<double>(static_cast<uint64_t>(n + 1023) << 52); }
+double NormalPowerOfTwo(int n) { return DoubleOfBits(static_cast<uint64_t>(n + 1023) << 52); }
 
 // FastExp, laid out where RoundedExp calls it.
 inline bool FastExpOf(double x, double& rounded) {
@@ -49,10 +49,15 @@ inline bool FastExpOf(double x, double& rounded) {
     const double d = InverseFactorials[4].hi + r * InverseFactorials[5].hi;
     const double e = InverseFactorials[6].hi + r * InverseFactorials[7].hi;
     const double tail = r2 * ((c + r2 * d) + (r2 * r2) * e);
-    // e^r = 1 + rHigh (exact as a pair) + rLow + tail.
-    const DoubleDouble one = FastTwoSum(1.0, rHigh);
-    const DoubleDouble expR = {one.hi, one.lo + (rLow + tail)};
-    const DoubleDouble value = MultiplyPairs(ExpTable[j], expR);
+    // 2^(j/128) e^r = (T + t)(1 + q), q = rHigh + rLow + tail, T of 27 bits: with qHead, rHigh to
+    // 26 bits (a multiple of 2^-34, found by adding 1.5 2^18), T qHead is exact and the rest of
+    // the products lie below 2^-17, within 2^-70.
+    const double qHead = (rHigh + 0x1.8p18) - 0x1.8p18;
+    const double qRest = (rHigh - qHead) + (rLow + tail);
+    const DoubleDouble table = ExpTable[j];
+    const DoubleDouble head = FastTwoSum(table.hi, table.hi * qHead);
+    const double rest = table.hi * qRest + (table.lo + table.lo * (r + tail));
+    const DoubleDouble value = FastTwoSum(head.hi, head.lo + rest);
     const double err = FastRelativeError * value.hi;
     // value > 0.98: from 2^k = 2^-1021 on, e^x is a normal double, the rounded value times 2^k.
     if (k >= -1021) {

@@ -1,12 +1,12 @@
 #include "platform/maths/rounded_sin.h"
 
-#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "platform/maths/big_fixed.h"
+#include "platform/maths/double_bits.h"
 #include "platform/maths/double_double.h"
 #include "platform/maths/maths_tables.h"
 #include "platform/maths/rounded_sin_internal.h"
@@ -77,7 +77,7 @@ bool FastSin(double x, double& rounded) {
 double ExactSin(double x) {
     assert(std::isfinite(x) && !(std::fabs(x) < 0x1p-26) && "ExactSin's range");
     // |x| = m 2^e with m an integer of 53 bits.
-    const uint64_t bits = std::bit_cast<uint64_t>(std::fabs(x));
+    const uint64_t bits = BitsOfDouble(std::fabs(x));
     const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
     const int e = static_cast<int>(bits >> 52) - 1075;
     // |x| 2/pi = m 2^e sum b_j 2^-j: the bits b_j with e - j >= 2 add multiples of 4, which
