@@ -10,7 +10,7 @@ constexpr int InverseFactorialCount = 24;  // 1/n!, n = 0..23
 constexpr int BigTableWords = 13;          // words of BigLn2 and BigHalfPi, the integer part first
 constexpr int TwoOverPiWords = 48;         // 1536 bits of 2/pi after the point
 
-extern const DoubleDouble ExpTable[ExpTableSize];                    // 2^(j/128)
+extern const DoubleDouble ExpTable[ExpTableSize];                    // 2^(j/128), hi of 27 bits
 extern const DoubleDouble InverseFactorials[InverseFactorialCount];  // 1/n!
 extern const double Ln2By128Parts[3];                                // ln 2 / 128 = sum of the three
 extern const double InverseLn2By128;                                 // 128 / ln 2, rounded
