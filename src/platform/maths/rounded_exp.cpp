@@ -14,7 +14,7 @@
 // e^x = 2^k 2^(j/128) e^r, with n = 128 k + j the integer nearest x 128 / ln 2 and
 // r = x - n ln 2 / 128, |r| <= 0.0028 (Tang's reduction). The fast evaluation carries r
 // and the product in pairs of doubles and keeps them when Ziv's test shows one nearest
-// double; otherwise the fixed-point evaluation, within 2^-370, decides: the hardest
+// double; otherwise the fixed-point evaluation, within 2^-360, decides: the hardest
 // arguments of exp in double lie about 2^-120 from the middle of two doubles, far above it.
 
 namespace {
@@ -22,7 +22,7 @@ namespace {
 // Relative error bound of the fast evaluation: the roundings of the terms below 2^-17 (the
 // series, the products by the table's heads, their sums) add up to 2^-67.6 at most; the
 // largest error against MPFR on 2 million arguments was 2^-68.7.
-constexpr double FastRelativeError = 0x1p-66;
+constexpr double FastRelativeError = 0x1p-67;
 // 1.5 2^52: added to and taken from a double below 2^51, it rounds it to an integer.
 constexpr double RoundingShift = 0x1.8p52;
 
@@ -103,13 +103,17 @@ double ExactExp(double x) {
         r = BigSubtract(kLn2, a);
         while (!BigLess(r, ln2)) r = BigSubtract(r, ln2), --k;
     }
-    // e^r = sum of r^n / n!, each term below the one before, until the terms vanish.
+    // e^r = (e^s)^(2^16), s = r / 2^16 < 2^-16: the series of e^s is short (about 25 terms,
+    // each below the one before, until they vanish), and the 16 squarings lose 16 of the
+    // 384 bits.
+    const BigFixed s = BigDivideSmall(r, 65536);
     BigFixed sum = BigFromDouble(1.0);
     BigFixed term = sum;
     for (uint32_t i = 1; !BigIsZero(term); ++i) {
-        term = BigDivideSmall(BigMultiply(term, r), i);
+        term = BigDivideSmall(BigMultiply(term, s), i);
         sum = BigAdd(sum, term);
     }
+    for (int squaring = 0; squaring < 16; ++squaring) sum = BigMultiply(sum, sum);
     return BigToDouble(sum, x >= 0 ? k : -k);
 }
 
