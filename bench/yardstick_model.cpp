@@ -3,10 +3,11 @@
 // products left to right, sums from zero in increasing i. The terms of the time alone
 // and the row sums of the constants come in ready, taken once a stage time and once a
 // run; m is fixed at compile time, so the loops over the ethnoses are laid out in full.
-#include <cmath>
 #include <numbers>
 
 #include "model/model_data.h"
+#include "platform/maths/rounded_exp.h"
+#include "platform/maths/rounded_sin.h"
 #include "yardsticks.h"
 
 namespace {
@@ -20,8 +21,9 @@ double Sign(double x) { return x < 0 ? -1 : x > 0 ? 1 : 0; }
 // written stalls the step.
 void TakeYardstickTime(double t, YardstickTime& time) {
     time.t = t;
-    time.contact = std::sin(t * std::numbers::pi / 5) > 0.5;
-    time.ageing = 1 - std::exp(-0.03 * t);
+    // The program's own correctly rounded sin and exp, as the model takes them.
+    time.contact = RoundedSinAbove(t * std::numbers::pi / 5, 0.5);
+    time.ageing = 1 - RoundedExp(-0.03 * t);
     time.late = Step(t - 600);
     time.early = Step(600 - t);
 }

@@ -20,7 +20,7 @@ namespace {
 const std::vector<std::string> FolderOrder = {
     "text",          "platform/arrays", "platform/errors",  "platform/files",  "platform/processes",
     "platform/framebuffer", "platform/pictures", "platform/printer", "platform/keys", "platform/display",
-    "platform/input", "platform/console", "model",          "constants",       "toolkit",
+    "platform/input", "platform/console", "platform/maths", "model",          "constants",       "toolkit",
     "printing",      "simulation",      "batch",            "plot",            "commands",
     "shell",
 };

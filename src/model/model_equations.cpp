@@ -1,11 +1,12 @@
 #include "model/model_equations.h"
 
 #include <cassert>
-#include <cmath>
 #include <numbers>
 
 #include "model/ethnos_count.h"
 #include "model/model_rates.h"
+#include "platform/maths/rounded_exp.h"
+#include "platform/maths/rounded_sin.h"
 
 // The rates are written (model_rates.h) as the tables of their terms, one statement a
 // term, in the order in which they are combined. A product or sum that two rates share is
@@ -52,8 +53,9 @@ const OneBased<RateFunction, VariableCount> RateTable = {{RateP, RateS, RateM, R
 TimeTerms TimeTermsAt(double t) {
     TimeTerms time;
     time.t = t;
-    time.contact = std::sin(t * std::numbers::pi / 5) > 0.5;
-    time.ageing = 1 - std::exp(-0.03 * t);
+    // The own sin and exp, correctly rounded: the same bits (and contacts) in every build.
+    time.contact = RoundedSinAbove(t * std::numbers::pi / 5, 0.5);
+    time.ageing = 1 - RoundedExp(-0.03 * t);
     time.late = Step(t - 600);
     time.early = Step(600 - t);
     // Ethnos 1 gets a ramp, ethnos 2 a constant, the others nothing; both end at t = 5.
