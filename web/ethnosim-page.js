@@ -131,11 +131,14 @@ function openModel(file) {
 
 function edit(path) {
   Module.ethnosimEditing = true;
-  document.getElementById('editor-text').value = bytesToText(FS.readFile(path));
+  const original = bytesToText(FS.readFile(path));
+  // A text area holds its lines with LF alone: the file's own line ends are put back.
+  const lineEnd = original.includes('\r\n') ? '\r\n' : '\n';
+  document.getElementById('editor-text').value = original;
   document.getElementById('editor').hidden = false;
   document.getElementById('editor-text').focus();
   document.getElementById('editor-done').onclick = () => {
-    const text = document.getElementById('editor-text').value;
+    const text = document.getElementById('editor-text').value.replace(/\r?\n/g, lineEnd);
     FS.writeFile(path, textToBytes(text));
     seenFiles.set(path.split('/').pop(), FS.stat(path).mtime.getTime());
     document.getElementById('editor').hidden = true;
