@@ -2,7 +2,8 @@
 // scale, its keys from the keyboard and from the row of buttons (for the keys the browser
 // keeps), the model it starts on (the bundled one, or a New_Mod.cf opened or dropped
 // here, kept for this tab), its editor (F9), and the files it writes, as downloads.
-// The program runs in a worker (ethnosim.js); it reaches this page through Module:
+// The program runs in a worker (ethnosim.js), or on this page's thread where the page has
+// no shared memory (ethnosim-single.js); it reaches this page through Module:
 // ethnosimShow (a screen to draw), ethnosimKeys (the queue of key bytes it takes),
 // ethnosimEdit and ethnosimEditing (the editor), ethnosimWaits (its waits for a key).
 'use strict';
@@ -172,16 +173,24 @@ var Module = {
     }
     lookForFiles();
     setInterval(lookForFiles, 300);
-    statusLine.textContent = 'Click the screen and type its keys; the buttons give those the browser keeps.';
+    statusLine.textContent = ready;
     canvas.focus();
     Module.callMain(['--printer', 'printed.png']);
   },
 };
 
-if (!self.crossOriginIsolated) {
-  statusLine.textContent = 'This page needs cross-origin isolation (its server sends the headers ' +
-    'Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy: require-corp; ./run --web does).';
-}
+// Threads need shared memory, which a browser gives only to a page served cross-origin
+// isolated (./run --web serves it so); elsewhere the program of one thread runs on this
+// page's own thread, U's bands included, their runs one after another.
+const threaded = self.crossOriginIsolated === true;
+const ready = 'Click the screen and type its keys; the buttons give those the browser keeps.' +
+  (threaded ? '' : ' (One thread: this server sends no headers of cross-origin isolation, so U\'s bands take longer.)');
+Module.onAbort = () => {
+  statusLine.textContent = 'The program stopped; reload the page to start again.';
+};
+const program = document.createElement('script');
+program.src = threaded ? 'ethnosim.js' : 'ethnosim-single.js';
+document.body.appendChild(program);
 
 canvas.addEventListener('keydown', (event) => {
   if (sendKey(event.key, event.ctrlKey)) event.preventDefault();

@@ -63,28 +63,39 @@ function nativePicture(keys, model = bundled) {
 
 // [SECTION] the page
 
-let server, address, browser;
+// The page served with the headers of cross-origin isolation (its program of threads), and
+// without them, as a plain server serves it (its program of one thread).
+const servers = [], addresses = {};
+let browser;
 
-before(async () => {
-  server = spawn(path.join(root, 'tools/serve-web'), [path.join(process.env.ETHNOSIM_WEB_BUILD, 'page'), '--port', '0']);
-  address = await new Promise((resolve, reject) => {
+async function serve(kind, options) {
+  const server = spawn(path.join(root, 'tools/serve-web'),
+                       [path.join(process.env.ETHNOSIM_WEB_BUILD, 'page'), '--port', '0', ...options]);
+  servers.push(server);
+  addresses[kind] = await new Promise((resolve, reject) => {
     server.stdout.once('data', (line) => resolve(line.toString().trim()));
     server.once('exit', (status) => reject(new Error('serve-web ended with ' + status)));
   });
+}
+
+before(async () => {
+  await serve('threads', []);
+  await serve('one thread', ['--no-isolation']);
   browser = await chromium.launch({ executablePath: process.env.ETHNOSIM_CHROMIUM ?? '/usr/bin/chromium', args: ['--no-sandbox'] });
 });
 
 after(async () => {
   await browser?.close();
-  server?.kill();
+  for (const server of servers) server.kill();
 });
 
 // A fresh page with the program waiting for its first key.
-async function openPage() {
+async function openPage(kind = 'threads') {
   const page = await browser.newPage({ acceptDownloads: true });
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
-  await page.goto(address);
+  await page.goto(addresses[kind]);
+  assert.equal(await page.evaluate(() => self.crossOriginIsolated), kind === 'threads');
   await page.waitForFunction(() => Module.ethnosimWaits >= 1, null, { timeout: 20000 });
   page.problems = problems;
   return page;
@@ -133,9 +144,14 @@ const Scripts = [
   ['F2', 'F12', 'F3'], ['F2', 'P'], ['F2', 'H'],
 ];
 
-for (const words of Scripts) {
-  test(`the canvas after ${words.join(' ')} is the native picture`, async () => {
-    const page = await openPage();
+// The page of one thread sleeps through its key waits on the browser's own thread, and
+// makes U's bands (B) on it: a few.
+const OneThreadScripts = [['F2'], ['F2', 'F11', 'Right', 'Right'], ['F2', 'H'], ['F2', 'F11', 'U', 'Enter', 'B']];
+
+for (const [kind, words] of [...Scripts.map((words) => ['threads', words]),
+                             ...OneThreadScripts.map((words) => ['one thread', words])]) {
+  test(`the canvas after ${words.join(' ')} is the native picture (${kind})`, async () => {
+    const page = await openPage(kind);
     for (const word of words) await type(page, word);
     const native = nativePicture(words.map((word) => word.replace('button:', '')));
     assert.equal(differingPixels(await canvasPixels(page), native), 0);

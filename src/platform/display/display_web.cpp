@@ -1,11 +1,11 @@
 // The display of the web build. Headless as natively; the window kind is the page's
 // canvas (web/). The program runs in a worker of its own (the build's PROXY_TO_PTHREAD),
-// so its key wait may block as natively while the page's thread stays free: "show the
-// surface" hands the framebuffer and the palette to the page's Module.ethnosimShow, on
-// the page's thread, and the keys are taken from the page's queue, Module.ethnosimKeys
+// so its key wait may block as natively while the page's thread stays free, or on the
+// page's thread in the one-thread build, sleeping through ASYNCIFY (page_sleep.h): "show
+// the surface" hands the framebuffer and the palette to the page's Module.ethnosimShow,
+// on the page's thread, and the keys are taken from the page's queue, Module.ethnosimKeys
 // (key bytes as the key queue holds them: an extended key as 0 and its scan code).
 #include <emscripten.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -13,16 +13,18 @@
 #include "platform/display/display.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_queue.h"
+#include "platform/processes/page_sleep.h"
 
 namespace {
 
-constexpr uint64_t PresentIntervalMs = 16;   // about 60 pictures a second during long work
-constexpr useconds_t KeyWaitSliceUs = 4000;  // how long a wait for keys sleeps between looks
+constexpr uint64_t PresentIntervalMs = 16;  // about 60 pictures a second during long work
+constexpr int KeyWaitSliceMs = 4;           // how long a wait for keys sleeps between looks
 
 struct DisplayState {
     DisplayKind kind = DisplayKind::Headless;
     bool open = false;
     uint64_t lastPresentMs = 0;
+    uint64_t lastLookMs = 0;  // when long work last looked for the page's keys
 };
 
 DisplayState Display;
@@ -99,9 +101,14 @@ void WaitForWindowKeys() {
     // The page counts the waits: a wait begun with no key queued means the screen is
     // whole, which the page's tests wait for.
     MAIN_THREAD_EM_ASM({ Module.ethnosimWaits = (Module.ethnosimWaits || 0) + 1; });
-    while (!TakePageKeys()) usleep(KeyWaitSliceUs);
+    while (!TakePageKeys()) SleepOnPage(KeyWaitSliceMs);
 }
 
+// Long work looks for the page's keys about 60 times a second (each look is a call on the
+// page's thread), and gives the page a turn to draw and take keys where it runs there.
 void PollWindowEvents() {
-    if (Windowed()) TakePageKeys();
+    if (!Windowed() || NowMs() - Display.lastLookMs < PresentIntervalMs) return;
+    SleepOnPage(0);
+    TakePageKeys();
+    Display.lastLookMs = NowMs();
 }

@@ -7,16 +7,16 @@
 #include "platform/processes/child_program.h"
 
 #include <emscripten.h>
-#include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/errors/runtime_error.h"
+#include "platform/processes/page_sleep.h"
 
 namespace {
 
 constexpr const char* PageEditorName = "page-editor";  // as the page sets $EDITOR
-constexpr useconds_t EditWaitSliceUs = 20000;
+constexpr int EditWaitSliceMs = 20;
 
 }  // namespace
 
@@ -25,6 +25,6 @@ int RunChildProgram(const std::string& program, const std::vector<std::string>& 
                             MAIN_THREAD_EM_ASM_INT({ return typeof Module.ethnosimEdit == 'function' ? 1 : 0; }) == 1;
     if (!pageEditor) return ErrorNumberFor(ENOSYS, FailedCall::Start, ENOSYS);
     MAIN_THREAD_EM_ASM({ Module.ethnosimEdit(UTF8ToString($0)); }, arguments[0].c_str());
-    while (MAIN_THREAD_EM_ASM_INT({ return Module.ethnosimEditing ? 1 : 0; }) == 1) usleep(EditWaitSliceUs);
+    while (MAIN_THREAD_EM_ASM_INT({ return Module.ethnosimEditing ? 1 : 0; }) == 1) SleepOnPage(EditWaitSliceMs);
     return 0;
 }
