@@ -188,6 +188,9 @@ const ready = 'Click the screen and type its keys; the buttons give those the br
 Module.onAbort = () => {
   statusLine.textContent = 'The program stopped; reload the page to start again.';
 };
+Module.onExit = () => {
+  statusLine.textContent = 'The program has ended (F10); reload the page to start it again.';
+};
 const program = document.createElement('script');
 program.src = threaded ? 'ethnosim.js' : 'ethnosim-single.js';
 document.body.appendChild(program);

@@ -218,3 +218,11 @@ test('the editor of F9 shows the model, and the program reads what it was change
   assert.equal(differingPixels(await canvasPixels(page), nativePicture(['F2'], path.join(folder, 'changed.cf'))), 0);
   await page.close();
 });
+
+test('F10 ends the program, and the page says so', async () => {
+  const page = await openPage();
+  await page.keyboard.press('F10');
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('has ended'), null,
+                             { timeout: 20000 });
+  await page.close();
+});
