@@ -3,8 +3,6 @@
 // [SECTION] the rows of a run
 // [SECTION] the sweep: runs on threads, written in run order
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -15,6 +13,7 @@
 
 #include "batch/csv_rows.h"
 #include "batch/sweep_progress.h"
+#include "platform/processes/processor_features.h"
 #include "simulation/kept_rows.h"
 #include "simulation/lane_run.h"
 #include "simulation/simulation_run.h"
@@ -146,14 +145,7 @@ int RunSweepGroups(const CsvExport& sweep, RunRange range, LaneKind kind, CsvOut
     return status;
 }
 
-uint32_t AvailableCores() {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
-        return static_cast<uint32_t>(CPU_COUNT(&cores));
-    }
-    return std::max(1u, std::thread::hardware_concurrency());
-}
+uint32_t AvailableCores() { return ProcessorCoresAvailable(); }
 
 bool CheckSweepLanes(std::string& error) {
     LaneKind kind = LaneKind::Scalar;

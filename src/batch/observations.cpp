@@ -37,16 +37,16 @@ bool ReadHeader(const std::vector<std::string>& fields, int m, Observations& dat
             timeField = field;
             continue;
         }
-        const auto at = std::ranges::find(known, name);
+        const auto at = std::find(known.begin(), known.end(), name);
         if (at == known.end()) {
             error = place + " '" + QuotedField(name) + "': " +
-                    (std::ranges::find(any, name) != any.end()
+                    (std::find(any.begin(), any.end(), name) != any.end()
                          ? "the model has " + std::to_string(m) + (m == 1 ? " ethnos" : " ethnoses")
                          : std::string("not a column of the CSV (t, P1, S1, M1, O1, T1, C1, L1, I1, P2, ...)"));
             return false;
         }
         const int column = static_cast<int>(at - known.begin());
-        const auto before = std::ranges::find(data.columns, column);
+        const auto before = std::find(data.columns.begin(), data.columns.end(), column);
         if (before != data.columns.end()) {
             const size_t first = static_cast<size_t>(before - data.columns.begin());
             error = name + " is named twice, in columns " + std::to_string(first + 1 + (first >= timeField)) + " and " +
@@ -101,7 +101,7 @@ bool ReadRow(const std::vector<std::string>& fields, size_t timeField, uint16_t 
 bool SortRows(Observations& data, std::string& error) {
     std::vector<size_t> order(data.times.size());
     std::iota(order.begin(), order.end(), 0);
-    std::ranges::stable_sort(order, {}, [&](size_t row) { return data.times[row]; });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return data.times[a] < data.times[b]; });
     for (size_t k = 1; k < order.size(); ++k) {
         if (data.times[order[k]] != data.times[order[k - 1]]) continue;
         error = "line " + std::to_string(order[k] + 2) + ": t = " + ShortestText(data.times[order[k]]) +

@@ -94,7 +94,7 @@ bool MakePayoffData(Observations observations, const std::vector<PayoffWeight>& 
         data.weights.push_back(variance > 0 ? 1 / variance : 1);
     }
     for (const PayoffWeight& weight : given) {
-        const auto at = std::ranges::find(observations.names, weight.column);
+        const auto at = std::find(observations.names.begin(), observations.names.end(), weight.column);
         if (at == observations.names.end()) {
             error = "--weight " + QuotedProgramField(weight.column) + ": the data (--data " +
                     ShownSystemText(observations.file) + ") has no such column";

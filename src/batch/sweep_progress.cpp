@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/console/terminal.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -28,7 +30,7 @@ std::string DurationText(double seconds) {
 
 SweepProgress StartSweepProgress(uint64_t runs) {
     SweepProgress progress;
-    progress.enabled = isatty(STDERR_FILENO) == 1;
+    progress.enabled = IsTerminal(STDERR_FILENO);
     progress.runs = runs;
     progress.start = Clock::now();
     return progress;

@@ -5,7 +5,6 @@
 #include "constants/model_saver_internal.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -24,6 +23,7 @@
 #include "platform/files/file_lock.h"
 #include "platform/files/files.h"
 #include "platform/files/whole_file.h"
+#include "text/double_chars.h"
 #include "text/shown_text.h"
 
 namespace {
@@ -35,7 +35,7 @@ constexpr const char* AppendedComment = "- Saved by S in the Constants window";
 // longer than a save takes, short enough that S never seems to hang.
 constexpr int LockWaitMilliseconds = 2000;
 
-bool SameDouble(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+bool SameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 std::string EntryName(const ConstantEntry& entry) {
     std::string name = entry.key->name;
@@ -295,7 +295,7 @@ struct ValueLocator {
 std::string NumberText(double value) {
     if (!std::isfinite(value)) return "";
     char buffer[64];
-    const std::to_chars_result shortest = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const std::to_chars_result shortest = WriteDoubleChars(buffer, buffer + sizeof buffer, value);
     std::string text(buffer, shortest.ptr);
     double back = 0;
     if (ParseConstantNumber(text, back) && SameDouble(back, value)) return text;

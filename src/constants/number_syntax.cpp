@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <system_error>
 
+#include "text/double_chars.h"
+
 namespace {
 
 // Far beyond any exponent a double can reach, so a saturated exponent decides the same.
@@ -90,7 +92,7 @@ bool ParseConstantNumber(std::string_view text, double& value) {
     double magnitude = 0;
     const char* first = parts.body.data();
     const char* last = first + parts.body.size();
-    const std::from_chars_result result = std::from_chars(first, last, magnitude);
+    const std::from_chars_result result = ReadDoubleChars(first, last, magnitude);
     if (result.ec == std::errc::result_out_of_range) {
         int64_t power = 0;
         // A leading digit at 10^0 or above means the value is at least 1: too large.

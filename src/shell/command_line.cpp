@@ -800,7 +800,8 @@ bool CheckCombination(const Reading& reading, const OptionsGiven& given, std::st
         error = "the sweeps make more than " + std::to_string(MaxSweepRuns) + " runs (the N of all --sweep multiplied)";
         return false;
     }
-    const auto every = std::ranges::find(Options, std::string_view("--every"), &Option::name);
+    const auto every = std::find_if(std::begin(Options), std::end(Options),
+                                    [](const Option& option) { return option.name == std::string_view("--every"); });
     return CheckFitOptions(line, given[static_cast<size_t>(every - std::begin(Options))], error) &&
            CheckMcmcOptions(line, error) && CheckDesignOptions(line, error) &&
            CheckSobolOptions(line, given[static_cast<size_t>(every - std::begin(Options))], error) &&
@@ -873,7 +874,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
 std::string UsageLine() {
     std::vector<const Option*> usageOrder;
     for (const Option& option : Options) usageOrder.push_back(&option);
-    std::ranges::stable_sort(usageOrder, {}, &Option::usagePlace);
+    std::stable_sort(usageOrder.begin(), usageOrder.end(),
+                     [](const Option* a, const Option* b) { return a->usagePlace < b->usagePlace; });
     std::string usage = "usage: ethnosim";
     for (const Option* option : usageOrder) {
         if (!option->csvOnly && !option->fitOnly) usage.append(" ").append(UsageOf(*option, usageOrder));

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/processes/processor_features.h"
+
 int LaneCount(LaneKind kind) {
     switch (kind) {
         case LaneKind::Scalar: return 1;
@@ -26,8 +28,8 @@ bool LaneKindOffered(LaneKind kind) {
     switch (kind) {
         case LaneKind::Scalar:
         case LaneKind::Portable: return true;
-        case LaneKind::Avx2: return __builtin_cpu_supports("avx2");
-        case LaneKind::Avx512: return __builtin_cpu_supports("avx512f");
+        case LaneKind::Avx2: return ProcessorHasAvx2();
+        case LaneKind::Avx512: return ProcessorHasAvx512f();
     }
     return false;
 }

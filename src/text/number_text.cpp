@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "text/double_chars.h"
+
 namespace {
 
 constexpr double Thousandths = 1000;
@@ -21,7 +23,7 @@ constexpr int LongestText = 48;  // "-1.23457e-308", and a plain text of at most
 // does not look at the locale, so the point is always the point.
 std::string CharsOf(double x, std::chars_format format, int precision) {
     char text[LongestText];
-    const std::to_chars_result written = std::to_chars(text, text + LongestText, x, format, precision);
+    const std::to_chars_result written = WriteDoubleChars(text, text + LongestText, x, format, precision);
     return std::string(text, written.ptr);
 }
 

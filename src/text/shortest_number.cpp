@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/double_chars.h"
+
 namespace {
 
 __extension__ typedef unsigned __int128 Uint128;
@@ -750,7 +752,7 @@ char* WriteShortestNumber(char* at, double value) {
     const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     // Zero, the infinities and the NaNs as std::to_chars writes them.
-    if (biased == 0x7FF || (biased == 0 && fraction == 0)) return std::to_chars(at, at + CsvNumberRoom, value).ptr;
+    if (biased == 0x7FF || (biased == 0 && fraction == 0)) return WriteDoubleChars(at, at + CsvNumberRoom, value).ptr;
     const uint64_t c = biased != 0 ? fraction | (uint64_t{1} << 52) : fraction;
     const int q = (biased != 0 ? biased : 1) - 1075;
     Decimal decimal = ShortestDecimal(c, q, fraction == 0 && biased > 1);
@@ -768,7 +770,7 @@ char* WriteShortestNumber(char* at, double value) {
     const int fixedLength = e >= 0 ? n + e : (n + e > 0 ? n + 1 : 2 - e);
     if (fixedLength <= scientificLength && e >= 0) {
         // A whole number: std::to_chars has its own way with the digits past the shortest.
-        return std::to_chars(at, at + CsvNumberRoom, value).ptr;
+        return WriteDoubleChars(at, at + CsvNumberRoom, value).ptr;
     }
     if (bits >> 63 != 0) *at++ = '-';
     // The n digits are the last n of these 17. The copies below take a fixed number of

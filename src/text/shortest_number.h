@@ -6,7 +6,7 @@
 // value's rounding interval, the one nearest the value when several are as short (found
 // with one 128-bit multiplication a bound, after Giulietti's "Schubfach"); they are
 // written in fixed notation, or in scientific notation where that is shorter. Zero, the
-// infinities, the NaNs and the whole numbers of fixed notation are left to std::to_chars.
+// infinities, the NaNs and the whole numbers of fixed notation are left to double_chars.h.
 
 #include <cstddef>
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/console/terminal.h"
 #include "platform/input/keyboard.h"
 #include "platform/keys/key_script.h"
 #include "text/shown_text.h"
@@ -59,7 +60,7 @@ uint8_t ReadTerminalKey() {
 void InitConsole() { std::setvbuf(stdout, nullptr, _IOLBF, 0); }
 
 void ClearConsole() {
-    if (Console.capture == nullptr && !Console.batch && isatty(STDOUT_FILENO)) {
+    if (Console.capture == nullptr && !Console.batch && IsTerminal(STDOUT_FILENO)) {
         std::fputs("\x1b[2J\x1b[H", stdout);
         std::fflush(stdout);
     }
@@ -76,7 +77,7 @@ void ConsoleWriteSystemErrorLine(std::string_view text) { WriteBytes(ShownSystem
 uint8_t ConsoleReadKey() {
     if (Console.batch) return 0;
     if (KeyScriptInUse()) return ReadKey();
-    if (isatty(STDIN_FILENO)) return ReadTerminalKey();
+    if (IsTerminal(STDIN_FILENO)) return ReadTerminalKey();
     // Console waits come while no window is open, so no key can come from anywhere.
     std::fflush(stdout);
     std::fprintf(stderr,
@@ -87,7 +88,7 @@ uint8_t ConsoleReadKey() {
 
 void ConsoleAwaitKeyPress() {
     if (Console.batch) return;
-    if (!KeyScriptInUse() && isatty(STDIN_FILENO)) ConsoleWriteLine("Press any key to continue");
+    if (!KeyScriptInUse() && IsTerminal(STDIN_FILENO)) ConsoleWriteLine("Press any key to continue");
     ConsoleReadKey();
 }
 

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files/rename_without_replacing.h"
+
 namespace {
 
 constexpr int MaxSeriesNumber = 99999;  // plot-99999.pdf: far beyond any real series
@@ -287,7 +289,7 @@ bool ResolveTarget(const std::string& path, std::string& target, std::string& er
 // rename that way, a hard link, which never replaces either, and the old name removed.
 bool MoveWithoutReplacing(Temporary& from, const std::string& to) {
     const SignalsHeld held;
-    if (renameat2(AT_FDCWD, from.path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (RenameWithoutReplacing(from.path.c_str(), to.c_str()) != 0) {
         if (errno != EINVAL && errno != ENOSYS) return false;
         if (link(from.path.c_str(), to.c_str()) != 0) return false;
         unlink(from.path.c_str());

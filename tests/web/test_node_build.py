@@ -1,0 +1,101 @@
+"""The web build under Node (tools/ethnosim-wasm) against the native program: the same
+CSV bytes for seeded random designs, the same pixels for key scripts' pictures, and the
+parts this build lacks said as such."""
+
+import os
+import random
+import subprocess
+from pathlib import Path
+
+import pytest
+
+from png_pixels import read_rgb
+
+ROOT = Path(__file__).resolve().parents[2]
+BUNDLED = ROOT / "data" / "New_Mod.cf"
+FOUR = ROOT / "data" / "examples" / "four-ethnoses" / "New_Mod.cf"
+
+
+def native(args, cwd):
+    return subprocess.run([os.environ["ETHNOSIM_BINARY"], *args], cwd=cwd, capture_output=True, timeout=300)
+
+
+def wasm(args, cwd):
+    return subprocess.run([str(ROOT / "tools" / "ethnosim-wasm"), *args], cwd=cwd, capture_output=True, timeout=300)
+
+
+# One entry of each kind a --sample names (a vector's, a matrix's, a scalar), with the box
+# drawn around it; m of the bundled model is 2, of the four-ethnoses model 4.
+def random_entries(rng, m):
+    vector = rng.choice(["P", "S", "M", "KPii", "KPm", "P0", "KPe", "O0", "KMl"])
+    matrix = rng.choice(["KPw", "KSw", "KMw", "KOwop", "KPt", "KCc"])
+    scalar = rng.choice(["Nn", "n0"])
+    entries = [f"{vector}[{rng.randint(1, m)}]", f"{matrix}[{rng.randint(1, m)},{rng.randint(1, m)}]", scalar]
+    return [f"{entry}={rng.uniform(0, 0.5):.6g}:{rng.uniform(0.6, 3):.6g}" for entry in entries]
+
+
+# (model, ethnoses, time span, runs, extra arguments, whether its runs overflow): 200 runs
+# in all, each design's entries and seed drawn from the case's own seed.
+DESIGNS = [
+    (BUNDLED, 2, 1200, 60, [], False),
+    (BUNDLED, 2, 1, 40, ["--lhs"], False),
+    (FOUR, 4, 300, 40, [], False),
+    (BUNDLED, 2, 65535, 20, ["--every", "5000"], False),
+    # KPm far past its range: P grows until each run overflows, which the CSV and the
+    # messages tell, and the status is 1.
+    (BUNDLED, 2, 2000, 40, ["--sample", "KPm[1]=50:400"], True),
+]
+
+
+@pytest.mark.parametrize("case", range(len(DESIGNS)))
+def test_sampled_designs_write_the_same_csv_bytes(case, tmp_path):
+    model, m, span, runs, extra, overflows = DESIGNS[case]
+    rng = random.Random(1000 + case)
+    args = ["--model", str(model), "--csv", "out.csv", "--runs", str(runs), "--seed", str(rng.randint(1, 2**32)),
+            "--time-scale", str(span), *extra]
+    for entry in random_entries(rng, m):
+        args += ["--sample", entry]
+    (tmp_path / "n").mkdir()
+    (tmp_path / "w").mkdir()
+    expected, got = native(args, tmp_path / "n"), wasm(args, tmp_path / "w")
+    assert (expected.returncode, b"Overflow at t = " in expected.stderr) == (int(overflows), overflows), expected.stderr
+    assert (got.returncode, got.stderr) == (expected.returncode, expected.stderr)
+    native_csv = (tmp_path / "n" / "out.csv").read_bytes()
+    assert native_csv.count(b"\n") > runs
+    assert (tmp_path / "w" / "out.csv").read_bytes() == native_csv
+
+
+def test_an_overflowing_run_ends_alike(tmp_path):
+    # One run with a passionarian growth so large that it overflows within its span.
+    args = ["--model", str(BUNDLED), "--csv", "-", "--set", "KPm=400 400", "--time-scale", "3000"]
+    expected, got = native(args, tmp_path), wasm(args, tmp_path)
+    assert b"Overflow at t = " in expected.stderr
+    assert (got.returncode, got.stdout, got.stderr) == (expected.returncode, expected.stdout, expected.stderr)
+
+
+SCRIPTS = ["F2 shot:s.png F10", "F3 shot:s.png F10", "F1 shot:s.png F10", "F2 Right Right Right shot:s.png F10"]
+
+
+@pytest.mark.parametrize("script", SCRIPTS)
+def test_key_script_pictures_show_the_same_pixels(script, tmp_path):
+    for folder in ("n", "w"):
+        (tmp_path / folder).mkdir()
+        (tmp_path / folder / "New_Mod.cf").write_bytes(BUNDLED.read_bytes())
+    args = ["--headless", "--keys", script]
+    expected, got = native(args, tmp_path / "n"), wasm(args, tmp_path / "w")
+    assert (got.returncode, expected.returncode) == (0, 0), got.stderr
+    assert read_rgb(tmp_path / "w" / "s.png") == read_rgb(tmp_path / "n" / "s.png")
+
+
+@pytest.mark.parametrize(
+    "args, missing",
+    [
+        (["--csv", "-", "--runs", "32", "--sample", "KPii[1]=0.5:1.5", "--sobol", "end(P1)"], b"--sobol"),
+        (["--fit", "--free", "KPii[1]=0.5:1.5", "--data", str(ROOT / "data" / "examples" / "observations.csv")],
+         b"a fit"),
+    ],
+)
+def test_what_the_web_build_lacks_it_says(args, missing, tmp_path):
+    got = wasm(["--model", str(BUNDLED), *args], tmp_path)
+    assert got.returncode != 0
+    assert missing in got.stderr and b"the web build lacks" in got.stderr
