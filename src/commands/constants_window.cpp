@@ -374,6 +374,8 @@ void SaveChanges(ProgramState& program, ConstantsWindow& window) {
         program.ChangedConstants.clear();
         program.ModelFileAsRead = outcome.fileStamp;
     }
+    // A bundled model saved as a file of its own: F9 edits it and S saves into it now.
+    if (outcome.newModelFile) program.ModelFile = *outcome.newModelFile;
     window.message = outcome.message;
     DrawConstantsWindow(window, program);
 }

@@ -23,11 +23,11 @@
 // what is missing). M runs a short chain of the marked entries' posterior from the values
 // in force (commands/uncertain_chain.h), its progress and Esc as F's, and the bands are
 // then those of its last positions. S saves the values changed since the file was read
-// into the model file and shows what it did. Esc (or F11 again) closes the window and
-// leaves the plot in its command wait, as the command that Esc and the Enter of the
-// legend or a scale dialog come back to; every other command key (F1..F12, P, H) closes
-// it, leaves the plot inactive as its wait would, and is carried out. Ctrl+S saves the
-// screen as in every command wait.
+// into the model file and shows what it did; on a bundled model it saves the model with
+// them as New_Mod.cf of the current folder, which is the model's file from then on. Esc (or F11 again) closes the
+// window and leaves the plot in its command wait, as the command that Esc and the Enter of the legend or a scale dialog
+// come back to; every other command key (F1..F12, P, H) closes it, leaves the plot inactive as its wait would, and is
+// carried out. Ctrl+S saves the screen as in every command wait.
 
 #include <cstdint>
 
