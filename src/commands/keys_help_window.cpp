@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int KeysX = 40, KeysY = 70, KeysWidth = 540, KeysHeight = 329, KeysShadow = 14;
+constexpr int KeysX = 40, KeysY = 40, KeysWidth = 540, KeysHeight = 387, KeysShadow = 14;
 constexpr uint8_t BodyColour = 8, KeyLabelColour = 14, MeaningColour = 15, HeadingColour = 11;
 constexpr int KeyLabelX = 5, MeaningX = 120, LineStep = 18;
 constexpr const char* KeyLabelFont = "Sserif12.fnt";
@@ -37,6 +37,9 @@ constexpr KeyLine KeyLines[] = {
     {"F", "Fit the uncertain constants to the --data observations"},
     {"M", "After F: a short chain; B then draws its posterior bands"},
     {"S", "Save the changed values into the constants file"},
+    {"Backspace", "The chosen value back as the file gave it"},
+    {"Delete", "Every changed value back as the file gave it"},
+    {"Tab", "Move the window to the other side of the plot"},
     {"Esc", "Close the window; the values stay in force"},
 };
 

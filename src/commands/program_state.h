@@ -41,6 +41,8 @@ struct ProgramState {
     std::vector<ConstantSetting> CommandLineSettings;  // --set, read again after every reading of the file
     ModelFileStamp ModelFileAsRead;                    // the model file as the constants were last read from it
     std::vector<ConstantEntry> ChangedConstants;       // F11's changes since that reading, for saving them
+    ModelConstants ConstantsAsRead;                    // the constants that reading (or the last save) gave
+    bool ConstantsWindowOnLeft = false;                // Tab in F11: the window stands left of the plot
     std::string PageFileSeries;                        // --printer NAME.pdf or .png: where prints go; empty: the port
     PrinterDialect Dialect = DefaultPrinterDialect;    // --printer-dialect: the commands of the printer stream
     ScreenState Screen;                                // the screen's font, its files and the input colours
