@@ -25,7 +25,7 @@ constexpr KeyLine KeyLines[] = {
     {"F12", "Pin this run: later plots draw it dotted (again: unpin)"},
     {"B", "Bands of 1000 runs over the uncertain constants (again: off)"},
     {"P", "Phase plot: one curve against another"},
-    {"Left Right", "Cursor in a plot: t and the values of the curves"},
+    {"Left Right", "Cursor in a plot, or along a phase plot's path: t and values"},
     {"PgUp PgDn", "Cursor by a tenth; Home End: to the ends"},
     {"Ctrl+S", "Save the screen as ethnosim-1.png, ethnosim-2.png, ..."},
     {"H", "These keys; F1 the commands"},

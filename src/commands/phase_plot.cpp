@@ -1,5 +1,6 @@
 // The phase plot.
-// [SECTION] areas and mapping   [SECTION] grids   [SECTION] the path   [SECTION] window and page
+// [SECTION] areas and mapping   [SECTION] grids   [SECTION] the path   [SECTION] the marks' key
+// [SECTION] window and page
 #include "commands/phase_plot.h"
 #include "commands/phase_plot_internal.h"
 
@@ -13,7 +14,9 @@
 #include "platform/framebuffer/stroke_font.h"
 #include "platform/framebuffer/surface.h"
 #include "plot/curve_styles.h"
+#include "plot/path_arrows.h"
 #include "plot/phase_axes.h"
+#include "plot/phase_cursor.h"
 #include "plot/result_plot.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
@@ -42,6 +45,11 @@ constexpr uint8_t EndColour = 12, EndColourOtherwise = 15;      // red, white
 constexpr int StartMarkReach = 2, EndMarkReach = 4;             // pixels either side of the point
 constexpr int PageStartReach = 6, PageEndReach = 9;             // dots
 constexpr uint8_t PagePathPen = 1;
+// The arrowheads that show the way of time: one every so much of the path's length.
+constexpr double ArrowSpacingPx = 70, ArrowWingPx = 6, PageArrowSpacing = 130, PageArrowWing = 14;
+// The key of the marks, right of the Y curve's name: each mark, then its words.
+constexpr int KeyMarkToText = 4, KeyItemGap = 12;
+constexpr const char *StartKeyText = "t = 0", *EndKeyText = "end";
 constexpr const char* HeadingFont = "serif18.fnt";
 constexpr const char* PageLabelFont = "sserif12.fnt";
 constexpr const char* ShortNames[CurveCount + 1] = {"", "P", "S", "M", "O", "T", "C", "L", "Pass. intensity"};
@@ -173,6 +181,8 @@ void DrawPath(PrinterPage& page, const RunHistory& history, const PhaseFrame& fr
               uint8_t colour) {
     bool joined = false;
     PlotPoint last{}, lastOnPage{};
+    PathArrows arrows = MakePathArrows(ArrowSpacingPx, ArrowWingPx);
+    PathArrows pageArrows = MakePathArrows(PageArrowSpacing, PageArrowWing);
     SetColour(colour);
     SetLineStyle(LineStyle::Solid, LineThickness::Thin);
     SetPagePenWidth(page, PagePathPen);
@@ -185,6 +195,8 @@ void DrawPath(PrinterPage& page, const RunHistory& history, const PhaseFrame& fr
         const PlotPoint now = PointIn(ScreenArea, frame, x, y), nowOnPage = PointIn(pageArea, frame, x, y);
         if (joined) {
             DrawLine(last.x, last.y, now.x, now.y);
+            AddPathSegment(arrows, last, now);
+            AddPathSegment(pageArrows, lastOnPage, nowOnPage);
             DrawPageLine(page, PageCoordinate(lastOnPage.x), PageCoordinate(lastOnPage.y), PageCoordinate(nowOnPage.x),
                          PageCoordinate(nowOnPage.y));
         } else {
@@ -195,6 +207,17 @@ void DrawPath(PrinterPage& page, const RunHistory& history, const PhaseFrame& fr
         last = now;
         lastOnPage = nowOnPage;
         joined = true;
+    }
+    // The heads over the whole path, so that no later segment covers one.
+    for (const ArrowHead& head : arrows.heads) {
+        DrawLine(head.tip.x, head.tip.y, head.leftWing.x, head.leftWing.y);
+        DrawLine(head.tip.x, head.tip.y, head.rightWing.x, head.rightWing.y);
+    }
+    for (const ArrowHead& head : pageArrows.heads) {
+        for (const PlotPoint wing : {head.leftWing, head.rightWing}) {
+            DrawPageLine(page, PageCoordinate(head.tip.x), PageCoordinate(head.tip.y), PageCoordinate(wing.x),
+                         PageCoordinate(wing.y));
+        }
     }
 }
 
@@ -235,6 +258,49 @@ void DrawEndMarks(PrinterPage& page, const RunHistory& history, const PhaseFrame
     DrawPageRectangle(page, PageCoordinate(onPage.x - PageEndReach), PageCoordinate(onPage.y - PageEndReach),
                       PageCoordinate(onPage.x + PageEndReach), PageCoordinate(onPage.y + PageEndReach));
     SetPagePenWidth(page, 0);
+}
+
+// [SECTION] the marks' key
+// Above the area's right end, on the screen and the page: the filled square and "t = 0",
+// the square ring and "end", each mark as the path has it.
+void DrawMarksKey(PrinterPage& page, PageFontState& pageFont, const DrawingArea& pageArea, uint8_t pathColour) {
+    const int startSide = 2 * StartMarkReach + 1, endSide = 2 * EndMarkReach + 1;
+    const int width = startSide + KeyMarkToText + BitmapTextWidth(StartKeyText) + KeyItemGap + endSide + KeyMarkToText +
+                      BitmapTextWidth(EndKeyText);
+    int x = ScreenArea.right - width;
+    const int middle = 2 + BitmapGlyphSize / 2;  // of the line of the Y curve's name
+    SetFillColour(MarkColourBeside(StartColour, StartColourOtherwise, pathColour));
+    FillBar(x, middle - StartMarkReach, x + startSide - 1, middle + StartMarkReach);
+    x += startSide + KeyMarkToText;
+    SetColour(LabelColour);
+    DrawBitmapText(x, 2, StartKeyText);
+    x += BitmapTextWidth(StartKeyText) + KeyItemGap;
+    SetColour(MarkColourBeside(EndColour, EndColourOtherwise, pathColour));
+    SetLineStyle(LineStyle::Solid, LineThickness::Thin);
+    DrawRectangle(x, middle - EndMarkReach, x + endSide - 1, middle + EndMarkReach);
+    x += endSide + KeyMarkToText;
+    SetColour(LabelColour);
+    DrawBitmapText(x, 2, EndKeyText);
+
+    // The page's key in its label font, on the line of the Y curve's name.
+    LoadFont(pageFont.font, pageFont.fontFiles, PageLabelFont, true);
+    const int labelHeight = FontHeight(pageFont.font);
+    const int top = pageArea.top - 6 - labelHeight, pageMiddle = top + labelHeight / 2;
+    const int startDots = 2 * PageStartReach + 1, endDots = 2 * PageEndReach + 1, gap = 2 * KeyMarkToText;
+    int xp = pageArea.right - (startDots + gap + TextWidth(pageFont.font, StartKeyText) + 3 * KeyItemGap + endDots +
+                               gap + TextWidth(pageFont.font, EndKeyText));
+    SetPageInk(page, 1);
+    FillPageBox(page, PageCoordinate(xp), PageCoordinate(pageMiddle - PageStartReach),
+                PageCoordinate(xp + startDots - 1), PageCoordinate(pageMiddle + PageStartReach));
+    xp += startDots + gap;
+    DrawTextAt(PageTarget(page), pageFont.font, xp, top, StartKeyText);
+    xp += TextWidth(pageFont.font, StartKeyText) + 3 * KeyItemGap;
+    SetPagePenWidth(page, 1);
+    DrawPageRectangle(page, PageCoordinate(xp), PageCoordinate(pageMiddle - PageEndReach),
+                      PageCoordinate(xp + endDots - 1), PageCoordinate(pageMiddle + PageEndReach));
+    SetPagePenWidth(page, 0);
+    xp += endDots + gap;
+    DrawTextAt(PageTarget(page), pageFont.font, xp, top, EndKeyText);
 }
 
 // A run that ended before its span overflowed: said below the area.
@@ -284,6 +350,7 @@ void DrawPhasePlot(ScreenState& screen, PrinterPage& page, PageFontState& pageFo
     const uint8_t colour = CurveColour(frame.curves.y);
     DrawPath(page, history, frame, pageArea, colour);
     DrawEndMarks(page, history, frame, pageArea, colour);
+    DrawMarksKey(page, pageFont, pageArea, colour);
     DrawOverflowNote(history);
 }
 
@@ -312,7 +379,14 @@ uint8_t ShowPhasePlot(ProgramState& program) {
     const PhaseFrame frame = FrameOver(history, ethnos, choice.curves);
     DrawPhasePlot(screen, program.Page, pageFont, history, frame);
     if (choice.command != 0) return choice.command;  // F8 in the choice: printed at once
-    const uint8_t code = WaitForCommandKey(program);
+    // Left and Right (PgUp PgDn Home End) move a cursor along the path meanwhile.
+    PhaseCursor cursor;
+    const PhaseCursorView view{
+        &history,        ethnos,
+        choice.curves,   [&frame](double x, double y) { return PointIn(ScreenArea, frame, x, y); },
+        ScreenArea.left, ScreenArea.bottom + 16};
+    const uint8_t code = WaitForCommandKey(program,
+                                           [&](CommandKey key) { return TakePhaseCursorKey(cursor, view, key); });
     DrawPhaseWindow(screen, frame, WindowMode::Deactivate);
     return code;
 }

@@ -13,6 +13,7 @@
 #include "constants/model_location.h"
 #include "constants/model_saver.h"
 #include "model/model_data.h"
+#include "plot/phase_axes.h"
 #include "plot/plot_settings.h"
 #include "printing/page_target.h"
 #include "printing/printer_dialect.h"
@@ -30,6 +31,7 @@ struct CommandState {
 
 struct ProgramState {
     PlotSettings Settings;                             // the plots' scales and curves
+    PhaseCurves PhaseColumns;                          // P: the curves of the last phase plot, offered again
     CommandState Commands;                             // the command loop's codes
     Model CurrentModel;                                // the constants in force, the last run's state
     RunRecord LastRun;                                 // the record of the last plot's run
