@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr int KeysX = 40, KeysY = 40, KeysWidth = 540, KeysHeight = 387, KeysShadow = 14;
+constexpr int KeysX = 40, KeysY = 40, KeysWidth = 540, KeysHeight = 362, KeysShadow = 14;
 constexpr uint8_t BodyColour = 8, KeyLabelColour = 14, MeaningColour = 15, HeadingColour = 11;
-constexpr int KeyLabelX = 5, MeaningX = 120, LineStep = 18;
+constexpr int KeyLabelX = 5, MeaningX = 120, LineStep = 16;
 constexpr const char* KeyLabelFont = "Sserif12.fnt";
 constexpr const char* MeaningFont = "sserif10.fnt";
 
