@@ -48,7 +48,8 @@ constexpr uint8_t PagePathPen = 1;
 // The arrowheads that show the way of time: one every so much of the path's length.
 constexpr double ArrowSpacingPx = 70, ArrowWingPx = 6, PageArrowSpacing = 130, PageArrowWing = 14;
 // The key of the marks, right of the Y curve's name: each mark, then its words.
-constexpr int KeyMarkToText = 4, KeyItemGap = 12;
+constexpr int KeyMarkToText = 4, KeyItemGap = 12, PageKeyItemGap = 36;
+constexpr int BelowAreaY = ScreenArea.bottom + 16;  // the line of the overflow note and the cursor's values
 constexpr const char *StartKeyText = "t = 0", *EndKeyText = "end";
 constexpr const char* HeadingFont = "serif18.fnt";
 constexpr const char* PageLabelFont = "sserif12.fnt";
@@ -287,14 +288,14 @@ void DrawMarksKey(PrinterPage& page, PageFontState& pageFont, const DrawingArea&
     const int labelHeight = FontHeight(pageFont.font);
     const int top = pageArea.top - 6 - labelHeight, pageMiddle = top + labelHeight / 2;
     const int startDots = 2 * PageStartReach + 1, endDots = 2 * PageEndReach + 1, gap = 2 * KeyMarkToText;
-    int xp = pageArea.right - (startDots + gap + TextWidth(pageFont.font, StartKeyText) + 3 * KeyItemGap + endDots +
+    int xp = pageArea.right - (startDots + gap + TextWidth(pageFont.font, StartKeyText) + PageKeyItemGap + endDots +
                                gap + TextWidth(pageFont.font, EndKeyText));
     SetPageInk(page, 1);
     FillPageBox(page, PageCoordinate(xp), PageCoordinate(pageMiddle - PageStartReach),
                 PageCoordinate(xp + startDots - 1), PageCoordinate(pageMiddle + PageStartReach));
     xp += startDots + gap;
     DrawTextAt(PageTarget(page), pageFont.font, xp, top, StartKeyText);
-    xp += TextWidth(pageFont.font, StartKeyText) + 3 * KeyItemGap;
+    xp += TextWidth(pageFont.font, StartKeyText) + PageKeyItemGap;
     SetPagePenWidth(page, 1);
     DrawPageRectangle(page, PageCoordinate(xp), PageCoordinate(pageMiddle - PageEndReach),
                       PageCoordinate(xp + endDots - 1), PageCoordinate(pageMiddle + PageEndReach));
@@ -312,7 +313,7 @@ void DrawOverflowNote(const RunHistory& history) {
     std::string note = "Overflow after t = ";
     note.append(AxisLabel(lastT));
     SetColour(MessageColour);
-    DrawBitmapText(ScreenArea.left, ScreenArea.bottom + 16, note);
+    DrawBitmapText(ScreenArea.left, BelowAreaY, note);
 }
 
 // [SECTION] window and page
@@ -381,10 +382,12 @@ uint8_t ShowPhasePlot(ProgramState& program) {
     if (choice.command != 0) return choice.command;  // F8 in the choice: printed at once
     // Left and Right (PgUp PgDn Home End) move a cursor along the path meanwhile.
     PhaseCursor cursor;
-    const PhaseCursorView view{
-        &history,        ethnos,
-        choice.curves,   [&frame](double x, double y) { return PointIn(ScreenArea, frame, x, y); },
-        ScreenArea.left, ScreenArea.bottom + 16};
+    const PhaseCursorView view{.history = &history,
+                               .ethnos = ethnos,
+                               .curves = choice.curves,
+                               .pixelOf = [&frame](double x, double y) { return PointIn(ScreenArea, frame, x, y); },
+                               .textLeft = ScreenArea.left,
+                               .textTop = BelowAreaY};
     const uint8_t code = WaitForCommandKey(program,
                                            [&](CommandKey key) { return TakePhaseCursorKey(cursor, view, key); });
     DrawPhaseWindow(screen, frame, WindowMode::Deactivate);
