@@ -35,8 +35,8 @@
 namespace {
 
 // The window and its shadow lie inside this part of the screen, right of the plot's
-// first two thirds and above y 310.
-constexpr int WindowAreaLeft = 432, WindowAreaTop = 62, WindowAreaBottom = 310;
+// first two thirds and above y 340.
+constexpr int WindowAreaLeft = 432, WindowAreaTop = 62, WindowAreaBottom = 340;
 constexpr uint32_t White = 0xFFFFFF, LightGrey = 0xC6C6C6;
 constexpr int PlotTitleX = 20 + 550, PlotTitleY = 40 + 10;  // in the result window's title bar
 
@@ -370,6 +370,39 @@ TEST_F(ConstantsWindowTest, ScrollingReachesTheLastLineAndBack) {
     EXPECT_NE(ConstantEntryLabel(paged), "KPii[1]");
 }
 
+// Backspace puts the chosen value back to the one read, Delete every changed one, and
+// neither is a change any longer; Backspace on a value unchanged does nothing.
+TEST_F(ConstantsWindowTest, BackspaceAndDeletePutTheValuesReadBack) {
+    const double kpm = bundled.KPm[1], kpsp = bundled.KPsp[1];
+    const struct {
+        const char* keys;  // KPm[1] is the second line, KPsp[1] the third
+        double kpm, kpsp;
+        std::vector<const char*> changed;
+    } cases[] = {
+        {"Down Right Backspace", kpm, kpsp, {}},
+        {"Down Right Down Right Backspace", kpm * 1.1, kpsp, {"KPm[1]"}},
+        {"Down Right Down Right Up Backspace", kpm, kpsp * 1.1, {"KPsp[1]"}},
+        {"Down Right Down Backspace", kpm * 1.1, kpsp, {"KPm[1]"}},
+        {"Down Right Down Right Delete", kpm, kpsp, {}},
+        {"Down 7 Enter Backspace Left", kpm / 1.1, kpsp, {"KPm[1]"}},
+    };
+    program.ConstantsAsRead = bundled;
+    for (const auto& c : cases) {
+        Constants = bundled;
+        program.ChangedConstants.clear();
+        Window(std::string(c.keys) + " Esc F10");
+        EXPECT_EQ(Constants.KPm[1], c.kpm) << c.keys;
+        EXPECT_EQ(Constants.KPsp[1], c.kpsp) << c.keys;
+        std::vector<std::string> changed;
+        for (const ConstantEntry& entry : program.ChangedConstants) changed.push_back(ConstantEntryLabel(entry));
+        EXPECT_EQ(changed, std::vector<std::string>(c.changed.begin(), c.changed.end())) << c.keys;
+    }
+    // The value read is the one the file gave, not the bundled model's.
+    program.ConstantsAsRead.KPm[1] = 0.25;
+    Window("Down Right Backspace Esc F10");
+    EXPECT_EQ(Constants.KPm[1], 0.25);
+}
+
 // The changes are the program's: a later window adds to them, each entry once.
 TEST_F(ConstantsWindowTest, ChangesAreRememberedOnceEachAcrossWindows) {
     Window("Down Right Esc F10");
@@ -538,7 +571,7 @@ TEST_F(ConstantsWindowProgramTest, MarksShowBesideTheirLinesAndGoWithTheFilesRea
     EXPECT_EQ(greenIn(marked, ClientX, barTop, ClientX + 2, barBottom), 3 * 11);
     EXPECT_EQ(greenIn(down, ClientX, barTop, ClientX + 2, barBottom), 3 * 11);
     // The range on the lowest line while its entry is chosen, not once another is.
-    const int lowestTop = ClientY + 176 + 26;
+    const int lowestTop = ClientY + 176 + 39;
     EXPECT_EQ(greenIn(plain, ClientX, lowestTop, ClientX + 185, lowestTop + 12), 0);
     EXPECT_GT(greenIn(marked, ClientX, lowestTop, ClientX + 185, lowestTop + 12), 30);
     EXPECT_EQ(greenIn(down, ClientX + 4, lowestTop, ClientX + 185, lowestTop + 12), 0);
@@ -585,6 +618,57 @@ TEST_F(ConstantsWindowProgramTest, SavingWritesTheChangedTokenAndShowsWhatItDidI
     EXPECT_EQ(read.KPm[1], expected.KPm[1]);
     EXPECT_EQ(read.KPm[2], expected.KPm[2]);
     EXPECT_EQ(read.KPii[1], expected.KPii[1]);
+}
+
+// Tab moves the window to the left of the plot, where the next window opens too, and
+// back; the plot shows where the window is not.
+TEST_F(ConstantsWindowProgramTest, TabMovesTheWindowToTheOtherSideForThisAndTheLaterWindows) {
+    Run("F2 shot:plot.png F11 shot:right.png Tab shot:left.png Esc F11 shot:again.png Tab shot:back.png Esc F10");
+    const Picture plot = Shot("plot.png"), right = Shot("right.png"), left = Shot("left.png");
+    const auto differencesOutside = [](const Picture& a, const Picture& b, int windowLeft) {
+        int count = 0;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                const bool inWindow = x >= windowLeft && x <= windowLeft + 200 && y >= WindowAreaTop &&
+                                      y <= WindowAreaBottom;
+                if (!inWindow && a.At(x, y) != b.At(x, y)) ++count;
+            }
+        }
+        return count;
+    };
+    EXPECT_EQ(differencesOutside(plot, left, 28), 0);
+    EXPECT_EQ(differencesOutside(plot, right, WindowAreaLeft), 0);
+    EXPECT_GT(Differences(plot, left, false), 1000);
+    EXPECT_EQ(left.At(28 + 100, WindowAreaTop + 10), White);  // the window's title bar, active
+    EXPECT_EQ(Shot("again.png").rgb, left.rgb);
+    EXPECT_EQ(Shot("back.png").rgb, right.rgb);
+}
+
+// The lowest line names the chosen entry as the model file's key line does; a key line
+// without words before its colon leaves it empty.
+TEST_F(ConstantsWindowProgramTest, TheLowestLineShowsTheChosenEntrysLabelInTheFile) {
+    constexpr int ClientX = WindowAreaLeft + 2, ClientY = WindowAreaTop + 20;
+    constexpr int LabelTop = ClientY + 176 + 4 * 13 + 2;
+    const auto whiteInLabelLine = [&](const Picture& shot) {
+        int white = 0;
+        for (int y = LabelTop; y <= LabelTop + 12; ++y)
+            for (int x = ClientX; x < ClientX + 182; ++x) white += shot.At(x, y) == White;
+        return white;
+    };
+    std::string text = SourceFile("data/New_Mod.cf");
+    const std::string label = "M to P while rising:";
+    ASSERT_NE(text.find(label), std::string::npos);
+    Run("F2 F11 shot:first.png Down shot:kpm.png F10");
+    const Picture first = Shot("first.png"), kpm = Shot("kpm.png");
+    EXPECT_GT(whiteInLabelLine(kpm), 40);
+    EXPECT_GT(whiteInLabelLine(first), 40);
+    int differs = 0;
+    for (int y = LabelTop; y <= LabelTop + 12; ++y)
+        for (int x = ClientX; x < ClientX + 182; ++x) differs += first.At(x, y) != kpm.At(x, y);
+    EXPECT_GT(differs, 40);
+    scratch.Write("New_Mod.cf", text.replace(text.find(label), label.size(), std::string(label.size() - 1, ' ') + ":"));
+    Run("F2 F11 Down shot:unlabelled.png F10");
+    EXPECT_EQ(whiteInLabelLine(Shot("unlabelled.png")), 0);
 }
 
 TEST_F(ConstantsWindowProgramTest, CtrlSInTheWindowSavesTheScreenWithTheWindow) {

@@ -160,8 +160,8 @@ TEST_F(ExplorationKeysTest, HShowsTheKeysForExploringAndLeavesTheHelpWindowAsItI
     // Each window is drawn whole over what was there (its shadow aside): the help window
     // as at start, the keys' window as before.
     EXPECT_TRUE(SameBox(Shot("again.png"), help, 70, 80, 70 + 384, 80 + 262));
-    EXPECT_TRUE(SameBox(Shot("lower.png"), keys, 40, 70, 40 + 544, 70 + 294));
-    EXPECT_EQ(keys.At(40 + 500, 70 + 10), White);  // its own active title bar
+    EXPECT_TRUE(SameBox(Shot("lower.png"), keys, 40, 40, 40 + 544, 40 + 327));
+    EXPECT_EQ(keys.At(40 + 500, 40 + 10), White);  // its own active title bar
     int yellow = 0;
     for (int y = 90; y < 340; ++y) yellow += keys.At(50, y) == Yellow || keys.At(60, y) == Yellow;
     EXPECT_GT(yellow, 20);  // the key names

@@ -593,3 +593,84 @@ TEST(ModelSaving, TheBundledModelsAreNeverSavedOver) {
     struct stat status {};
     EXPECT_NE(stat((bundled + ".bak").c_str(), &status), 0);
 }
+
+// What bears a name in a folder.
+enum class Occupant { None, File, Link, Fifo };
+
+// S on the bundled model writes the model with its change as a new New_Mod.cf of the
+// folder, the bytes a copy of the save makes; whatever bears that name there already, in
+// any letter case, is kept and nothing is written.
+TEST(ModelSaving, TheBundledModelIsSavedAsANewFileOfTheFolderOnly) {
+    const std::string bundled = BundledDataDirectory() + "/New_Mod.cf";
+    const std::string before = SourceFile("data/New_Mod.cf");
+    const ModelReading reading = ReadText(before);
+    ModelConstants changed = reading.constants;
+    changed.KPm[1] = 0.0123;
+    const std::vector<ConstantEntry> entries{{FindConstantKey("KPm"), 1, 0}};
+    const struct {
+        const char* name;  // what the folder holds before S; empty: nothing
+        Occupant kind;
+    } cases[] = {
+        {"", Occupant::None},           {"New_Mod.cf", Occupant::File},
+        {"new_mod.CF", Occupant::File}, {"New_Mod.cf", Occupant::Link},  // leading nowhere
+        {"New_Mod.cf", Occupant::Fifo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory scratch;
+        const std::string there = scratch.path + "/" + c.name;
+        switch (c.kind) {
+            case Occupant::None: break;
+            case Occupant::File: scratch.Write(c.name, "- mine"); break;
+            case Occupant::Link: ASSERT_EQ(symlink("missing.cf", there.c_str()), 0); break;
+            case Occupant::Fifo: ASSERT_EQ(mkfifo(there.c_str(), 0600), 0); break;
+        }
+        const SaveOutcome outcome = SaveBundledModelInto(bundled, scratch.path, reading.fileStamp, changed, entries);
+        EXPECT_EQ(SourceFile("data/New_Mod.cf"), before);
+        if (c.kind != Occupant::None) {
+            EXPECT_FALSE(outcome.saved) << outcome.message;
+            EXPECT_FALSE(outcome.newModelFile.has_value());
+            EXPECT_NE(outcome.message.find(std::string(c.name) + " is here already"), std::string::npos)
+                << outcome.message;
+            if (c.kind == Occupant::File) {
+                EXPECT_EQ(scratch.Read(c.name), "- mine");
+            }
+            EXPECT_FALSE(Exists(scratch.path + "/New_Mod-2.cf"));
+            continue;
+        }
+        ASSERT_TRUE(outcome.saved) << outcome.message;
+        EXPECT_EQ(outcome.message,
+                  "Saved the bundled model with 1 change as New_Mod.cf here; S saves into it from now on");
+        ASSERT_TRUE(outcome.newModelFile.has_value());
+        EXPECT_EQ(outcome.newModelFile->folder, scratch.path);
+        EXPECT_EQ(outcome.newModelFile->name, "New_Mod.cf");
+        const SaveOutcome copy = SaveConstantChangesCopy(SplitModelPath(bundled), reading.fileStamp, changed, entries,
+                                                         scratch.path + "/copy");
+        ASSERT_TRUE(copy.saved) << copy.message;
+        const std::string written = scratch.Read("New_Mod.cf");
+        EXPECT_EQ(written, scratch.Read("copy"));
+        EXPECT_EQ(ReadText(written).constants.KPm[1], 0.0123);
+        // The stamp is the new file's: a save into it afterwards finds it unchanged.
+        changed.KPm[2] = 0.0456;
+        const SaveOutcome next = SaveConstantChanges(*outcome.newModelFile, outcome.fileStamp, changed,
+                                                     {{FindConstantKey("KPm"), 2, 0}});
+        EXPECT_TRUE(next.saved) << next.message;
+        EXPECT_EQ(scratch.Read("New_Mod.cf.bak"), written);
+        EXPECT_EQ(ReadText(scratch.Read("New_Mod.cf")).constants.KPm[2], 0.0456);
+    }
+}
+
+// The program on the bundled model in a folder without a model: S saves the change as
+// New_Mod.cf here, and the next S saves into that file, as into any model's file.
+TEST(ModelSaving, SOnTheBundledModelMakesTheFoldersModelFileAndSavesIntoItNext) {
+    ScratchDirectory scratch;
+    const std::string bundled = BundledDataDirectory() + "/New_Mod.cf";
+    const std::string before = SourceFile("data/New_Mod.cf");
+    const ProgramResult result = RunEthnosim(scratch.path, "--model " + Quoted(bundled) + " --headless --keys " +
+                                                               Quoted("F2 F11 Down Right S Right S Esc F10"));
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(SourceFile("data/New_Mod.cf"), before);
+    const double kpm = ReadText(before).constants.KPm[1];
+    EXPECT_EQ(ReadText(scratch.Read("New_Mod.cf.bak")).constants.KPm[1], kpm * 1.1);
+    EXPECT_EQ(ReadText(scratch.Read("New_Mod.cf")).constants.KPm[1], kpm * 1.1 * 1.1);
+}

@@ -105,11 +105,11 @@ TEST_F(PhasePlotTest, ThePathRunsFromTheFirstRowToTheLastOfTheCurvesChosen) {
     const Case cases[] = {
         {"F2 P Enter", 1, 1, 2, Cyan, Red},                          // the default: S against P
         {"F3 P Enter", 2, 1, 2, Cyan, Red},                          // the ethnos plotted last
-        {"F2 P Down Down Tab Up Enter", 1, 3, 1, Cyan, Red},         // M along X, P along Y
+        {"F2 P Down Tab Up Enter", 1, 3, 1, Cyan, Red},              // M along X (past S), P along Y
         {"F2 P Right Down Down Down Left Up Enter", 1, 8, 5, Yellow, Red},  // a cyan path
         {"F2 P Tab Down Down Enter", 1, 1, 4, Cyan, White},          // a red path
-        {"F4 P Right Up Up Enter", 1, 1, 8, Cyan, Red},              // "All the ethnoses": ethnos 1
-        {"F2 P Right Up Up Enter", 1, 1, 8, Cyan, Red, true},
+        {"F4 P Right Up Enter", 1, 1, 8, Cyan, Red},                 // "All the ethnoses": ethnos 1
+        {"F2 P Right Up Enter", 1, 1, 8, Cyan, Red, true},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -136,6 +136,78 @@ TEST_F(PhasePlotTest, ThePathRunsFromTheFirstRowToTheLastOfTheCurvesChosen) {
         EXPECT_EQ(Column(ends[1], 1, 0) < StartTimeScale, c.overflows);
         EXPECT_EQ(HasColour(shot, Yellow, ClientX + 66, ClientY + 354, ClientX + 400, ClientY + 368), c.overflows);
     }
+}
+
+// The key above the area's right end: the filled square and "t = 0", the ring and
+// "end", each in the colour the path's marks have.
+TEST_F(PhasePlotTest, TheKeySaysWhatTheMarksMean) {
+    constexpr int SquareX = ClientX + 590 - 98, RingX = SquareX + 5 + 4 + 40 + 12, MiddleY = ClientY + 6;
+    const struct {
+        const char* keys;
+        uint32_t startMark, endMark;
+    } cases[] = {{"F2 P Enter", Cyan, Red}, {"F2 P Right Down Down Down Enter", Yellow, Red}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(Run(std::string(c.keys) + " shot:key.png F10").status, 0) << c.keys;
+        const Picture shot = Shot("key.png");
+        EXPECT_EQ(shot.At(SquareX, MiddleY - 2), c.startMark) << c.keys;
+        EXPECT_EQ(shot.At(SquareX + 4, MiddleY + 2), c.startMark) << c.keys;
+        EXPECT_NE(shot.At(SquareX + 5, MiddleY), c.startMark) << c.keys;
+        EXPECT_EQ(shot.At(RingX, MiddleY), c.endMark) << c.keys;
+        EXPECT_EQ(shot.At(RingX + 8, MiddleY - 4), c.endMark) << c.keys;
+        EXPECT_NE(shot.At(RingX + 4, MiddleY), c.endMark) << c.keys;  // a ring
+        EXPECT_TRUE(HasColour(shot, ScreenRgb(7), SquareX + 9, ClientY + 2, RingX - 4, ClientY + 9)) << c.keys;
+    }
+}
+
+// The next P offers the curves of the last phase plot drawn (not of a choice left with
+// Esc), and a column passes over the other column's curve.
+TEST_F(PhasePlotTest, TheChoiceOffersTheLastCurvesAndNoCurveAgainstItself) {
+    const struct {
+        const char* keys;
+        const char* sameAs;
+    } cases[] = {
+        {"F2 P Tab Down Down Enter P Enter", "F2 P Tab Down Down Enter"},
+        {"F2 P Tab Down Esc P Enter", "F2 P Enter"},
+        {"F2 P Tab Up Enter", "F2 P Tab Down Down Down Down Down Down Enter"},  // S up to I, past P
+        {"F2 P Down Enter", "F2 P Up Up Up Up Up Up Enter"},                    // P down to M, past S
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Run(std::string(c.keys) + " shot:keys.png F10").status, 0) << c.keys;
+        ASSERT_EQ(Run(std::string(c.sameAs) + " shot:same.png F10").status, 0) << c.sameAs;
+        EXPECT_EQ(Shot("keys.png").rgb, Shot("same.png").rgb) << c.keys;
+    }
+    ASSERT_EQ(Run("F2 P Tab Down Down Enter shot:other.png F10").status, 0);
+    ASSERT_EQ(Run("F2 P Enter shot:plain.png F10").status, 0);
+    EXPECT_NE(Shot("other.png").rgb, Shot("plain.png").rgb);
+}
+
+// Left and Right put a white cross on the path at a time of the run, as the plot's
+// cursor: the middle first, a step of the 600 a key, a tenth by PgUp PgDn, the ends by
+// Home End; another key takes it away and leaves the plot as it was.
+TEST_F(PhasePlotTest, TheCursorKeysMoveACrossAlongThePath) {
+    const RunHistory history = History(1);
+    const struct {
+        const char* keys;
+        int step;
+    } cases[] = {{"Right", 300}, {"Left", 300}, {"Right Left", 299}, {"PgDn PgDn", 360},
+                 {"Home", 0},    {"End", 600},  {"End Right", 600},  {"Home PgUp", 0}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(Run(std::string("F2 P Enter ") + c.keys + " shot:cursor.png F10").status, 0) << c.keys;
+        const Picture shot = Shot("cursor.png");
+        const size_t row = RowAtTime(history, c.step / 600.0 * StartTimeScale);
+        double p = 0, sub = 0;
+        ASSERT_TRUE(HistoryValue(history, row, 1, 1, p) && HistoryValue(history, row, 2, 1, sub));
+        const PlotPoint at = PhasePlotPixel(history, 1, 1, 2, p, sub);
+        for (const PlotPoint arm : {PlotPoint{6, 0}, PlotPoint{-6, 0}, PlotPoint{0, 6}, PlotPoint{0, -6}}) {
+            EXPECT_EQ(shot.At(ClientX + at.x + arm.x, ClientY + at.y + arm.y), White) << c.keys << " " << arm.x;
+        }
+        // The line below the area: t and the two values, in grey, white and yellow.
+        for (uint32_t colour : {ScreenRgb(7), White, Yellow}) {
+            EXPECT_TRUE(HasColour(shot, colour, ClientX + 66, ClientY + 356, ClientX + 400, ClientY + 363)) << c.keys;
+        }
+    }
+    ASSERT_EQ(Run("F2 P Enter shot:plain.png Right PgDn x shot:gone.png F10").status, 0);
+    EXPECT_EQ(Shot("gone.png").rgb, Shot("plain.png").rgb);
 }
 
 // Esc in the plot and in the choice returns to the command before P, as from a plot; the

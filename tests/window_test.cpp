@@ -180,4 +180,33 @@ TEST(WindowTest, ShiftF12ClearsThePinsThatF12Made) {
     ExpectWindowShows(scratch, "cleared", "cleared.png");
 }
 
+// The keys of this round in the window as headless: Delete and Tab in the Constants
+// window, S on the bundled model (a new New_Mod.cf in the folder), and the phase plot's
+// cursor.
+TEST(WindowTest, ConstantsWindowKeysSaveOfTheBundledModelAndThePhaseCursor) {
+    if (!HaveWindowTools()) GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed";
+    ScratchDirectory scratch, headlessFolder;
+    const std::string bundled = std::string(ETHNOSIM_SOURCE_DIR) + "/data/New_Mod.cf";
+    const std::string model = "--model " + Quoted(bundled);
+    const std::string before = SourceFile("data/New_Mod.cf");
+    ProgramResult headless = RunEthnosim(
+        headlessFolder.path,
+        model + " --headless --keys " +
+            Quoted("F2 F11 Down Right Down Right Delete Tab Up Right S shot:constants.png Esc P Enter Right "
+                   "shot:phase.png F10"));
+    ASSERT_EQ(headless.status, 0) << headless.errors;
+    RunWindowSession(scratch, model,
+                     "type F2\ntype F11\ntype Down\ntype Right\ntype Down\ntype Right\ntype Delete\ntype Tab\n"
+                     "type Up\ntype Right\ntype s\ndump constants\ntype Escape\ntype p\ntype Return\ntype Right\n"
+                     "dump phase\n");
+    EXPECT_EQ(scratch.Read("status.txt"), "status 0\n") << scratch.Read("program.log");
+    std::rename((headlessFolder.path + "/constants.png").c_str(), (scratch.path + "/constants.png").c_str());
+    std::rename((headlessFolder.path + "/phase.png").c_str(), (scratch.path + "/phase.png").c_str());
+    ExpectWindowShows(scratch, "constants", "constants.png");
+    ExpectWindowShows(scratch, "phase", "phase.png");
+    EXPECT_EQ(SourceFile("data/New_Mod.cf"), before);
+    EXPECT_EQ(scratch.Read("New_Mod.cf"), headlessFolder.Read("New_Mod.cf"));
+    EXPECT_NE(scratch.Read("New_Mod.cf"), before);
+}
+
 }  // namespace

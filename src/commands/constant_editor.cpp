@@ -64,6 +64,7 @@ uint8_t RunConstantEditor(ProgramState& program) {
     const ModelReading reading = ReadModelOnConsole(program.CurrentModel.Constants, file, program.CommandLineSettings);
     CloseTextFile(file);
     program.CurrentModel.Constants = reading.constants;
+    program.ConstantsAsRead = reading.constants;
     program.ChangedConstants.clear();     // the file's values are in force again
     ClearUncertainty(program.Uncertain);  // and no entry is marked uncertain
     program.ModelFileAsRead = reading.fileStamp;

@@ -18,6 +18,7 @@
 #include "commands/uncertain_fit.h"
 #include "commands/uncertainty.h"
 #include "constants/constant_keys.h"
+#include "constants/constant_labels.h"
 #include "constants/model_saver.h"
 #include "constants/number_syntax.h"
 #include "platform/display/display.h"
@@ -34,18 +35,22 @@
 namespace {
 
 // [SECTION] layout
-// A narrow window at the right of the plot, below its title bar: the plot's left two
-// thirds and everything below y 310 stay in view. Client coordinates below.
-constexpr int WindowX = 432, WindowY = 62, WindowWidth = 190, WindowShadow = 6;
+// A narrow window at the right of the plot, below its title bar, or (Tab) at its left:
+// the plot's other two thirds and everything below y 340 stay in view. Client
+// coordinates below.
+constexpr int WindowRightX = 432, WindowLeftX = 28, WindowY = 62, WindowWidth = 190, WindowShadow = 6;
 constexpr int PageLines = 10, LineStepPx = 17, ListTopPx = 2;
 constexpr int ListBottomPx = ListTopPx + PageLines * LineStepPx - 1;
-constexpr int MessageTopPx = ListBottomPx + 5, MessageLineStepPx = 13, MessageLines = 3;
-constexpr int WindowHeight = MessageTopPx + MessageLines * MessageLineStepPx + 1;
+constexpr int MessageTopPx = ListBottomPx + 5, MessageLineStepPx = 13, MessageLines = 4;
+// The lowest line: the chosen entry's label in the model file.
+constexpr int FileLabelTopPx = MessageTopPx + MessageLines * MessageLineStepPx + 2;
+constexpr int WindowHeight = FileLabelTopPx + MessageLineStepPx + 1;
 constexpr int LabelX = 4, ValueX = 74, ValueFieldLength = 10;
 constexpr int FieldHeightPx = 20;  // the line input's field
 constexpr int ScrollBarLeft = WindowWidth - 3;
 constexpr uint8_t BodyColour = 8, ChosenColour = 1, LabelColour = 14, ValueColour = 15, ChangedColour = 11;
 constexpr uint8_t MessageColour = 13, ScrollTrackColour = 0, ScrollThumbColour = 13, MarkColour = 9;
+constexpr uint8_t FileLabelColour = 15, FileLabelRuleColour = 0;  // the label, and a rule over its line
 // The mark of an uncertain entry: a short bar left of its label.
 constexpr int MarkLeftPx = 0, MarkRightPx = 2, MarkTopPx = 3, MarkBottomPx = 13;
 // U's range field spans the message lines below its prompt.
@@ -53,7 +58,9 @@ constexpr int RangeFieldX = LabelX, RangeFieldLength = 18;
 constexpr const char* LabelFont = PromptFont;  // the line input's prompt font beside its field font
 constexpr const char* ValueFont = FieldFont;
 constexpr const char* KeysMessage =
-    "Right Left: x1.1, + -: x1.01\ndigits, Enter: type; S: save\nU range, B bands, F fit, M chain";
+    "Right Left: x1.1, + -: x1.01\ndigits, Enter: type; S: save\nU range, B bands, F fit, M chain\n"
+    "Bksp: file's value, Del: all; Tab";
+constexpr const char* CutMark = "...";  // ends a label cut short to the window's width
 
 constexpr double BigStep = 1.1, SmallStep = 1.01;
 // A fit's or a chain's progress is drawn at most this often: enough to see it go, little of its time.
@@ -67,6 +74,7 @@ struct ConstantsWindow {
     std::string message = KeysMessage;  // below the lines: the keys, or what saving did
     bool closing = false;               // Esc was pressed: back to the plot's wait
     ScreenNote note;                    // B's and F's when they have nothing to work on, until the next key
+    KeyLabels labels;                   // the model file's labels of its key lines
 };
 
 // [SECTION] lines
@@ -172,6 +180,31 @@ void DrawScrollBar(const ScrollList& list) {
 
 int MessageLineTop(int line) { return MessageTopPx + line * MessageLineStepPx; }
 
+const ConstantEntry& ChosenEntry(const ConstantsWindow& window) {
+    return window.entries[static_cast<size_t>(window.list.chosen)];
+}
+
+// `text` as it fits in `width`: whole, or cut short at the end with "...".
+std::string FittedText(ScreenState& screen, std::string text, int width) {
+    if (TextWidth(screen.font, text) <= width) return text;
+    while (!text.empty() && TextWidth(screen.font, text + CutMark) > width) text.pop_back();
+    return text + CutMark;
+}
+
+// The lowest line: what the model file calls the chosen entry ("M to P while rising"),
+// the words of the label before the colon of its key line; empty where it has none.
+void DrawFileLabel(ScreenState& screen, const ConstantsWindow& window) {
+    SetColour(FileLabelRuleColour);
+    SetLineStyle(LineStyle::Solid, LineThickness::Thin);
+    DrawLine(0, FileLabelTopPx - 2, WindowWidth - 1, FileLabelTopPx - 2);
+    if (window.list.count == 0) return;
+    const auto label = window.labels.find(ChosenEntry(window).key);
+    if (label == window.labels.end()) return;
+    SetColour(FileLabelColour);
+    DrawTextAt(ScreenTarget, screen.font, LabelX, FileLabelTopPx,
+               FittedText(screen, label->second, WindowWidth - 2 * LabelX));
+}
+
 // The message over the lines below the list; the chosen entry's range, when it is
 // uncertain, on the last of them instead.
 void DrawMessage(ScreenState& screen, const std::string& message, const SweepAxis* chosenRange) {
@@ -188,9 +221,7 @@ void DrawMessage(ScreenState& screen, const std::string& message, const SweepAxi
     DrawTextAt(ScreenTarget, screen.font, LabelX, MessageLineTop(MessageLines - 1), "Range " + RangeText(*chosenRange));
 }
 
-const ConstantEntry& ChosenEntry(const ConstantsWindow& window) {
-    return window.entries[static_cast<size_t>(window.list.chosen)];
-}
+int WindowLeft(const ProgramState& program) { return program.ConstantsWindowOnLeft ? WindowLeftX : WindowRightX; }
 
 std::string WindowTitle(const ConstantsWindow& window) {
     std::string title = "Constants of ethnos ";
@@ -201,13 +232,14 @@ std::string WindowTitle(const ConstantsWindow& window) {
 // The whole window, active, over what is on the screen; its client area stays the viewport.
 void DrawConstantsWindow(const ConstantsWindow& window, ProgramState& program) {
     ScreenState& screen = program.Screen;
-    OpenWindow(screen, WindowX, WindowY, WindowWidth, WindowHeight, WindowShadow, WindowTitle(window), BodyColour,
-               WindowMode::Open);
+    OpenWindow(screen, WindowLeft(program), WindowY, WindowWidth, WindowHeight, WindowShadow, WindowTitle(window),
+               BodyColour, WindowMode::Open);
     if (window.list.count > 0) DrawEntryLines(window, program);
     DrawScrollBar(window.list);
     const SweepAxis* range = window.list.count > 0 ? FindUncertainRange(program.Uncertain, ChosenEntry(window))
                                                    : nullptr;
     DrawMessage(screen, window.message, range);
+    DrawFileLabel(screen, window);
 }
 
 // The run of the current constants plotted whole, and the window drawn again over it.
@@ -257,6 +289,31 @@ void TypeChosenValue(ProgramState& program, ConstantsWindow& window, std::string
         }
     }
     DrawConstantsWindow(window, program);
+}
+
+// Backspace: the chosen entry back to the value read from the file (or saved into it),
+// no longer a change; Delete (`all`): every changed entry. The run is drawn again.
+void PutBackAsRead(ProgramState& program, ConstantsWindow& window, bool all) {
+    std::vector<ConstantEntry>& changed = program.ChangedConstants;
+    const auto putBack = [&](const ConstantEntry& entry) {
+        if (!all && !SameEntry(entry, ChosenEntry(window))) return false;
+        EntryValue(program.CurrentModel.Constants, entry) = EntryValue(program.ConstantsAsRead, entry);
+        return true;
+    };
+    const auto kept = std::remove_if(changed.begin(), changed.end(), putBack);
+    if (kept == changed.end()) {
+        DrawConstantsWindow(window, program);
+        return;
+    }
+    changed.erase(kept, changed.end());
+    window.message = KeysMessage;
+    ShowRunUnderWindow(program, window);
+}
+
+// Tab: the window to the other side of the plot, for this and the later windows.
+void MoveToOtherSide(ProgramState& program, ConstantsWindow& window) {
+    program.ConstantsWindowOnLeft = !program.ConstantsWindowOnLeft;
+    ShowRunUnderWindow(program, window);
 }
 
 // U on an unmarked entry: its range typed in the message lines, the value +-10 % offered;
@@ -373,7 +430,10 @@ void SaveChanges(ProgramState& program, ConstantsWindow& window) {
     if (outcome.saved) {
         program.ChangedConstants.clear();
         program.ModelFileAsRead = outcome.fileStamp;
+        program.ConstantsAsRead = program.CurrentModel.Constants;
     }
+    // A bundled model saved as a file of its own: F9 edits it and S saves into it now.
+    if (outcome.newModelFile) program.ModelFile = *outcome.newModelFile;
     window.message = outcome.message;
     DrawConstantsWindow(window, program);
 }
@@ -401,6 +461,10 @@ bool TakeWindowKey(ProgramState& program, ConstantsWindow& window, CommandKey ke
             DrawConstantsWindow(window, program);
             return true;
         }
+        if (key.scanCode == ScanDelete) {
+            PutBackAsRead(program, window, true);
+            return true;
+        }
         if (key.scanCode == ScanRight) SetChosenValue(program, window, ChosenValue(program, window) * BigStep);
         if (key.scanCode == ScanLeft) SetChosenValue(program, window, ChosenValue(program, window) / BigStep);
         return key.scanCode == ScanRight || key.scanCode == ScanLeft;
@@ -419,6 +483,8 @@ bool TakeWindowKey(ProgramState& program, ConstantsWindow& window, CommandKey ke
         case 'M':
         case 'm': RunChain(program, window); return true;
         case KeyEnter: TypeChosenValue(program, window, ""); return true;
+        case KeyBackspace: PutBackAsRead(program, window, false); return true;
+        case KeyTab: MoveToOtherSide(program, window); return true;
         case KeyEsc: window.closing = true; return false;
         default: break;
     }
@@ -461,6 +527,7 @@ uint8_t ShowConstantsWindow(ProgramState& program) {
     ConstantsWindow window;
     window.ethnos = WindowEthnos(program);
     window.entries = ConstantsWindowEntries(program.CurrentModel.Constants, window.ethnos);
+    window.labels = ReadKeyLabels(program.ModelFile);
     window.list = MakeScrollList(static_cast<int>(window.entries.size()), PageLines);
     ShowRunUnderWindow(program, window);
 

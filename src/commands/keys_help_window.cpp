@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr int KeysX = 40, KeysY = 70, KeysWidth = 540, KeysHeight = 329, KeysShadow = 14;
+constexpr int KeysX = 40, KeysY = 40, KeysWidth = 540, KeysHeight = 362, KeysShadow = 14;
 constexpr uint8_t BodyColour = 8, KeyLabelColour = 14, MeaningColour = 15, HeadingColour = 11;
-constexpr int KeyLabelX = 5, MeaningX = 120, LineStep = 18;
+constexpr int KeyLabelX = 5, MeaningX = 120, LineStep = 16;
 constexpr const char* KeyLabelFont = "Sserif12.fnt";
 constexpr const char* MeaningFont = "sserif10.fnt";
 
@@ -25,7 +25,7 @@ constexpr KeyLine KeyLines[] = {
     {"F12", "Pin this run (up to 4); Shift+F12 or X clears the pins"},
     {"B", "Bands of 1000 runs over the uncertain constants (again: off)"},
     {"P", "Phase plot: one curve against another"},
-    {"Left Right", "Cursor in a plot: t and the values of the curves"},
+    {"Left Right", "Cursor in a plot, or along a phase plot's path: t and values"},
     {"PgUp PgDn", "Cursor by a tenth; Home End: to the ends"},
     {"Ctrl+S", "Save the screen as ethnosim-1.png, ethnosim-2.png, ..."},
     {"H", "These keys; F1 the commands"},
@@ -37,6 +37,9 @@ constexpr KeyLine KeyLines[] = {
     {"F", "Fit the uncertain constants to the --data observations"},
     {"M", "After F: a short chain; B then draws its posterior bands"},
     {"S", "Save the changed values into the constants file"},
+    {"Backspace", "The chosen value back as the file gave it"},
+    {"Delete", "Every changed value back as the file gave it"},
+    {"Tab", "Move the window to the other side of the plot"},
     {"Esc", "Close the window; the values stay in force"},
 };
 

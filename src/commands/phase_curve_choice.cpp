@@ -31,13 +31,23 @@ struct ChoiceState {
 
 int& ChosenCurve(ChoiceState& state) { return state.column == XColumn ? state.curves.x : state.curves.y; }
 int ChosenCurve(const ChoiceState& state, Column column) { return column == XColumn ? state.curves.x : state.curves.y; }
+Column OtherColumn(Column column) { return column == XColumn ? YColumn : XColumn; }
+
+// The next curve up or down from `curve` (wrapping around) that is not `taken`: a curve
+// is never plotted against itself.
+int NextCurve(int curve, int step, int taken) {
+    do {
+        curve = (curve - 1 + step + CurveCount) % CurveCount + 1;
+    } while (curve == taken);
+    return curve;
+}
 
 void DrawChoiceWindow(ScreenState& screen, WindowMode mode) {
     OpenWindow(screen, ChoiceX, ChoiceY, ChoiceWidth, ChoiceHeight, ChoiceShadow, "Phase plot", BodyColour, mode);
 }
 
 // The column heads, the one in use in yellow, and the marks of both columns: filled
-// where the curve is chosen, an outline elsewhere.
+// where the curve is chosen, an outline elsewhere, none on the other column's curve.
 void DrawColumns(const ChoiceState& state) {
     for (Column column : {XColumn, YColumn}) {
         const int markX = ColumnArrowX[column] + ArrowToMark;
@@ -48,6 +58,7 @@ void DrawColumns(const ChoiceState& state) {
             const int y = CurveLineY(ChoiceList, i) - MarkSize / 2;
             SetFillColour(BodyColour);
             FillBar(markX, y, markX + MarkSize, y + MarkSize);
+            if (ChosenCurve(state, OtherColumn(column)) == i) continue;
             const bool chosen = ChosenCurve(state, column) == i;
             SetColour(chosen ? MarkColour : EmptyMarkColour);
             if (chosen) {
@@ -75,11 +86,12 @@ uint8_t FunctionKeyCommand(uint8_t scanCode) {
 // An extended key: the arrow keys change the state, F-keys end the choice.
 bool TakeExtendedKey(ChoiceState& state, uint8_t scanCode, PhaseChoice& choice) {
     int& curve = ChosenCurve(state);
+    const int taken = ChosenCurve(state, OtherColumn(state.column));
     switch (scanCode) {
-        case ScanUp: curve = curve == 1 ? CurveCount : curve - 1; return false;
-        case ScanDown: curve = curve % CurveCount + 1; return false;
+        case ScanUp: curve = NextCurve(curve, -1, taken); return false;
+        case ScanDown: curve = NextCurve(curve, 1, taken); return false;
         case ScanLeft:
-        case ScanRight: state.column = state.column == XColumn ? YColumn : XColumn; return false;
+        case ScanRight: state.column = OtherColumn(state.column); return false;
         default: break;
     }
     const uint8_t command = FunctionKeyCommand(scanCode);
@@ -100,6 +112,7 @@ PhaseChoice ChoosePhaseCurves(ProgramState& program) {
     DrawBitmapText(2, HintY, "Enter: draw  Esc: back");
 
     ChoiceState state;
+    state.curves = program.PhaseColumns;
     PhaseChoice choice;
     ScreenNote note;
     bool done = false;
@@ -117,7 +130,7 @@ PhaseChoice ChoosePhaseCurves(ProgramState& program) {
         }
         DrawArrow(state, BodyColour);
         if (key == KeyTab) {
-            state.column = state.column == XColumn ? YColumn : XColumn;
+            state.column = OtherColumn(state.column);
         } else if (key == KeyEnter) {
             choice.draw = done = true;
         } else if (key == KeyEsc) {
@@ -130,5 +143,6 @@ PhaseChoice ChoosePhaseCurves(ProgramState& program) {
     SetLineStyle(LineStyle::Solid, LineThickness::Thin);
     DrawChoiceWindow(screen, WindowMode::Deactivate);
     choice.curves = state.curves;
+    if (choice.draw) program.PhaseColumns = state.curves;  // offered again by the next P
     return choice;
 }

@@ -1,5 +1,6 @@
 // The phase plot.
-// [SECTION] areas and mapping   [SECTION] grids   [SECTION] the path   [SECTION] window and page
+// [SECTION] areas and mapping   [SECTION] grids   [SECTION] the path   [SECTION] the marks' key
+// [SECTION] window and page
 #include "commands/phase_plot.h"
 #include "commands/phase_plot_internal.h"
 
@@ -13,7 +14,9 @@
 #include "platform/framebuffer/stroke_font.h"
 #include "platform/framebuffer/surface.h"
 #include "plot/curve_styles.h"
+#include "plot/path_arrows.h"
 #include "plot/phase_axes.h"
+#include "plot/phase_cursor.h"
 #include "plot/pinned_paths.h"
 #include "plot/result_plot.h"
 #include "printing/page_target.h"
@@ -43,6 +46,12 @@ constexpr uint8_t EndColour = 12, EndColourOtherwise = 15;      // red, white
 constexpr int StartMarkReach = 2, EndMarkReach = 4;             // pixels either side of the point
 constexpr int PageStartReach = 6, PageEndReach = 9;             // dots
 constexpr uint8_t PagePathPen = 1;
+// The arrowheads that show the way of time: one every so much of the path's length.
+constexpr double ArrowSpacingPx = 70, ArrowWingPx = 6, PageArrowSpacing = 130, PageArrowWing = 14;
+// The key of the marks, right of the Y curve's name: each mark, then its words.
+constexpr int KeyMarkToText = 4, KeyItemGap = 12, PageKeyItemGap = 36;
+constexpr int BelowAreaY = ScreenArea.bottom + 16;  // the line of the overflow note and the cursor's values
+constexpr const char *StartKeyText = "t = 0", *EndKeyText = "end";
 constexpr const char* HeadingFont = "serif18.fnt";
 constexpr const char* PageLabelFont = "sserif12.fnt";
 constexpr const char* ShortNames[CurveCount + 1] = {"", "P", "S", "M", "O", "T", "C", "L", "Pass. intensity"};
@@ -174,6 +183,8 @@ void DrawPath(PrinterPage& page, const RunHistory& history, const PhaseFrame& fr
               uint8_t colour) {
     bool joined = false;
     PlotPoint last{}, lastOnPage{};
+    PathArrows arrows = MakePathArrows(ArrowSpacingPx, ArrowWingPx);
+    PathArrows pageArrows = MakePathArrows(PageArrowSpacing, PageArrowWing);
     SetColour(colour);
     SetLineStyle(LineStyle::Solid, LineThickness::Thin);
     SetPagePenWidth(page, PagePathPen);
@@ -186,6 +197,8 @@ void DrawPath(PrinterPage& page, const RunHistory& history, const PhaseFrame& fr
         const PlotPoint now = PointIn(ScreenArea, frame, x, y), nowOnPage = PointIn(pageArea, frame, x, y);
         if (joined) {
             DrawLine(last.x, last.y, now.x, now.y);
+            AddPathSegment(arrows, last, now);
+            AddPathSegment(pageArrows, lastOnPage, nowOnPage);
             DrawPageLine(page, PageCoordinate(lastOnPage.x), PageCoordinate(lastOnPage.y), PageCoordinate(nowOnPage.x),
                          PageCoordinate(nowOnPage.y));
         } else {
@@ -196,6 +209,17 @@ void DrawPath(PrinterPage& page, const RunHistory& history, const PhaseFrame& fr
         last = now;
         lastOnPage = nowOnPage;
         joined = true;
+    }
+    // The heads over the whole path, so that no later segment covers one.
+    for (const ArrowHead& head : arrows.heads) {
+        DrawLine(head.tip.x, head.tip.y, head.leftWing.x, head.leftWing.y);
+        DrawLine(head.tip.x, head.tip.y, head.rightWing.x, head.rightWing.y);
+    }
+    for (const ArrowHead& head : pageArrows.heads) {
+        for (const PlotPoint wing : {head.leftWing, head.rightWing}) {
+            DrawPageLine(page, PageCoordinate(head.tip.x), PageCoordinate(head.tip.y), PageCoordinate(wing.x),
+                         PageCoordinate(wing.y));
+        }
     }
 }
 
@@ -238,6 +262,49 @@ void DrawEndMarks(PrinterPage& page, const RunHistory& history, const PhaseFrame
     SetPagePenWidth(page, 0);
 }
 
+// [SECTION] the marks' key
+// Above the area's right end, on the screen and the page: the filled square and "t = 0",
+// the square ring and "end", each mark as the path has it.
+void DrawMarksKey(PrinterPage& page, PageFontState& pageFont, const DrawingArea& pageArea, uint8_t pathColour) {
+    const int startSide = 2 * StartMarkReach + 1, endSide = 2 * EndMarkReach + 1;
+    const int width = startSide + KeyMarkToText + BitmapTextWidth(StartKeyText) + KeyItemGap + endSide + KeyMarkToText +
+                      BitmapTextWidth(EndKeyText);
+    int x = ScreenArea.right - width;
+    const int middle = 2 + BitmapGlyphSize / 2;  // of the line of the Y curve's name
+    SetFillColour(MarkColourBeside(StartColour, StartColourOtherwise, pathColour));
+    FillBar(x, middle - StartMarkReach, x + startSide - 1, middle + StartMarkReach);
+    x += startSide + KeyMarkToText;
+    SetColour(LabelColour);
+    DrawBitmapText(x, 2, StartKeyText);
+    x += BitmapTextWidth(StartKeyText) + KeyItemGap;
+    SetColour(MarkColourBeside(EndColour, EndColourOtherwise, pathColour));
+    SetLineStyle(LineStyle::Solid, LineThickness::Thin);
+    DrawRectangle(x, middle - EndMarkReach, x + endSide - 1, middle + EndMarkReach);
+    x += endSide + KeyMarkToText;
+    SetColour(LabelColour);
+    DrawBitmapText(x, 2, EndKeyText);
+
+    // The page's key in its label font, on the line of the Y curve's name.
+    LoadFont(pageFont.font, pageFont.fontFiles, PageLabelFont, true);
+    const int labelHeight = FontHeight(pageFont.font);
+    const int top = pageArea.top - 6 - labelHeight, pageMiddle = top + labelHeight / 2;
+    const int startDots = 2 * PageStartReach + 1, endDots = 2 * PageEndReach + 1, gap = 2 * KeyMarkToText;
+    int xp = pageArea.right - (startDots + gap + TextWidth(pageFont.font, StartKeyText) + PageKeyItemGap + endDots +
+                               gap + TextWidth(pageFont.font, EndKeyText));
+    SetPageInk(page, 1);
+    FillPageBox(page, PageCoordinate(xp), PageCoordinate(pageMiddle - PageStartReach),
+                PageCoordinate(xp + startDots - 1), PageCoordinate(pageMiddle + PageStartReach));
+    xp += startDots + gap;
+    DrawTextAt(PageTarget(page), pageFont.font, xp, top, StartKeyText);
+    xp += TextWidth(pageFont.font, StartKeyText) + PageKeyItemGap;
+    SetPagePenWidth(page, 1);
+    DrawPageRectangle(page, PageCoordinate(xp), PageCoordinate(pageMiddle - PageEndReach),
+                      PageCoordinate(xp + endDots - 1), PageCoordinate(pageMiddle + PageEndReach));
+    SetPagePenWidth(page, 0);
+    xp += endDots + gap;
+    DrawTextAt(PageTarget(page), pageFont.font, xp, top, EndKeyText);
+}
+
 // A run that ended before its span overflowed: said below the area.
 void DrawOverflowNote(const RunHistory& history) {
     if (RowCount(history) == 0) return;
@@ -247,7 +314,7 @@ void DrawOverflowNote(const RunHistory& history) {
     std::string note = "Overflow after t = ";
     note.append(AxisLabel(lastT));
     SetColour(MessageColour);
-    DrawBitmapText(ScreenArea.left, ScreenArea.bottom + 16, note);
+    DrawBitmapText(ScreenArea.left, BelowAreaY, note);
 }
 
 // [SECTION] window and page
@@ -285,6 +352,7 @@ void DrawPhasePlot(ScreenState& screen, PrinterPage& page, PageFontState& pageFo
     const uint8_t colour = CurveColour(frame.curves.y);
     DrawPath(page, history, frame, pageArea, colour);
     DrawEndMarks(page, history, frame, pageArea, colour);
+    DrawMarksKey(page, pageFont, pageArea, colour);
     DrawOverflowNote(history);
 }
 
@@ -316,7 +384,16 @@ uint8_t ShowPhasePlot(ProgramState& program) {
                     {ScreenArea.left, ScreenArea.top, ScreenArea.right, ScreenArea.bottom, frame.x, frame.y},
                     CurveColour(choice.curves.y));
     if (choice.command != 0) return choice.command;  // F8 in the choice: printed at once
-    const uint8_t code = WaitForCommandKey(program);
+    // Left and Right (PgUp PgDn Home End) move a cursor along the path meanwhile.
+    PhaseCursor cursor;
+    const PhaseCursorView view{.history = &history,
+                               .ethnos = ethnos,
+                               .curves = choice.curves,
+                               .pixelOf = [&frame](double x, double y) { return PointIn(ScreenArea, frame, x, y); },
+                               .textLeft = ScreenArea.left,
+                               .textTop = BelowAreaY};
+    const uint8_t code = WaitForCommandKey(program,
+                                           [&](CommandKey key) { return TakePhaseCursorKey(cursor, view, key); });
     DrawPhaseWindow(screen, frame, WindowMode::Deactivate);
     return code;
 }

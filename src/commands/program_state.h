@@ -13,6 +13,7 @@
 #include "constants/model_location.h"
 #include "constants/model_saver.h"
 #include "model/model_data.h"
+#include "plot/phase_axes.h"
 #include "plot/pinned_curves.h"
 #include "plot/plot_settings.h"
 #include "printing/page_target.h"
@@ -31,6 +32,7 @@ struct CommandState {
 
 struct ProgramState {
     PlotSettings Settings;                             // the plots' scales and curves
+    PhaseCurves PhaseColumns;                          // P: the curves of the last phase plot, offered again
     CommandState Commands;                             // the command loop's codes
     Model CurrentModel;                                // the constants in force, the last run's state
     RunRecord LastRun;                                 // the record of the last plot's run
@@ -42,6 +44,8 @@ struct ProgramState {
     std::vector<ConstantSetting> CommandLineSettings;  // --set, read again after every reading of the file
     ModelFileStamp ModelFileAsRead;                    // the model file as the constants were last read from it
     std::vector<ConstantEntry> ChangedConstants;       // F11's changes since that reading, for saving them
+    ModelConstants ConstantsAsRead;                    // the constants that reading (or the last save) gave
+    bool ConstantsWindowOnLeft = false;                // Tab in F11: the window stands left of the plot
     std::string PageFileSeries;                        // --printer NAME.pdf or .png: where prints go; empty: the port
     PrinterDialect Dialect = DefaultPrinterDialect;    // --printer-dialect: the commands of the printer stream
     ScreenState Screen;                                // the screen's font, its files and the input colours

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "constants/constant_store.h"
@@ -452,7 +453,7 @@ std::vector<uint8_t> NewFileText(const std::vector<uint8_t>& old, const ModelCon
 
 // [SECTION] saving
 SaveOutcome Refused(const ModelFileStamp& asRead, const std::string& reason) {
-    return {false, std::string("Not saved: ").append(reason), asRead};
+    return {false, std::string("Not saved: ").append(reason), asRead, {}};
 }
 
 std::string NameInFolder(const std::string& path) { return path.substr(path.rfind('/') + 1); }
@@ -584,7 +585,7 @@ SaveOutcome SaveConstantChangesInto(const std::string& path, const std::string& 
         return Refused(asRead, refusal);
     }
     if (written == 0)
-        return {true, std::string("Nothing to save: ").append(shownName).append(" holds these values"), asRead};
+        return {true, std::string("Nothing to save: ").append(shownName).append(" holds these values"), asRead, {}};
 
     const std::string backup = std::string(path).append(BackupSuffix);
     std::string error;
@@ -602,7 +603,51 @@ SaveOutcome SaveConstantChangesInto(const std::string& path, const std::string& 
         .append(shownName)
         .append(BackupSuffix)
         .append(")");
-    return {true, message, StampOfBytes(text, asRead.ethnosesAtStart)};
+    return {true, message, StampOfBytes(text, asRead.ethnosesAtStart), {}};
+}
+
+SaveOutcome SaveBundledModelInto(const std::string& bundledPath, const std::string& folder,
+                                 const ModelFileStamp& asRead, const ModelConstants& constants,
+                                 const std::vector<ConstantEntry>& changed) {
+    if (!asRead.known) return Refused(asRead, "the constants were not read from a file");
+    const std::string bundledName = NameInFolder(bundledPath);
+    // Whatever already bears the name, in any letter case (a file, a link, a FIFO, a
+    // device), stays as it is: the reading would take it for the model next time.
+    if (const std::optional<std::string> there = FindFile(ConstantsFileName, folder)) {
+        return Refused(asRead, bundledName + " came with the program and is kept as it is, and " +
+                                   ShownSystemText(NameInFolder(*there)) +
+                                   " is here already: start the program on it to save into it");
+    }
+    std::vector<uint8_t> old, text;
+    std::string reason;
+    int systemError = 0;
+    if (!ReadWholeFile(bundledPath, ModelFileLimit, old, reason, systemError)) {
+        return Refused(asRead, ShownSystemText(bundledPath) + " cannot be read: " + reason);
+    }
+    size_t written = 0;
+    if (const std::string refusal = SavedText(old, bundledName, asRead, constants, changed, text, written);
+        !refusal.empty()) {
+        return Refused(asRead, refusal);
+    }
+    // A new name only, by a move that never replaces: a file that appears under it
+    // meanwhile is kept, and the next free name of its series is taken.
+    const std::string first = folder == "." ? ConstantsFileName : folder + "/" + ConstantsFileName;
+    std::string writtenName, error;
+    const FileContentWriter content = [&text](std::FILE* file, std::string& writeError) {
+        if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
+            writeError = std::strerror(errno);
+            return false;
+        }
+        return true;
+    };
+    if (!WriteNewSeriesFile(first, content, writtenName, error)) {
+        return Refused(asRead, "cannot write " + std::string(ConstantsFileName) + " here: " + error);
+    }
+    const std::string savedName = NameInFolder(writtenName);
+    std::string message = "Saved the bundled model";
+    if (written > 0) message += " with " + std::to_string(written) + (written == 1 ? " change" : " changes");
+    message += " as " + ShownSystemText(savedName) + " here; S saves into it from now on";
+    return {true, message, StampOfBytes(text, asRead.ethnosesAtStart), ModelLocation{folder, savedName}};
 }
 
 bool IsBundledData(const std::string& path) {
@@ -620,10 +665,8 @@ SaveOutcome SaveConstantChanges(const ModelLocation& model, const ModelFileStamp
     const size_t slash = path.rfind('/');
     const std::string shownName = slash == std::string::npos ? path : path.substr(slash + 1);
     // The models that come with the program stay as they came (./run starts on the bundled
-    // one where the folder has none): changes are saved into a copy of one's own.
-    if (IsBundledData(path)) {
-        return Refused(asRead, shownName + " came with the program and is kept as it is: copy it into your folder");
-    }
+    // one where the folder has none): the changes go into a copy of one's own, here.
+    if (IsBundledData(path)) return SaveBundledModelInto(path, ".", asRead, constants, changed);
     return SaveConstantChangesInto(path, shownName, asRead, constants, changed);
 }
 
@@ -652,5 +695,6 @@ SaveOutcome SaveConstantChangesCopy(const ModelLocation& model, const ModelFileS
     return {
         true,
         "Saved " + std::to_string(written) + (written == 1 ? " value" : " values") + " into " + ShownSystemText(copy),
-        asRead};
+        asRead,
+        {}};
 }

@@ -4,13 +4,17 @@
 // ends) stays; a value whose key line the file does not have is appended as a key line.
 // The old file is kept beside it as New_Mod.cf.bak; the new one is written whole
 // (temporary file, then renamed). A file that changed on disk since the model was read
-// from it is not written, nor is a model that came with the program (its bundled data).
+// from it is not written, nor is a model that came with the program (its bundled data):
+// that one, with its changes, becomes New_Mod.cf of the current folder instead, where
+// no file of that name (in any letter case: no file, link, FIFO or device) is yet, and
+// that new file is the model's file from then on.
 // A save holds the file's lock (platform/files/file_lock.h) from the reading of the file
 // that checks it until the new file has its name, so that of two programs saving at once
 // the later finds the earlier's change and is refused; a lock held by another for over
 // 2 s is refused too, rather than waited for.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,8 +48,9 @@ ModelFileStamp StampOfBytes(const std::vector<uint8_t>& bytes, uint8_t ethnosesA
 
 struct SaveOutcome {
     bool saved = false;
-    std::string message;       // what was saved, or why nothing was
-    ModelFileStamp fileStamp;  // the file as it is now: the new one after a save, else the stamp given
+    std::string message;                        // what was saved, or why nothing was
+    ModelFileStamp fileStamp;                   // the file as it is now: the new one after a save, else the stamp given
+    std::optional<ModelLocation> newModelFile;  // the file a bundled model was saved as: the model's file from now on
 };
 
 // Whether `path` lies in the program's bundled data (its models are never saved over).

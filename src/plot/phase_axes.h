@@ -16,6 +16,10 @@ struct PlotPoint {  // a pixel of the screen, or a dot of the page
     int x = 0, y = 0;
 };
 
+struct PhaseCurves {  // the curves 1..8 along the two axes, never the same one
+    int x = 1, y = 2;
+};
+
 struct ValueSpan {  // the least and the most of the values seen so far
     double least = std::numeric_limits<double>::infinity();
     double most = -std::numeric_limits<double>::infinity();

@@ -43,6 +43,7 @@ void ReadStartModel(ProgramState& program, const CommandLine& line) {
         EndProgram(1);
     }
     program.CurrentModel.Constants = reading.constants;
+    program.ConstantsAsRead = reading.constants;  // what Backspace in the Constants window puts back
     program.CommandLineSettings = line.settings;
     program.ModelFileAsRead = reading.fileStamp;  // what S in the Constants window saves into
 }

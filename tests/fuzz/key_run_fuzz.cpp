@@ -90,6 +90,7 @@ ProgramState StartSession() {
     ProgramState program;
     SetUpFuzzPage(program.Page);
     program.CurrentModel.Constants = StartConstants;
+    program.ConstantsAsRead = StartConstants;  // what Backspace in the Constants window puts back
     ClearKeyQueue();
     ResetSurface();
     StartGraphics();

@@ -82,6 +82,7 @@ void QueueKeyDown(const SDL_Keysym& key) {
         case SDLK_END: Host.pushExtendedKey(ScanEnd); return;
         case SDLK_PAGEUP: Host.pushExtendedKey(ScanPgUp); return;
         case SDLK_PAGEDOWN: Host.pushExtendedKey(ScanPgDn); return;
+        case SDLK_DELETE: Host.pushExtendedKey(ScanDelete); return;
         case SDLK_F11: Host.pushExtendedKey(ScanF11); return;
         case SDLK_F12: Host.pushExtendedKey((key.mod & KMOD_SHIFT) != 0 ? ScanShiftF12 : ScanF12); return;
         default: break;

@@ -24,6 +24,7 @@ constexpr uint8_t ScanRight = 77;
 constexpr uint8_t ScanEnd = 79;
 constexpr uint8_t ScanDown = 80;
 constexpr uint8_t ScanPgDn = 81;
+constexpr uint8_t ScanDelete = 83;
 constexpr uint8_t ScanF11 = 133;
 constexpr uint8_t ScanF12 = 134;
 constexpr uint8_t ScanShiftF12 = 136;

@@ -35,7 +35,7 @@ constexpr NamedKey NamedKeys[] = {
     {"Down", KeyExtended, ScanDown},      {"Left", KeyExtended, ScanLeft},
     {"Right", KeyExtended, ScanRight},    {"Home", KeyExtended, ScanHome},
     {"End", KeyExtended, ScanEnd},        {"PgUp", KeyExtended, ScanPgUp},
-    {"PgDn", KeyExtended, ScanPgDn},
+    {"PgDn", KeyExtended, ScanPgDn},      {"Delete", KeyExtended, ScanDelete},
 };
 // clang-format on
 

@@ -1,7 +1,7 @@
 #pragma once
 // Key scripts (--keys): tokens separated by blanks, taken only when the program blocks
 // for a key. Key names (F1..F12, Shift+F12, Ctrl+S, Esc, Enter, Tab, Space, Backspace, Up, Down, Left,
-// Right, Home, End, PgUp, PgDn) type that key; any other token is typed character by
+// Right, Home, End, PgUp, PgDn, Delete) type that key; any other token is typed character by
 // character; "shot:FILE.png" saves the screen, "page:FILE.png" the printer page;
 // "after:N" makes the following key count as waiting after N more waiting-key tests.
 // A blocking read on a used-up script ends the program: "key script ended", status 4
