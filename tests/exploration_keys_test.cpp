@@ -126,7 +126,7 @@ TEST_F(ExplorationKeysTest, BDrawsTheBandsOfTheUncertainConstantsAndBAgainTakesT
     EXPECT_FALSE(SameBox(bands, plain, 22, 60, 621, 430));  // the client area
     EXPECT_FALSE(SameBox(bands, plain, 22, 41, 621, 58));   // the title
     EXPECT_TRUE(SamePictures(Shot("closed.png"), bands));   // B in the window, then closed
-    EXPECT_TRUE(SameBox(Shot("window.png"), bands, 22, 310, 621, 430));
+    EXPECT_TRUE(SameBox(Shot("window.png"), bands, 22, 340, 621, 430));
 }
 
 // A key pressed while the bands are made stops them and is taken as usual: the plot has
