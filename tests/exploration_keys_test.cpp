@@ -54,7 +54,7 @@ protected:
 
 TEST_F(ExplorationKeysTest, CtrlSSavesTheScreenUnderTheNextFreeNumberAndItsNoteGoesWithTheNextKey) {
     scratch.Write("ethnosim-2.png", "taken");
-    ProgramResult result = Run("F2 shot:plot.png Ctrl+S shot:noted.png Ctrl+S a shot:after.png F1 Ctrl+S F10");
+    ProgramResult result = Run("F2 shot:plot.png Ctrl+S shot:noted.png Ctrl+S q shot:after.png F1 Ctrl+S F10");
     ASSERT_EQ(result.status, 0) << result.errors;
     // The picture is the screen before its note; a name that is taken is passed over.
     EXPECT_TRUE(SamePictures(Shot("ethnosim-1.png"), Shot("plot.png")));
@@ -64,7 +64,7 @@ TEST_F(ExplorationKeysTest, CtrlSSavesTheScreenUnderTheNextFreeNumberAndItsNoteG
     EXPECT_FALSE(SamePictures(Shot("noted.png"), Shot("plot.png")));
     // The first note goes with the key that saves again: the second picture is the plot.
     EXPECT_TRUE(SamePictures(Shot("ethnosim-3.png"), Shot("plot.png")));
-    // "a" is no command: it only took the note away.
+    // "q" is no command: it only took the note away.
     EXPECT_TRUE(SamePictures(Shot("after.png"), Shot("plot.png")));
 }
 

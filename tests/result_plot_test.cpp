@@ -11,6 +11,7 @@
 #include <string>
 
 #include "commands/command_keys.h"
+#include "commands/graphics_screen.h"
 #include "commands/plot_command.h"
 #include "commands/program_state.h"
 #include "model/model_data.h"
@@ -19,6 +20,7 @@
 #include "platform/keys/key_script.h"
 #include "platform/keys/key_script_internal.h"
 #include "plot/curve_styles.h"
+#include "plot/fit_scale.h"
 #include "plot/plot_settings.h"
 #include "plot/result_plot_internal.h"
 #include "printing/page_target.h"
@@ -198,14 +200,14 @@ TEST_F(ResultPlotTest, CurvesInTheirColoursAndPagePatterns) {
     const struct {
         double value;
         uint8_t colour;
-    } curves[] = {{5, 15}, {2.5, 14}, {0, 13}, {10, 12}, {12, 11}, {14, 10}, {16, 9}, {7.5, 1}};
+    } curves[] = {{5, 15}, {2.5, 14}, {0, 11}, {10, 0}, {12, 9}, {14, 5}, {16, 3}, {7.5, 13}};
     for (const auto& c : curves) {
         const int y = 350 - static_cast<int>(c.value * 14);
         EXPECT_EQ(ClientPixel(300, y), c.colour) << c.value;
         EXPECT_EQ(ClientPixel(600, y), c.colour) << c.value;  // the last step reaches the edge
     }
     // The first segments rise from the zero line at the left edge, the last drawn on top.
-    EXPECT_EQ(ClientPixel(0, 300), 9);
+    EXPECT_EQ(ClientPixel(0, 300), 3);
     // Page: P solid, pen 1 dot; S 4 on 4 off; Pass. intensity 3 dots thick.
     const double perUnit = 14.0 / 370 * PageH;
     const int pY = PageH - 20 - static_cast<int>(5 * perUnit);
@@ -218,6 +220,75 @@ TEST_F(ResultPlotTest, CurvesInTheirColoursAndPagePatterns) {
     EXPECT_EQ(pattern, "####...#####...#");
     const int iY = PageH - 20 - static_cast<int>(7.5 * perUnit);
     for (int dy = -2; dy <= 2; ++dy) EXPECT_EQ(PageWindowDot(Page, 300, iY + dy), dy >= -1 && dy <= 1) << dy;
+}
+
+// Each curve (and each ethnos of "All the ethnoses") has a colour of its own that stands
+// out from the window's grey body: a contrast ratio of the relative luminances of at
+// least 2:1, and of at least 3:1 for the curves a plot draws at the start.
+TEST(ResultPlotColourTest, CurveColoursAreDistinctAndStandOutFromTheBody) {
+    const auto luminance = [](uint8_t colour) {
+        const PaletteEntry entry = ScreenPalette[colour];
+        double sum = 0;
+        const double weights[] = {0.2126, 0.7152, 0.0722};
+        const uint16_t parts[] = {entry.red, entry.green, entry.blue};
+        for (int i = 0; i < 3; ++i) {
+            const double c = ((parts[i] & 63) * 255 + 31) / 63 / 255.0;
+            sum += weights[i] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    const double body = luminance(8);
+    std::set<uint8_t> colours;
+    for (int curve = 1; curve <= CurveCount; ++curve) {
+        const double own = luminance(CurveColour(curve));
+        const double ratio = (std::max(own, body) + 0.05) / (std::min(own, body) + 0.05);
+        EXPECT_GE(ratio, StartCurveFlags[curve] ? 3.0 : 2.0) << curve;
+        colours.insert(CurveColour(curve));
+    }
+    EXPECT_EQ(colours.size(), 8u);
+}
+
+// Where a curve leaves the window an arrow in its colour at that edge says so, once
+// while the curve stays outside; the page has none.
+TEST_F(ResultPlotTest, CurvesThatLeaveTheWindowLeaveAnArrowAtItsEdge) {
+    Constants.InitT = {{30, 1}};  // Science, above the top at 14 pixels a unit
+    Constants.InitS = {{-5, 1}};  // Subpassionarians, below the bottom
+    Settings.CurveFlags = {};
+    Settings.CurveFlags[2] = Settings.CurveFlags[5] = true;
+    PlotWithoutFinish(1);
+    const int science = CurveColour(5), subpass = CurveColour(2);
+    // Both leave in the first step, at column 0: the arrows stand at column 4, their
+    // tips on the edge rows, 9 pixels wide 4 rows in.
+    EXPECT_EQ(ClientPixel(4, 0), science);
+    for (int x = 0; x <= 8; ++x) {
+        EXPECT_EQ(ClientPixel(x, 4), science) << x;
+        EXPECT_EQ(ClientPixel(x, 366), subpass) << x;
+    }
+    EXPECT_EQ(ClientPixel(4, 370), subpass);
+    // None further along.
+    for (int x = 20; x <= 600; ++x) {
+        EXPECT_NE(ClientPixel(x, 2), science) << x;
+        EXPECT_NE(ClientPixel(x, 368), subpass) << x;
+    }
+}
+
+// A sets scale Y to the largest that holds the drawn curves and draws the plot at it.
+TEST_F(ResultPlotTest, AFitsScaleYToTheDrawnCurvesAndDrawsThePlotAgain) {
+    EXPECT_EQ(PlotCommand("A F10"), CommandExit);
+    // The highest drawn curve is O at 10: 10 x 175 / 5 = 350 pixels, the window's top row.
+    EXPECT_EQ(Settings.YScale, 175);
+    EXPECT_EQ(FittingYScale(program.LastHistory, Settings.CurveFlags), 175);
+    EXPECT_EQ(ClientPixel(300, 350 - 5 * 35), 15);  // P at 5, at the new scale
+    EXPECT_EQ(ClientPixel(300, 0), CurveColour(4));
+    // Stopped early, the plot is fitted to the whole run, and drawn whole.
+    Settings.YScale = 70;
+    Constants.InitO = {{1, 1}};
+    Constants.KPe = {{-0.0005, 0.005}};  // P grows, to about 9 at the end
+    PlotCommand("after:5 A F10");
+    const std::optional<uint16_t> whole = FittingYScale(program.LastHistory, Settings.CurveFlags);
+    EXPECT_EQ(Settings.YScale, whole);
+    EXPECT_LT(Settings.YScale, 233);  // the intensity's 7.5 of the start would take 233
+    EXPECT_EQ(RowCount(program.LastHistory), static_cast<size_t>(CurrentRun.StepCount) + 1);
 }
 
 TEST_F(ResultPlotTest, RunStoppedEarlyKeepsWhatItDrewAndTheWindowTurnsInactive) {
@@ -272,9 +343,9 @@ TEST_F(ResultPlotTest, ValuesOfAnySizeAreClippedAtTheWindowEdge) {
     EXPECT_EQ(GetPixel(PlotWindowX + 300, PlotWindowY + PlotWindowHeight + 30), outside);
     // The first segments rise and fall from the zero line to the edges and are cut there;
     // the rest lies far outside and leaves nothing.
-    EXPECT_EQ(ClientPixel(0, 0), 12);    // O
+    EXPECT_EQ(ClientPixel(0, 0), 0);     // O
     EXPECT_EQ(ClientPixel(0, 370), 14);  // S
-    EXPECT_NE(ClientPixel(300, 0), 12);
+    EXPECT_NE(ClientPixel(310, 0), 0);   // beside the time grid's dotted line at 300
     EXPECT_NE(ClientPixel(300, 370), 14);
 }
 

@@ -374,10 +374,10 @@ TEST_F(PinnedRunTest, PinnedCurvesAreDottedUnderTheNewSolidOnesOnTheScreenOnly) 
     PinModelA();
     Plot("F10");
     EXPECT_TRUE(DottedAlong(RowOfValue(5), 15, 4, 596)) << "pinned P";
-    EXPECT_TRUE(DottedAlong(RowOfValue(10), 12, 4, 596)) << "pinned State";
-    EXPECT_TRUE(DottedAlong(RowOfValue(7.5), 1, 4, 596)) << "pinned Pass. intensity";
+    EXPECT_TRUE(DottedAlong(RowOfValue(10), CurveColour(4), 4, 596)) << "pinned State";
+    EXPECT_TRUE(DottedAlong(RowOfValue(7.5), CurveColour(8), 4, 596)) << "pinned Pass. intensity";
     EXPECT_TRUE(SolidAlong(RowOfValue(8), 15, 4, 600)) << "new P";
-    EXPECT_TRUE(SolidAlong(RowOfValue(6), 12, 4, 600)) << "new State";
+    EXPECT_TRUE(SolidAlong(RowOfValue(6), CurveColour(4), 4, 600)) << "new State";
     EXPECT_TRUE(SolidAlong(RowOfValue(2.5), 14, 4, 600)) << "new S over the pinned one";
     // The page holds the new run alone: the same as without a pin.
     const std::vector<uint8_t> pinnedPage = PageBytes(Page);
@@ -471,10 +471,11 @@ TEST_F(PinnedRunTest, CommandsAfterF12ComeBackToThePlotNotToF12) {
 // [SECTION] the ethnoses' key
 
 TEST_F(ResultWindowTest, AllTheEthnosesNamesEachEthnosInItsColourLeftToRight) {
-    // The leftmost column of each colour in the key's rows, below the time labels.
+    // The leftmost column of each colour in the key's rows, below the time labels, on
+    // the body colour laid under the key (the grid's black dots stay out of it).
     const auto leftmost = [](uint8_t colour) {
         for (int x = 0; x <= 300; ++x)
-            for (int y = 11; y <= 30; ++y)
+            for (int y = 12; y <= 22; ++y)
                 if (ClientPixel(x, y) == colour) return x;
         return -1;
     };

@@ -8,6 +8,8 @@
 #include "commands/uncertainty.h"
 #include "platform/input/keyboard.h"
 #include "plot/band_curves.h"
+#include "plot/curve_key.h"
+#include "plot/fit_scale.h"
 #include "plot/observation_marks.h"
 #include "plot/pinned_curves.h"
 #include "plot/result_plot.h"
@@ -19,6 +21,8 @@ namespace {
 
 constexpr const char* BandsStoppedNote = "Bands stopped by a key";
 constexpr const char* BandsNoMemoryNote = "No memory for the bands";
+constexpr const char* EthnosKeyNote = "K: the curves' key line of the other plots; this one names its ethnoses";
+constexpr const char* NothingToFitNote = "A: every drawn value is 0, any scale Y holds it";
 
 enum class KeyTest { StopsAtKey, None };
 
@@ -55,7 +59,11 @@ ResultPlot DrawRun(ProgramState& program, double yScale, uint8_t ethnosSelector,
     if (bands == PlotBands::NoMemory) plot.BandsNote = BandsNoMemoryNote;
     // The bands lie under everything the plot draws after its grids.
     if (plot.BandsShown) DrawBandCurves(plot, program.Page, program.Uncertain.bands);
-    if (ethnosSelector == AllEthnosesSelector) DrawEthnosKey(program.Screen, EthnosInUse(model.Constants));
+    if (ethnosSelector == AllEthnosesSelector) {
+        DrawEthnosKey(program.Screen, EthnosInUse(model.Constants));
+    } else if (program.Settings.CurveKeyShown) {
+        DrawCurveKey(program.Screen, program.Settings.CurveFlags);
+    }
     // The pinned run lies under the run's curves, which are drawn over it as they grow.
     if (program.PinnedRun) DrawPinnedCurves(plot, *program.PinnedRun, program.Settings.CurveFlags);
     SetUpRun(model, run, program.Settings.TimeScale, ethnosSelector);
@@ -77,6 +85,39 @@ ResultPlot DrawRun(ProgramState& program, double yScale, uint8_t ethnosSelector,
     }
     if (keyTest == KeyTest::StopsAtKey && !run.Overflowed && RunStepDue(model, run)) plot.StoppedAt = model.State.t;
     return plot;
+}
+
+bool IsLetter(CommandKey key, char upper) { return key.code == upper || key.code == upper - 'A' + 'a'; }
+
+// K: the curves' key line on or off for every plot, this one drawn again with it; the
+// plot of all the ethnoses keeps its ethnoses' key and says so in a note.
+void SwitchCurveKey(ProgramState& program, ResultPlot& plot, ScreenNote& note) {
+    program.Settings.CurveKeyShown = !program.Settings.CurveKeyShown;
+    if (plot.EthnosSelector == AllEthnosesSelector) {
+        note = ShowScreenNote(program.Screen, EthnosKeyNote);
+        return;
+    }
+    plot = PlotWholeRun(program, program.Settings.YScale, plot.EthnosSelector);
+}
+
+// A: scale Y set to the largest that holds every drawn curve, of the whole run even
+// where a key stopped it, and the plot drawn again at it; a note names the scale.
+void FitYScale(ProgramState& program, ResultPlot& plot, ScreenNote& note) {
+    RunHistory whole;
+    if (plot.StoppedAt) {
+        Model model = program.CurrentModel;
+        whole = RecordWholeRun(model, program.Settings.TimeScale, plot.EthnosSelector);
+    }
+    const RunHistory& run = plot.StoppedAt ? whole : program.LastHistory;
+    const RunHistory* pinned = program.PinnedRun ? &*program.PinnedRun : nullptr;
+    const std::optional<uint16_t> scale = FittingYScale(run, program.Settings.CurveFlags, pinned);
+    if (!scale) {
+        note = ShowScreenNote(program.Screen, NothingToFitNote);
+        return;
+    }
+    program.Settings.YScale = *scale;
+    plot = PlotWholeRun(program, program.Settings.YScale, plot.EthnosSelector);
+    note = ShowScreenNote(program.Screen, "A: scale Y " + std::to_string(*scale) + ", every drawn curve in the window");
 }
 
 }  // namespace
@@ -120,6 +161,14 @@ uint8_t FinishPlot(const ResultPlot& finishedPlot, ProgramState& program) {
             const BandTable* bands = plot.BandsShown ? &program.Uncertain.bands : nullptr;
             const Observations* observed = program.Observed ? &*program.Observed : nullptr;
             if (TakeCursorKey(screen, cursor, program.LastHistory, program.Settings.CurveFlags, key, bands, observed)) {
+                return true;
+            }
+            if (IsLetter(key, 'K')) {
+                SwitchCurveKey(program, plot, note);
+                return true;
+            }
+            if (IsLetter(key, 'A')) {
+                FitYScale(program, plot, note);
                 return true;
             }
             if (key.code != 'B' && key.code != 'b') return false;

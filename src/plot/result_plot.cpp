@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "platform/framebuffer/stroke_font.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_queue.h"
+#include "plot/curve_key.h"
 #include "plot/curve_styles.h"
+#include "plot/edge_arrows.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
 #include "text/number_text.h"
@@ -41,7 +44,7 @@ constexpr const char* HeadingFont = "serif18.fnt";
 constexpr const char* PageLabelFont = "sserif12.fnt";
 constexpr const char* PinnedRunTitleNote = ", pinned run dotted";
 constexpr int BandsNoteX = 320;
-constexpr int KeyLineX = 8, KeyLineY = 12;  // the ethnoses' key, below the time labels
+constexpr int KeyLineX = PlotKeyLineX, KeyLineY = PlotKeyLineY;  // the ethnoses' key, below the time labels
 constexpr int KeyNumberGapPx = 8, KeyMarginPx = 3;
 
 // [SECTION] coordinates
@@ -107,9 +110,14 @@ struct Segment {
     double last, now;
 };
 
-void DrawScreenSegment(const Segment& s, double perUnit, uint8_t colour) {
+// The segment, and the arrow at the edge where it leaves the window.
+void DrawScreenSegment(const Segment& s, double perUnit, uint8_t colour, EdgeTrack& track) {
     SetColour(colour);
-    DrawLine(s.x1, PlotRowOf(s.last * perUnit), s.x2, PlotRowOf(s.now * perUnit));
+    const int row = PlotRowOf(s.now * perUnit);
+    DrawLine(s.x1, PlotRowOf(s.last * perUnit), s.x2, row);
+    if (const std::optional<EdgeArrow> arrow = ArrowWhereCurveLeaves(track, s.x2, row)) {
+        DrawEdgeArrow(*arrow, colour);
+    }
 }
 
 void DrawPageSegment(PrinterPage& page, const ResultPlot& plot, const Segment& s, double perUnit, uint8_t pen) {
@@ -130,11 +138,11 @@ bool IntensitySegment(const Model& model, int x1, int x2, double lastSum, double
 
 // One intensity segment in the look of curve `look` (the ethnos's own under "All the
 // ethnoses", else curve 8's).
-void DrawIntensity(PrinterPage& page, const ResultPlot& plot, const Model& model, int x1, int x2, double lastSum,
-                   double sum, int look, bool onPage) {
+void DrawIntensity(PrinterPage& page, ResultPlot& plot, const Model& model, int x1, int x2, double lastSum, double sum,
+                   int look, bool onPage) {
     Segment screen{}, onPaper{};
     if (IntensitySegment(model, x1, x2, lastSum, sum, plot.PixelsPerUnit, screen)) {
-        DrawScreenSegment(screen, 1, CurveColour(look));
+        DrawScreenSegment(screen, 1, CurveColour(look), plot.EdgeTracks[look]);
     }
     if (onPage && IntensitySegment(model, x1, x2, lastSum, sum, plot.PageDotsPerUnit, onPaper)) {
         DrawPageSegment(page, plot, onPaper, 1, CurvePagePen(look));
@@ -165,7 +173,7 @@ void DrawChosenCurves(PrinterPage& page, ResultPlot& plot, const CurveSelection&
     for (int v = 1; v <= VariableCount; ++v) {
         if (curveFlags[v]) {
             const Segment segment{x1, x2, last[v], run.PlotValues[v]};
-            DrawScreenSegment(segment, plot.PixelsPerUnit, CurveColour(v));
+            DrawScreenSegment(segment, plot.PixelsPerUnit, CurveColour(v), plot.EdgeTracks[v]);
             if (PageAdvanced(plot) && CurvePatternHasDot(v, plot.PageColumn)) {
                 DrawPageSegment(page, plot, segment, plot.PageDotsPerUnit, CurvePagePen(v));
             }
