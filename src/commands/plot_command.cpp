@@ -21,7 +21,9 @@ namespace {
 
 constexpr const char* BandsStoppedNote = "Bands stopped by a key";
 constexpr const char* BandsNoMemoryNote = "No memory for the bands";
-constexpr const char* EthnosKeyNote = "K: the curves' key line of the other plots; this one names its ethnoses";
+constexpr const char* EthnosKeyOnNote =
+    "K: the curves' key line is on for the plots of one ethnos; this one names its ethnoses";
+constexpr const char* EthnosKeyOffNote = "K: the curves' key line is off for the plots of one ethnos";
 constexpr const char* NothingToFitNote = "A: every drawn value is 0, any scale Y holds it";
 
 enum class KeyTest { StopsAtKey, None };
@@ -94,7 +96,7 @@ bool IsLetter(CommandKey key, char upper) { return key.code == upper || key.code
 void SwitchCurveKey(ProgramState& program, ResultPlot& plot, ScreenNote& note) {
     program.Settings.CurveKeyShown = !program.Settings.CurveKeyShown;
     if (plot.EthnosSelector == AllEthnosesSelector) {
-        note = ShowScreenNote(program.Screen, EthnosKeyNote);
+        note = ShowScreenNote(program.Screen, program.Settings.CurveKeyShown ? EthnosKeyOnNote : EthnosKeyOffNote);
         return;
     }
     plot = PlotWholeRun(program, program.Settings.YScale, plot.EthnosSelector);
