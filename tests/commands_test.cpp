@@ -12,7 +12,7 @@ namespace {
 
 // The palette's colours as a screenshot shows them.
 constexpr uint32_t Black = 0x000000, Blue = 0x0000BE, Grey = 0xA2A2A2, DarkGrey = 0x616161;
-constexpr uint32_t LightGrey = 0xC6C6C6, Cyan = 0x00FFFF, Yellow = 0xFFFF00, White = 0xFFFFFF, Green = 0x00C600;
+constexpr uint32_t LightGrey = 0xC6C6C6, Cyan = 0x00FFFF, Yellow = 0xFFFF00, White = 0xFFFFFF;
 
 // Flat curves: P is held by an equal loss, nothing else moves. Ethnos 1: P 5, S 2.5,
 // O 10, T 12; ethnos 2: P 10.
@@ -106,11 +106,11 @@ TEST_F(CommandsTest, LegendSpaceOnScienceThenEnterReplotsWithScience) {
     ASSERT_EQ(result.status, 0) << result.errors;
     Picture legend = Shot("legend.png"), plot = Shot("plot.png");
     // The samples: line i at y = 13 i of the legend's client area (32, 340).
-    EXPECT_EQ(legend.At(32 + 20, 340 + 13 * 5), Green);
-    EXPECT_EQ(legend.At(32 + 20, 340 + 13 * 6), DarkGrey);   // Art stays off
-    EXPECT_EQ(legend.At(32 + 20, 340 + 13 * 8), LightGrey);  // Pass. intensity on
-    EXPECT_EQ(legend.At(32 + 5, 340 + 13 * 5), White);       // the cursor arrow
-    EXPECT_EQ(PlotPixel(plot, 300, 350 - 12 * 14), Green);   // Science drawn by the replot
+    EXPECT_EQ(legend.At(32 + 20, 340 + 13 * 5), Cyan);
+    EXPECT_EQ(legend.At(32 + 20, 340 + 13 * 6), DarkGrey);  // Art stays off
+    EXPECT_EQ(legend.At(32 + 20, 340 + 13 * 8), Blue);      // Pass. intensity on
+    EXPECT_EQ(legend.At(32 + 5, 340 + 13 * 5), White);      // the cursor arrow
+    EXPECT_EQ(PlotPixel(plot, 300, 350 - 12 * 14), Cyan);   // Science drawn by the replot
 }
 
 TEST_F(CommandsTest, LegendCursorWrapsAndTheLetterAOpensTheTimeScale) {

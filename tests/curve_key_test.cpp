@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t White = 0xFFFFFF, Yellow = 0xFFFF00, Cyan = 0x00FFFF;
+constexpr uint32_t White = 0xFFFFFF, Yellow = 0xFFFF00, LightGrey = 0xC6C6C6;  // P, S and M
 
 CurveSelection OnlyCurves(std::initializer_list<int> curves) {
     CurveSelection flags{};
@@ -78,8 +78,8 @@ TEST_F(CurveKeyLineTest, KSwitchesTheKeyLineOfThePlotsAndAllTheEthnosesKeepTheir
     ASSERT_EQ(result.status, 0) << result.errors;
     const Picture plain = Shot("plain.png"), key = Shot("key.png");
     // The curves of the bundled model stay below the key's row.
-    EXPECT_EQ(InKeyRow(plain, White) + InKeyRow(plain, Yellow) + InKeyRow(plain, Cyan), 0);
-    for (uint32_t colour : {White, Yellow, Cyan}) EXPECT_GT(InKeyRow(key, colour), 20) << std::hex << colour;
+    EXPECT_EQ(InKeyRow(plain, White) + InKeyRow(plain, Yellow) + InKeyRow(plain, LightGrey), 0);
+    for (uint32_t colour : {White, Yellow, LightGrey}) EXPECT_GT(InKeyRow(key, colour), 20) << std::hex << colour;
     EXPECT_EQ(Shot("off.png").rgb, plain.rgb);
     // F4 draws its ethnoses' key where K's would stand; K there leaves it and says why.
     const Picture ethnoses = Shot("ethnoses.png"), noted = Shot("noted.png");

@@ -106,8 +106,8 @@ TEST_F(PhasePlotTest, ThePathRunsFromTheFirstRowToTheLastOfTheCurvesChosen) {
         {"F2 P Enter", 1, 1, 2, Cyan, Red},                          // the default: S against P
         {"F3 P Enter", 2, 1, 2, Cyan, Red},                          // the ethnos plotted last
         {"F2 P Down Down Tab Up Enter", 1, 3, 1, Cyan, Red},         // M along X, P along Y
-        {"F2 P Right Down Down Down Left Up Enter", 1, 8, 5, Cyan, Red},  // a green path
-        {"F2 P Tab Down Enter", 1, 1, 3, Yellow, Red},               // a cyan path
+        {"F2 P Right Down Down Down Left Up Enter", 1, 8, 5, Yellow, Red},  // a cyan path
+        {"F2 P Tab Down Down Enter", 1, 1, 4, Cyan, White},          // a red path
         {"F4 P Right Up Up Enter", 1, 1, 8, Cyan, Red},              // "All the ethnoses": ethnos 1
         {"F2 P Right Up Up Enter", 1, 1, 8, Cyan, Red, true},
     };

@@ -200,14 +200,14 @@ TEST_F(ResultPlotTest, CurvesInTheirColoursAndPagePatterns) {
     const struct {
         double value;
         uint8_t colour;
-    } curves[] = {{5, 15}, {2.5, 14}, {0, 11}, {10, 0}, {12, 9}, {14, 5}, {16, 3}, {7.5, 13}};
+    } curves[] = {{5, 15}, {2.5, 14}, {0, 13}, {10, 12}, {12, 11}, {14, 10}, {16, 9}, {7.5, 1}};
     for (const auto& c : curves) {
         const int y = 350 - static_cast<int>(c.value * 14);
         EXPECT_EQ(ClientPixel(300, y), c.colour) << c.value;
         EXPECT_EQ(ClientPixel(600, y), c.colour) << c.value;  // the last step reaches the edge
     }
     // The first segments rise from the zero line at the left edge, the last drawn on top.
-    EXPECT_EQ(ClientPixel(0, 300), 3);
+    EXPECT_EQ(ClientPixel(0, 300), 9);
     // Page: P solid, pen 1 dot; S 4 on 4 off; Pass. intensity 3 dots thick.
     const double perUnit = 14.0 / 370 * PageH;
     const int pY = PageH - 20 - static_cast<int>(5 * perUnit);
@@ -222,10 +222,10 @@ TEST_F(ResultPlotTest, CurvesInTheirColoursAndPagePatterns) {
     for (int dy = -2; dy <= 2; ++dy) EXPECT_EQ(PageWindowDot(Page, 300, iY + dy), dy >= -1 && dy <= 1) << dy;
 }
 
-// Each curve (and each ethnos of "All the ethnoses") has a colour of its own that stands
-// out from the window's grey body: a contrast ratio of the relative luminances of at
-// least 2:1, and of at least 3:1 for the curves a plot draws at the start.
-TEST(ResultPlotColourTest, CurveColoursAreDistinctAndStandOutFromTheBody) {
+// Each ethnos of "All the ethnoses" has a colour of its own that stands out from the
+// window's grey body: a contrast ratio of the relative luminances of at least 2:1, and
+// of at least 3:1 for ethnoses 1..4, those of most models.
+TEST(ResultPlotColourTest, EthnosColoursAreDistinctAndStandOutFromTheBody) {
     const auto luminance = [](uint8_t colour) {
         const PaletteEntry entry = ScreenPalette[colour];
         double sum = 0;
@@ -239,11 +239,11 @@ TEST(ResultPlotColourTest, CurveColoursAreDistinctAndStandOutFromTheBody) {
     };
     const double body = luminance(8);
     std::set<uint8_t> colours;
-    for (int curve = 1; curve <= CurveCount; ++curve) {
-        const double own = luminance(CurveColour(curve));
+    for (int k = 1; k <= MaxEthnoses; ++k) {
+        const double own = luminance(EthnosColour(k));
         const double ratio = (std::max(own, body) + 0.05) / (std::min(own, body) + 0.05);
-        EXPECT_GE(ratio, StartCurveFlags[curve] ? 3.0 : 2.0) << curve;
-        colours.insert(CurveColour(curve));
+        EXPECT_GE(ratio, k <= 4 ? 3.0 : 2.0) << k;
+        colours.insert(EthnosColour(k));
     }
     EXPECT_EQ(colours.size(), 8u);
 }
@@ -343,17 +343,26 @@ TEST_F(ResultPlotTest, ValuesOfAnySizeAreClippedAtTheWindowEdge) {
     EXPECT_EQ(GetPixel(PlotWindowX + 300, PlotWindowY + PlotWindowHeight + 30), outside);
     // The first segments rise and fall from the zero line to the edges and are cut there;
     // the rest lies far outside and leaves nothing.
-    EXPECT_EQ(ClientPixel(0, 0), 0);     // O
+    EXPECT_EQ(ClientPixel(0, 0), 12);    // O
     EXPECT_EQ(ClientPixel(0, 370), 14);  // S
-    EXPECT_NE(ClientPixel(310, 0), 0);   // beside the time grid's dotted line at 300
+    EXPECT_NE(ClientPixel(300, 0), 12);
     EXPECT_NE(ClientPixel(300, 370), 14);
 }
 
 TEST_F(ResultPlotTest, AllTheEthnosesShowsEachPassIntensity) {
     Settings.CurveFlags = {};  // not used by this plot
+    // Ethnoses 3 and 4 with P alone, in colours of their own, not curves 3 and 4's.
+    Constants.m = 4;
+    Constants.KPe[3] = Constants.KPe[4] = 0.005;
+    Constants.InitP[3] = 3, Constants.InitP[4] = 4.5;
     PlotCommand("F10", AllEthnosesSelector);
-    EXPECT_EQ(ClientPixel(300, 350 - static_cast<int>(7.5 * 14)), 15);  // ethnos 1: 5 + 2.5
-    EXPECT_EQ(ClientPixel(300, 350 - 11 * 14), 14);                     // ethnos 2: 10 + 1
+    const struct {
+        double intensity;
+        uint8_t colour;
+    } ethnoses[] = {{7.5, 15}, {11, 14}, {3, 11}, {4.5, 0}};  // ethnos 1: 5 + 2.5; 2: 10 + 1
+    for (const auto& e : ethnoses) {
+        EXPECT_EQ(ClientPixel(310, 350 - static_cast<int>(e.intensity * 14)), e.colour) << e.intensity;
+    }
     // On the page, ethnos 2 has curve 2's pattern.
     const int y = PageH - 20 - static_cast<int>(11 * (14.0 / 370 * PageH));
     std::string pattern;

@@ -258,7 +258,7 @@ TEST_F(ResultWindowTest, CursorTextsOfEightEthnosesStayInsideTheWindow) {
             }
         }
         EXPECT_TRUE(shown[7]);  // t
-        for (int k = 1; k <= Constants.m; ++k) EXPECT_TRUE(shown[CurveColour(k)]) << "I" << k;
+        for (int k = 1; k <= Constants.m; ++k) EXPECT_TRUE(shown[EthnosColour(k)]) << "I" << k;
     }
 }
 
@@ -340,7 +340,7 @@ TEST_F(ResultWindowTest, CursorLineShowsTheCsvValuesOfTheLastStepAtItsColumnsTim
             if (c.selector == AllEthnosesSelector) {
                 for (int k = 1; k <= Constants.m; ++k) {
                     const std::string name = std::string("I").append(std::to_string(k));
-                    add(name, name, CurveColour(k));
+                    add(name, name, EthnosColour(k));
                 }
             } else {
                 for (int v = 1; v <= CurveCount; ++v) {
@@ -374,10 +374,10 @@ TEST_F(PinnedRunTest, PinnedCurvesAreDottedUnderTheNewSolidOnesOnTheScreenOnly) 
     PinModelA();
     Plot("F10");
     EXPECT_TRUE(DottedAlong(RowOfValue(5), 15, 4, 596)) << "pinned P";
-    EXPECT_TRUE(DottedAlong(RowOfValue(10), CurveColour(4), 4, 596)) << "pinned State";
-    EXPECT_TRUE(DottedAlong(RowOfValue(7.5), CurveColour(8), 4, 596)) << "pinned Pass. intensity";
+    EXPECT_TRUE(DottedAlong(RowOfValue(10), 12, 4, 596)) << "pinned State";
+    EXPECT_TRUE(DottedAlong(RowOfValue(7.5), 1, 4, 596)) << "pinned Pass. intensity";
     EXPECT_TRUE(SolidAlong(RowOfValue(8), 15, 4, 600)) << "new P";
-    EXPECT_TRUE(SolidAlong(RowOfValue(6), CurveColour(4), 4, 600)) << "new State";
+    EXPECT_TRUE(SolidAlong(RowOfValue(6), 12, 4, 600)) << "new State";
     EXPECT_TRUE(SolidAlong(RowOfValue(2.5), 14, 4, 600)) << "new S over the pinned one";
     // The page holds the new run alone: the same as without a pin.
     const std::vector<uint8_t> pinnedPage = PageBytes(Page);
@@ -411,11 +411,14 @@ TEST_F(PinnedRunTest, PinnedRunOfAnotherSpanOrEthnosIsDrawnOnTheAxesOfThePlot) {
     {
         SCOPED_TRACE("all the ethnoses under the first: each intensity in its ethnos's colour");
         Constants = ConstantsOf(FlatModel());
+        Constants.m = 3;  // a third ethnos of P alone, whose colour is not curve 3's
+        Constants.KPe[3] = 0.005, Constants.InitP[3] = 3;
         program.PinnedRun.reset();
         PinModelA(AllEthnosesSelector);
         Plot("F10");
-        EXPECT_TRUE(DottedAlong(RowOfValue(7.5), CurveColour(1), 4, 596));
-        EXPECT_TRUE(DottedAlong(RowOfValue(11), CurveColour(2), 4, 596));
+        EXPECT_TRUE(DottedAlong(RowOfValue(7.5), EthnosColour(1), 4, 596));
+        EXPECT_TRUE(DottedAlong(RowOfValue(11), EthnosColour(2), 4, 596));
+        EXPECT_TRUE(DottedAlong(RowOfValue(3), EthnosColour(3), 4, 596));
     }
     {
         SCOPED_TRACE("the second ethnos under the first: its curves by the flags of the plot");
@@ -485,16 +488,16 @@ TEST_F(ResultWindowTest, AllTheEthnosesNamesEachEthnosInItsColourLeftToRight) {
         int before = leftmost(7);  // "Ethnoses:" in the labels' grey comes first
         EXPECT_GE(before, 0) << m;
         for (int k = 1; k <= m; ++k) {
-            const int at = leftmost(CurveColour(k));
+            const int at = leftmost(EthnosColour(k));
             EXPECT_GT(at, before) << m << ": ethnos " << k;
             before = at;
         }
         if (m < 8) {
-            EXPECT_EQ(leftmost(CurveColour(m + 1)), -1) << m;
+            EXPECT_EQ(leftmost(EthnosColour(m + 1)), -1) << m;
         }
     }
     Plot("F10", 1);
-    EXPECT_EQ(leftmost(CurveColour(1)), -1) << "a plot of one ethnos has no key";
+    EXPECT_EQ(leftmost(EthnosColour(1)), -1) << "a plot of one ethnos has no key";
 }
 
 }  // namespace

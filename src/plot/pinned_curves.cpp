@@ -50,7 +50,7 @@ void AddPoint(PinnedCurve& curve, int x, int y) {
 std::vector<PinnedCurve> ChosenCurves(const RunHistory& pinned, const CurveSelection& curveFlags) {
     std::vector<PinnedCurve> curves;
     if (pinned.EthnosSelector == AllEthnosesSelector) {
-        for (int k = 1; k <= pinned.m; ++k) curves.push_back({IntensityCurve, k, CurveColour(k)});
+        for (int k = 1; k <= pinned.m; ++k) curves.push_back({IntensityCurve, k, EthnosColour(k)});
         return curves;
     }
     if (curveFlags[IntensityCurve]) {

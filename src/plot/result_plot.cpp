@@ -137,12 +137,12 @@ bool IntensitySegment(const Model& model, int x1, int x2, double lastSum, double
 }
 
 // One intensity segment in the look of curve `look` (the ethnos's own under "All the
-// ethnoses", else curve 8's).
+// ethnoses", else curve 8's), on the screen in `colour`.
 void DrawIntensity(PrinterPage& page, ResultPlot& plot, const Model& model, int x1, int x2, double lastSum, double sum,
-                   int look, bool onPage) {
+                   int look, uint8_t colour, bool onPage) {
     Segment screen{}, onPaper{};
     if (IntensitySegment(model, x1, x2, lastSum, sum, plot.PixelsPerUnit, screen)) {
-        DrawScreenSegment(screen, 1, CurveColour(look), plot.EdgeTracks[look]);
+        DrawScreenSegment(screen, 1, colour, plot.EdgeTracks[look]);
     }
     if (onPage && IntensitySegment(model, x1, x2, lastSum, sum, plot.PageDotsPerUnit, onPaper)) {
         DrawPageSegment(page, plot, onPaper, 1, CurvePagePen(look));
@@ -157,7 +157,7 @@ void DrawEveryEthnosIntensity(PrinterPage& page, ResultPlot& plot, const Model& 
     for (int k = 1; k <= m; ++k) {
         const double sum = (state.P[k] + state.S[k]) + state.M[k];
         const bool onPage = k == IntensityCurve || (PageAdvanced(plot) && CurvePatternHasDot(k, plot.PageColumn));
-        DrawIntensity(page, plot, model, x1, x2, plot.LastIntensitySums[k], sum, k, onPage);
+        DrawIntensity(page, plot, model, x1, x2, plot.LastIntensitySums[k], sum, k, EthnosColour(k), onPage);
         plot.LastIntensitySums[k] = sum;
     }
 }
@@ -168,7 +168,7 @@ void DrawChosenCurves(PrinterPage& page, ResultPlot& plot, const CurveSelection&
     if (curveFlags[IntensityCurve]) {
         const double lastSum = (last[1] + last[2]) + last[3];
         const double sum = (run.PlotValues[1] + run.PlotValues[2]) + run.PlotValues[3];
-        DrawIntensity(page, plot, model, x1, x2, lastSum, sum, IntensityCurve, true);
+        DrawIntensity(page, plot, model, x1, x2, lastSum, sum, IntensityCurve, CurveColour(IntensityCurve), true);
     }
     for (int v = 1; v <= VariableCount; ++v) {
         if (curveFlags[v]) {
@@ -255,7 +255,7 @@ ResultPlot DrawPlotWindowAndGrids(ScreenState& screen, PrinterPage& page, PageFo
 }
 
 void DrawEthnosKey(ScreenState& screen, int m) {
-    // "Ethnoses:" in the labels' colour, then each number in the colour of its curve, on
+    // "Ethnoses:" in the labels' colour, then each number in the colour of its ethnos, on
     // the window's body colour, so the grid lines do not run through the text.
     const std::string lead = "Ethnoses:";
     std::vector<std::string> numbers;
@@ -270,7 +270,7 @@ void DrawEthnosKey(ScreenState& screen, int m) {
     DrawTextAt(ScreenTarget, screen.font, KeyLineX, KeyLineY, lead);
     int x = KeyLineX + TextWidth(screen.font, lead) + KeyNumberGapPx;
     for (int k = 1; k <= m; ++k) {
-        SetColour(CurveColour(k));
+        SetColour(EthnosColour(k));
         DrawTextAt(ScreenTarget, screen.font, x, KeyLineY, numbers[static_cast<size_t>(k - 1)]);
         x += TextWidth(screen.font, numbers[static_cast<size_t>(k - 1)]) + KeyNumberGapPx;
     }

@@ -11,11 +11,12 @@
 //  - time labels stand at the top edge, value labels at x = 560.
 // PAGE, relative to the page window inside the frame (W x H dots):
 //  - t maps to (t / TimeScale) x W; the zero line lies at H - 20.
-// Curves 1..8 are drawn in their colours (plot/curve_styles.h) and on the page with their
-// pens and column patterns where the page column has advanced, Pass. intensity on every
-// step; where a curve leaves the window at its top or bottom, an arrow at that edge says
-// so (plot/edge_arrows.h, the screen only). "All the ethnoses" draws the Pass. intensity of each ethnos 1..m,
-// ethnos k in the colour, pen and pattern of curve k (curve 8's for ethnos 8), and names
+// Curves 1..7 are drawn in colour 16 - v and on the page with their pens and column
+// patterns (plot/curve_styles.h) where the page column has advanced; Pass. intensity in
+// colour 1, and on the page on every step. Where a curve leaves the window at its top or
+// bottom, an arrow at that edge says so (plot/edge_arrows.h, the screen only). "All the
+// ethnoses" draws the Pass. intensity of each ethnos 1..m, ethnos k in its own colour
+// (EthnosColour) and the pen and pattern of curve k (curve 8's for ethnos 8), and names
 // them on the screen in a key line under the time labels: each number in its colour.
 // With a pinned run the window's title says that it is drawn dotted (the page's heading
 // does not); the pinned curves themselves are plot/pinned_curves.h's.

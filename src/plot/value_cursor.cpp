@@ -116,7 +116,7 @@ std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& h
             std::string text = NamedValue(name, value);
             if (bands) text.append(BandText(*bands, history.Times[row], IntensityCurve, k));
             text.append(ObservationText(observed, history, column, IntensityCurve, k));
-            texts.emplace_back(text, CurveColour(k));
+            texts.emplace_back(text, EthnosColour(k));
         }
         return texts;
     }
