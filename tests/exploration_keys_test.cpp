@@ -54,7 +54,7 @@ protected:
 
 TEST_F(ExplorationKeysTest, CtrlSSavesTheScreenUnderTheNextFreeNumberAndItsNoteGoesWithTheNextKey) {
     scratch.Write("ethnosim-2.png", "taken");
-    ProgramResult result = Run("F2 shot:plot.png Ctrl+S shot:noted.png Ctrl+S a shot:after.png F1 Ctrl+S F10");
+    ProgramResult result = Run("F2 shot:plot.png Ctrl+S shot:noted.png Ctrl+S q shot:after.png F1 Ctrl+S F10");
     ASSERT_EQ(result.status, 0) << result.errors;
     // The picture is the screen before its note; a name that is taken is passed over.
     EXPECT_TRUE(SamePictures(Shot("ethnosim-1.png"), Shot("plot.png")));
@@ -64,7 +64,7 @@ TEST_F(ExplorationKeysTest, CtrlSSavesTheScreenUnderTheNextFreeNumberAndItsNoteG
     EXPECT_FALSE(SamePictures(Shot("noted.png"), Shot("plot.png")));
     // The first note goes with the key that saves again: the second picture is the plot.
     EXPECT_TRUE(SamePictures(Shot("ethnosim-3.png"), Shot("plot.png")));
-    // "a" is no command: it only took the note away.
+    // "q" is no command: it only took the note away.
     EXPECT_TRUE(SamePictures(Shot("after.png"), Shot("plot.png")));
 }
 
@@ -160,8 +160,8 @@ TEST_F(ExplorationKeysTest, HShowsTheKeysForExploringAndLeavesTheHelpWindowAsItI
     // Each window is drawn whole over what was there (its shadow aside): the help window
     // as at start, the keys' window as before.
     EXPECT_TRUE(SameBox(Shot("again.png"), help, 70, 80, 70 + 384, 80 + 262));
-    EXPECT_TRUE(SameBox(Shot("lower.png"), keys, 40, 40, 40 + 544, 40 + 327));
-    EXPECT_EQ(keys.At(40 + 500, 40 + 10), White);  // its own active title bar
+    EXPECT_TRUE(SameBox(Shot("lower.png"), keys, 40, 70, 40 + 544, 70 + 294));
+    EXPECT_EQ(keys.At(40 + 500, 70 + 10), White);  // its own active title bar
     int yellow = 0;
     for (int y = 90; y < 340; ++y) yellow += keys.At(50, y) == Yellow || keys.At(60, y) == Yellow;
     EXPECT_GT(yellow, 20);  // the key names

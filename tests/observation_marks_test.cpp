@@ -64,7 +64,7 @@ protected:
 // client area and the page window; a plot with the observations differs from one without
 // them only there, the title bar aside.
 TEST_F(ObservationMarksTest, MarksLieAtTheObservationsOfTheDrawnCurvesInTheirColours) {
-    const uint8_t p = CurveColour(1), i = CurveColour(8), ethnos1 = CurveColour(1);
+    const uint8_t p = CurveColour(1), i = CurveColour(8), ethnos1 = EthnosColour(1);
     const struct {
         uint8_t selector;
         std::vector<int> curves;

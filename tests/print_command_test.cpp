@@ -75,6 +75,40 @@ TEST_F(PrintCommandTest, PrintsThePlotWithItsLegendAndThePrintoutIsThePageDotFor
     EXPECT_GT(black, 5000);
 }
 
+// A printed "All the ethnoses" has the ethnoses' key beside the legend panel, each
+// ethnos with the sample of its curve's look; a plot of one ethnos has none.
+TEST_F(PrintCommandTest, AllTheEthnosesPrintsAKeyOfItsEthnosesBesideTheLegend) {
+    scratch.Write("New_Mod.cf",
+                  "Ethnoses: m 3\r\nLoss of P: KPe 0.005 0.005 0.005\r\nPassionarians: P 5 6 7\r\n"
+                  "Reference: n0 1\r\n");
+    ProgramResult result = Run("F4 F8 page:ethnoses.png F2 F8 page:first.png F10");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const Picture ethnoses = Read("ethnoses.png"), first = Read("first.png");
+    const auto frameColumn = [](const Picture& page, int x) {
+        int black = 0;
+        for (int y = 66; y < 120; ++y) black += page.At(x, y) == 0;
+        return black;
+    };
+    // The box's sides from (310, 65) to (450, 131): 3 lines of 18 dots.
+    EXPECT_EQ(frameColumn(ethnoses, 310), 54);
+    EXPECT_EQ(frameColumn(ethnoses, 450), 54);
+    EXPECT_LT(frameColumn(first, 450), 54);
+    EXPECT_EQ(ethnoses.At(380, 131), 0u);
+    EXPECT_NE(ethnoses.At(380, 128), 0u);  // inside, below the last line
+    // Line k at 67 + 18 k: the samples solid, 4 on 4 off, 2 on 2 off, and "Ethnos k" beside them.
+    const char* patterns[] = {"########", "####....", "##..##.."};
+    for (int k = 1; k <= 3; ++k) {
+        const int y = 67 + 18 * k;
+        std::string seen;
+        for (int x = 312 + 12; x < 312 + 20; ++x) seen += ethnoses.At(x, y) == 0 ? '#' : '.';
+        EXPECT_EQ(seen, patterns[k - 1]) << k;
+        int text = 0;
+        for (int ty = y - 9; ty < y + 3; ++ty)
+            for (int x = 312 + 70; x < 448; ++x) text += ethnoses.At(x, ty) == 0;
+        EXPECT_GT(text, 20) << k;
+    }
+}
+
 // --printer-dialect chooses the commands of the stream; escp2png reads each with the
 // same --dialect back to the page of the plot, dot for dot.
 TEST_F(PrintCommandTest, EitherPrinterDialectPrintsThePlotAsThePage) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "commands/command_keys.h"
+#include "commands/graphics_screen.h"
 #include "commands/plot_command.h"
 #include "commands/program_state.h"
 #include "model/model_data.h"
@@ -19,6 +20,7 @@
 #include "platform/keys/key_script.h"
 #include "platform/keys/key_script_internal.h"
 #include "plot/curve_styles.h"
+#include "plot/fit_scale.h"
 #include "plot/plot_settings.h"
 #include "plot/result_plot_internal.h"
 #include "printing/page_target.h"
@@ -220,6 +222,75 @@ TEST_F(ResultPlotTest, CurvesInTheirColoursAndPagePatterns) {
     for (int dy = -2; dy <= 2; ++dy) EXPECT_EQ(PageWindowDot(Page, 300, iY + dy), dy >= -1 && dy <= 1) << dy;
 }
 
+// Each ethnos of "All the ethnoses" has a colour of its own that stands out from the
+// window's grey body: a contrast ratio of the relative luminances of at least 2:1, and
+// of at least 3:1 for ethnoses 1..4, those of most models.
+TEST(ResultPlotColourTest, EthnosColoursAreDistinctAndStandOutFromTheBody) {
+    const auto luminance = [](uint8_t colour) {
+        const PaletteEntry entry = ScreenPalette[colour];
+        double sum = 0;
+        const double weights[] = {0.2126, 0.7152, 0.0722};
+        const uint16_t parts[] = {entry.red, entry.green, entry.blue};
+        for (int i = 0; i < 3; ++i) {
+            const double c = ((parts[i] & 63) * 255 + 31) / 63 / 255.0;
+            sum += weights[i] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    const double body = luminance(8);
+    std::set<uint8_t> colours;
+    for (int k = 1; k <= MaxEthnoses; ++k) {
+        const double own = luminance(EthnosColour(k));
+        const double ratio = (std::max(own, body) + 0.05) / (std::min(own, body) + 0.05);
+        EXPECT_GE(ratio, k <= 4 ? 3.0 : 2.0) << k;
+        colours.insert(EthnosColour(k));
+    }
+    EXPECT_EQ(colours.size(), 8u);
+}
+
+// Where a curve leaves the window an arrow in its colour at that edge says so, once
+// while the curve stays outside; the page has none.
+TEST_F(ResultPlotTest, CurvesThatLeaveTheWindowLeaveAnArrowAtItsEdge) {
+    Constants.InitT = {{30, 1}};  // Science, above the top at 14 pixels a unit
+    Constants.InitS = {{-5, 1}};  // Subpassionarians, below the bottom
+    Settings.CurveFlags = {};
+    Settings.CurveFlags[2] = Settings.CurveFlags[5] = true;
+    PlotWithoutFinish(1);
+    const int science = CurveColour(5), subpass = CurveColour(2);
+    // Both leave in the first step, at column 0: the arrows stand at column 4, their
+    // tips on the edge rows, 9 pixels wide 4 rows in.
+    EXPECT_EQ(ClientPixel(4, 0), science);
+    for (int x = 0; x <= 8; ++x) {
+        EXPECT_EQ(ClientPixel(x, 4), science) << x;
+        EXPECT_EQ(ClientPixel(x, 366), subpass) << x;
+    }
+    EXPECT_EQ(ClientPixel(4, 370), subpass);
+    // None further along.
+    for (int x = 20; x <= 600; ++x) {
+        EXPECT_NE(ClientPixel(x, 2), science) << x;
+        EXPECT_NE(ClientPixel(x, 368), subpass) << x;
+    }
+}
+
+// A sets scale Y to the largest that holds the drawn curves and draws the plot at it.
+TEST_F(ResultPlotTest, AFitsScaleYToTheDrawnCurvesAndDrawsThePlotAgain) {
+    EXPECT_EQ(PlotCommand("A F10"), CommandExit);
+    // The highest drawn curve is O at 10: 10 x 175 / 5 = 350 pixels, the window's top row.
+    EXPECT_EQ(Settings.YScale, 175);
+    EXPECT_EQ(FittingYScale(program.LastHistory, Settings.CurveFlags), 175);
+    EXPECT_EQ(ClientPixel(300, 350 - 5 * 35), 15);  // P at 5, at the new scale
+    EXPECT_EQ(ClientPixel(300, 0), CurveColour(4));
+    // Stopped early, the plot is fitted to the whole run, and drawn whole.
+    Settings.YScale = 70;
+    Constants.InitO = {{1, 1}};
+    Constants.KPe = {{-0.0005, 0.005}};  // P grows, to about 9 at the end
+    PlotCommand("after:5 A F10");
+    const std::optional<uint16_t> whole = FittingYScale(program.LastHistory, Settings.CurveFlags);
+    EXPECT_EQ(Settings.YScale, whole);
+    EXPECT_LT(Settings.YScale, 233);  // the intensity's 7.5 of the start would take 233
+    EXPECT_EQ(RowCount(program.LastHistory), static_cast<size_t>(CurrentRun.StepCount) + 1);
+}
+
 TEST_F(ResultPlotTest, RunStoppedEarlyKeepsWhatItDrewAndTheWindowTurnsInactive) {
     EXPECT_EQ(PlotCommand("after:100 F10"), CommandExit);
     const int y = 350 - 5 * 14;
@@ -280,9 +351,18 @@ TEST_F(ResultPlotTest, ValuesOfAnySizeAreClippedAtTheWindowEdge) {
 
 TEST_F(ResultPlotTest, AllTheEthnosesShowsEachPassIntensity) {
     Settings.CurveFlags = {};  // not used by this plot
+    // Ethnoses 3 and 4 with P alone, in colours of their own, not curves 3 and 4's.
+    Constants.m = 4;
+    Constants.KPe[3] = Constants.KPe[4] = 0.005;
+    Constants.InitP[3] = 3, Constants.InitP[4] = 4.5;
     PlotCommand("F10", AllEthnosesSelector);
-    EXPECT_EQ(ClientPixel(300, 350 - static_cast<int>(7.5 * 14)), 15);  // ethnos 1: 5 + 2.5
-    EXPECT_EQ(ClientPixel(300, 350 - 11 * 14), 14);                     // ethnos 2: 10 + 1
+    const struct {
+        double intensity;
+        uint8_t colour;
+    } ethnoses[] = {{7.5, 15}, {11, 14}, {3, 11}, {4.5, 0}};  // ethnos 1: 5 + 2.5; 2: 10 + 1
+    for (const auto& e : ethnoses) {
+        EXPECT_EQ(ClientPixel(310, 350 - static_cast<int>(e.intensity * 14)), e.colour) << e.intensity;
+    }
     // On the page, ethnos 2 has curve 2's pattern.
     const int y = PageH - 20 - static_cast<int>(11 * (14.0 / 370 * PageH));
     std::string pattern;

@@ -261,7 +261,7 @@ TEST_F(ResultWindowTest, CursorTextsOfEightEthnosesStayInsideTheWindow) {
             }
         }
         EXPECT_TRUE(shown[7]);  // t
-        for (int k = 1; k <= Constants.m; ++k) EXPECT_TRUE(shown[CurveColour(k)]) << "I" << k;
+        for (int k = 1; k <= Constants.m; ++k) EXPECT_TRUE(shown[EthnosColour(k)]) << "I" << k;
     }
 }
 
@@ -343,7 +343,7 @@ TEST_F(ResultWindowTest, CursorLineShowsTheCsvValuesOfTheLastStepAtItsColumnsTim
             if (c.selector == AllEthnosesSelector) {
                 for (int k = 1; k <= Constants.m; ++k) {
                     const std::string name = std::string("I").append(std::to_string(k));
-                    add(name, name, CurveColour(k));
+                    add(name, name, EthnosColour(k));
                 }
             } else {
                 for (int v = 1; v <= CurveCount; ++v) {
@@ -493,6 +493,20 @@ TEST_F(PinnedRunTest, APinIsDrawnOnlyUnderPlotsOfItsOwnKindAndEthnos) {
     }
 }
 
+// A pin of "All the ethnoses" draws each ethnos in the ethnoses' colours, as the plot does.
+TEST_F(PinnedRunTest, APinOfAllTheEthnosesDrawsEachEthnosInItsColour) {
+    Constants = ConstantsOf(FlatModel());
+    Constants.m = 3;  // a third ethnos of P alone, whose colour is not curve 3's
+    Constants.KPe[3] = 0.005, Constants.InitP[3] = 3;
+    program.PinnedRuns.clear();
+    PinModelA(AllEthnosesSelector, 1200);
+    Constants = ConstantsOf(FlatModel(8, 6));
+    Plot("F10", AllEthnosesSelector);
+    // Ethnos 2's intensity, 11, is the plot's own too: its solid curve covers the pin's.
+    EXPECT_TRUE(DottedAlong(RowOfValue(7.5), EthnosColour(1), 40, 596));
+    EXPECT_TRUE(DottedAlong(RowOfValue(3), EthnosColour(3), 40, 596));
+}
+
 // The note names the pins left out, by number where there are several, and their plot.
 TEST(PinNoteTest, NamesThePinsLeftOutAndTheirPlot) {
     const auto pinsOf = [](std::vector<uint8_t> selectors) {
@@ -636,10 +650,11 @@ TEST_F(ResultWindowTest, CursorLineStandsOverAGridLineInAColourOfItsOwn) {
 // [SECTION] the ethnoses' key
 
 TEST_F(ResultWindowTest, AllTheEthnosesNamesEachEthnosInItsColourLeftToRight) {
-    // The leftmost column of each colour in the key's rows, below the time labels.
+    // The leftmost column of each colour in the key's rows, below the time labels, on
+    // the body colour laid under the key (the grid's black dots stay out of it).
     const auto leftmost = [](uint8_t colour) {
         for (int x = 0; x <= 300; ++x)
-            for (int y = 11; y <= 30; ++y)
+            for (int y = 12; y <= 22; ++y)
                 if (ClientPixel(x, y) == colour) return x;
         return -1;
     };
@@ -649,16 +664,16 @@ TEST_F(ResultWindowTest, AllTheEthnosesNamesEachEthnosInItsColourLeftToRight) {
         int before = leftmost(7);  // "Ethnoses:" in the labels' grey comes first
         EXPECT_GE(before, 0) << m;
         for (int k = 1; k <= m; ++k) {
-            const int at = leftmost(CurveColour(k));
+            const int at = leftmost(EthnosColour(k));
             EXPECT_GT(at, before) << m << ": ethnos " << k;
             before = at;
         }
         if (m < 8) {
-            EXPECT_EQ(leftmost(CurveColour(m + 1)), -1) << m;
+            EXPECT_EQ(leftmost(EthnosColour(m + 1)), -1) << m;
         }
     }
     Plot("F10", 1);
-    EXPECT_EQ(leftmost(CurveColour(1)), -1) << "a plot of one ethnos has no key";
+    EXPECT_EQ(leftmost(EthnosColour(1)), -1) << "a plot of one ethnos has no key";
 }
 
 }  // namespace

@@ -1,28 +1,37 @@
 #include "commands/keys_help_window.h"
+#include "commands/keys_help_window_internal.h"
+
+#include <algorithm>
+#include <iterator>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "commands/command_keys.h"
 #include "platform/arrays/one_based.h"
 #include "platform/framebuffer/surface.h"
+#include "platform/input/keyboard.h"
+#include "platform/keys/key_queue.h"
 #include "toolkit/dialog_window.h"
 #include "toolkit/raster_font.h"
 
 namespace {
 
-constexpr int KeysX = 40, KeysY = 40, KeysWidth = 540, KeysHeight = 362, KeysShadow = 14;
+constexpr int KeysX = 40, KeysY = 70, KeysWidth = 540, KeysHeight = 329, KeysShadow = 14;
 constexpr uint8_t BodyColour = 8, KeyLabelColour = 14, MeaningColour = 15, HeadingColour = 11;
-constexpr int KeyLabelX = 5, MeaningX = 120, LineStep = 16;
+constexpr int KeyLabelX = 5, MeaningX = 120, LineStep = 18, FirstLineY = 4;
+constexpr size_t LinesPerPage = 17;  // rows 4..292; the page's footer below them
+constexpr int FooterY = FirstLineY + LineStep * static_cast<int>(LinesPerPage) + 2;
+
 constexpr const char* KeyLabelFont = "Sserif12.fnt";
 constexpr const char* MeaningFont = "sserif10.fnt";
-
-struct KeyLine {
-    const char* keys;  // empty: the line is a heading
-    const char* meaning;
-};
 
 constexpr KeyLine KeyLines[] = {
     {"", "In a command wait"},
     {"F11", "Constants of the plotted ethnos: change one and watch"},
     {"F12", "Pin this run (up to 4); Shift+F12 or X clears the pins"},
+    {"K", "Key line: the drawn curves named in their colours (again: off)"},
+    {"A", "Fit scale Y so that every drawn curve lies in the window"},
     {"B", "Bands of 1000 runs over the uncertain constants (again: off)"},
     {"P", "Phase plot: one curve against another"},
     {"Left Right", "Cursor in a plot, or along a phase plot's path: t and values"},
@@ -47,14 +56,32 @@ void DrawKeysWindow(ScreenState& screen, WindowMode mode) {
     OpenWindow(screen, KeysX, KeysY, KeysWidth, KeysHeight, KeysShadow, "Keys for exploring", BodyColour, mode);
 }
 
-}  // namespace
+bool IsHeading(const KeyLine& line) { return line.keys[0] == '\0'; }
 
-uint8_t ShowKeysHelp(ProgramState& program) {
-    ScreenState& screen = program.Screen;
+// The lines from `first` up to the next heading (or the end), the heading included.
+size_t SectionLength(std::span<const KeyLine> lines, size_t first) {
+    size_t end = first + 1;
+    while (end < lines.size() && !IsHeading(lines[end])) ++end;
+    return end - first;
+}
+
+void DrawFooter(ScreenState& screen, size_t page, size_t pages) {
+    LoadFont(screen.font, screen.fontFiles, MeaningFont, true);
+    SetFontStyle(screen.font, 0, 0);
+    SetColour(HeadingColour);
+    std::string footer = "Page " + std::to_string(page + 1) + " of " + std::to_string(pages);
+    footer += page + 1 < pages ? "    PgDn: the next page" : "    PgUp: the page before";
+    DrawTextAt(ScreenTarget, screen.font, KeyLabelX, FooterY, footer);
+}
+
+// The window with the lines of page `page`, and its footer when there are more pages.
+void DrawKeysPage(ScreenState& screen, const std::vector<size_t>& starts, size_t page) {
     DrawKeysWindow(screen, WindowMode::Open);
-    int y = 4;
-    for (const KeyLine& line : KeyLines) {
-        const bool heading = line.keys[0] == '\0';
+    const size_t end = page + 1 < starts.size() ? starts[page + 1] : std::size(KeyLines);
+    int y = FirstLineY;
+    for (size_t i = starts[page]; i < end; ++i) {
+        const KeyLine& line = KeyLines[i];
+        const bool heading = IsHeading(line);
         LoadFont(screen.font, screen.fontFiles, heading ? KeyLabelFont : MeaningFont, true);
         SetFontStyle(screen.font, heading ? StyleBold : 0, 0);
         SetColour(heading ? HeadingColour : MeaningColour);
@@ -67,7 +94,46 @@ uint8_t ShowKeysHelp(ProgramState& program) {
         }
         y += LineStep;
     }
-    const uint8_t code = WaitForCommandKey(program);
+    if (starts.size() > 1) DrawFooter(screen, page, starts.size());
+}
+
+}  // namespace
+
+std::vector<size_t> KeysHelpPageStarts(std::span<const KeyLine> lines, size_t linesPerPage) {
+    std::vector<size_t> starts{0};
+    size_t used = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        // A section goes to a new page when it does not fit into what is left of this one
+        // (one longer than a page goes on over the next); a heading never ends a page.
+        const bool full = used == linesPerPage;
+        const bool sectionMoves = IsHeading(lines[i]) && used > 0 &&
+                                  used + std::min(SectionLength(lines, i), linesPerPage) > linesPerPage;
+        if (full || sectionMoves) {
+            starts.push_back(i);
+            used = 0;
+        }
+        ++used;
+    }
+    return starts;
+}
+
+uint8_t ShowKeysHelp(ProgramState& program) {
+    ScreenState& screen = program.Screen;
+    const std::vector<size_t> starts = KeysHelpPageStarts(KeyLines, LinesPerPage);
+    size_t page = 0;
+    DrawKeysPage(screen, starts, page);
+    // PgDn and PgUp turn the pages; every other key is the wait's.
+    const uint8_t code = WaitForCommandKey(program, [&](CommandKey key) {
+        if (key.code != KeyExtended) return false;
+        if (key.scanCode == ScanPgDn && page + 1 < starts.size())
+            ++page;
+        else if (key.scanCode == ScanPgUp && page > 0)
+            --page;
+        else
+            return key.scanCode == ScanPgDn || key.scanCode == ScanPgUp;
+        DrawKeysPage(screen, starts, page);
+        return true;
+    });
     DrawKeysWindow(screen, WindowMode::Deactivate);
     return code;
 }

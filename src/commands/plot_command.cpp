@@ -9,6 +9,8 @@
 #include "commands/uncertainty.h"
 #include "platform/input/keyboard.h"
 #include "plot/band_curves.h"
+#include "plot/curve_key.h"
+#include "plot/fit_scale.h"
 #include "plot/observation_marks.h"
 #include "plot/pin_labels.h"
 #include "plot/pinned_curves.h"
@@ -25,6 +27,10 @@ bool PinsShownOn(const std::vector<PinnedRun>& pins, uint8_t ethnosSelector) {
 
 constexpr const char* BandsStoppedNote = "Bands stopped by a key";
 constexpr const char* BandsNoMemoryNote = "No memory for the bands";
+constexpr const char* EthnosKeyOnNote =
+    "K: the curves' key line is on for the plots of one ethnos; this one names its ethnoses";
+constexpr const char* EthnosKeyOffNote = "K: the curves' key line is off for the plots of one ethnos";
+constexpr const char* NothingToFitNote = "A: every drawn value is 0, any scale Y holds it";
 
 enum class KeyTest { StopsAtKey, None };
 
@@ -62,7 +68,11 @@ ResultPlot DrawRun(ProgramState& program, double yScale, uint8_t ethnosSelector,
     if (bands == PlotBands::NoMemory) plot.BandsNote = BandsNoMemoryNote;
     // The bands lie under everything the plot draws after its grids.
     if (plot.BandsShown) DrawBandCurves(plot, program.Page, program.Uncertain.bands);
-    if (ethnosSelector == AllEthnosesSelector) DrawEthnosKey(program.Screen, EthnosInUse(model.Constants));
+    if (ethnosSelector == AllEthnosesSelector) {
+        DrawEthnosKey(program.Screen, EthnosInUse(model.Constants));
+    } else if (program.Settings.CurveKeyShown) {
+        DrawCurveKey(program.Screen, program.Settings.CurveFlags);
+    }
     // The pinned runs lie under the run's curves, which are drawn over them as they grow.
     DrawPinnedCurves(plot, program.PinnedRuns, program.Settings.CurveFlags);
     DrawPinLabels(program.Screen, program.PinnedRuns, model.Constants, program.Settings.TimeScale, ethnosSelector);
@@ -85,6 +95,41 @@ ResultPlot DrawRun(ProgramState& program, double yScale, uint8_t ethnosSelector,
     }
     if (keyTest == KeyTest::StopsAtKey && !run.Overflowed && RunStepDue(model, run)) plot.StoppedAt = model.State.t;
     return plot;
+}
+
+bool IsLetter(CommandKey key, char upper) { return key.code == upper || key.code == upper - 'A' + 'a'; }
+
+// K: the curves' key line on or off for every plot, this one drawn again with it; the
+// plot of all the ethnoses keeps its ethnoses' key and says so in a note.
+void SwitchCurveKey(ProgramState& program, ResultPlot& plot, ScreenNote& note) {
+    program.Settings.CurveKeyShown = !program.Settings.CurveKeyShown;
+    if (plot.EthnosSelector == AllEthnosesSelector) {
+        note = ShowScreenNote(program.Screen, program.Settings.CurveKeyShown ? EthnosKeyOnNote : EthnosKeyOffNote);
+        return;
+    }
+    plot = PlotWholeRun(program, program.Settings.YScale, plot.EthnosSelector);
+}
+
+// A: scale Y set to the largest that holds every drawn curve, of the whole run even
+// where a key stopped it, and the plot drawn again at it; a note names the scale.
+void FitYScale(ProgramState& program, ResultPlot& plot, ScreenNote& note) {
+    RunHistory whole;
+    if (plot.StoppedAt) {
+        Model model = program.CurrentModel;
+        whole = RecordWholeRun(model, program.Settings.TimeScale, plot.EthnosSelector);
+    }
+    const RunHistory& run = plot.StoppedAt ? whole : program.LastHistory;
+    std::vector<const RunHistory*> pinned;
+    for (const PinnedRun& pin : program.PinnedRuns)
+        if (PinShownOn(pin, plot.EthnosSelector)) pinned.push_back(&pin.history);
+    const std::optional<uint16_t> scale = FittingYScale(run, program.Settings.CurveFlags, pinned);
+    if (!scale) {
+        note = ShowScreenNote(program.Screen, NothingToFitNote);
+        return;
+    }
+    program.Settings.YScale = *scale;
+    plot = PlotWholeRun(program, program.Settings.YScale, plot.EthnosSelector);
+    note = ShowScreenNote(program.Screen, "A: scale Y " + std::to_string(*scale) + ", every drawn curve in the window");
 }
 
 }  // namespace
@@ -135,6 +180,14 @@ uint8_t FinishPlot(const ResultPlot& finishedPlot, ProgramState& program) {
             if ((key.code == 'X' || key.code == 'x') && !program.PinnedRuns.empty()) {
                 program.PinnedRuns.clear();  // as Shift+F12, for desktops that keep F12 to themselves
                 plot = PlotWholeRun(program, program.Settings.YScale, plot.EthnosSelector);
+                return true;
+            }
+            if (IsLetter(key, 'K')) {
+                SwitchCurveKey(program, plot, note);
+                return true;
+            }
+            if (IsLetter(key, 'A')) {
+                FitYScale(program, plot, note);
                 return true;
             }
             if (key.code != 'B' && key.code != 'b') return false;

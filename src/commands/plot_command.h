@@ -23,9 +23,11 @@ uint8_t PlotCommandOf(uint8_t ethnosSelector);
 // After the run: its end drawn, then the next command; the arrow keys, Home, End, PgUp
 // and PgDn move the values cursor over the run (plot/value_cursor.h) meanwhile, and B
 // switches the bands (commands/uncertainty.h) and draws the plot again, or without
-// uncertain constants says in a note that U marks them. With bands on, every plot makes
-// them before it opens its window (a key stops that, the plot then drawn without them)
-// and draws them under its curves (plot/band_curves.h).
+// uncertain constants says in a note that U marks them. K switches the key line of the
+// curves (plot/curve_key.h) and draws the plot again; A sets scale Y to the largest that
+// holds every drawn curve (plot/fit_scale.h) and draws the plot again at it. With bands
+// on, every plot makes them before it opens its window (a key stops that, the plot then
+// drawn without them) and draws them under its curves (plot/band_curves.h).
 // The key that stopped a run is read first: an Esc with no command before it to go back
 // to only stopped the run, and the plot waits on; any other key is read as the wait reads it.
 uint8_t FinishPlot(const ResultPlot& plot, ProgramState& program);

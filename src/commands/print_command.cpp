@@ -11,7 +11,9 @@
 #include "platform/framebuffer/surface.h"
 #include "platform/printer/printer_port.h"
 #include "plot/curve_styles.h"
+#include "plot/page_ethnos_key.h"
 #include "plot/pinned_page.h"
+#include "plot/result_window.h"
 #include "printing/page_file.h"
 #include "printing/page_target.h"
 #include "printing/printer_output.h"
@@ -165,7 +167,12 @@ uint8_t PrintCommand(ProgramState& program) {
     // After P the page holds a phase plot, which names its curves itself; after a print
     // it holds what that print left, the panel drawn or not already.
     const uint8_t before = program.Commands.PreviousCommand;
-    if (before != CommandPhasePlot && before != CommandPrint) DrawPageLegendPanel(program.Page, pageFont);
+    if (before != CommandPhasePlot && before != CommandPrint) {
+        DrawPageLegendPanel(program.Page, pageFont);
+        // "All the ethnoses" draws an ethnos in each curve's look: its key says which.
+        const RunHistory& plotted = program.LastHistory;
+        if (plotted.EthnosSelector == AllEthnosesSelector) DrawPageEthnosKey(program.Page, pageFont, plotted.m);
+    }
     const auto send = [&] {
         if (!program.PageFileSeries.empty()) {
             PrintIntoPageFile(font, program.Page, program.PageFileSeries);

@@ -5,7 +5,8 @@
 // and the window names the file written or says why it could not be. Without a printer
 // the panel is still drawn, and the window says why nothing can be printed and how to
 // print into a file instead (or, when --printer gave the target, that it could not be
-// opened).
+// opened). A page of "All the ethnoses" also gets the ethnoses' key beside the panel
+// (plot/page_ethnos_key.h).
 
 #include <cstdint>
 

@@ -77,7 +77,7 @@ void DrawColumnBands(const BandTable& bands, size_t column, const BandTarget& ta
 }
 
 uint8_t BandColour(const ResultPlot& plot, int placeInRow) {
-    if (plot.EthnosSelector == AllEthnosesSelector) return CurveColour(placeInRow / ColumnsPerEthnos + 1);
+    if (plot.EthnosSelector == AllEthnosesSelector) return EthnosColour(placeInRow / ColumnsPerEthnos + 1);
     return CurveColour(placeInRow % ColumnsPerEthnos + 1);
 }
 

@@ -20,7 +20,7 @@ std::optional<uint8_t> MarkColour(const ResultPlot& plot, const CurveSelection& 
     const int ethnos = place / ColumnsPerEthnos + 1, variable = place % ColumnsPerEthnos + 1;
     if (plot.EthnosSelector == AllEthnosesSelector) {
         if (variable != IntensityCurve || ethnos > m) return std::nullopt;
-        return CurveColour(ethnos);
+        return EthnosColour(ethnos);
     }
     if (ethnos != plot.EthnosSelector || !curveFlags[variable]) return std::nullopt;
     return CurveColour(variable);

@@ -30,7 +30,7 @@ void AddChosenCurves(std::vector<PinnedCurve>& curves, int pin, const RunHistory
         curves.push_back({variable, ethnos, PinPen{pin, colour}});
     };
     if (history.EthnosSelector == AllEthnosesSelector) {
-        for (int k = 1; k <= history.m; ++k) add(IntensityCurve, k, CurveColour(k));
+        for (int k = 1; k <= history.m; ++k) add(IntensityCurve, k, EthnosColour(k));
         return;
     }
     if (curveFlags[IntensityCurve]) add(IntensityCurve, history.EthnosSelector, CurveColour(IntensityCurve));

@@ -6,7 +6,7 @@
 // have patterns of their own (dashes, sparse dots, dash and dot), the pattern running on
 // from row to row. On the screen they lie over the grids and under the run, drawn with
 // the plot's curve flags for their ethnos, or for "All the ethnoses" the Pass. intensity
-// of each ethnos, on the plot's axes whatever the pin's own span was (its t mapped with
+// of each ethnos in the ethnoses' colours, on the plot's axes whatever the pin's own span was (its t mapped with
 // the plot's TimeScale). On the page only when the print asks for them
 // (commands/print_command.h), one dot wide in the same patterns.
 

@@ -18,4 +18,5 @@ struct PlotSettings {
     uint16_t YScale = StartYScale;                // F6 asks for it
     uint16_t TimeScale = StartTimeScale;          // F7 asks for it; the command line may start it elsewhere
     CurveSelection CurveFlags = StartCurveFlags;  // F5 chooses them
+    bool CurveKeyShown = false;                   // K: the key line names the drawn curves
 };

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "platform/framebuffer/stroke_font.h"
 #include "platform/framebuffer/surface.h"
 #include "platform/keys/key_queue.h"
+#include "plot/curve_key.h"
 #include "plot/curve_styles.h"
+#include "plot/edge_arrows.h"
 #include "printing/page_target.h"
 #include "printing/printer_page.h"
 #include "text/number_text.h"
@@ -41,7 +44,7 @@ constexpr const char* HeadingFont = "serif18.fnt";
 constexpr const char* PageLabelFont = "sserif12.fnt";
 constexpr const char* PinnedRunTitleNote = ", pinned run dotted";
 constexpr int BandsNoteX = 320;
-constexpr int KeyLineX = 8, KeyLineY = 12;  // the ethnoses' key, below the time labels
+constexpr int KeyLineX = PlotKeyLineX, KeyLineY = PlotKeyLineY;  // the ethnoses' key, below the time labels
 constexpr int KeyNumberGapPx = 8, KeyMarginPx = 3;
 
 // [SECTION] coordinates
@@ -107,9 +110,14 @@ struct Segment {
     double last, now;
 };
 
-void DrawScreenSegment(const Segment& s, double perUnit, uint8_t colour) {
+// The segment, and the arrow at the edge where it leaves the window.
+void DrawScreenSegment(const Segment& s, double perUnit, uint8_t colour, EdgeTrack& track) {
     SetColour(colour);
-    DrawLine(s.x1, PlotRowOf(s.last * perUnit), s.x2, PlotRowOf(s.now * perUnit));
+    const int row = PlotRowOf(s.now * perUnit);
+    DrawLine(s.x1, PlotRowOf(s.last * perUnit), s.x2, row);
+    if (const std::optional<EdgeArrow> arrow = ArrowWhereCurveLeaves(track, s.x2, row)) {
+        DrawEdgeArrow(*arrow, colour);
+    }
 }
 
 void DrawPageSegment(PrinterPage& page, const ResultPlot& plot, const Segment& s, double perUnit, uint8_t pen) {
@@ -129,12 +137,12 @@ bool IntensitySegment(const Model& model, int x1, int x2, double lastSum, double
 }
 
 // One intensity segment in the look of curve `look` (the ethnos's own under "All the
-// ethnoses", else curve 8's).
-void DrawIntensity(PrinterPage& page, const ResultPlot& plot, const Model& model, int x1, int x2, double lastSum,
-                   double sum, int look, bool onPage) {
+// ethnoses", else curve 8's), on the screen in `colour`.
+void DrawIntensity(PrinterPage& page, ResultPlot& plot, const Model& model, int x1, int x2, double lastSum, double sum,
+                   int look, uint8_t colour, bool onPage) {
     Segment screen{}, onPaper{};
     if (IntensitySegment(model, x1, x2, lastSum, sum, plot.PixelsPerUnit, screen)) {
-        DrawScreenSegment(screen, 1, CurveColour(look));
+        DrawScreenSegment(screen, 1, colour, plot.EdgeTracks[look]);
     }
     if (onPage && IntensitySegment(model, x1, x2, lastSum, sum, plot.PageDotsPerUnit, onPaper)) {
         DrawPageSegment(page, plot, onPaper, 1, CurvePagePen(look));
@@ -149,7 +157,7 @@ void DrawEveryEthnosIntensity(PrinterPage& page, ResultPlot& plot, const Model& 
     for (int k = 1; k <= m; ++k) {
         const double sum = (state.P[k] + state.S[k]) + state.M[k];
         const bool onPage = k == IntensityCurve || (PageAdvanced(plot) && CurvePatternHasDot(k, plot.PageColumn));
-        DrawIntensity(page, plot, model, x1, x2, plot.LastIntensitySums[k], sum, k, onPage);
+        DrawIntensity(page, plot, model, x1, x2, plot.LastIntensitySums[k], sum, k, EthnosColour(k), onPage);
         plot.LastIntensitySums[k] = sum;
     }
 }
@@ -160,12 +168,12 @@ void DrawChosenCurves(PrinterPage& page, ResultPlot& plot, const CurveSelection&
     if (curveFlags[IntensityCurve]) {
         const double lastSum = (last[1] + last[2]) + last[3];
         const double sum = (run.PlotValues[1] + run.PlotValues[2]) + run.PlotValues[3];
-        DrawIntensity(page, plot, model, x1, x2, lastSum, sum, IntensityCurve, true);
+        DrawIntensity(page, plot, model, x1, x2, lastSum, sum, IntensityCurve, CurveColour(IntensityCurve), true);
     }
     for (int v = 1; v <= VariableCount; ++v) {
         if (curveFlags[v]) {
             const Segment segment{x1, x2, last[v], run.PlotValues[v]};
-            DrawScreenSegment(segment, plot.PixelsPerUnit, CurveColour(v));
+            DrawScreenSegment(segment, plot.PixelsPerUnit, CurveColour(v), plot.EdgeTracks[v]);
             if (PageAdvanced(plot) && CurvePatternHasDot(v, plot.PageColumn)) {
                 DrawPageSegment(page, plot, segment, plot.PageDotsPerUnit, CurvePagePen(v));
             }
@@ -247,7 +255,7 @@ ResultPlot DrawPlotWindowAndGrids(ScreenState& screen, PrinterPage& page, PageFo
 }
 
 void DrawEthnosKey(ScreenState& screen, int m) {
-    // "Ethnoses:" in the labels' colour, then each number in the colour of its curve, on
+    // "Ethnoses:" in the labels' colour, then each number in the colour of its ethnos, on
     // the window's body colour, so the grid lines do not run through the text.
     const std::string lead = "Ethnoses:";
     std::vector<std::string> numbers;
@@ -262,7 +270,7 @@ void DrawEthnosKey(ScreenState& screen, int m) {
     DrawTextAt(ScreenTarget, screen.font, KeyLineX, KeyLineY, lead);
     int x = KeyLineX + TextWidth(screen.font, lead) + KeyNumberGapPx;
     for (int k = 1; k <= m; ++k) {
-        SetColour(CurveColour(k));
+        SetColour(EthnosColour(k));
         DrawTextAt(ScreenTarget, screen.font, x, KeyLineY, numbers[static_cast<size_t>(k - 1)]);
         x += TextWidth(screen.font, numbers[static_cast<size_t>(k - 1)]) + KeyNumberGapPx;
     }

@@ -13,8 +13,10 @@
 //  - t maps to (t / TimeScale) x W; the zero line lies at H - 20.
 // Curves 1..7 are drawn in colour 16 - v and on the page with their pens and column
 // patterns (plot/curve_styles.h) where the page column has advanced; Pass. intensity in
-// colour 1, and on the page on every step. "All the ethnoses" draws the Pass. intensity of each ethnos 1..m,
-// ethnos k in the colour, pen and pattern of curve k (curve 8's for ethnos 8), and names
+// colour 1, and on the page on every step. Where a curve leaves the window at its top or
+// bottom, an arrow at that edge says so (plot/edge_arrows.h, the screen only). "All the
+// ethnoses" draws the Pass. intensity of each ethnos 1..m, ethnos k in its own colour
+// (EthnosColour) and the pen and pattern of curve k (curve 8's for ethnos 8), and names
 // them on the screen in a key line under the time labels: each number in its colour.
 // With a pinned run the window's title says that it is drawn dotted (the page's heading
 // does not); the pinned curves themselves are plot/pinned_curves.h's.
@@ -25,6 +27,7 @@
 #include <string_view>
 
 #include "model/model_data.h"
+#include "plot/edge_arrows.h"
 #include "plot/plot_settings.h"
 #include "plot/result_window.h"
 #include "printing/page_target.h"
@@ -44,6 +47,7 @@ struct ResultPlot {
     uint16_t PageColumn = 0, LastPageColumn = 0;
     OneBased<double, VariableCount> LastPlotValues;  // PlotValues of the step before; 0 at the start
     EthnosVector LastIntensitySums;                  // "All the ethnoses": P + S + M of each ethnos a step before
+    OneBased<EdgeTrack, CurveCount> EdgeTracks;      // each curve's (or ethnos's) place at the window's edges
     std::optional<double> StoppedAt;                 // the time of a run a key stopped (the key is left for the wait)
     bool BandsShown = false;                         // the bands of the plot's curves lie under them
     std::string BandsNote;                           // why a plot with bands on has none ("Bands stopped by a key")

@@ -134,7 +134,7 @@ std::vector<std::pair<std::string, uint8_t>> CursorLineTexts(const RunHistory& h
             if (bands) text.append(BandText(*bands, history.Times[row], IntensityCurve, k));
             text.append(ObservationText(observed, history, column, IntensityCurve, k));
             text.append(PinsText(pins, history.EthnosSelector, history.Times[row], IntensityCurve, k));
-            texts.emplace_back(text, CurveColour(k));
+            texts.emplace_back(text, EthnosColour(k));
         }
         return texts;
     }
