@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands/command_keys.h"
+#include "commands/figure_export.h"
 #include "commands/phase_curve_choice.h"
 #include "model/model_data.h"
 #include "platform/framebuffer/bitmap_font.h"
@@ -312,7 +313,13 @@ uint8_t ShowPhasePlot(ProgramState& program) {
     const PhaseFrame frame = FrameOver(history, ethnos, choice.curves);
     DrawPhasePlot(screen, program.Page, pageFont, history, frame);
     if (choice.command != 0) return choice.command;  // F8 in the choice: printed at once
-    const uint8_t code = WaitForCommandKey(program);
+    ScreenNote note;                                 // what E wrote
+    const uint8_t code = WaitForCommandKey(program, [&](CommandKey key) {
+        RemoveScreenNote(note);
+        if (key.code != 'E' && key.code != 'e') return false;
+        note = ExportPhaseFigure(screen, {&history, ethnos, choice.curves.x, choice.curves.y, PhaseTitle(frame)});
+        return true;
+    });
     DrawPhaseWindow(screen, frame, WindowMode::Deactivate);
     return code;
 }

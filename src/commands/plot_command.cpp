@@ -5,6 +5,8 @@
 
 #include "batch/payoff.h"
 #include "commands/command_keys.h"
+#include "commands/figure_export.h"
+#include "commands/run_export.h"
 #include "commands/uncertainty.h"
 #include "platform/input/keyboard.h"
 #include "plot/band_curves.h"
@@ -112,7 +114,7 @@ uint8_t FinishPlot(const ResultPlot& finishedPlot, ProgramState& program) {
             opening.keyRead.reset();
     }
     ValueCursor cursor;
-    ScreenNote note;  // B's, without marked constants
+    ScreenNote note;  // B's without marked constants, and what E and C wrote
     const uint8_t code = WaitForCommandKey(
         program,
         [&](CommandKey key) {
@@ -120,6 +122,14 @@ uint8_t FinishPlot(const ResultPlot& finishedPlot, ProgramState& program) {
             const BandTable* bands = plot.BandsShown ? &program.Uncertain.bands : nullptr;
             const Observations* observed = program.Observed ? &*program.Observed : nullptr;
             if (TakeCursorKey(screen, cursor, program.LastHistory, program.Settings.CurveFlags, key, bands, observed)) {
+                return true;
+            }
+            if (key.code == 'E' || key.code == 'e') {
+                note = ExportResultFigure(program, plot);
+                return true;
+            }
+            if (key.code == 'C' || key.code == 'c') {
+                note = ExportRunCsv(program);
                 return true;
             }
             if (key.code != 'B' && key.code != 'b') return false;

@@ -71,3 +71,8 @@ void DrawPlotEnd(ScreenState& screen, const ResultPlot& plot, const RunRecord& r
 void DeactivatePlotWindow(ScreenState& screen, const ResultPlot& plot);
 // "The 1-st ethnos", "The 3-rd ethnos", "All the ethnoses": the plot's title for a selector.
 std::string PlotTitleFor(uint8_t ethnosSelector);
+// The first time step at least 30 pixels apart on the screen, the first value step at
+// least 20; the last entry when none is (a span above 10000, a scale of 0): the grids'
+// steps, which a figure of the plot draws too.
+int ChooseTimeGridStep(uint16_t timeScale);
+double ChooseValueGridStep(double pixelsPerUnit);
