@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -188,37 +189,52 @@ TEST_F(PrintCommandTest, WithoutAPrinterTheWindowSaysWhyAndTheProgramGoesOn) {
     EXPECT_EQ(Read("none.png").At(170 + 280, 300 + 10), White);
 }
 
-// The window's last line depends on where the target came from: one given by --printer
-// could not be opened, so the window says that; for the default one it says how to give
-// another.
-TEST_F(PrintCommandTest, WithoutAPrinterTheLastLineSaysWhetherTheGivenTargetCouldNotBeOpened) {
+// Without a printer, from --printer or the environment alike, the window names the target
+// and why it failed, and offers the first free ethnosim-page-N.pdf of the current folder:
+// Enter prints the page into it once, and the window names the file.
+TEST_F(PrintCommandTest, WithoutAPrinterEnterPrintsIntoTheNextFreePageFile) {
     struct Case {
         const char* what;
         std::string arguments, launcher;
+        const char* held;     // a name of the series taken before
+        const char* written;  // the file Enter writes
     };
     const Case cases[] = {
-        {"--printer", "--printer missing/printer.prn", ""},
-        {"$ETHNOSIM_PRINTER", "", "env ETHNOSIM_PRINTER=missing/printer.prn"},
+        {"--printer", "--printer missing/printer.prn", "", "", "ethnosim-page-1.pdf"},
+        {"$ETHNOSIM_PRINTER", "", "env ETHNOSIM_PRINTER=missing/printer.prn", "ethnosim-page-1.pdf",
+         "ethnosim-page-2.pdf"},
     };
-    std::vector<std::vector<uint32_t>> lastLines, firstLines;
+    std::vector<std::vector<uint32_t>> offers;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ProgramResult result = RunEthnosim(scratch.path,
-                                           "--headless " + c.arguments + " --keys " + Quoted("F8 shot:none.png F10"),
+        ScratchDirectory folder;
+        folder.Write("New_Mod.cf", scratch.Read("New_Mod.cf"));
+        if (*c.held != 0) folder.Write(c.held, "taken");
+        const std::string keys = "F2 F8 shot:offer.png Enter shot:saved.png Enter Esc F10";
+        ProgramResult result = RunEthnosim(folder.path, "--headless " + c.arguments + " --keys " + Quoted(keys),
                                            c.launcher);
         ASSERT_EQ(result.status, 0) << result.errors;
-        Picture none = Read("none.png");
-        std::vector<uint32_t> first, last;
-        for (int y = 320; y < 336; ++y)
-            for (int x = 172; x <= 472; ++x) first.push_back(none.At(x, y));
+        Picture offer, saved;
+        ASSERT_TRUE(offer.Read(folder.path + "/offer.png"));
+        ASSERT_TRUE(saved.Read(folder.path + "/saved.png"));
+        std::vector<uint32_t> last;
         for (int y = 352; y < 368; ++y)
-            for (int x = 172; x <= 472; ++x) last.push_back(none.At(x, y));
-        EXPECT_TRUE(HasColour(none, Yellow, 172, 352, 472, 368));
-        firstLines.push_back(first);
-        lastLines.push_back(last);
+            for (int x = 172; x <= 472; ++x) last.push_back(offer.At(x, y));
+        EXPECT_TRUE(HasColour(offer, Yellow, 172, 352, 472, 368));  // the offer, on the third line
+        offers.push_back(last);
+        EXPECT_EQ(folder.Read(c.written).substr(0, 5), "%PDF-");
+        if (*c.held != 0) {
+            EXPECT_EQ(folder.Read(c.held), "taken");
+        }
+        // The window now names the file instead; the second Enter wrote nothing more.
+        EXPECT_TRUE(HasColour(saved, Yellow, 172, 320, 472, 352));
+        EXPECT_FALSE(HasColour(saved, Yellow, 172, 352, 472, 368));
+        int pages = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+            pages += entry.path().filename().string().rfind("ethnosim-page-", 0) == 0;
+        EXPECT_EQ(pages, *c.held != 0 ? 2 : 1);
     }
-    EXPECT_EQ(firstLines[0], firstLines[1]) << "both name the same target";
-    EXPECT_NE(lastLines[0], lastLines[1]);
+    EXPECT_NE(offers[0], offers[1]) << "each offers the name that is free";
 }
 
 // The window's messages are wrapped at blanks over its three lines, a word wider than a

@@ -569,12 +569,15 @@ TEST_F(PinnedRunTest, ThePinsLineStandsBelowTheKeyLineWhereAPinIsShown) {
 
 TEST_F(PinnedRunTest, TheWindowTitleSaysSoAndThePageHeadingStays) {
     const ResultPlot pinned = DrawPlotWindowAndGrids(program.Screen, Page, program.PageFont, Settings, Settings.YScale,
-                                                     1, true);
+                                                     1, 1);
     EXPECT_EQ(pinned.WindowTitle, "The 1-st ethnos, pinned run dotted");
+    EXPECT_EQ(
+        DrawPlotWindowAndGrids(program.Screen, Page, program.PageFont, Settings, Settings.YScale, 1, 3).WindowTitle,
+        "The 1-st ethnos, 3 pinned runs dotted");
     EXPECT_EQ(pinned.PlotTitle, "The 1-st ethnos");
     const std::vector<uint8_t> pinnedHeading = PageBytes(Page);
     const ResultPlot plain = DrawPlotWindowAndGrids(program.Screen, Page, program.PageFont, Settings, Settings.YScale,
-                                                    1, false);
+                                                    1, 0);
     EXPECT_EQ(plain.WindowTitle, "The 1-st ethnos");
     EXPECT_TRUE(PageBytes(Page) == pinnedHeading);
 }

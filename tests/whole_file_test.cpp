@@ -102,6 +102,67 @@ TEST(WholeFileTest, AFailedWriteLeavesNoFileAndSaysWhy) {
     EXPECT_TRUE(Entries(scratch.path).empty());
 }
 
+// A group of files shares the first number none of whose names is held, each member
+// written by its writer, which knows the names of the group.
+TEST(WholeFileTest, AGroupTakesTheFirstNumberFreeForAllItsNames) {
+    struct Case {
+        std::vector<std::string> held;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {{}, {"fig-1.png", "fig-1@4x.png", "fig-1.svg"}},
+        {{"fig-1.svg"}, {"fig-2.png", "fig-2@4x.png", "fig-2.svg"}},  // one held name moves them all
+        {{"fig-1@4x.png", "fig-2.png"}, {"fig-3.png", "fig-3@4x.png", "fig-3.svg"}},
+        {{"fig.png", "fig-10.png"}, {"fig-1.png", "fig-1@4x.png", "fig-1.svg"}},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory scratch;
+        for (const std::string& name : c.held) scratch.Write(name, "taken");
+        std::vector<std::string> written;
+        std::string error;
+        const auto writeMember = [&](const std::vector<std::string>& names, size_t member, std::FILE* file,
+                                     std::string&) {
+            const std::string text = std::to_string(member) + " of " + names.front().substr(scratch.path.size() + 1);
+            return std::fputs(text.c_str(), file) >= 0;
+        };
+        ASSERT_TRUE(WriteNewSeriesGroup(scratch.path + "/fig", {".png", "@4x.png", ".svg"}, writeMember, written,
+                                        error))
+            << error;
+        ASSERT_EQ(written.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(written[i], scratch.path + "/" + c.written[i]);
+            EXPECT_EQ(scratch.Read(c.written[i]), std::to_string(i) + " of " + c.written[0]);
+        }
+        for (const std::string& name : c.held) EXPECT_EQ(scratch.Read(name), "taken");
+        EXPECT_EQ(Entries(scratch.path).size(), c.held.size() + 3);
+    }
+}
+
+// A member that cannot be written, or a name taken while the group is written, leaves no
+// file of the group.
+TEST(WholeFileTest, AGroupThatFailsLeavesNoneOfItsFiles) {
+    ScratchDirectory scratch;
+    std::vector<std::string> written;
+    std::string error;
+    const auto failSecond = [](const std::vector<std::string>&, size_t member, std::FILE* file, std::string& reason) {
+        return member == 0 ? WriteOurs(file, reason) : WriteHalfThenFail(file, reason);
+    };
+    EXPECT_FALSE(WriteNewSeriesGroup(scratch.path + "/run", {".csv", ".json"}, failSecond, written, error));
+    EXPECT_EQ(error, "the picture broke");
+    EXPECT_TRUE(written.empty());
+    EXPECT_TRUE(Entries(scratch.path).empty());
+
+    RivalPath = scratch.path + "/run-1.json";
+    const auto rivalTakesTheLast = [](const std::vector<std::string>&, size_t member, std::FILE* file,
+                                      std::string& reason) {
+        return member == 1 ? WriteOursWhileARivalTakesTheName(file, reason) : WriteOurs(file, reason);
+    };
+    EXPECT_FALSE(WriteNewSeriesGroup(scratch.path + "/run", {".csv", ".json"}, rivalTakesTheLast, written, error));
+    EXPECT_NE(error.find("taken meanwhile"), std::string::npos) << error;
+    EXPECT_EQ(Entries(scratch.path), std::set<std::string>{"run-1.json"});
+    EXPECT_EQ(scratch.Read("run-1.json"), "theirs");
+}
+
 // A file name of any length the system takes (255 bytes) can be written: the hidden
 // temporary name beside it must fit as well.
 TEST(WholeFileTest, NamesUpToTheLongestThatTheSystemTakesCanBeWritten) {

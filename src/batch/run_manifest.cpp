@@ -248,7 +248,16 @@ std::string ManifestText(const CsvExport& request, const ManifestFacts& facts) {
     } else {
         text.append("null");
     }
-    text.append(",\n  ").append(NumberField("runsWritten", facts.runsWritten)).append("\n}\n");
+    text.append(",\n  ").append(NumberField("runsWritten", facts.runsWritten));
+    if (!facts.changes.empty()) {
+        text.append(",\n  \"changes\": {");
+        for (size_t i = 0; i < facts.changes.size(); ++i) {
+            text.append(i == 0 ? "" : ", ").append(JsonString(facts.changes[i].entry)).append(": ");
+            text.append(JsonNumber(facts.changes[i].value));
+        }
+        text.append("}");
+    }
+    text.append("\n}\n");
     return text;
 }
 

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "batch/chain_runs.h"
 #include "batch/constant_fit.h"
@@ -22,6 +23,12 @@
 #include "batch/payoff.h"
 #include "batch/run_design.h"
 #include "batch/run_shard.h"
+
+// A constant changed on the screen since its file was read: the entry as --set names it.
+struct ManifestChange {
+    std::string entry;  // "KPii[1]", "KPw[1,2]", "Nn"
+    double value = 0;
+};
 
 struct ManifestFacts {
     std::string constantsFile;           // as found
@@ -32,6 +39,7 @@ struct ManifestFacts {
     const ChainRun* chain = nullptr;     // --mcmc's chain; nullptr: none
     RunRange runs;                       // of the CSV, from 0
     uint64_t runsWritten = 0;
+    std::vector<ManifestChange> changes;  // written as "changes" where there are any (a run the screen wrote)
 };
 
 // The same name, or two names of one file (a link, another path through the folders).

@@ -37,6 +37,8 @@ constexpr KeyLine KeyLines[] = {
     {"Left Right", "Cursor in a plot, or along a phase plot's path: t and values"},
     {"PgUp PgDn", "Cursor by a tenth; Home End: to the ends"},
     {"Ctrl+S", "Save the screen as ethnosim-1.png, ethnosim-2.png, ..."},
+    {"E", "In a plot: the figure as ethnosim-figure-N.png, @4x.png, .svg"},
+    {"C", "In a plot: the run as ethnosim-run-N.csv and its .json"},
     {"H", "These keys; F1 the commands"},
     {"", "In the Constants window"},
     {"Up Down", "Choose a constant; PgUp PgDn Home End by pages"},

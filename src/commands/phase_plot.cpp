@@ -8,6 +8,7 @@
 #include <string>
 
 #include "commands/command_keys.h"
+#include "commands/figure_export.h"
 #include "commands/phase_curve_choice.h"
 #include "model/model_data.h"
 #include "platform/framebuffer/bitmap_font.h"
@@ -392,8 +393,13 @@ uint8_t ShowPhasePlot(ProgramState& program) {
                                .pixelOf = [&frame](double x, double y) { return PointIn(ScreenArea, frame, x, y); },
                                .textLeft = ScreenArea.left,
                                .textTop = BelowAreaY};
-    const uint8_t code = WaitForCommandKey(program,
-                                           [&](CommandKey key) { return TakePhaseCursorKey(cursor, view, key); });
+    ScreenNote note;  // what E wrote
+    const uint8_t code = WaitForCommandKey(program, [&](CommandKey key) {
+        RemoveScreenNote(note);
+        if (key.code != 'E' && key.code != 'e') return TakePhaseCursorKey(cursor, view, key);
+        note = ExportPhaseFigure(screen, {&history, ethnos, choice.curves.x, choice.curves.y, PhaseTitle(frame)});
+        return true;
+    });
     DrawPhaseWindow(screen, frame, WindowMode::Deactivate);
     return code;
 }

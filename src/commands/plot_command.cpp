@@ -6,6 +6,8 @@
 
 #include "batch/payoff.h"
 #include "commands/command_keys.h"
+#include "commands/figure_export.h"
+#include "commands/run_export.h"
 #include "commands/uncertainty.h"
 #include "platform/input/keyboard.h"
 #include "plot/band_curves.h"
@@ -21,8 +23,9 @@
 
 namespace {
 
-bool PinsShownOn(const std::vector<PinnedRun>& pins, uint8_t ethnosSelector) {
-    return std::any_of(pins.begin(), pins.end(), [&](const PinnedRun& pin) { return PinShownOn(pin, ethnosSelector); });
+int PinsShownOn(const std::vector<PinnedRun>& pins, uint8_t ethnosSelector) {
+    return static_cast<int>(std::count_if(pins.begin(), pins.end(),
+                                          [&](const PinnedRun& pin) { return PinShownOn(pin, ethnosSelector); }));
 }
 
 constexpr const char* BandsStoppedNote = "Bands stopped by a key";
@@ -166,7 +169,7 @@ uint8_t FinishPlot(const ResultPlot& finishedPlot, ProgramState& program) {
             opening.keyRead.reset();
     }
     ValueCursor cursor;
-    ScreenNote note;  // B's, without marked constants
+    ScreenNote note;  // B's without marked constants, and what E and C wrote
     const uint8_t code = WaitForCommandKey(
         program,
         [&](CommandKey key) {
@@ -188,6 +191,14 @@ uint8_t FinishPlot(const ResultPlot& finishedPlot, ProgramState& program) {
             }
             if (IsLetter(key, 'A')) {
                 FitYScale(program, plot, note);
+                return true;
+            }
+            if (key.code == 'E' || key.code == 'e') {
+                note = ExportResultFigure(program, plot);
+                return true;
+            }
+            if (key.code == 'C' || key.code == 'c') {
+                note = ExportRunCsv(program);
                 return true;
             }
             if (key.code != 'B' && key.code != 'b') return false;

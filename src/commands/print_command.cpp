@@ -9,6 +9,7 @@
 #include "model/model_data.h"
 #include "platform/display/display.h"
 #include "platform/framebuffer/surface.h"
+#include "platform/keys/key_queue.h"
 #include "platform/printer/printer_port.h"
 #include "plot/curve_styles.h"
 #include "plot/page_ethnos_key.h"
@@ -28,6 +29,7 @@ constexpr uint8_t PrintBodyColour = 8, MessageColour = 14;
 constexpr const char* PrintTitle = "Printing Graphics";
 constexpr const char* MessageFont = "Sserif12.fnt";
 constexpr const char* PanelFont = "sserif12.fnt";
+constexpr const char* FallbackPageSeries = "ethnosim-page.pdf";  // without a printer: ethnosim-page-1.pdf, ...
 // The legend panel in page dots: its box, and the window inside the frame.
 constexpr int16_t PanelLeft = 40, PanelTop = 65, PanelRight = 300, PanelBottom = 233;
 constexpr int PanelLineStep = 18;  // line i at y = 18 i
@@ -98,12 +100,13 @@ std::string LineWithName(const RasterFont& font, const std::string& lead, const 
 
 // A page file in place of the printer: the page is written at once, so there is nothing
 // to pause or stop; the window names the file, or says why there is none.
-void PrintIntoPageFile(const RasterFont& font, const PrinterPage& page, const std::string& series) {
-    const std::string expected = NextPageFileName(series);
+void PrintIntoPageFile(const RasterFont& font, const PrinterPage& page, const std::string& series,
+                       SeriesNumbering numbering = SeriesNumbering::FirstBare) {
+    const std::string expected = NextPageFileName(series, numbering);
     ShowMessages(font, {LineWithName(font, "Writing ", expected)});
     PresentNow();
     std::string written, error;
-    const bool saved = WritePageFile(page, series, written, error);
+    const bool saved = WritePageFile(page, series, written, error, numbering);
     ClearMessages();
     if (saved) {
         ShowMessages(font, {"Graphics printed.", LineWithName(font, "Saved as ", written)});
@@ -173,6 +176,7 @@ uint8_t PrintCommand(ProgramState& program) {
         const RunHistory& plotted = program.LastHistory;
         if (plotted.EthnosSelector == AllEthnosesSelector) DrawPageEthnosKey(program.Page, pageFont, plotted.m);
     }
+    bool offersPageFile = false;  // without a printer, until Enter takes the offer
     const auto send = [&] {
         if (!program.PageFileSeries.empty()) {
             PrintIntoPageFile(font, program.Page, program.PageFileSeries);
@@ -182,16 +186,24 @@ uint8_t PrintCommand(ProgramState& program) {
             ClearMessages();
             ShowMessages(font, {"Graphics printed."});
         } else {
-            // Nothing is sent: the window says why, and how to print into a file instead,
-            // unless the target was given by --printer already.
+            // Nothing is sent: the window says why, and Enter prints into a page file of the
+            // current folder instead, once.
             ShowMessages(font, {LineWithName(font, "No printer: ", PrinterPortTarget()), PrinterOpenError(),
-                                PrinterTargetGiven() ? "The --printer target could not be opened"
-                                                     : "Start with --printer FILE to print into a file"});
+                                LineWithName(font, "Enter prints into ",
+                                             NextPageFileName(FallbackPageSeries, SeriesNumbering::AllNumbered))});
+            offersPageFile = true;
         }
     };
     send();
-    // W prints the page again with the pins of its plot and their key.
+    // W prints the page again with the pins of its plot and their key; without a printer,
+    // Enter prints it into the page file offered.
     const uint8_t next = WaitForCommandKey(program, [&](CommandKey key) {
+        if (offersPageFile && key.code == KeyEnter) {
+            offersPageFile = false;
+            ClearMessages();
+            PrintIntoPageFile(font, program.Page, FallbackPageSeries, SeriesNumbering::AllNumbered);
+            return true;
+        }
         if (key.code != 'W' && key.code != 'w') return false;
         if (before == CommandPhasePlot) return true;
         if (DrawPinsOnPage(program.Page, pageFont, program.PinnedRuns, program.LastHistory.EthnosSelector,

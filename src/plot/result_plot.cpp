@@ -43,6 +43,7 @@ constexpr int IntensityCurve = 8;
 constexpr const char* HeadingFont = "serif18.fnt";
 constexpr const char* PageLabelFont = "sserif12.fnt";
 constexpr const char* PinnedRunTitleNote = ", pinned run dotted";
+constexpr const char* PinnedRunsTitleNote = " pinned runs dotted";  // after their number
 constexpr int BandsNoteX = 320;
 constexpr int KeyLineX = PlotKeyLineX, KeyLineY = PlotKeyLineY;  // the ethnoses' key, below the time labels
 constexpr int KeyNumberGapPx = 8, KeyMarginPx = 3;
@@ -218,14 +219,15 @@ int PlotPageRowOf(const ResultPlot& plot, double scaledValue) {
 
 // [SECTION] window and grids
 ResultPlot DrawPlotWindowAndGrids(ScreenState& screen, PrinterPage& page, PageFontState& pageFont,
-                                  const PlotSettings& settings, double yScale, uint8_t ethnosSelector,
-                                  bool pinnedRunShown, std::string_view titleNote) {
+                                  const PlotSettings& settings, double yScale, uint8_t ethnosSelector, int pinsShown,
+                                  std::string_view titleNote) {
     ResultPlot plot;
     plot.EthnosSelector = ethnosSelector;
     plot.TimeScale = settings.TimeScale;
     plot.PlotTitle = PlotTitleFor(ethnosSelector);
     plot.WindowTitle = plot.PlotTitle;
-    if (pinnedRunShown) plot.WindowTitle.append(PinnedRunTitleNote);
+    if (pinsShown == 1) plot.WindowTitle.append(PinnedRunTitleNote);
+    if (pinsShown > 1) plot.WindowTitle.append(", ").append(std::to_string(pinsShown)).append(PinnedRunsTitleNote);
     plot.WindowTitle.append(titleNote);
     std::string title = "Result: ";
     title.append(plot.WindowTitle);

@@ -18,7 +18,7 @@
 // ethnoses" draws the Pass. intensity of each ethnos 1..m, ethnos k in its own colour
 // (EthnosColour) and the pen and pattern of curve k (curve 8's for ethnos 8), and names
 // them on the screen in a key line under the time labels: each number in its colour.
-// With a pinned run the window's title says that it is drawn dotted (the page's heading
+// With pinned runs the window's title says that they are drawn dotted (the page's heading
 // does not); the pinned curves themselves are plot/pinned_curves.h's.
 
 #include <cstdint>
@@ -53,11 +53,12 @@ struct ResultPlot {
     std::string BandsNote;                           // why a plot with bands on has none ("Bands stopped by a key")
 };
 
-// Before the run: a fresh plot of the time span in `settings`; its title says whether a
-// pinned run is drawn under it, and ends in `titleNote` (the bands' ", bands of 1000 runs").
+// Before the run: a fresh plot of the time span in `settings`; its title says how many
+// pinned runs are drawn under it (", pinned run dotted", ", 3 pinned runs dotted"), and ends in `titleNote` (the bands'
+// ", bands of 1000 runs").
 ResultPlot DrawPlotWindowAndGrids(ScreenState& screen, PrinterPage& page, PageFontState& pageFont,
                                   const PlotSettings& settings, double yScale, uint8_t ethnosSelector,
-                                  bool pinnedRunShown = false, std::string_view titleNote = {});
+                                  int pinsShown = 0, std::string_view titleNote = {});
 // The page window's column of time t and its row of a value (v x PageDotsPerUnit taken),
 // as the plot draws its curves into the page.
 int PlotPageColumnOf(const ResultPlot& plot, double t);
@@ -75,3 +76,8 @@ void DrawPlotEnd(ScreenState& screen, const ResultPlot& plot, const RunRecord& r
 void DeactivatePlotWindow(ScreenState& screen, const ResultPlot& plot);
 // "The 1-st ethnos", "The 3-rd ethnos", "All the ethnoses": the plot's title for a selector.
 std::string PlotTitleFor(uint8_t ethnosSelector);
+// The first time step at least 30 pixels apart on the screen, the first value step at
+// least 20; the last entry when none is (a span above 10000, a scale of 0): the grids'
+// steps, which a figure of the plot draws too.
+int ChooseTimeGridStep(uint16_t timeScale);
+double ChooseValueGridStep(double pixelsPerUnit);

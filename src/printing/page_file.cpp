@@ -35,16 +35,17 @@ bool IsPageFileName(const std::string& target) {
     return EndsWithoutCase(target, ".pdf") || EndsWithoutCase(target, ".png");
 }
 
-std::string NextPageFileName(const std::string& series) {
+std::string NextPageFileName(const std::string& series, SeriesNumbering numbering) {
     assert(IsPageFileName(series) && "a page file is named .pdf or .png");
-    return NextFreeSeriesName(series);
+    return NextFreeSeriesName(series, numbering);
 }
 
-bool WritePageFile(const PrinterPage& page, const std::string& series, std::string& writtenName, std::string& error) {
+bool WritePageFile(const PrinterPage& page, const std::string& series, std::string& writtenName, std::string& error,
+                   SeriesNumbering numbering) {
     assert(IsPageFileName(series) && "a page file is named .pdf or .png");
     const bool pdf = EndsWithoutCase(series, ".pdf");
     const FileContentWriter writer = [&page, pdf](std::FILE* file, std::string& reason) {
         return pdf ? WritePagePdfTo(page, file, reason) : WritePagePictureTo(page, file, reason);
     };
-    return WriteNewSeriesFile(series, writer, writtenName, error);
+    return WriteNewSeriesFile(series, writer, writtenName, error, numbering);
 }

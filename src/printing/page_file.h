@@ -11,12 +11,16 @@
 
 #include <string>
 
+#include "platform/files/whole_file.h"
 #include "printing/printer_page.h"
 
 // A series is named by its first name (the printer target, "plot.pdf"), which the
 // program state keeps.
-bool IsPageFileName(const std::string& target);           // ends in .pdf or .png, any letter case
-std::string NextPageFileName(const std::string& series);  // the name that the next print would take now
+bool IsPageFileName(const std::string& target);  // ends in .pdf or .png, any letter case
+// The name that the next print would take now.
+std::string NextPageFileName(const std::string& series, SeriesNumbering numbering = SeriesNumbering::FirstBare);
 // The page into the next free name of the series: true with that name, or false with the
-// reason (and no file left).
-bool WritePageFile(const PrinterPage& page, const std::string& series, std::string& writtenName, std::string& error);
+// reason (and no file left). A series every name of which is numbered
+// (SeriesNumbering::AllNumbered) begins at NAME-1.pdf.
+bool WritePageFile(const PrinterPage& page, const std::string& series, std::string& writtenName, std::string& error,
+                   SeriesNumbering numbering = SeriesNumbering::FirstBare);

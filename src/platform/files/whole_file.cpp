@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cerrno>
@@ -405,4 +406,52 @@ bool WriteNewSeriesFile(const std::string& first, const FileContentWriter& write
     error = "no free name up to " + SeriesFileName(first, MaxSeriesNumber, numbering);
     RemoveTemporary(temporary);
     return false;
+}
+
+bool WriteNewSeriesGroup(const std::string& stem, const std::vector<std::string>& endings,
+                         const SeriesMemberWriter& writeMember, std::vector<std::string>& writtenNames,
+                         std::string& error) {
+    writtenNames.clear();
+    error.clear();
+    assert(!endings.empty() && endings.size() <= MaxWritesInProgress && "a group's temporaries exist at once");
+    const auto namesOf = [&stem, &endings](int number) {
+        std::vector<std::string> names;
+        for (const std::string& ending : endings) names.push_back(stem + "-" + std::to_string(number) + ending);
+        return names;
+    };
+    const auto anyHeld = [](const std::vector<std::string>& names) {
+        struct stat status {};
+        return std::any_of(names.begin(), names.end(),
+                           [&status](const std::string& name) { return lstat(name.c_str(), &status) == 0; });
+    };
+    int number = 1;
+    while (number <= MaxSeriesNumber && anyHeld(namesOf(number))) ++number;
+    if (number > MaxSeriesNumber) {
+        error = "no free name up to " + namesOf(MaxSeriesNumber).front();
+        return false;
+    }
+    const std::vector<std::string> names = namesOf(number);
+    std::vector<Temporary> temporaries(names.size());
+    const auto removeFrom = [&temporaries](size_t first) {
+        for (size_t i = first; i < temporaries.size(); ++i) RemoveTemporary(temporaries[i]);
+    };
+    for (size_t i = 0; i < names.size(); ++i) {
+        const FileContentWriter write = [&](std::FILE* file, std::string& reason) {
+            return writeMember(names, i, file, reason);
+        };
+        if (!WriteTemporaryBeside(names[i], Protection{}, write, DiskSync::Synced, temporaries[i], error)) {
+            removeFrom(0);
+            return false;
+        }
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (MoveWithoutReplacing(temporaries[i], names[i])) continue;
+        error = errno == EEXIST ? "the name " + names[i] + " was taken meanwhile"
+                                : SystemReason(errno, "the file cannot be named");
+        for (size_t moved = 0; moved < i; ++moved) unlink(names[moved].c_str());
+        removeFrom(i);
+        return false;
+    }
+    writtenNames = names;
+    return true;
 }

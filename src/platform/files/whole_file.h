@@ -27,6 +27,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Writes the whole content into the open file; false with the reason when it cannot.
 using FileContentWriter = std::function<bool(std::FILE* file, std::string& error)>;
@@ -66,3 +67,15 @@ std::string NextFreeSeriesName(const std::string& first, SeriesNumbering numberi
 // the system's reason (and no file left).
 bool WriteNewSeriesFile(const std::string& first, const FileContentWriter& writeContent, std::string& writtenName,
                         std::string& error, SeriesNumbering numbering = SeriesNumbering::FirstBare);
+// Files that share one number of a series: `stem`-N and each of `endings` after it
+// ("ethnosim-figure-3.png", "ethnosim-figure-3@4x.png", "ethnosim-figure-3.svg"), N the
+// first number none of whose names is held. Each is written whole by `writeMember`,
+// which is told the group's names and which of them it writes (a manifest names the
+// file beside it), then moved without replacing; where a name is taken at that moment,
+// the members moved already are removed and the group fails. True with the names, or
+// false with the reason (and no file of the group left). At most four members.
+using SeriesMemberWriter =
+    std::function<bool(const std::vector<std::string>& names, size_t member, std::FILE* file, std::string& error)>;
+bool WriteNewSeriesGroup(const std::string& stem, const std::vector<std::string>& endings,
+                         const SeriesMemberWriter& writeMember, std::vector<std::string>& writtenNames,
+                         std::string& error);

@@ -133,7 +133,37 @@ auto ScreenRows() {
     };
 }
 
+// The rows of a box of the screen, every pixel `scale` times across and down.
+auto ScreenBoxRows(const ScreenBox& box, int scale) {
+    std::array<uint32_t, PaletteSize> rgb{};
+    for (int i = 0; i < PaletteSize; ++i) rgb[static_cast<size_t>(i)] = PaletteRgb(i);
+    return [rgb, box, scale, pixels = ScreenPixels()](int y, png_byte* row) {
+        const int screenY = box.top + y / scale;
+        png_byte* out = row;
+        for (int x = box.left; x <= box.right; ++x) {
+            const uint32_t colour = rgb[pixels[screenY * ScreenWidth + x] & 0x0F];
+            for (int copy = 0; copy < scale; ++copy) {
+                *out++ = static_cast<png_byte>(colour >> 16);
+                *out++ = static_cast<png_byte>(colour >> 8);
+                *out++ = static_cast<png_byte>(colour);
+            }
+        }
+    };
+}
+
 }  // namespace
+
+bool WriteScreenBoxPngTo(std::FILE* file, const ScreenBox& box, int scale, std::string& error) {
+    const bool inside = box.left >= 0 && box.top >= 0 && box.right < ScreenWidth && box.bottom < ScreenHeight &&
+                        box.left <= box.right && box.top <= box.bottom;
+    if (!inside || scale < 1 || scale > 8) {
+        error = NoPixels;
+        return false;
+    }
+    const int width = (box.right - box.left + 1) * scale, height = (box.bottom - box.top + 1) * scale;
+    return EncodePngTo(file, width, height, PNG_COLOR_TYPE_RGB, 8, ScreenBoxRows(box, scale),
+                       static_cast<size_t>(width) * 3, error);
+}
 
 bool WriteScreenPng(const std::string& path, std::string& error) {
     return WritePng(path, ScreenWidth, ScreenHeight, PNG_COLOR_TYPE_RGB, 8, ScreenRows(), ScreenWidth * 3, error);

@@ -13,6 +13,12 @@
 // picture could not be written.
 bool WriteScreenPng(const std::string& path, std::string& error);
 bool WriteScreenPngTo(std::FILE* file, std::string& error);  // into an open file, which stays open
+// A box of the screen, (left, top)-(right, bottom) with both corners, each pixel made a
+// square of `scale` x `scale` pixels, so that the picture is the screen's look, larger.
+struct ScreenBox {
+    int left = 0, top = 0, right = -1, bottom = -1;
+};
+bool WriteScreenBoxPngTo(std::FILE* file, const ScreenBox& box, int scale, std::string& error);  // the file stays open
 // A one-bit picture, row by row: `rowAt(source, y, packed)` writes row y of `source` as
 // (width + 7) / 8 bytes, column 0 in the top bit of the first byte, 1 a black dot, the
 // bits past the width 0.
