@@ -14,6 +14,7 @@
 #include "plot/phase_axes.h"
 #include "plot/result_plot.h"
 #include "plot/result_window.h"
+#include "text/double_chars.h"
 #include "text/number_text.h"
 
 namespace {
@@ -32,11 +33,11 @@ constexpr uint8_t BodyColour = 8, FrameColour = 15, TitleColour = 0, GridColour 
 constexpr const char* Font = "font-family=\"sans-serif\"";
 
 // [SECTION] numbers and text
-// A coordinate with at most two decimals, in the C locale: to_chars knows no locale.
+// A coordinate with at most two decimals, in the C locale: the text of numbers knows no locale.
 std::string Number(double value) {
     char text[32];
     const double limited = LimitedCoordinate(value);
-    const auto end = std::to_chars(text, text + sizeof text, limited, std::chars_format::fixed, 2).ptr;
+    const auto end = WriteDoubleChars(text, text + sizeof text, limited, std::chars_format::fixed, 2).ptr;
     std::string written(text, end);
     while (written.back() == '0') written.pop_back();
     if (written.back() == '.') written.pop_back();

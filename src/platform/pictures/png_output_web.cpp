@@ -97,23 +97,31 @@ bool WriteBytes(const std::string& path, const Bytes& bytes, std::string& error)
 
 constexpr uint8_t ColourTypeGrey = 0, ColourTypeRgb = 2;
 
-// The screen's rows through the palette, three bytes a pixel.
-Bytes ScreenPng() {
+// A box of the screen's rows through the palette, three bytes a pixel, each pixel made a
+// square of `scale` x `scale`.
+Bytes ScreenBoxPng(const ScreenBox& box, int scale) {
     std::array<uint32_t, PaletteSize> rgb{};
     for (int i = 0; i < PaletteSize; ++i) rgb[static_cast<size_t>(i)] = PaletteRgb(i);
     const uint8_t* pixels = ScreenPixels();
+    const int width = (box.right - box.left + 1) * scale, height = (box.bottom - box.top + 1) * scale;
     return EncodePng(
-        ScreenWidth, ScreenHeight, ColourTypeRgb, 8,
+        width, height, ColourTypeRgb, 8,
         [&](int y, uint8_t* row) {
-            for (int x = 0; x < ScreenWidth; ++x) {
-                const uint32_t colour = rgb[pixels[y * ScreenWidth + x] & 0x0F];
-                row[3 * x] = static_cast<uint8_t>(colour >> 16);
-                row[3 * x + 1] = static_cast<uint8_t>(colour >> 8);
-                row[3 * x + 2] = static_cast<uint8_t>(colour);
+            const int screenY = box.top + y / scale;
+            uint8_t* out = row;
+            for (int x = box.left; x <= box.right; ++x) {
+                const uint32_t colour = rgb[pixels[screenY * ScreenWidth + x] & 0x0F];
+                for (int copy = 0; copy < scale; ++copy) {
+                    *out++ = static_cast<uint8_t>(colour >> 16);
+                    *out++ = static_cast<uint8_t>(colour >> 8);
+                    *out++ = static_cast<uint8_t>(colour);
+                }
             }
         },
-        ScreenWidth * 3);
+        static_cast<size_t>(width) * 3);
 }
+
+Bytes ScreenPng() { return ScreenBoxPng({0, 0, ScreenWidth - 1, ScreenHeight - 1}, 1); }
 
 // One-bit grey rows, 1 white: the source's row inverted (its padding bits become white).
 Bytes OneBitPng(const OneBitPicture& picture) {
@@ -134,6 +142,16 @@ constexpr const char* NoPixels = "the picture has no pixels";
 bool WriteScreenPng(const std::string& path, std::string& error) { return WriteBytes(path, ScreenPng(), error); }
 
 bool WriteScreenPngTo(std::FILE* file, std::string& error) { return WriteBytesTo(file, ScreenPng(), error); }
+
+bool WriteScreenBoxPngTo(std::FILE* file, const ScreenBox& box, int scale, std::string& error) {
+    const bool inside = box.left >= 0 && box.top >= 0 && box.right < ScreenWidth && box.bottom < ScreenHeight &&
+                        box.left <= box.right && box.top <= box.bottom;
+    if (!inside || scale < 1 || scale > 8) {
+        error = NoPixels;
+        return false;
+    }
+    return WriteBytesTo(file, ScreenBoxPng(box, scale), error);
+}
 
 bool WriteOneBitPng(const std::string& path, const OneBitPicture& picture, std::string& error) {
     if (picture.width <= 0 || picture.height <= 0) {
