@@ -9,7 +9,7 @@ from pathlib import Path
 
 import pytest
 
-from png_pixels import read_rgb
+from png_pixels import read_pixels, read_rgb
 
 ROOT = Path(__file__).resolve().parents[2]
 BUNDLED = ROOT / "data" / "New_Mod.cf"
@@ -99,6 +99,19 @@ def test_key_script_pictures_show_the_same_pixels(extra, script, tmp_path):
     expected, got = native(args, native_folder), wasm(args, wasm_folder)
     assert (got.returncode, expected.returncode) == (0, 0), got.stderr
     assert read_rgb(wasm_folder / "s.png") == read_rgb(native_folder / "s.png")
+
+
+# F8's page as the page's program prints it (--printer printed.png): a plot, and one with
+# a pinned run and its label.
+@pytest.mark.parametrize("script", ["F2 F8 Enter F10", "F2 F12 F3 F8 Enter F10"])
+def test_printed_pages_show_the_same_dots(script, tmp_path):
+    native_folder, wasm_folder = in_both_folders(tmp_path)
+    args = ["--printer", "printed.png", "--headless", "--keys", script]
+    expected, got = native(args, native_folder), wasm(args, wasm_folder)
+    assert (got.returncode, expected.returncode) == (0, 0), got.stderr
+    page = read_pixels(native_folder / "printed.png", "one bit")
+    assert page[:2] == (944, 1559) and len({byte for row in page[2] for byte in row}) > 1
+    assert read_pixels(wasm_folder / "printed.png", "one bit") == page
 
 
 def test_f_in_the_constants_window_says_the_web_build_has_no_fit(tmp_path):
