@@ -22,7 +22,7 @@ const statusLine = document.getElementById('status');
 const ScanCodes = {
   F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68, F11: 133, F12: 134,
   Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75, ArrowRight: 77, End: 79, ArrowDown: 80, PageDown: 81,
-  Insert: 82, Delete: 83,
+  Insert: 82, Delete: 83, ShiftF12: 136,
 };
 const Characters = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9, CtrlS: 19 };
 
@@ -32,16 +32,18 @@ const bytesToText = (bytes) => Array.from(bytes, (b) => String.fromCharCode(b)).
 const textToBytes = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0) & 255);
 
 // The key bytes of a key by its name (a KeyboardEvent's key, or a button's), or null.
-function keyBytes(name, ctrl) {
+// Shift changes F12 alone (Shift+F12 clears the pins); a typed capital comes as its own key.
+function keyBytes(name, ctrl, shift) {
   if (ctrl && (name === 's' || name === 'S')) return [Characters.CtrlS];
+  if (shift && name === 'F12') return [0, ScanCodes.ShiftF12];
   if (name in ScanCodes) return [0, ScanCodes[name]];
   if (name in Characters) return [Characters[name]];
   if (!ctrl && name.length === 1 && name.charCodeAt(0) >= 32 && name.charCodeAt(0) < 127) return [name.charCodeAt(0)];
   return null;
 }
 
-function sendKey(name, ctrl) {
-  const bytes = keyBytes(name, ctrl);
+function sendKey(name, ctrl, shift) {
+  const bytes = keyBytes(name, ctrl, shift);
   if (bytes === null) return false;
   Module.ethnosimKeys.push(...bytes);
   return true;
@@ -196,11 +198,11 @@ program.src = threaded ? 'ethnosim.js' : 'ethnosim-single.js';
 document.body.appendChild(program);
 
 canvas.addEventListener('keydown', (event) => {
-  if (sendKey(event.key, event.ctrlKey)) event.preventDefault();
+  if (sendKey(event.key, event.ctrlKey, event.shiftKey)) event.preventDefault();
 });
 for (const button of document.querySelectorAll('#keys button')) {
   button.addEventListener('click', () => {
-    sendKey(button.dataset.key, false);
+    sendKey(button.dataset.key, false, false);
     canvas.focus();
   });
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/payoff_points.h"
@@ -52,6 +53,9 @@ struct FitResult {
 
 // The evaluations of a fit of this many entries when FitSettings gives none: 1000 + 200 k.
 uint64_t DefaultFitEvaluations(size_t entries);
+// Empty where this build fits; else why it cannot (the web build has no local search),
+// for F in the Constants window to say where FitEntries would end the program.
+std::string_view MissingFitNote();
 // Fits the entries of `payoffs` from `start` (one value an entry, within the box or not:
 // the search keeps to the box).
 FitResult FitEntries(PayoffPoints& payoffs, std::span<const double> start, const FitSettings& settings,

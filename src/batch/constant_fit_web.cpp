@@ -1,4 +1,5 @@
-// The web build has no NLopt, and so no local search: a fit says so and ends.
+// The web build has no NLopt, and so no local search: --fit says so and ends, F in the
+// Constants window says so and the program goes on.
 #include "batch/constant_fit.h"
 
 #include "platform/console/console.h"
@@ -6,9 +7,11 @@
 
 uint64_t DefaultFitEvaluations(size_t entries) { return 1000 + 200 * static_cast<uint64_t>(entries); }
 
+std::string_view MissingFitNote() { return "The web build has no fit: it lacks the local search of NLopt"; }
+
 FitResult FitEntries(PayoffPoints&, std::span<const double>, const FitSettings&, const FitWatch&) {
     ConsoleWriteErrorLine(
-        "ethnosim: a fit (--fit, --mcmc, F in the Constants window) needs the local search of "
-        "NLopt, which the web build lacks");
+        "ethnosim: a fit (--fit, and --mcmc after it) needs the local search of NLopt, which the web "
+        "build lacks");
     EndProgram(1);
 }

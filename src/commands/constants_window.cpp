@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/constant_fit.h"
 #include "commands/command_keys.h"
 #include "commands/plot_command.h"
 #include "commands/uncertain_chain.h"
@@ -391,6 +392,12 @@ void ShowRefusal(ProgramState& program, ConstantsWindow& window, const std::stri
 // F: the marked entries fitted to the observations; the fitted values become changes and
 // the run is drawn again, its title giving its payoff; the message lines say what the fit did.
 void FitMarked(ProgramState& program, ConstantsWindow& window) {
+    // A build without the fit says so where the fit's outcome would be.
+    if (const std::string_view missing = MissingFitNote(); !missing.empty()) {
+        window.message = std::string(missing);
+        DrawConstantsWindow(window, program);
+        return;
+    }
     const size_t entries = program.Uncertain.ranges.size();
     const FitWatch watch = WatchInWindow<FitProgress>(program, window, [entries](const FitProgress& progress) {
         return FitProgressText(entries, progress);

@@ -101,8 +101,11 @@ async function openPage(kind = 'threads') {
   return page;
 }
 
-// Key script words as the page's keyboard types them (or its buttons, with `button:`).
+// Key script words as the page's keyboard types them (or its buttons, with `button:`),
+// and the key script words of the buttons whose names differ.
 const KeyNames = { Esc: 'Escape', Right: 'ArrowRight', Left: 'ArrowLeft', Up: 'ArrowUp', Down: 'ArrowDown' };
+const ButtonWords = { ShiftF12: 'Shift+F12' };
+const scriptWord = (word) => word.startsWith('button:') ? ButtonWords[word.slice(7)] ?? word.slice(7) : word;
 
 // Types `word` and waits until the program has taken it and waits for the next key.
 async function type(page, word) {
@@ -139,9 +142,12 @@ function differingPixels(a, b) {
 // [SECTION] the tests
 
 // The page's keys, then the native program's key script of the same words.
+// Shift+F12 and X clear the pins; in the Constants window Delete and Backspace put back
+// the value changed by +, Tab moves the window to the other side of the plot.
 const Scripts = [
   ['F1'], ['F2'], ['F3'], ['F4'], ['F2', 'button:F5'], ['F2', 'F6'], ['F2', 'F11', 'Right', 'Right'],
-  ['F2', 'F12', 'F3'], ['F2', 'P'], ['F2', 'H'],
+  ['F2', 'F12', 'F3'], ['F2', 'P'], ['F2', 'H'], ['F2', 'F12', 'F3', 'Shift+F12'], ['F2', 'F12', 'F3', 'button:ShiftF12'],
+  ['F2', 'F12', 'F3', 'X'], ['F2', 'F11', '+', 'Delete'], ['F2', 'F11', '+', 'Backspace'], ['F2', 'F11', 'Tab'],
 ];
 
 // The page of one thread sleeps through its key waits on the browser's own thread, and
@@ -153,7 +159,7 @@ for (const [kind, words] of [...Scripts.map((words) => ['threads', words]),
   test(`the canvas after ${words.join(' ')} is the native picture (${kind})`, async () => {
     const page = await openPage(kind);
     for (const word of words) await type(page, word);
-    const native = nativePicture(words.map((word) => word.replace('button:', '')));
+    const native = nativePicture(words.map(scriptWord));
     assert.equal(differingPixels(await canvasPixels(page), native), 0);
     assert.deepEqual(page.problems, []);
     await page.close();
