@@ -113,6 +113,12 @@ void SaveModel(PythonModel& model, const std::optional<std::string>& path, bool 
         Refuse(ShownSystemText(*path) + " is the constants file New_Mod.cf of the current folder, which only a " +
                "model read from it saves into (overwrite=True)");
     }
+    // The program's own model is never written over; the Constants window saves it as a
+    // new New_Mod.cf of the current folder, which a script would not look for.
+    if (intoSource && IsBundledData(source)) {
+        RaiseOsError(shownSource + " came with the program and is kept as it is: save(path) writes the model " +
+                     "with its changes into a file of its own");
+    }
     const std::vector<ConstantEntry> changed = ChangedEntries(model, shownSource);
     if (intoSource) {
         const SaveOutcome outcome = SaveConstantChanges(origin.location, origin.stamp, model.Constants, changed);

@@ -131,13 +131,15 @@ def test_a_save_that_fails_raises_oserror_and_writes_nothing(small, tmp_path):
     assert not (tmp_path / "copy.cf").exists()
 
 
-def test_a_bundled_model_is_never_written_over():
+def test_a_bundled_model_is_never_written_over(tmp_path, monkeypatch):
+    # In a folder without New_Mod.cf, where the Constants window would save a new one.
+    monkeypatch.chdir(tmp_path)
     model = ethnosim.read_model(BUNDLED_MODEL)
     model["Nn"] = 0.003
     before = BUNDLED_MODEL.read_bytes()
     with pytest.raises(OSError, match="came with the program"):
         model.save(overwrite=True)
-    assert BUNDLED_MODEL.read_bytes() == before
+    assert BUNDLED_MODEL.read_bytes() == before and os.listdir(".") == []
 
 
 def test_a_model_read_by_a_relative_path_saves_into_that_file_from_any_folder(model_file, tmp_path, monkeypatch):
