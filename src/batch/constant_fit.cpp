@@ -346,3 +346,5 @@ FitResult FitEntries(PayoffPoints& payoffs, std::span<const double> start, const
 uint64_t DefaultFitEvaluations(size_t entries) { return 1000 + 200 * static_cast<uint64_t>(entries); }
 
 std::string_view MissingFitNote() { return {}; }
+
+std::string_view MissingFitRefusal() { return {}; }

@@ -53,9 +53,11 @@ struct FitResult {
 
 // The evaluations of a fit of this many entries when FitSettings gives none: 1000 + 200 k.
 uint64_t DefaultFitEvaluations(size_t entries);
-// Empty where this build fits; else why it cannot (the web build has no local search),
-// for F in the Constants window to say where FitEntries would end the program.
+// Empty where this build fits; else why it cannot (the web build has no local search):
+// the note of F in the Constants window, and the refusal of --fit, both made before any
+// thread of a fit starts (FitEntries would end the program).
 std::string_view MissingFitNote();
+std::string_view MissingFitRefusal();
 // Fits the entries of `payoffs` from `start` (one value an entry, within the box or not:
 // the search keeps to the box).
 FitResult FitEntries(PayoffPoints& payoffs, std::span<const double> start, const FitSettings& settings,

@@ -230,6 +230,9 @@ int RunCsvExport(const CsvExport& request) {
     if ((request.payoff || request.fit) && !ReadPayoffData(request, model, payoffData)) return 1;
     FitResult fit;
     if (request.fit) {
+        // Before the fit's threads start: a program that ends among them may not end cleanly.
+        if (const std::string_view missing = MissingFitRefusal(); !missing.empty())
+            return RefusalStatus(std::string(missing));
         LaneKind kind = LaneKind::Scalar;
         if (!CheckFreeEntries(request.free, model.Constants, error)) return RefusalStatus(error);
         if (!FitLaneKind(kind, error)) return RefusalStatus(error);
