@@ -10,12 +10,13 @@
 #include "platform/keys/key_queue.h"
 #include "plot/curve_styles.h"
 #include "plot/result_window.h"
+#include "plot/value_cursor.h"
 #include "text/number_text.h"
 #include "toolkit/dialog_window.h"
 
 namespace {
 
-constexpr int Steps = PlotSpanPx, PageSteps = Steps / 10;
+constexpr int Steps = PlotSpanPx;
 constexpr int CrossReach = 6, CrossGap = 1;  // pixels of each arm, and left free around the point
 constexpr int TextGapPx = 16, TextPadPx = 2;
 constexpr uint8_t CrossColour = 15, TimeColour = 7, TextBoxColour = 8;
@@ -32,17 +33,7 @@ int LastStep(const RunHistory& history) {
 }
 
 std::optional<int> StepFor(const PhaseCursor& cursor, int lastStep, CommandKey key) {
-    if (key.code != KeyExtended) return std::nullopt;
-    const int at = cursor.shown ? cursor.step : std::min(Steps / 2, lastStep);
-    switch (key.scanCode) {
-        case ScanHome: return 0;
-        case ScanEnd: return lastStep;
-        case ScanLeft: return cursor.shown ? at - 1 : at;
-        case ScanRight: return cursor.shown ? at + 1 : at;
-        case ScanPgUp: return cursor.shown ? at - PageSteps : at;
-        case ScanPgDn: return cursor.shown ? at + PageSteps : at;
-        default: return std::nullopt;
-    }
+    return CursorPlaceFor(cursor.shown ? std::optional<int>(cursor.step) : std::nullopt, lastStep, Steps, key);
 }
 
 void SaveClientArea(PhaseCursor& cursor) {

@@ -36,7 +36,6 @@ constexpr int TextLeft = 4, TextRight = PlotSpanPx - 4, TextGapPx = 10;
 // The texts on a black strip, where every curve's colour reads, and not the window body's
 // dark grey, which the grey M and the blue Pass. intensity hardly stand out of.
 constexpr uint8_t TimeColour = 7;
-constexpr int PageStepColumns = PlotSpanPx / 10;
 constexpr int IntensityCurve = 8;
 constexpr int ColumnsPerEthnos = 8;  // the band table's places: P S M O T C L I of each ethnos
 constexpr size_t BandLevels = 4, BandLowLevel = 0, BandHighLevel = 3;  // 5, 25, 75, 95: the 5-95 % band
@@ -252,21 +251,6 @@ void RemoveCursor(ValueCursor& cursor) {
 }
 
 // [SECTION] keys
-// The column a cursor key asks for (not yet limited to the run), or none for any other key.
-std::optional<int> ColumnFor(const ValueCursor& cursor, int lastColumn, CommandKey key) {
-    if (key.code != KeyExtended) return std::nullopt;
-    const int middle = std::min(PlotSpanPx / 2, lastColumn);
-    const int at = cursor.shown ? cursor.column : middle;
-    switch (key.scanCode) {
-        case ScanHome: return 0;
-        case ScanEnd: return lastColumn;
-        case ScanLeft: return cursor.shown ? at - 1 : at;
-        case ScanRight: return cursor.shown ? at + 1 : at;
-        case ScanPgUp: return cursor.shown ? at - PageStepColumns : at;
-        case ScanPgDn: return cursor.shown ? at + PageStepColumns : at;
-        default: return std::nullopt;
-    }
-}
 
 }  // namespace
 
@@ -279,8 +263,11 @@ bool TakeCursorKey(ScreenState& screen, ValueCursor& cursor, const RunHistory& h
     const LineThickness thickness = GetLineThickness();
     const RasterFont font = screen.font;
     ResetViewport();
-    const std::optional<int> column = RowCount(history) == 0 ? std::nullopt
-                                                             : ColumnFor(cursor, LastColumn(history), key);
+    const std::optional<int> column = RowCount(history) == 0
+                                          ? std::nullopt
+                                          : CursorPlaceFor(cursor.shown ? std::optional<int>(cursor.column)
+                                                                        : std::nullopt,
+                                                           LastColumn(history), PlotSpanPx, key);
     RemoveCursor(cursor);
     const bool taken = column.has_value();
     if (taken) {
@@ -292,4 +279,19 @@ bool TakeCursorKey(ScreenState& screen, ValueCursor& cursor, const RunHistory& h
     SetLineStyle(style, thickness);
     screen.font = font;
     return taken;
+}
+
+std::optional<int> CursorPlaceFor(std::optional<int> at, int last, int span, CommandKey key) {
+    if (key.code != KeyExtended) return std::nullopt;
+    const int from = at.value_or(std::min(span / 2, last));
+    const int page = at ? span / 10 : 0, step = at ? 1 : 0;
+    switch (key.scanCode) {
+        case ScanHome: return 0;
+        case ScanEnd: return last;
+        case ScanLeft: return from - step;
+        case ScanRight: return from + step;
+        case ScanPgUp: return from - page;
+        case ScanPgDn: return from + page;
+        default: return std::nullopt;
+    }
 }

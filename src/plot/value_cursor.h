@@ -25,6 +25,7 @@
 // others), drawn over the grid lines and the curves; the texts stand on a black strip.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,12 @@ struct CursorTextLayout {
     std::vector<PlacedCursorText> texts;
 };
 
+// Where a cursor key puts a cursor along the places 0..last of a span of `span` places,
+// not yet limited to them: Home and End at the ends, Left and Right one place on, PgUp
+// and PgDn a tenth of the span; a cursor not shown yet (`at` none) starts in the middle
+// of the span (or at `last`, before it) for any of them but Home and End. None for any
+// other key. The plot's cursor and the phase plot's take their keys alike by it.
+std::optional<int> CursorPlaceFor(std::optional<int> at, int last, int span, CommandKey key);
 // A cursor key moves (or starts) the cursor over `history` and returns true; any other
 // key takes the cursor away and returns false, for the wait to read it as usual.
 // `bands`: the bands drawn under the plot, or nullptr; `observed`: the plot's observations, or nullptr;

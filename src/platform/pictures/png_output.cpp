@@ -154,9 +154,7 @@ auto ScreenBoxRows(const ScreenBox& box, int scale) {
 }  // namespace
 
 bool WriteScreenBoxPngTo(std::FILE* file, const ScreenBox& box, int scale, std::string& error) {
-    const bool inside = box.left >= 0 && box.top >= 0 && box.right < ScreenWidth && box.bottom < ScreenHeight &&
-                        box.left <= box.right && box.top <= box.bottom;
-    if (!inside || scale < 1 || scale > 8) {
+    if (!IsScreenBoxPicture(box, scale)) {
         error = NoPixels;
         return false;
     }

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/framebuffer/surface.h"
+
 // Every writer gives false with the reason (the system's, for a failed write) when the
 // picture could not be written.
 bool WriteScreenPng(const std::string& path, std::string& error);
@@ -19,6 +21,12 @@ struct ScreenBox {
     int left = 0, top = 0, right = -1, bottom = -1;
 };
 bool WriteScreenBoxPngTo(std::FILE* file, const ScreenBox& box, int scale, std::string& error);  // the file stays open
+// Whether a box and a scale make a picture: the box on the screen, its corners in order,
+// the scale 1..8.
+inline bool IsScreenBoxPicture(const ScreenBox& box, int scale) {
+    return box.left >= 0 && box.top >= 0 && box.right < ScreenWidth && box.bottom < ScreenHeight &&
+           box.left <= box.right && box.top <= box.bottom && scale >= 1 && scale <= 8;
+}
 // A one-bit picture, row by row: `rowAt(source, y, packed)` writes row y of `source` as
 // (width + 7) / 8 bytes, column 0 in the top bit of the first byte, 1 a black dot, the
 // bits past the width 0.

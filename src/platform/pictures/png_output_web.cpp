@@ -144,9 +144,7 @@ bool WriteScreenPng(const std::string& path, std::string& error) { return WriteB
 bool WriteScreenPngTo(std::FILE* file, std::string& error) { return WriteBytesTo(file, ScreenPng(), error); }
 
 bool WriteScreenBoxPngTo(std::FILE* file, const ScreenBox& box, int scale, std::string& error) {
-    const bool inside = box.left >= 0 && box.top >= 0 && box.right < ScreenWidth && box.bottom < ScreenHeight &&
-                        box.left <= box.right && box.top <= box.bottom;
-    if (!inside || scale < 1 || scale > 8) {
+    if (!IsScreenBoxPicture(box, scale)) {
         error = NoPixels;
         return false;
     }
