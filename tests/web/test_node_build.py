@@ -1,6 +1,6 @@
 """The web build under Node (tools/ethnosim-wasm) against the native program: the same
-CSV bytes for seeded random designs, the same pixels for key scripts' pictures, and the
-parts this build lacks said as such."""
+CSV bytes for seeded random designs, the same pixels for key scripts' pictures, the
+parts this build lacks said as such, and each .wasm within 1.5 MB."""
 
 import os
 import subprocess
@@ -111,3 +111,10 @@ def test_what_the_web_build_lacks_it_says(args, missing, tmp_path):
     assert got.returncode == 1
     assert missing in got.stderr and b"the web build lacks" in got.stderr
 
+
+# Each program of the web build loads whole before it starts: its .wasm is kept within
+# 1.5 MB (the one of one thread is the largest, by ASYNCIFY's kept stacks).
+@pytest.mark.parametrize("name", ["ethnosim-node.wasm", "page/ethnosim.wasm", "page/ethnosim-single.wasm"])
+def test_each_wasm_is_at_most_one_and_a_half_megabytes(name):
+    size = (Path(os.environ["ETHNOSIM_WEB_BUILD"]) / name).stat().st_size
+    assert size <= 1_500_000, f"{name} is {size} bytes"
