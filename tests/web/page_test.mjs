@@ -6,7 +6,8 @@
 // program) and ETHNOSIM_WEB_BUILD (the web build's folder).
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -231,4 +232,75 @@ test('F10 ends the program, and the page says so', async () => {
   await page.waitForFunction(() => document.getElementById('status').textContent.includes('has ended'), null,
                              { timeout: 20000 });
   await page.close();
+});
+
+// [SECTION] the CSV of sampled designs
+
+// The seeded designs that the Node test runs too (tests/web/sampled_designs.py), each with
+// the native program's status, messages and CSV.
+const designs = JSON.parse(spawnSync('python3', [path.join(root, 'tests/web/sampled_designs.py')],
+                                     { encoding: 'utf8' }).stdout);
+
+function nativeCsv(args) {
+  const folder = mkdtempSync(path.join(tmpdir(), 'ethnosim-page-'));
+  const run = spawnSync(process.env.ETHNOSIM_BINARY, args, { cwd: folder });
+  const csv = readFileSync(path.join(folder, 'out.csv'));
+  rmSync(folder, { recursive: true });
+  let lines = 0;
+  for (let at = csv.indexOf(10); at !== -1; at = csv.indexOf(10, at + 1)) ++lines;
+  return { status: run.status, stderr: run.stderr.toString('latin1'), lines, bytes: csv.length,
+           sha256: createHash('sha256').update(csv).digest('hex') };
+}
+
+// A page of the program of threads alone, served beside the web build's page with the
+// headers of cross-origin isolation: it runs once on the arguments it is called with, in
+// the work folder /work, and keeps its messages and its exit status.
+const ProgramPage = `<!DOCTYPE html><meta charset="utf-8"><script>
+var Module = {
+  noInitialRun: true, messages: [], print: () => {}, printErr: (line) => Module.messages.push(line + '\\n'),
+  preRun: [() => { FS.mkdir('/work'); FS.chdir('/work'); }],
+  onRuntimeInitialized: () => { Module.ready = true; },
+  onExit: (status) => { Module.status = status; },
+};
+</script><script src="ethnosim.js"></script>`;
+const Isolation = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
+
+// That program run in the browser on `args`, its --model files put at the same paths: its
+// status, messages and the CSV it wrote to out.csv.
+async function pageCsv(args) {
+  const page = await browser.newPage();
+  const address = addresses.threads + 'program-alone.html';
+  await page.route(address, (route) => route.fulfill({ contentType: 'text/html', headers: Isolation, body: ProgramPage }));
+  await page.goto(address);
+  await page.waitForFunction(() => Module.ready, null, { timeout: 20000 });
+  const models = Object.fromEntries(args.filter((_, i) => args[i - 1] === '--model')
+                                        .map((file) => [file, readFileSync(file, 'latin1')]));
+  await page.evaluate(({ args, models }) => {
+    for (const [file, text] of Object.entries(models)) {
+      FS.mkdirTree(file.slice(0, file.lastIndexOf('/')));
+      FS.writeFile(file, Uint8Array.from(text, (c) => c.charCodeAt(0)));
+    }
+    Module.callMain(args);
+  }, { args, models });
+  await page.waitForFunction(() => Module.status !== undefined, null, { timeout: 60000 });
+  // The CSV runs to 100 MB: its length and SHA-256 come out of the page, not its bytes.
+  const got = await page.evaluate(async () => {
+    const bytes = FS.readFile('/work/out.csv');
+    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+    return { status: Module.status, stderr: Module.messages.join(''), bytes: bytes.length,
+             sha256: Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join('') };
+  });
+  await page.close();
+  return got;
+}
+
+// The program the page runs where it is isolated; a batch's runs go to its worker threads.
+test('the sampled designs\' CSV in the browser is the native program\'s, byte for byte', async () => {
+  for (const { args, runs, overflows } of designs) {
+    const expected = nativeCsv(args), got = await pageCsv(args);
+    assert.equal(expected.status, Number(overflows), expected.stderr);
+    assert.ok(expected.lines > runs);
+    assert.deepEqual([got.status, got.stderr], [expected.status, expected.stderr]);
+    assert.deepEqual([got.bytes, got.sha256], [expected.bytes, expected.sha256], `the CSV of ${args.join(' ')}`);
+  }
 });

@@ -1,19 +1,15 @@
 """The web build under Node (tools/ethnosim-wasm) against the native program: the same
-CSV bytes for seeded random designs, the same pixels for key scripts' pictures, and the
-parts this build lacks said as such."""
+CSV bytes for seeded random designs, the same pixels for key scripts' pictures, the
+parts this build lacks said as such, and each .wasm within 1.5 MB."""
 
 import os
-import random
 import subprocess
 from pathlib import Path
 
 import pytest
 
 from png_pixels import read_pixels, read_rgb
-
-ROOT = Path(__file__).resolve().parents[2]
-BUNDLED = ROOT / "data" / "New_Mod.cf"
-FOUR = ROOT / "data" / "examples" / "four-ethnoses" / "New_Mod.cf"
+from sampled_designs import BUNDLED, DESIGNS, ROOT, design
 
 
 def native(args, cwd):
@@ -24,37 +20,9 @@ def wasm(args, cwd):
     return subprocess.run([str(ROOT / "tools" / "ethnosim-wasm"), *args], cwd=cwd, capture_output=True, timeout=300)
 
 
-# One entry of each kind a --sample names (a vector's, a matrix's, a scalar), with the box
-# drawn around it; m of the bundled model is 2, of the four-ethnoses model 4.
-def random_entries(rng, m):
-    vector = rng.choice(["P", "S", "M", "KPii", "KPm", "P0", "KPe", "O0", "KMl"])
-    matrix = rng.choice(["KPw", "KSw", "KMw", "KOwop", "KPt", "KCc"])
-    scalar = rng.choice(["Nn", "n0"])
-    entries = [f"{vector}[{rng.randint(1, m)}]", f"{matrix}[{rng.randint(1, m)},{rng.randint(1, m)}]", scalar]
-    return [f"{entry}={rng.uniform(0, 0.5):.6g}:{rng.uniform(0.6, 3):.6g}" for entry in entries]
-
-
-# (model, ethnoses, time span, runs, extra arguments, whether its runs overflow): 200 runs
-# in all, each design's entries and seed drawn from the case's own seed.
-DESIGNS = [
-    (BUNDLED, 2, 1200, 60, [], False),
-    (BUNDLED, 2, 1, 40, ["--lhs"], False),
-    (FOUR, 4, 300, 40, [], False),
-    (BUNDLED, 2, 65535, 20, ["--every", "5000"], False),
-    # KPm far past its range: P grows until each run overflows, which the CSV and the
-    # messages tell, and the status is 1.
-    (BUNDLED, 2, 2000, 40, ["--sample", "KPm[1]=50:400"], True),
-]
-
-
 @pytest.mark.parametrize("case", range(len(DESIGNS)))
 def test_sampled_designs_write_the_same_csv_bytes(case, tmp_path):
-    model, m, span, runs, extra, overflows = DESIGNS[case]
-    rng = random.Random(1000 + case)
-    args = ["--model", str(model), "--csv", "out.csv", "--runs", str(runs), "--seed", str(rng.randint(1, 2**32)),
-            "--time-scale", str(span), *extra]
-    for entry in random_entries(rng, m):
-        args += ["--sample", entry]
+    args, runs, overflows = design(case)
     (tmp_path / "n").mkdir()
     (tmp_path / "w").mkdir()
     expected, got = native(args, tmp_path / "n"), wasm(args, tmp_path / "w")
@@ -142,3 +110,11 @@ def test_what_the_web_build_lacks_it_says(args, missing, tmp_path):
     got = wasm(["--model", str(BUNDLED), *args], tmp_path)
     assert got.returncode == 1
     assert missing in got.stderr and b"the web build lacks" in got.stderr
+
+
+# Each program of the web build loads whole before it starts: its .wasm is kept within
+# 1.5 MB (the one of one thread is the largest, by ASYNCIFY's kept stacks).
+@pytest.mark.parametrize("name", ["ethnosim-node.wasm", "page/ethnosim.wasm", "page/ethnosim-single.wasm"])
+def test_each_wasm_is_at_most_one_and_a_half_megabytes(name):
+    size = (Path(os.environ["ETHNOSIM_WEB_BUILD"]) / name).stat().st_size
+    assert size <= 1_500_000, f"{name} is {size} bytes"
