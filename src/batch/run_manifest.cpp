@@ -266,9 +266,7 @@ bool WriteManifest(const std::string& path, const std::string& text, std::string
     const bool written = WriteWholeFile(
         path,
         [&](std::FILE* file, std::string& writeError) {
-            if (std::fwrite(text.data(), 1, text.size(), file) == text.size()) return true;
-            writeError = std::strerror(errno);
-            return false;
+            return WriteAllBytes(file, text.data(), text.size(), writeError);
         },
         reason);
     if (!written) error = "cannot write the manifest to " + ShownSystemText(path) + ": " + reason;

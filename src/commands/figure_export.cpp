@@ -1,8 +1,6 @@
 #include "commands/figure_export.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "platform/files/whole_file.h"
@@ -36,9 +34,7 @@ ScreenNote WriteFigure(ScreenState& screen, const std::string& svg) {
         [&svg](const std::vector<std::string>&, size_t member, std::FILE* file, std::string& reason) {
             if (member < 2)
                 return WriteScreenBoxPngTo(file, PlotWindowBox, member == 0 ? SharpScale : SharperScale, reason);
-            if (std::fwrite(svg.data(), 1, svg.size(), file) == svg.size()) return true;
-            reason = std::strerror(errno);
-            return false;
+            return WriteAllBytes(file, svg.data(), svg.size(), reason);
         },
         written, error);
     if (!saved) return ShowScreenNote(screen, "Figure not saved: " + error);

@@ -1,8 +1,6 @@
 #include "commands/run_export.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,10 +53,8 @@ CsvExport RequestOf(const ProgramState& program, const std::string& csvName, std
     return request;
 }
 
-bool WriteBytes(std::FILE* file, const std::string& bytes, std::string& error) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size()) return true;
-    error = std::strerror(errno);
-    return false;
+bool WriteText(std::FILE* file, const std::string& text, std::string& error) {
+    return WriteAllBytes(file, text.data(), text.size(), error);
 }
 
 }  // namespace
@@ -77,10 +73,10 @@ ScreenNote ExportRunCsv(ProgramState& program) {
     const bool saved = WriteNewSeriesGroup(
         RunExportStem, {".csv", ".json"},
         [&](const std::vector<std::string>& names, size_t member, std::FILE* file, std::string& reason) {
-            if (member == 0) return WriteBytes(file, csv, reason);
+            if (member == 0) return WriteText(file, csv, reason);
             facts.changes.clear();
             const CsvExport request = RequestOf(program, names[0], facts.changes);
-            return WriteBytes(file, ManifestText(request, facts), reason);
+            return WriteText(file, ManifestText(request, facts), reason);
         },
         written, error);
     const std::string note = saved ? "Run saved as " + written[0] + " and " + written[1] : "Run not saved: " + error;

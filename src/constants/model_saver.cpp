@@ -465,11 +465,7 @@ bool WriteBytes(const std::string& path, const std::string& protectionOf, const 
     return WriteWholeFileProtectedAs(
         path, protectionOf,
         [&bytes](std::FILE* file, std::string& writeError) {
-            if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-                writeError = std::strerror(errno);
-                return false;
-            }
-            return true;
+            return WriteAllBytes(file, bytes.data(), bytes.size(), writeError);
         },
         error);
 }
@@ -634,11 +630,7 @@ SaveOutcome SaveBundledModelInto(const std::string& bundledPath, const std::stri
     const std::string first = folder == "." ? ConstantsFileName : folder + "/" + ConstantsFileName;
     std::string writtenName, error;
     const FileContentWriter content = [&text](std::FILE* file, std::string& writeError) {
-        if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
-            writeError = std::strerror(errno);
-            return false;
-        }
-        return true;
+        return WriteAllBytes(file, text.data(), text.size(), writeError);
     };
     if (!WriteNewSeriesFile(first, content, writtenName, error)) {
         return Refused(asRead, "cannot write " + std::string(ConstantsFileName) + " here: " + error);

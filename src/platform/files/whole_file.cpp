@@ -455,3 +455,9 @@ bool WriteNewSeriesGroup(const std::string& stem, const std::vector<std::string>
     writtenNames = names;
     return true;
 }
+
+bool WriteAllBytes(std::FILE* file, const void* data, size_t size, std::string& error) {
+    if (size == 0 || std::fwrite(data, 1, size, file) == size) return true;
+    error = std::strerror(errno);
+    return false;
+}

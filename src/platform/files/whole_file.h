@@ -31,6 +31,9 @@
 
 // Writes the whole content into the open file; false with the reason when it cannot.
 using FileContentWriter = std::function<bool(std::FILE* file, std::string& error)>;
+// The content that is bytes in memory: `size` bytes from `data` into the open file; false
+// with the system's reason when they cannot all be written.
+bool WriteAllBytes(std::FILE* file, const void* data, size_t size, std::string& error);
 
 // Whether the content is synced to the disk before it takes its name: a picture or a
 // manifest is; the CSV of a batch, often gigabytes that are made again in seconds, is
